@@ -1,0 +1,37 @@
+#include "AppPaths.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace AppPaths {
+
+QString home()
+{
+    QString h = qEnvironmentVariable("VANTOREL_HOME");
+    if (h.isEmpty())
+        h = QDir::homePath() + QStringLiteral("/.local/share/vantorel");
+    h = QDir::cleanPath(h);
+    QDir().mkpath(h);
+    return h;
+}
+
+QString homeFile(const QString &name) { return home() + QLatin1Char('/') + name; }
+
+QString defaultDataFolder() { return homeFile(QStringLiteral("Data")); }
+
+QString imagesFolderFor(const QString &dataFolder)
+{
+    QString parent = QFileInfo(QDir::cleanPath(dataFolder)).absolutePath();
+    return QDir::cleanPath(parent + QStringLiteral("/Images")) + QLatin1Char('/');
+}
+
+QString soundFolder() { return homeFile(QStringLiteral("sound")); }
+
+QString programFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+} // namespace AppPaths

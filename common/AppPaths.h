@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The one writable home folder both programs share: $VANTOREL_HOME, else
+// ~/.local/share/vantorel. Everything the desk writes at run time lives below it.
+namespace AppPaths {
+QString home();                       // without a closing separator; created on first use
+QString homeFile(const QString &name); // home() + "/" + name
+QString defaultDataFolder();          // home() + "/Data"
+QString imagesFolderFor(const QString &dataFolder); // "<parent of data>/Images/"
+QString soundFolder();                // home() + "/sound"
+QString programFolder();              // folder of the running executable
+}

@@ -1,0 +1,85 @@
+#include "TestSupport.h"
+#include <QCoreApplication>
+#include <QDir>
+
+namespace TestSupport {
+
+TempHome::TempHome()
+{
+    m_hadOld = qEnvironmentVariableIsSet("VANTOREL_HOME");
+    m_old = qgetenv("VANTOREL_HOME");
+    qputenv("VANTOREL_HOME", m_dir.path().toUtf8());
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadOld)
+        qputenv("VANTOREL_HOME", m_old);
+    else
+        qunsetenv("VANTOREL_HOME");
+}
+
+FakeClock::FakeClock(const QDateTime &now) : m_now(now) { Clock::setInstance(this); }
+FakeClock::~FakeClock() { Clock::setInstance(nullptr); }
+
+ScriptedDialogs::ScriptedDialogs() { Dlg::setService(this); }
+ScriptedDialogs::~ScriptedDialogs() { Dlg::setService(nullptr); }
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const auto &s : shown)
+        out << s.req.text;
+    return out;
+}
+
+int ScriptedDialogs::message(const Dlg::Request &req)
+{
+    int a = m_default;
+    if (onMessage)
+        a = onMessage(req);
+    else if (!m_answers.empty()) {
+        a = m_answers.front();
+        m_answers.pop_front();
+    }
+    shown.append({req, a});
+    return a;
+}
+
+bool ScriptedDialogs::input(const QString &, const QString &prompt, QString &value, bool)
+{
+    inputPrompts << prompt;
+    if (m_inputs.empty())
+        return false;
+    auto [text, ok] = m_inputs.front();
+    m_inputs.pop_front();
+    if (ok)
+        value = text;
+    return ok;
+}
+
+QString ScriptedDialogs::openFileName(const QString &, const QString &, const QString &)
+{
+    if (m_files.empty())
+        return {};
+    QString f = m_files.front();
+    m_files.pop_front();
+    return f;
+}
+
+QString ScriptedDialogs::saveFileName(const QString &a, const QString &b, const QString &c)
+{
+    return openFileName(a, b, c);
+}
+
+QString ScriptedDialogs::folderName(const QString &a, const QString &b) { return openFileName(a, b, {}); }
+
+QString builtProgram(const QString &relativePath)
+{
+    QString dir = qEnvironmentVariable("VANTOREL_BUILD_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+    return QDir::cleanPath(dir + QLatin1Char('/') + relativePath);
+}
+
+} // namespace TestSupport

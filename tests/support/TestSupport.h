@@ -1,0 +1,83 @@
+#pragma once
+#include "Clock.h"
+#include "Dialogs.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+
+namespace TestSupport {
+
+// A fresh home folder for the lifetime of the object; VANTOREL_HOME points at it.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    QString dataFolder() const { return file(QStringLiteral("Data")); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+// A clock that stands still until told otherwise; installed while the object lives.
+class FakeClock : public Clock
+{
+public:
+    explicit FakeClock(const QDateTime &now = QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0)));
+    ~FakeClock() override;
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime &now) { m_now = now; }
+    void setDate(const QDate &d) { m_now.setDate(d); }
+    void advanceSecs(qint64 s) { m_now = m_now.addSecs(s); }
+
+private:
+    QDateTime m_now;
+};
+
+// Records every box and answers from a script; installed while the object lives.
+class ScriptedDialogs : public Dlg::Service
+{
+public:
+    struct Shown { Dlg::Request req; int answer; };
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Answers in order; when the queue is empty, defaultAnswer is given (mrOk unless changed).
+    void answer(int result) { m_answers.push_back(result); }
+    void setDefaultAnswer(int result) { m_default = result; }
+    void answerInput(const QString &text, bool ok = true) { m_inputs.push_back({text, ok}); }
+    void answerFile(const QString &path) { m_files.push_back(path); }
+    // Optional hook run when a box is shown (for example to check state at that moment).
+    std::function<int(const Dlg::Request &)> onMessage;
+
+    QList<Shown> shown;
+    QStringList inputPrompts;
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().req.text; }
+    QString lastCaption() const { return shown.isEmpty() ? QString() : shown.last().req.caption; }
+    void clear() { shown.clear(); inputPrompts.clear(); }
+
+    int message(const Dlg::Request &req) override;
+    bool input(const QString &caption, const QString &prompt, QString &value, bool masked) override;
+    QString openFileName(const QString &, const QString &, const QString &) override;
+    QString saveFileName(const QString &, const QString &, const QString &) override;
+    QString folderName(const QString &, const QString &) override;
+
+private:
+    std::deque<int> m_answers;
+    std::deque<std::pair<QString, bool>> m_inputs;
+    std::deque<QString> m_files;
+    int m_default = Dlg::mrOk;
+};
+
+// Path of a program built beside the tests (the build folder is passed in by CTest).
+QString builtProgram(const QString &relativePath);
+
+} // namespace TestSupport
