@@ -1,0 +1,184 @@
+#include "HttpGet.h"
+#include "ServerSettings.h"
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <functional>
+
+HttpGet::HttpGet(QObject *parent) : QObject(parent)
+{
+    m_nam.setProxy(QNetworkProxy::NoProxy);
+    m_headers = {{"Accept", acceptHeader()},
+                 {"User-Agent", userAgent()},
+                 // The exact bytes the server holds: progress counts and digests are over them.
+                 {"Accept-Encoding", "identity"}};
+}
+
+void HttpGet::setRawHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (auto &h : m_headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+            h.second = value;
+            return;
+        }
+    m_headers.append({name, value});
+}
+
+HttpGet::Result HttpGet::run(const QUrl &url, const Sink &sink, qint64 maxBytes, QByteArray *sha256Out)
+{
+    Result r;
+    if (m_busy) {
+        r.errorText = QStringLiteral("A transfer is already running.");
+        return r;
+    }
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        r.errorText = QStringLiteral("Invalid address: ") + url.toString();
+        return r;
+    }
+    m_busy = true;
+
+    QNetworkRequest req(url);
+    for (const auto &h : m_headers)
+        req.setRawHeader(h.first, h.second);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (m_idleTimeoutMs > 0)
+        req.setTransferTimeout(m_idleTimeoutMs);
+
+    const QString host = url.host();
+    emit status(QStringLiteral("Resolving hostname %1.").arg(host));
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QEventLoop loop;
+    QNetworkReply *reply = m_nam.get(req);
+    bool success2xx = false, begun = false, sinkFailed = false, tooLarge = false;
+
+    auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    auto begin = [&] {
+        if (begun)
+            return;
+        begun = true;
+        r.status = statusOf();
+        success2xx = r.status >= 200 && r.status < 300;
+        if (success2xx) {
+            qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            emit workBegin(total > 0 ? total : 0);
+        }
+    };
+
+    connect(reply, &QNetworkReply::socketStartedConnecting, this,
+            [&] { emit status(QStringLiteral("Connecting to %1.").arg(host)); });
+    connect(reply, &QNetworkReply::requestSent, this, [&] { emit status(QStringLiteral("Connected.")); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, begin);
+    connect(reply, &QNetworkReply::readyRead, this, [&] {
+        begin();
+        QByteArray chunk = reply->readAll();
+        if (!success2xx || sinkFailed || tooLarge)
+            return; // an error page is never kept
+        r.bytes += chunk.size();
+        if (maxBytes > 0 && r.bytes > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        hash.addData(chunk);
+        if (!sink(chunk)) {
+            sinkFailed = true;
+            reply->abort();
+            return;
+        }
+        emit work(r.bytes);
+    });
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    begin();
+
+    if (tooLarge) {
+        r.errorText = QStringLiteral("The answer is larger than %1 bytes.").arg(maxBytes);
+    } else if (sinkFailed) {
+        r.errorText = QStringLiteral("The file cannot be written.");
+    } else if (r.status != 0 && !success2xx) {
+        QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        r.errorText = QStringLiteral("HTTP/1.1 %1 %2").arg(r.status).arg(reason).trimmed();
+    } else if (reply->error() != QNetworkReply::NoError) {
+        r.errorText = reply->errorString();
+    } else {
+        r.ok = true;
+        if (sha256Out)
+            *sha256Out = hash.result().toHex();
+    }
+    reply->disconnect(this);
+    reply->deleteLater();
+    emit status(QStringLiteral("Disconnected."));
+    emit workEnd();
+    m_busy = false;
+    return r;
+}
+
+QFileDevice::Permissions HttpGet::executablePermissions()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::ExeOther;
+}
+
+HttpGet::Result HttpGet::get(const QUrl &url, QByteArray &body)
+{
+    body.clear();
+    QByteArray buf;
+    Result r = run(url, [&buf](const QByteArray &chunk) { buf += chunk; return true; }, m_maxBody, nullptr);
+    if (r.ok)
+        body = buf;
+    return r;
+}
+
+HttpGet::Result HttpGet::download(const QUrl &url, const QString &targetFile, const FileOptions &options)
+{
+    Result r;
+    const QByteArray wanted = ServerSettings::normalizedSha256(options.sha256);
+    if (options.requireSha256 && wanted.isEmpty()) {
+        r.errorText = QStringLiteral("No SHA-256 is configured for %1.").arg(QFileInfo(targetFile).fileName());
+        return r;
+    }
+    if (!options.sha256.isEmpty() && wanted.isEmpty()) {
+        r.errorText = QStringLiteral("The configured SHA-256 is not valid.");
+        return r;
+    }
+    QSaveFile out(targetFile);
+    if (!out.open(QIODevice::WriteOnly)) {
+        r.errorText = QStringLiteral("%1: %2").arg(targetFile, out.errorString());
+        return r;
+    }
+    // Code stays private and not runnable until it has passed the check.
+    if (options.executable)
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray digest;
+    r = run(url, [&out](const QByteArray &chunk) { return out.write(chunk) == chunk.size(); }, 0, &digest);
+    if (r.ok && !wanted.isEmpty() && digest != wanted) {
+        r.ok = false;
+        r.errorText = digestMismatchText();
+    }
+    if (!r.ok) {
+        out.cancelWriting();
+        return r;
+    }
+    if (!out.commit()) {
+        r.ok = false;
+        r.errorText = QStringLiteral("%1: %2").arg(targetFile, out.errorString());
+        return r;
+    }
+    if (options.executable) {
+        if (!QFile::setPermissions(targetFile, executablePermissions())) {
+            r.ok = false;
+            r.errorText = QStringLiteral("%1 cannot be made executable.").arg(targetFile);
+        }
+    }
+    return r;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Starting, finding and ending other programs goes through one replaceable service, so tests
+// and screens can control it. Only processes of the current user are ever seen or ended.
+class ProcessService
+{
+public:
+    struct Process
+    {
+        qint64 pid = 0;
+        QString exeName; // file name of the executable, without folder
+    };
+
+    virtual ~ProcessService() = default;
+
+    // Every running process of the current user.
+    virtual QList<Process> processes() const;
+    // Asks the process to end (SIGTERM); false when it was not ours or already gone.
+    virtual bool terminate(qint64 pid);
+    // Starts a program detached from us; false when it could not be started.
+    virtual bool start(const QString &program, const QStringList &args, const QString &workDir);
+
+    static ProcessService &instance();
+    static void setInstance(ProcessService *s); // nullptr restores the real service
+};
+
+// True when an executable name and a wanted name denote the same program: ASCII case is ignored
+// and a trailing ".exe" on either side does not count ("brisquel.exe" finds "Brisquel").
+bool sameProgramName(const QString &exeName, const QString &wanted);

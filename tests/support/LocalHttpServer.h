@@ -1,0 +1,62 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace TestSupport {
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests. It answers GETs from a table of paths, one
+// request per connection (Connection: close), in the thread that created it, so a client that
+// waits in a local event loop on the same thread is served. Unknown paths get 404.
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Response
+    {
+        int status = 200;
+        QByteArray reason = "OK";
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        bool sendLength = true;       // without Content-Length the closed connection ends the body
+        qint64 announcedLength = -1;  // Content-Length other than the body's size (a cut transfer)
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;                   // with the query
+        QMap<QByteArray, QByteArray> headers; // names lower-cased
+    };
+
+    explicit LocalHttpServer(QObject *parent = nullptr);
+
+    quint16 port() const { return m_server.serverPort(); }
+    QString base() const; // "http://127.0.0.1:<port>"
+    QUrl url(const QString &path) const;
+
+    void set(const QString &path, const Response &r) { m_routes.insert(path.toUtf8(), r); }
+    void setFile(const QString &path, const QByteArray &body, bool sendLength = true);
+    void setRedirect(const QString &path, const QString &location, int status = 302,
+                     const QByteArray &reason = "Found");
+    void remove(const QString &path) { m_routes.remove(path.toUtf8()); }
+
+    QList<Request> requests;
+
+    // A port on 127.0.0.1 on which nothing listens (a refused connection).
+    static quint16 closedPort();
+
+private:
+    void serve(class QTcpSocket *s);
+
+    QTcpServer m_server;
+    QHash<QByteArray, Response> m_routes;
+};
+
+} // namespace TestSupport
