@@ -1,7 +1,7 @@
 #include "Dialogs.h"
+#include "InputQuery.h"
 #include <QApplication>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -66,12 +66,7 @@ public:
 
     bool input(const QString &caption, const QString &prompt, QString &value, bool masked) override
     {
-        bool ok = false;
-        QString v = QInputDialog::getText(parentWidget(), caption, prompt,
-                                          masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-        if (ok)
-            value = v;
-        return ok;
+        return InputQueryDialog::run(parentWidget(), caption, prompt, value, masked);
     }
 
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override
