@@ -60,8 +60,11 @@ void LocalHttpServer::serve(QTcpSocket *s)
     requests.append(req);
 
     Response r;
+    const QByteArray bare = req.path.left(req.path.indexOf('?') < 0 ? req.path.size() : req.path.indexOf('?'));
     if (m_routes.contains(req.path)) {
         r = m_routes.value(req.path);
+    } else if (m_routes.contains(bare)) {
+        r = m_routes.value(bare);
     } else {
         r.status = 404;
         r.reason = "Not Found";

@@ -13,7 +13,8 @@ namespace TestSupport {
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests. It answers GETs from a table of paths, one
 // request per connection (Connection: close), in the thread that created it, so a client that
-// waits in a local event loop on the same thread is served. Unknown paths get 404.
+// waits in a local event loop on the same thread is served. A route matches the path with its
+// query, else the path alone; unknown paths get 404.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
