@@ -19,11 +19,12 @@ TempHome::~TempHome()
         qunsetenv("VANTOREL_HOME");
 }
 
-FakeClock::FakeClock(const QDateTime &now) : m_now(now) { Clock::setInstance(this); }
-FakeClock::~FakeClock() { Clock::setInstance(nullptr); }
+// Installed while alive; the one installed before comes back afterwards, so fixtures nest.
+FakeClock::FakeClock(const QDateTime &now) : m_now(now), m_previous(&Clock::instance()) { Clock::setInstance(this); }
+FakeClock::~FakeClock() { Clock::setInstance(const_cast<Clock *>(m_previous)); }
 
-ScriptedDialogs::ScriptedDialogs() { Dlg::setService(this); }
-ScriptedDialogs::~ScriptedDialogs() { Dlg::setService(nullptr); }
+ScriptedDialogs::ScriptedDialogs() : m_previous(&Dlg::service()) { Dlg::setService(this); }
+ScriptedDialogs::~ScriptedDialogs() { Dlg::setService(m_previous); }
 
 QStringList ScriptedDialogs::texts() const
 {

@@ -39,6 +39,7 @@ public:
 
 private:
     QDateTime m_now;
+    const Clock *m_previous;
 };
 
 // Records every box and answers from a script; installed while the object lives.
@@ -75,6 +76,7 @@ private:
     std::deque<std::pair<QString, bool>> m_inputs;
     std::deque<QString> m_files;
     int m_default = Dlg::mrOk;
+    Dlg::Service *m_previous;
 };
 
 // Path of a program built beside the tests (the build folder is passed in by CTest).

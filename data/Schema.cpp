@@ -1,0 +1,263 @@
+#include "Schema.h"
+#include "AppPaths.h"
+#include "Clock.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "EngineServices.h"
+#include "IniFile.h"
+#include "ParadoxChange.h"
+#include "SqliteDb.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace Schema {
+namespace {
+
+QString g_dataPath;
+// Tables made in this start already have every field, so the upgrade leaves them alone.
+bool g_createdGomast = false, g_createdInout3 = false, g_createdSetup = false, g_createdTemp = false;
+
+const QString kAlias = QStringLiteral("KestrumII");
+
+void markCreated(const QString &name)
+{
+    if (name.compare(QLatin1String("Gomast"), Qt::CaseInsensitive) == 0) g_createdGomast = true;
+    if (name.compare(QLatin1String("Inout3"), Qt::CaseInsensitive) == 0) g_createdInout3 = true;
+    if (name.compare(QLatin1String("Setup"), Qt::CaseInsensitive) == 0) g_createdSetup = true;
+    if (name.compare(QLatin1String("Temp"), Qt::CaseInsensitive) == 0) g_createdTemp = true;
+}
+
+bool wasCreated(const QString &name)
+{
+    if (name == QLatin1String("Gomast")) return g_createdGomast;
+    if (name == QLatin1String("Inout3")) return g_createdInout3;
+    if (name == QLatin1String("Setup")) return g_createdSetup;
+    if (name == QLatin1String("Temp")) return g_createdTemp;
+    return false;
+}
+
+bool hasColumn(SqliteDb &db, const QString &table, const QString &column)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column}).toInt() > 0;
+}
+
+void damagedMessage(const QString &file, const QString &why)
+{
+    Dlg::error(QStringLiteral("데이터 파일을 사용할 수 없습니다. 파일은 그대로 두었습니다.\r\n%1\r\n(%2)").arg(file, why));
+}
+
+} // namespace
+
+QString dataPath() { return g_dataPath; }
+void clearDataPath() { g_dataPath.clear(); }
+QString iniFileName() { return AppPaths::homeFile(QStringLiteral("Vantorel.ini")); }
+
+QString sqliteIndexName(const Catalogue::TableDef &t, const QString &indexName)
+{
+    return t.name() + QLatin1Char('_') + indexName;
+}
+
+QString columnSql(const Catalogue::FieldDef &f, bool primaryKey)
+{
+    QString decl;
+    switch (f.type) {
+    case 'A': decl = QStringLiteral("VARCHAR(%1)").arg(f.size); break;
+    case 'N': decl = QStringLiteral("FLOAT"); break;
+    case 'I': decl = QStringLiteral("INTEGER"); break;
+    case 'L': decl = QStringLiteral("BOOLEAN"); break;
+    case '+': decl = primaryKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER"); break;
+    default: decl = QStringLiteral("TEXT"); break;
+    }
+    if (primaryKey && f.type != '+')
+        decl += QStringLiteral(" PRIMARY KEY");
+    return SqliteDb::quoteIdent(f.name) + QLatin1Char(' ') + decl;
+}
+
+QString createTableSql(const Catalogue::TableDef &t)
+{
+    QStringList cols;
+    for (const auto &f : t.fields) {
+        bool pk = f.type == '+' || (!t.primaryKey.isEmpty() && f.name.compare(t.primaryKey, Qt::CaseInsensitive) == 0);
+        cols << columnSql(f, pk);
+    }
+    return QStringLiteral("CREATE TABLE ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+{
+    QStringList parts;
+    for (const auto &f : ix.fields)
+        parts << SqliteDb::quoteIdent(f) + QStringLiteral(" COLLATE NOCASE")
+                     + (ix.desc.contains(f, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)) + QStringLiteral(" ON ")
+           + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void createTable(SqliteDb &db, const Catalogue::TableDef &t)
+{
+    db.exec(createTableSql(t));
+    for (const auto &ix : t.indexes)
+        db.exec(createIndexSql(t, ix));
+    if (!t.seed.empty()) {
+        QStringList cols, marks;
+        QVariantList values;
+        for (const auto &s : t.seed) {
+            QVariant v = s.value;
+            if (v.toString() == QLatin1String("@today"))
+                v = Dates::toText(Clock::today());
+            else if (v.toString() == QLatin1String("@backupPath"))
+                v = AppPaths::homeFile(QStringLiteral("Backup"));
+            cols << SqliteDb::quoteIdent(s.field);
+            marks << QStringLiteral("?");
+            values << v;
+        }
+        db.exec(QStringLiteral("INSERT INTO ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+                    + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), values);
+    }
+}
+
+int completeTable(SqliteDb &db, const Catalogue::TableDef &t)
+{
+    int added = 0;
+    for (const auto &f : t.fields)
+        if (!hasColumn(db, t.name(), f.name)) {
+            db.exec(QStringLiteral("ALTER TABLE ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" ADD COLUMN ") + columnSql(f, false));
+            ++added;
+        }
+    for (const auto &ix : t.indexes)
+        db.exec(createIndexSql(t, ix));
+    return added;
+}
+
+bool CreateDatabase()
+{
+    try {
+        if (!Engine::IsBdeInstalled()) {
+            Dlg::showMessage(QStringLiteral("볼랜드 데이터 베이스 엔진를 설치하세요."));
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+    try {
+        Engine::EnsureAlias(kAlias);
+    } catch (...) {
+        Dlg::showMessage(QStringLiteral("데이터 경로를 설정할 수 없습니다."));
+        return false;
+    }
+    try {
+        g_dataPath = Engine::GetAliasPath(kAlias);
+        if (g_dataPath.trimmed().isEmpty())
+            throw DbError(QStringLiteral("no PATH"));
+    } catch (...) {
+        Dlg::showMessage(QStringLiteral("데이터 경로를 알 수 없습니다."));
+        return false;
+    }
+    if (!QFileInfo(g_dataPath).isDir()) {
+        // Only the last level is made: a path whose parent is missing is a mistake to report.
+        if (!QDir().mkdir(g_dataPath)) {
+            Dlg::showMessage(QStringLiteral("데이터 경로를 만들 수 없습니다."));
+            return false;
+        }
+    }
+
+    QString file = Engine::databaseFile(g_dataPath);
+    QString problem = Engine::checkDatabaseFile(file);
+    if (!problem.isEmpty()) {
+        damagedMessage(file, problem);
+        return false;
+    }
+
+    SqliteDb db;
+    try {
+        Engine::openDatabase(db, file, true);
+        // Older data folders named the cash book's key No. The stored version is not trusted
+        // alone: a folder whose ini was lost or replaced gets the rename too.
+        if (db.tableExists(QStringLiteral("Account")) && hasColumn(db, QStringLiteral("Account"), QStringLiteral("No"))
+            && !hasColumn(db, QStringLiteral("Account"), QStringLiteral("Num"))) {
+            try {
+                TParadoxChange change(db);
+                change.DatabaseName = kAlias;
+                change.TableName = QStringLiteral("Account");
+                change.ChangeFieldName(QStringLiteral("No"), QStringLiteral("Num"));
+                for (const auto &ix : db.indexNames(QStringLiteral("Account")))
+                    if (!ix.startsWith(QLatin1String("sqlite_")))
+                        db.exec(QStringLiteral("DROP INDEX ") + SqliteDb::quoteIdent(ix));
+            } catch (const DbError &) {
+                // as before: a table that cannot be renamed is left for the upgrade to meet
+            }
+        }
+        g_createdGomast = g_createdInout3 = g_createdSetup = g_createdTemp = false;
+        for (const auto &t : Catalogue::tables()) {
+            // Each table with its indexes and seed is one transaction; a second program
+            // starting at the same moment finds it either whole or missing.
+            Transaction tx(db);
+            if (!db.tableExists(t.name())) {
+                createTable(db, t);
+                markCreated(t.name());
+            } else {
+                for (const auto &ix : t.indexes)
+                    db.exec(createIndexSql(t, ix));
+            }
+            tx.commit();
+        }
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool UpgradeDatabase()
+{
+    IniFile ini(iniFileName());
+    int version = ini.readInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), 2);
+    QString file = Engine::databaseFile(g_dataPath);
+    SqliteDb db;
+    try {
+        Engine::openDatabase(db, file, false);
+        struct Step { QString table; int bound; QStringList columns; };
+        const Step steps[] = {
+            {QStringLiteral("Gomast"), 1, {QStringLiteral("StartTime"), QStringLiteral("EndTime"), QStringLiteral("imgpath")}},
+            {QStringLiteral("Gomast"), 2, {QStringLiteral("imgpath")}},
+            {QStringLiteral("Gomast"), 320, {QStringLiteral("ExpireDate")}},
+            {QStringLiteral("Inout3"), 320, {QStringLiteral("ExpireDate")}},
+            {QStringLiteral("Setup"), 2, {QStringLiteral("BackupPath")}},
+            {QStringLiteral("Temp"), 3, {QStringLiteral("SalePayPoint")}},
+        };
+        for (const auto &s : steps) {
+            if (version > s.bound || wasCreated(s.table) || !db.tableExists(s.table))
+                continue;
+            const Catalogue::TableDef *def = Catalogue::table(s.table);
+            Transaction tx(db);
+            for (const auto &c : s.columns)
+                if (!hasColumn(db, s.table, c))
+                    db.exec(QStringLiteral("ALTER TABLE ") + SqliteDb::quoteIdent(s.table) + QStringLiteral(" ADD COLUMN ")
+                            + columnSql(*def->field(c), false));
+            tx.commit();
+        }
+        if (version <= 330 && db.tableExists(QStringLiteral("Emoticon"))) {
+            TParadoxChange change(db);
+            change.DatabaseName = kAlias;
+            change.TableName = QStringLiteral("Emoticon");
+            change.ChangeFieldSize(QStringLiteral("aText"), 90);
+        }
+        // Whatever the stored version says, every table gets every column and index it lacks,
+        // so a lost or stale ini file cannot leave a data folder behind.
+        for (const auto &t : Catalogue::tables()) {
+            if (!db.tableExists(t.name()))
+                continue;
+            Transaction tx(db);
+            completeTable(db, t);
+            tx.commit();
+        }
+    } catch (const DbError &e) {
+        // The version stays as it was, so the next start tries again.
+        Dlg::error(e.message());
+        return true;
+    }
+    ini.writeInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), kCurrentVersion);
+    return true;
+}
+
+} // namespace Schema

@@ -1,0 +1,259 @@
+// The table engine as the screens use it: values, order, searches, master and detail, durability.
+#include "DataFixture.h"
+#include "EngineServices.h"
+#include "SqliteDb.h"
+#include <QFile>
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+
+    static void addMember(Table *t, const QString &gono, const QString &name)
+    {
+        t->append();
+        t->fieldByName("Gono").setAsString(gono);
+        t->fieldByName("Name").setAsString(name);
+        t->post();
+    }
+    static void addVisit(Table *t, const QString &gono, const QString &date)
+    {
+        t->append();
+        t->fieldByName("Gono").setAsString(gono);
+        t->fieldByName("InDate").setAsString(date);
+        t->fieldByName("Incount").setAsFloat(1);
+        t->post();
+    }
+
+private slots:
+    void emptyTextIsNullAndLeadingZerosStay()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        g->append();
+        g->fieldByName("Gono").setAsString("00012");
+        g->fieldByName("Name").setAsString("");
+        g->fieldByName("Juso11").setAsString("서울시 중구");
+        g->fieldByName("MiPay").setAsString("1,500");
+        g->post();
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Gomast WHERE Name IS NULL AND Gono = '00012'").toInt(), 1);
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00012"));
+        QCOMPARE(g->fieldByName("Name").asString(), QString());
+        QCOMPARE(g->fieldByName("Incount").asFloat(), 0.0);
+        QCOMPARE(g->fieldByName("MiPay").asFloat(), 1500.0);
+        QCOMPARE(g->fieldByName("MiPay").displayText(), QStringLiteral("1,500"));
+        // A never-visited member is not "before" a date: NULL compares as nothing.
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Gomast WHERE LastDate < '2026-01-01'").toInt(), 0);
+        // Text longer than the field keeps whole characters only (Name is 20 code-page bytes).
+        g->edit();
+        g->fieldByName("Name").setAsString(QString(11, QChar(u'가')));
+        g->post();
+        QCOMPARE(g->fieldByName("Name").asString(), QString(10, QChar(u'가')));
+        QVERIFY_THROWS_EXCEPTION(DbError, g->fieldByName("NoSuchField"));
+        QVERIFY_THROWS_EXCEPTION(DbError, g->fieldByName("Name").setAsString("x")); // not in edit mode
+    }
+
+    void orderAndNavigation()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        const QStringList names = {"홍길동", "김철수", "", "alice", "Bob", "김철수"};
+        for (int i = 0; i < names.size(); ++i)
+            addMember(g, QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')), names[i]);
+        g->setIndexName("IName");
+        QStringList seen;
+        for (g->first(); !g->eof(); g->next())
+            seen << g->fieldByName("Name").asString() + "/" + g->fieldByName("Gono").asString();
+        // Empty names first, letters without regard to case, equal names by entry.
+        QCOMPARE(seen, QStringList({"/00003", "alice/00004", "Bob/00005", "김철수/00002", "김철수/00006", "홍길동/00001"}));
+        QStringList back;
+        for (g->last(); !g->bof(); g->prior())
+            back << g->fieldByName("Gono").asString();
+        QCOMPARE(back, QStringList({"00001", "00006", "00002", "00005", "00004", "00003"}));
+        QCOMPARE(g->recordCount(), 6);
+        QVERIFY(g->locate("Gono", "00005"));
+        QCOMPARE(g->recNo(), 2);
+        auto rows = g->fetchRows(3, 2);
+        QCOMPARE(int(rows.size()), 2);
+        QVERIFY(g->moveToRecNo(5));
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00001"));
+    }
+
+    void searches()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        for (QString n : {"00010", "00020", "00030"})
+            addMember(g, n, "m" + n);
+        g->setIndexName("IGono");
+        QVERIFY(g->findKey({"00020"}));
+        QCOMPARE(g->fieldByName("Name").asString(), QStringLiteral("m00020"));
+        QVERIFY(!g->findKey({"00025"}));
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00020")); // a miss does not move
+        QVERIFY(g->findNearest({"00025"}));
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00030"));
+        QVERIFY(g->findNearest({"0001"}));
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00010"));
+        // Past the last key: the last row, at the end.
+        QVERIFY(!g->findNearest({"99999"}));
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00030"));
+        QVERIFY(g->eof());
+        QVERIFY(g->locate("Name", "M000", Table::loCaseInsensitive | Table::loPartialKey));
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00010"));
+        QVERIFY(!g->locate("Name", "M000", Table::loPartialKey));
+        // A text value that looks like SQL is only ever a value.
+        QVERIFY(!g->locate("Name", "x' OR '1'='1"));
+        QCOMPARE(g->recordCount(), 3);
+    }
+
+    void detailFollowsMasterNewestFirst()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        addMember(g, "00012", "A");
+        addMember(g, "00013", "B");
+        addMember(g, "00014", "C");
+        Table *v = Dm->DbVisit;
+        Table plain;
+        plain.setDatabase(&Dm->Database);
+        plain.setTableName("Visit.DB");
+        plain.open();
+        addVisit(&plain, "00012", "2026-01-02");
+        addVisit(&plain, "00012", "2026-03-01");
+        addVisit(&plain, "00013", "2026-02-01");
+        addVisit(&plain, "00012", "2025-12-31");
+        QVERIFY(g->locate("Gono", "00012"));
+        QStringList dates;
+        for (v->first(); !v->eof(); v->next())
+            dates << v->fieldByName("InDate").asString();
+        QCOMPARE(dates, QStringList({"2026-03-01", "2026-01-02", "2025-12-31"}));
+        QVERIFY(g->locate("Gono", "00013"));
+        QCOMPARE(v->recordCount(), 1);
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-02-01"));
+        QVERIFY(g->locate("Gono", "00014"));
+        QVERIFY(v->isEmpty());
+        // A row appended in the detail belongs to the current member.
+        v->append();
+        v->fieldByName("InDate").setAsString("2026-12-17");
+        v->post();
+        QCOMPARE(Dm->Database.scalar("SELECT Gono FROM Visit WHERE InDate='2026-12-17'").toString(), QStringLiteral("00014"));
+        // Every detail table switches with the member.
+        for (Table *d : {Dm->DbRegistry, Dm->DbInout, Dm->DbInout3, Dm->DbRacaUsed})
+            QVERIFY(d->isEmpty());
+    }
+
+    void deleteMovesToTheNextRow()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        for (QString n : {"00001", "00002", "00003"})
+            addMember(g, n, n);
+        g->setIndexName("IGono");
+        QVERIFY(g->locate("Gono", "00002"));
+        g->deleteRecord();
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00003"));
+        g->deleteRecord();
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00001"));
+        g->deleteRecord();
+        QVERIFY(g->isEmpty());
+        // Cancel of an insert leaves no row.
+        g->append();
+        g->fieldByName("Gono").setAsString("00009");
+        g->cancel();
+        QCOMPARE(g->recordCount(), 0);
+    }
+
+    void tempRefusesASecondRowForADate()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *t = Dm->DbTemp;
+        t->append();
+        t->fieldByName("Gdate").setAsString("2026-12-01");
+        t->post();
+        t->append();
+        t->fieldByName("Gdate").setAsString("2026-12-01");
+        QVERIFY_THROWS_EXCEPTION(DbError, t->post());
+        t->cancel();
+        t->setIndexName("IGdate");
+        QVERIFY(t->findKey({"2026-12-01"}));
+    }
+
+    void postIsVisibleToASecondConnectionAtOnce()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        SqliteDb other;
+        other.open(Engine::databaseFile(DataPath));
+        addMember(Dm->DbGomast, "00077", "Kim");
+        QCOMPARE(other.scalar("SELECT Name FROM Gomast WHERE Gono='00077'").toString(), QStringLiteral("Kim"));
+        // One action, one transaction: nothing of a rolled back action is seen.
+        {
+            Transaction tx(Dm->Database);
+            addMember(Dm->DbGomast, "00078", "Lee");
+        }
+        QCOMPARE(other.scalar("SELECT count(*) FROM Gomast WHERE Gono='00078'").toInt(), 0);
+        Dm->DbGomast->refresh();
+        QCOMPARE(Dm->DbGomast->recordCount(), 1);
+    }
+
+    void closeReplaceReopen()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember(Dm->DbGomast, "00001", "before");
+        QString file = Engine::databaseFile(DataPath);
+        Dm->DataModuleClose();
+        QVERIFY(!Dm->DbGomast->active());
+        QVERIFY(QFile::copy(file, file + ".keep"));
+        {
+            SqliteDb db;
+            db.open(file);
+            db.exec("UPDATE Gomast SET Name='changed'");
+        }
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(file + ".keep", file));
+        Dm->DataModuleOpen();
+        QCOMPARE(Dm->DbGomast->fieldByName("Name").asString(), QStringLiteral("before"));
+    }
+
+    void queriesBindTheirParameters()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table plain;
+        plain.setDatabase(&Dm->Database);
+        plain.setTableName("Visit");
+        plain.open();
+        for (int i = 0; i < 1200; ++i)
+            addVisit(&plain, QStringLiteral("%1").arg(i % 7, 5, 10, QLatin1Char('0')), QStringLiteral("2026-%1-01").arg(i % 12 + 1, 2, 10, QLatin1Char('0')));
+        Query *q = Dm->QrAnalyze;
+        q->setSql("SELECT InDate, count(*) AS Cnt, sum(Incount) AS Total FROM Visit WHERE InDate BETWEEN :sDate AND :eDate GROUP BY InDate ORDER BY InDate");
+        q->setParam(":sDate", "2026-03-01");
+        q->setParam("eDate", "2026-04-30");
+        q->open();
+        QCOMPARE(q->recordCount(), 2);
+        QCOMPARE(q->fieldByName("Cnt").asInteger(), 100);
+        QCOMPARE(q->fieldByName("Total").displayText(), QStringLiteral("100"));
+        QCOMPARE(q->fieldInfo(q->fieldIndex("Total")).format, QStringLiteral(",0.;-,0."));
+        q->close();
+        q->setSql("SELECT Gono FROM Visit ORDER BY No");
+        q->open();
+        QCOMPARE(q->recordCount(), 1200); // more than one page
+        int n = 0;
+        for (q->first(); !q->eof(); q->next())
+            ++n;
+        QCOMPARE(n, 1200);
+        Query *u = Dm->QrTotal;
+        u->setSql("DELETE FROM Visit WHERE Gono = :g");
+        u->setParam("g", "00000");
+        QCOMPARE(u->execSql(), 172);
+    }
+};
+
+QTEST_MAIN(TestEngine)
+#include "tst_engine.moc"

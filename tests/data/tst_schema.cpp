@@ -1,0 +1,203 @@
+// Creation and upgrade of the data folder at start-up.
+#include "DataFixture.h"
+#include "EngineServices.h"
+#include "IniFile.h"
+#include "ParadoxChange.h"
+#include "SqliteDb.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+static QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+private slots:
+    void freshStart()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.dialogs.shown.isEmpty());
+        SqliteDb &db = Dm->Database;
+        QStringList names = db.tableNames();
+        names.removeAll("sqlite_sequence");
+        QCOMPARE(names.size(), 27);
+        QCOMPARE(names.first(), QStringLiteral("Account"));
+        QCOMPARE(names[25], QStringLiteral("RoadZipcode")); // Emoticon was widened, so it was made again last
+        for (const auto &t : Catalogue::tables()) {
+            QCOMPARE(db.columnNames(t.name()).size(), int(t.fields.size()));
+            for (const auto &ix : t.indexes)
+                QVERIFY2(db.indexNames(t.name()).contains(Schema::sqliteIndexName(t, ix.name)), qPrintable(ix.name));
+        }
+        QCOMPARE(db.columnNames("Gomast").size(), 52);
+        auto seed = db.rows("SELECT Reader, Port, ReadStart, ReadEnd, BirthChk, BackupDate, BackupPath, PrinterUse, TitleStr FROM Setup");
+        QCOMPARE(int(seed.size()), 1);
+        QCOMPARE(seed[0][0].toString(), QStringLiteral("KBTYPE"));
+        QCOMPARE(seed[0][1].toString(), QStringLiteral("NONE"));
+        QCOMPARE(seed[0][3].toDouble(), 5.0);
+        QCOMPARE(seed[0][5].toString(), QStringLiteral("2026-12-17"));
+        QCOMPARE(seed[0][6].toString(), f.home.file("Backup"));
+        QCOMPARE(seed[0][7].toInt(), 0);
+        QVERIFY(seed[0][8].isNull());
+        QCOMPARE(IniFile(f.home.file("Vantorel.ini")).readInteger("VerInfo", "Ver"), 340);
+        QCOMPARE(Engine::GetAliasPath("kestrumii"), f.home.dataFolder());
+        QCOMPARE(DataPath, f.home.dataFolder());
+        QCOMPARE(ImagesPath, f.home.file("Images/"));
+        QCOMPARE(Dm->DbGomast->fieldInfo(Dm->DbGomast->fieldIndex("Gono")).label, QStringLiteral("회원번호"));
+    }
+
+    void secondStartChangesNothingAndNeverSeedsAgain()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("DELETE FROM Setup");
+        f.dm.reset();
+        Dm = nullptr;
+        QVERIFY(Schema::CreateDatabase());
+        QVERIFY(Schema::UpgradeDatabase());
+        SqliteDb db;
+        db.open(Engine::databaseFile(f.home.dataFolder()));
+        QCOMPARE(db.scalar("SELECT count(*) FROM Setup").toInt(), 0);
+    }
+
+    void upgradeFromAnOlderFolderKeepsRows()
+    {
+        TestSupport::TempHome home;
+        TestSupport::ScriptedDialogs dialogs;
+        // A version 320 data folder: Account keyed by No, no ExpireDate, narrow aText.
+        QDir().mkpath(home.dataFolder());
+        {
+            SqliteDb db;
+            Engine::openDatabase(db, Engine::databaseFile(home.dataFolder()), true);
+            db.execScript(
+                "CREATE TABLE Account (No INTEGER PRIMARY KEY AUTOINCREMENT, GDate VARCHAR(10), GaejungCode VARCHAR(4), Inpay FLOAT);"
+                "CREATE INDEX Account_iGDate ON Account (GDate COLLATE NOCASE, No COLLATE NOCASE);"
+                "INSERT INTO Account (GDate, GaejungCode, Inpay) VALUES ('2020-01-01', '0001', 5000);"
+                "CREATE TABLE Gomast (No INTEGER PRIMARY KEY AUTOINCREMENT, Gono VARCHAR(20), Name VARCHAR(20));"
+                "INSERT INTO Gomast (Gono, Name) VALUES ('00001', '홍길동');"
+                "CREATE TABLE Inout3 (No INTEGER PRIMARY KEY AUTOINCREMENT, Gono VARCHAR(20), Cnt INTEGER);"
+                "CREATE TABLE Emoticon (Num INTEGER PRIMARY KEY AUTOINCREMENT, Gubun INTEGER, aText VARCHAR(40));"
+                "INSERT INTO Emoticon (Gubun, aText) VALUES (1, '^^');");
+        }
+        IniFile(home.file("Vantorel.ini")).writeInteger("VerInfo", "Ver", 320);
+        Engine::addAlias("KestrumII", {"TYPE=STANDARD", "PATH=" + home.dataFolder()});
+        QVERIFY(Schema::CreateDatabase());
+        QVERIFY(Schema::UpgradeDatabase());
+        Schema::clearDataPath();
+        SqliteDb db;
+        db.open(Engine::databaseFile(home.dataFolder()));
+        QCOMPARE(db.scalar("SELECT Num FROM Account").toInt(), 1);
+        QCOMPARE(db.scalar("SELECT Inpay FROM Account").toDouble(), 5000.0);
+        QVERIFY(db.indexNames("Account").contains("Account_iGDate"));
+        QCOMPARE(db.columnNames("Gomast").size(), 52);
+        QCOMPARE(db.scalar("SELECT Name FROM Gomast WHERE Gono='00001'").toString(), QStringLiteral("홍길동"));
+        QVERIFY(db.columnNames("Inout3").contains("ExpireDate"));
+        QCOMPARE(db.scalar("SELECT type FROM pragma_table_info('Emoticon') WHERE name='aText'").toString(), QStringLiteral("VARCHAR(90)"));
+        QCOMPARE(db.scalar("SELECT aText FROM Emoticon").toString(), QStringLiteral("^^"));
+        QCOMPARE(db.scalar("SELECT count(*) FROM Setup").toInt(), 1);
+        QCOMPARE(IniFile(home.file("Vantorel.ini")).readInteger("VerInfo", "Ver"), 340);
+        // The key keeps counting from where it was.
+        db.exec("INSERT INTO Account (GDate) VALUES ('2020-01-02')");
+        QCOMPARE(db.scalar("SELECT max(Num) FROM Account").toInt(), 2);
+    }
+
+    void lostIniStillCompletesTheTables()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.execScript("ALTER TABLE Gomast DROP COLUMN ExpireDate; DROP INDEX Gomast_IName;");
+        f.dm.reset();
+        Dm = nullptr;
+        // Ver says current, yet the table lacks a column: every start completes it.
+        QVERIFY(Schema::CreateDatabase());
+        QVERIFY(Schema::UpgradeDatabase());
+        SqliteDb db;
+        db.open(Engine::databaseFile(f.home.dataFolder()));
+        QVERIFY(db.columnNames("Gomast").contains("ExpireDate"));
+        QVERIFY(db.indexNames("Gomast").contains("Gomast_IName"));
+    }
+
+    void damagedOrForeignFilesAreLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("garbage") << QByteArray("this is not a database at all, just some text").repeated(50);
+        QTest::addRow("cut short") << QByteArray();
+        QTest::addRow("foreign database") << QByteArray("foreign");
+    }
+    void damagedOrForeignFilesAreLeftAlone()
+    {
+        QFETCH(QByteArray, content);
+        TestSupport::TempHome home;
+        TestSupport::ScriptedDialogs dialogs;
+        QDir().mkpath(home.dataFolder());
+        QString file = Engine::databaseFile(home.dataFolder());
+        if (content.isEmpty()) {
+            DataFixture f0; // a real database, then cut in half
+            QVERIFY(f0.start());
+            QString src = Engine::databaseFile(f0.home.dataFolder());
+            f0.dm.reset();
+            Dm = nullptr;
+            QFile s(src);
+            QVERIFY(s.open(QIODevice::ReadOnly));
+            content = s.readAll();
+            content.truncate(content.size() / 2);
+        } else if (content == "foreign") {
+            SqliteDb db;
+            db.open(file, SqliteDb::OpenMode::ReadWriteCreate);
+            db.exec("CREATE TABLE recipes (id INTEGER, title TEXT)");
+            db.close();
+            QFile r(file);
+            QVERIFY(r.open(QIODevice::ReadOnly));
+            content = r.readAll();
+        }
+        QFile w(file);
+        QVERIFY(w.open(QIODevice::WriteOnly));
+        w.write(content);
+        w.close();
+        QByteArray before = digest(file);
+        QVERIFY(!Schema::CreateDatabase());
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY(dialogs.lastText().contains(file));
+        QCOMPARE(digest(file), before);
+        QVERIFY(!QFile::exists(file + "-journal"));
+        QVERIFY(!QFile::exists(home.file("Vantorel.ini")));
+    }
+
+    void unusableDataPathEndsTheStart()
+    {
+        TestSupport::TempHome home;
+        TestSupport::ScriptedDialogs dialogs;
+        Engine::addAlias(" kestrumII ", {"TYPE=STANDARD", "PATH=" + home.file("missing/parent/Data")});
+        QVERIFY(!Schema::CreateDatabase());
+        QCOMPARE(dialogs.lastText(), QStringLiteral("데이터 경로를 만들 수 없습니다."));
+        QCOMPARE(Engine::aliasNames().size(), 1); // the differently written alias counts as present
+        QVERIFY(!QFile::exists(home.file("Vantorel.ini")));
+    }
+
+    void restructureKeepsRowsAndRefusesUnknownFields()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100011', '명동')");
+        TParadoxChange change(Dm->Database);
+        change.TableName = "Zipcode.db";
+        change.ChangeFieldSize("Dong", 60);
+        change.ChangeFieldName("Ri", "Village");
+        QCOMPARE(Dm->Database.scalar("SELECT Dong FROM Zipcode WHERE Zipcode='100011'").toString(), QStringLiteral("명동"));
+        QVERIFY(Dm->Database.indexNames("Zipcode").contains("Zipcode_Idong"));
+        QVERIFY(Dm->Database.columnNames("Zipcode").contains("Village"));
+        QVERIFY_THROWS_EXCEPTION(DbError, change.ChangeFieldName("Nothing", "X"));
+        QCOMPARE(TParadoxChange::FieldTypeToBde(14), 271);
+        QCOMPARE(TParadoxChange::FieldTypeToBde(128 + 6), 7);
+        QCOMPARE(TParadoxChange::FieldTypeToBde(20), 0);
+    }
+};
+
+QTEST_MAIN(TestSchema)
+#include "tst_schema.moc"
