@@ -1,6 +1,7 @@
 #include "uUrlDownload.h"
 #include "Dialogs.h"
 #include "HttpGet.h"
+#include "KorFont.h"
 #include "ServerSettings.h"
 #include <QFileInfo>
 #include <QFrame>
@@ -29,7 +30,7 @@ void TFrmUrlDownLoad::buildLayout()
     setWindowTitle(QStringLiteral("파일 내려 받기"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(399, 299);
-    QFont f(QStringLiteral("굴림"));
+    QFont f = KorFont::gulim(10);
     f.setPixelSize(13);
     setFont(f);
 
