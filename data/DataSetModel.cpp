@@ -1,0 +1,136 @@
+#include "DataSetModel.h"
+#include "Catalogue.h"
+
+DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
+{
+    buildColumns();
+    connect(ds, &DataSet::rowsChanged, this, &DataSetModel::reload);
+    connect(ds, &DataSet::afterOpen, this, &DataSetModel::reload);
+    connect(ds, &DataSet::afterClose, this, &DataSetModel::reload);
+}
+
+void DataSetModel::buildColumns()
+{
+    m_columns.clear();
+    if (!m_ds)
+        return;
+    if (!m_explicitColumns.isEmpty()) {
+        for (const auto &n : m_explicitColumns) {
+            int i = m_ds->fieldIndex(n);
+            if (i >= 0)
+                m_columns.push_back(i);
+        }
+        return;
+    }
+    // The data module's declared order first; fields it does not list after them.
+    std::vector<bool> taken(m_ds->fieldCount(), false);
+    for (const auto &d : Catalogue::displayFields(m_ds->objectName())) {
+        int i = m_ds->fieldIndex(d.field);
+        if (i >= 0 && !taken[i]) {
+            taken[i] = true;
+            if (m_ds->fieldInfo(i).visible)
+                m_columns.push_back(i);
+        }
+    }
+    for (int i = 0; i < m_ds->fieldCount(); ++i)
+        if (!taken[i] && m_ds->fieldInfo(i).visible && Catalogue::displayFields(m_ds->objectName()).empty())
+            m_columns.push_back(i);
+}
+
+int DataSetModel::columnOfField(const QString &name) const
+{
+    if (!m_ds)
+        return -1;
+    int f = m_ds->fieldIndex(name);
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        if (m_columns[c] == f)
+            return c;
+    return -1;
+}
+
+void DataSetModel::setColumns(const QStringList &fieldNames)
+{
+    beginResetModel();
+    m_explicitColumns = fieldNames;
+    buildColumns();
+    endResetModel();
+}
+
+void DataSetModel::reload()
+{
+    beginResetModel();
+    m_count = -1;
+    m_pages.clear();
+    buildColumns();
+    endResetModel();
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_ds || !m_ds->active())
+        return 0;
+    if (m_count < 0)
+        m_count = m_ds->recordCount();
+    return m_count;
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+const DataSet::Row *DataSetModel::rowAt(int row) const
+{
+    if (!m_ds || !m_ds->active() || row < 0)
+        return nullptr;
+    int page = row / kPage;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        if (m_pages.size() > 50)
+            m_pages.erase(m_pages.begin());
+        it = m_pages.emplace(page, m_ds->fetchRows(page * kPage, kPage)).first;
+    }
+    int i = row % kPage;
+    return i < int(it->second.size()) ? &it->second[i] : nullptr;
+}
+
+QVariant DataSetModel::rawValue(int row, int column) const
+{
+    const DataSet::Row *r = rowAt(row);
+    int f = fieldAt(column);
+    if (!r || f < 0 || f >= r->values.size())
+        return {};
+    return r->values[f];
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    int f = fieldAt(index.column());
+    if (f < 0)
+        return {};
+    const FieldInfo &fi = m_ds->fieldInfo(f);
+    if (role == Qt::DisplayRole) {
+        const DataSet::Row *r = rowAt(index.row());
+        return r ? DataSet::formatValue(fi, r->values.value(f)) : QVariant();
+    }
+    if (role == Qt::TextAlignmentRole) {
+        bool number = fi.type == 'N' || fi.type == 'I' || fi.type == '+';
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    return {};
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Vertical)
+        return section + 1;
+    int f = fieldAt(section);
+    if (f < 0)
+        return {};
+    const FieldInfo &fi = m_ds->fieldInfo(f);
+    return fi.label.isEmpty() ? fi.name : fi.label;
+}

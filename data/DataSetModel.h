@@ -1,0 +1,43 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <map>
+#include <vector>
+#include "DataSet.h"
+
+// A grid's view of a table or query: visible fields in their display order with their labels
+// and formats, rows read a page at a time as the grid scrolls, so a grid over a hundred thousand
+// members never holds them all.
+class DataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DataSetModel(DataSet *ds, QObject *parent = nullptr);
+
+    DataSet *dataSet() const { return m_ds; }
+    int fieldAt(int column) const { return column >= 0 && column < int(m_columns.size()) ? m_columns[column] : -1; }
+    int columnOfField(const QString &name) const;
+    // Shows these fields, in this order (names); empty restores the display order.
+    void setColumns(const QStringList &fieldNames);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // The stored value of a cell (not the shown text).
+    QVariant rawValue(int row, int column) const;
+
+public slots:
+    void reload(); // the rows or fields may have changed
+
+private:
+    void buildColumns();
+    const DataSet::Row *rowAt(int row) const;
+
+    QPointer<DataSet> m_ds;
+    std::vector<int> m_columns;
+    QStringList m_explicitColumns;
+    mutable int m_count = -1;
+    mutable std::map<int, std::vector<DataSet::Row>> m_pages;
+    static constexpr int kPage = 200;
+};

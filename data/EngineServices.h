@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class SqliteDb;
+
+// What the desk needs of its database engine beyond tables: the alias registry that names the
+// data folder, the engine check, and opening the one database file safely.
+namespace Engine {
+
+QString aliasFile();                         // "<home>/alias.ini"
+QStringList aliasNames();                    // as stored
+// Parameters of an alias in their order ("TYPE=STANDARD", "PATH=...", ...); empty when unknown.
+QStringList aliasParams(const QString &alias);
+void addAlias(const QString &alias, const QStringList &params); // throws DbError when it cannot be saved
+
+bool IsBdeInstalled();                       // the SQLite library answers
+void EnsureAlias(const QString &aliasName);  // throws on failure
+QString GetAliasPath(const QString &aliasName);
+
+QString databaseFileName();                  // "KestrumII.sqlite"
+QString databaseFile(const QString &dataFolder);
+
+// Empty when the file is missing or is one of ours in good order; otherwise why it cannot be used.
+// Reads the file only: nothing is ever written to a file that fails this check.
+QString checkDatabaseFile(const QString &path);
+
+// Opens (creating when allowed) the database with the desk's settings: rollback journal,
+// synchronous FULL, a busy time-out. Throws DbError.
+void openDatabase(SqliteDb &db, const QString &path, bool create);
+
+constexpr int kApplicationId = 0x564E5452; // "VNTR": marks the file as ours
+
+} // namespace Engine

@@ -1,0 +1,278 @@
+#include "Query.h"
+#include "SqliteDb.h"
+#include <sqlite3.h>
+
+Query::Query(QObject *parent) : DataSet(parent) {}
+
+void Query::setSql(const QString &sql)
+{
+    if (active())
+        close();
+    m_sql = sql.trimmed();
+    while (m_sql.endsWith(QLatin1Char(';')))
+        m_sql.chop(1);
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    m_params[name.startsWith(QLatin1Char(':')) ? name.mid(1) : name] = value;
+}
+
+static void bindNamed(SqliteDb &db, sqlite3_stmt *st, const QVariantMap &params)
+{
+    QVariantList positional;
+    int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+        const char *nm = sqlite3_bind_parameter_name(st, i);
+        QString key = nm ? QString::fromUtf8(nm + 1) : QString();
+        QVariant v;
+        for (auto it = params.begin(); it != params.end(); ++it)
+            if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
+                v = it.value();
+                break;
+            }
+        positional << v;
+    }
+    db.bind(st, positional);
+}
+
+void Query::open()
+{
+    if (active())
+        return;
+    if (!m_db || !m_db->isOpen())
+        throw DbError(QStringLiteral("%1: database is not open").arg(objectName()));
+    // Column names and kinds from the statement itself; nothing is stepped yet.
+    sqlite3_stmt *st = m_db->prepare(m_sql);
+    m_fields.clear();
+    int n = sqlite3_column_count(st);
+    if (n == 0)
+        throw DbError(QStringLiteral("%1: statement returns no result set").arg(objectName()));
+    for (int i = 0; i < n; ++i) {
+        FieldInfo f;
+        f.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i) ? sqlite3_column_decltype(st, i) : "").toUpper();
+        f.type = decl.contains(QLatin1String("BOOL")) ? 'L'
+               : decl.contains(QLatin1String("INT")) ? 'I'
+               : (decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("REAL"))) ? 'N'
+               : decl.isEmpty() ? '?' : 'A';
+        f.readOnly = true;
+        m_fields.push_back(f);
+    }
+    m_pages.clear();
+    m_count = -1;
+    clearCurrent();
+    m_pos = -1;
+    m_state = dsBrowse;
+    // Expression columns take their kind from the first row.
+    if (const Row *r = rowAt(0)) {
+        for (int i = 0; i < n; ++i)
+            if (m_fields[i].type == '?') {
+                const QVariant &v = r->values[i];
+                m_fields[i].type = v.typeId() == QMetaType::Double ? 'N' : v.typeId() == QMetaType::LongLong ? 'I' : 'A';
+            }
+    }
+    for (auto &f : m_fields)
+        if (f.type == '?')
+            f.type = 'A';
+    emit stateChanged();
+    first();
+    emit afterOpen();
+}
+
+void Query::close()
+{
+    m_pages.clear();
+    m_count = -1;
+    m_pos = -1;
+    DataSet::close();
+}
+
+int Query::execSql()
+{
+    if (!m_db || !m_db->isOpen())
+        throw DbError(QStringLiteral("%1: database is not open").arg(objectName()));
+    sqlite3_stmt *st = m_db->prepare(m_sql);
+    bindNamed(*m_db, st, m_params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE)
+        m_db->fail(rc, m_sql);
+    return sqlite3_changes(m_db->handle());
+}
+
+void Query::loadPage(int page)
+{
+    QString sql = QStringLiteral("SELECT * FROM (") + m_sql + QStringLiteral(") LIMIT ") + QString::number(kPage)
+                  + QStringLiteral(" OFFSET ") + QString::number(qint64(page) * kPage);
+    sqlite3_stmt *st = m_db->prepare(sql);
+    bindNamed(*m_db, st, m_params);
+    std::vector<Row> rows;
+    int rc;
+    int n = int(m_fields.size());
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row r;
+        r.rowid = qint64(page) * kPage + qint64(rows.size()) + 1;
+        r.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.values[i] = SqliteDb::columnValue(st, i);
+        rows.push_back(std::move(r));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        m_db->fail(rc, m_sql);
+    if (int(rows.size()) < kPage && m_count < 0)
+        m_count = page * kPage + int(rows.size());
+    if (m_pages.size() > 64) // keep memory bounded on very long results
+        m_pages.erase(m_pages.begin());
+    m_pages[page] = std::move(rows);
+}
+
+const DataSet::Row *Query::rowAt(int pos)
+{
+    if (pos < 0)
+        return nullptr;
+    int page = pos / kPage;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        loadPage(page);
+        it = m_pages.find(page);
+    }
+    int i = pos % kPage;
+    if (i >= int(it->second.size()))
+        return nullptr;
+    return &it->second[i];
+}
+
+void Query::moveTo(int pos)
+{
+    const Row *r = rowAt(pos);
+    if (!r)
+        return;
+    m_pos = pos;
+    setCurrent(*r);
+    m_eof = m_bof = false;
+}
+
+void Query::first()
+{
+    if (!active())
+        return;
+    if (rowAt(0)) {
+        moveTo(0);
+        m_bof = true;
+    } else {
+        clearCurrent();
+        m_pos = -1;
+    }
+    doAfterScroll();
+}
+
+void Query::last()
+{
+    if (!active())
+        return;
+    int n = recordCount();
+    if (n == 0) {
+        clearCurrent();
+        m_pos = -1;
+    } else {
+        moveTo(n - 1);
+        m_eof = true;
+    }
+    doAfterScroll();
+}
+
+void Query::next()
+{
+    if (!m_hasRow || !rowAt(m_pos + 1)) {
+        m_eof = true;
+        return;
+    }
+    moveTo(m_pos + 1);
+    doAfterScroll();
+}
+
+void Query::prior()
+{
+    if (!m_hasRow || m_pos == 0) {
+        m_bof = true;
+        return;
+    }
+    moveTo(m_pos - 1);
+    doAfterScroll();
+}
+
+int Query::recordCount()
+{
+    if (!active())
+        return 0;
+    if (m_count < 0) {
+        sqlite3_stmt *st = m_db->prepare(QStringLiteral("SELECT count(*) FROM (") + m_sql + QLatin1Char(')'));
+        bindNamed(*m_db, st, m_params);
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            m_count = sqlite3_column_int(st, 0);
+        sqlite3_reset(st);
+        if (rc != SQLITE_ROW)
+            m_db->fail(rc, m_sql);
+    }
+    return m_count;
+}
+
+std::vector<DataSet::Row> Query::fetchRows(int offset, int count)
+{
+    std::vector<Row> out;
+    for (int i = offset; i < offset + count; ++i) {
+        const Row *r = rowAt(i);
+        if (!r)
+            break;
+        out.push_back(*r);
+    }
+    return out;
+}
+
+bool Query::moveToRecNo(int recNo)
+{
+    if (!rowAt(recNo))
+        return false;
+    moveTo(recNo);
+    doAfterScroll();
+    return true;
+}
+
+void Query::refresh()
+{
+    if (!active())
+        return;
+    int keep = m_pos;
+    m_pages.clear();
+    m_count = -1;
+    if (keep >= 0 && rowAt(keep))
+        moveTo(keep);
+    else
+        first();
+    notifyRows();
+}
+
+bool Query::gotoBookmark(qint64 bm) { return moveToRecNo(int(bm - 1)); }
+
+bool Query::locate(const QString &fieldName, const QVariant &value, bool caseInsensitive)
+{
+    int c = fieldIndex(fieldName);
+    if (c < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(fieldName));
+    QString want = value.toString();
+    for (int i = 0; const Row *r = rowAt(i); ++i) {
+        QString have = r->values[c].toString();
+        if (have.compare(want, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
+            moveTo(i);
+            doAfterScroll();
+            return true;
+        }
+    }
+    return false;
+}

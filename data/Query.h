@@ -1,0 +1,49 @@
+#pragma once
+#include "DataSet.h"
+#include <QMap>
+#include <map>
+
+// A statement of the moment: a SELECT whose rows are read page by page as they are needed, or
+// an UPDATE/DELETE run with execSql. Parameters are named in the text (":sDate") and always
+// bound, never written into it.
+class Query : public DataSet
+{
+    Q_OBJECT
+public:
+    explicit Query(QObject *parent = nullptr);
+
+    void setSql(const QString &sql);
+    QString sql() const { return m_sql; }
+    void setParam(const QString &name, const QVariant &value); // ":sDate" or "sDate"
+    void clearParams() { m_params.clear(); }
+    QVariantMap params() const { return m_params; }
+
+    void open() override;
+    void close() override;
+    int execSql(); // rows changed
+
+    void first() override;
+    void last() override;
+    void next() override;
+    void prior() override;
+    int recordCount() override;
+    int recNo() override { return m_hasRow ? m_pos : -1; }
+    std::vector<Row> fetchRows(int offset, int count) override;
+    bool moveToRecNo(int recNo) override;
+    void refresh() override;
+    bool gotoBookmark(qint64 bm) override; // the bookmark of a query row is its place + 1
+
+    bool locate(const QString &fieldName, const QVariant &value, bool caseInsensitive = false);
+
+private:
+    const Row *rowAt(int pos);
+    void moveTo(int pos);
+    void loadPage(int page);
+
+    QString m_sql;
+    QVariantMap m_params;
+    int m_pos = -1;
+    int m_count = -1;
+    std::map<int, std::vector<Row>> m_pages; // page number -> rows
+    static constexpr int kPage = 512;
+};

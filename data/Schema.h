@@ -1,0 +1,33 @@
+#pragma once
+#include "Catalogue.h"
+#include <QString>
+
+class SqliteDb;
+
+// Brings the data folder to the current schema at every start: CreateDatabase makes sure the
+// alias, the data folder and every table with its indexes exist; UpgradeDatabase adds what older
+// versions lack and records the version. Both return false when the program must end (the
+// message has been shown then).
+namespace Schema {
+
+constexpr int kCurrentVersion = 340;
+
+bool CreateDatabase();
+bool UpgradeDatabase();
+
+QString dataPath();        // the data folder found by CreateDatabase (empty before)
+void clearDataPath();
+QString iniFileName();     // "<home>/Vantorel.ini"
+
+// Statement texts generated from the catalogue.
+QString createTableSql(const Catalogue::TableDef &t);
+QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix);
+QString columnSql(const Catalogue::FieldDef &f, bool primaryKey);
+QString sqliteIndexName(const Catalogue::TableDef &t, const QString &indexName);
+
+// Creates one catalogue table with its indexes (and the seed row) inside the caller's transaction.
+void createTable(SqliteDb &db, const Catalogue::TableDef &t);
+// Adds every catalogue column and index a table lacks; returns the number of columns added.
+int completeTable(SqliteDb &db, const Catalogue::TableDef &t);
+
+} // namespace Schema

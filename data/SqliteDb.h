@@ -1,0 +1,93 @@
+#pragma once
+#include "DbError.h"
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One connection to the SQLite file that holds every table. Statements are prepared once and
+// kept; each use binds, steps to the end and resets, so no statement stays pending across user
+// actions (a pending read would hold back the commit of the next write).
+class SqliteDb
+{
+public:
+    enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    SqliteDb() = default;
+    ~SqliteDb();
+    SqliteDb(const SqliteDb &) = delete;
+    SqliteDb &operator=(const SqliteDb &) = delete;
+
+    void open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    void close(); // finalizes every statement and releases the file
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs a statement; params bind by position (QVariantList) or by name (":sDate").
+    // Returns the number of rows changed.
+    int exec(const QString &sql, const QVariantList &params = {});
+    int execNamed(const QString &sql, const QVariantMap &params);
+    // Runs several statements without parameters (schema work).
+    void execScript(const QString &sql);
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Calls onRow for every row; return false from onRow to stop early.
+    void select(const QString &sql, const QVariantList &params,
+                const std::function<bool(sqlite3_stmt *)> &onRow);
+    std::vector<QVariantList> rows(const QString &sql, const QVariantList &params = {});
+
+    qint64 lastInsertRowId() const;
+
+    // Nested transactions: the outermost is BEGIN IMMEDIATE/COMMIT, inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    bool tableExists(const QString &table);
+    QStringList tableNames();                    // user tables, in creation order
+    QStringList columnNames(const QString &table); // in table order, as declared
+    QStringList indexNames(const QString &table);
+
+    sqlite3_stmt *prepare(const QString &sql); // cached; owned by the connection
+    void bind(sqlite3_stmt *st, const QVariantList &params);
+    [[noreturn]] void fail(int rc, const QString &context = {}) const;
+    QString errorText() const;
+
+    static QVariant columnValue(sqlite3_stmt *st, int col);
+    static QString quoteIdent(const QString &name);
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    std::unordered_map<std::string, sqlite3_stmt *> m_cache;
+    std::vector<sqlite3_stmt *> m_extra;
+    int m_depth = 0;
+};
+
+// One user action, one transaction: commits on commit(), rolls back when left otherwise.
+class Transaction
+{
+public:
+    explicit Transaction(SqliteDb &db) : m_db(db) { m_db.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try { m_db.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { m_db.commit(); m_done = true; }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    SqliteDb &m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,908 @@
+#include "Table.h"
+#include "Catalogue.h"
+#include "SqliteDb.h"
+#include <sqlite3.h>
+
+namespace {
+const int kAhead = 32;
+
+char typeFromDeclared(const QString &decl)
+{
+    QString d = decl.toUpper();
+    if (d.contains(QLatin1String("BOOL")))
+        return 'L';
+    if (d.contains(QLatin1String("INT")))
+        return 'I';
+    if (d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("DOUB"))
+        || d.contains(QLatin1String("NUM")))
+        return 'N';
+    return 'A';
+}
+
+int sizeFromDeclared(const QString &decl)
+{
+    int open = decl.indexOf(QLatin1Char('(')), close = decl.indexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return 0;
+    return decl.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+} // namespace
+
+Table::Table(QObject *parent) : DataSet(parent) {}
+
+void Table::setTableName(const QString &name)
+{
+    if (active())
+        throw DbError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    m_tableName = Catalogue::canonicalName(name);
+    if (m_tableName.isEmpty()) { // a table outside the catalogue: its name without extension
+        m_tableName = name;
+        if (m_tableName.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            m_tableName.chop(3);
+    }
+}
+
+QString Table::quotedTable() const { return SqliteDb::quoteIdent(m_tableName); }
+
+void Table::requireActive() const
+{
+    if (!active())
+        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+}
+
+void Table::loadFields()
+{
+    m_fields.clear();
+    m_columns.clear();
+    m_pkCol = -1;
+    const Catalogue::TableDef *def = Catalogue::table(m_tableName);
+    auto info = m_db->rows(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {m_tableName});
+    if (info.empty())
+        throw DbError(QStringLiteral("Table does not exist.\nTable: %1").arg(m_tableName));
+    for (const auto &r : info) {
+        FieldInfo f;
+        f.name = r[0].toString();
+        const Catalogue::FieldDef *fd = def ? def->field(f.name) : nullptr;
+        if (fd) {
+            f.name = fd->name;
+            f.type = fd->type;
+            f.size = fd->size;
+        } else {
+            f.type = typeFromDeclared(r[1].toString());
+            f.size = sizeFromDeclared(r[1].toString());
+            if (r[2].toInt() == 1 && f.type == 'I')
+                f.type = '+';
+        }
+        if (f.type == '+')
+            m_pkCol = int(m_fields.size());
+        m_columns << r[0].toString();
+        m_fields.push_back(f);
+    }
+}
+
+void Table::open()
+{
+    if (active())
+        return;
+    if (!m_db || !m_db->isOpen())
+        throw DbError(QStringLiteral("%1: database is not open").arg(objectName()));
+    loadFields();
+    rebuildOrder();
+    clearCurrent();
+    m_state = dsBrowse;
+    m_masterSeen = false;
+    emit stateChanged();
+    first();
+    emit afterOpen();
+}
+
+void Table::close()
+{
+    invalidateAhead();
+    DataSet::close();
+}
+
+QStringList Table::orderFields() const
+{
+    QStringList out;
+    for (const auto &o : m_order)
+        out << m_fields[o.col].name;
+    return out;
+}
+
+void Table::rebuildOrder()
+{
+    m_order.clear();
+    if (m_fields.empty())
+        return;
+    const Catalogue::TableDef *def = Catalogue::table(m_tableName);
+    auto addField = [&](const QString &name, bool desc, bool nocase) {
+        int c = fieldIndex(name);
+        if (c < 0)
+            throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+        m_order.push_back({c, desc, nocase && m_fields[c].type != 'N' && m_fields[c].type != 'I'});
+    };
+    if (!m_indexName.isEmpty()) {
+        const Catalogue::IndexDef *ix = def ? def->index(m_indexName) : nullptr;
+        bool primary = def && !def->primaryIndexName.isEmpty()
+                       && def->primaryIndexName.compare(m_indexName, Qt::CaseInsensitive) == 0;
+        if (primary) {
+            addField(def->primaryKey, false, false);
+        } else if (ix) {
+            for (const auto &f : ix->fields)
+                addField(f, ix->desc.contains(f, Qt::CaseInsensitive), true);
+        } else {
+            throw DbError(QStringLiteral("Index not found.\nTable: %1\nIndex: %2").arg(m_tableName, m_indexName));
+        }
+    } else if (!m_indexFieldNames.isEmpty()) {
+        for (const auto &f : m_indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            addField(f.trimmed(), false, true);
+    } else if (def && !def->primaryKey.isEmpty() && m_pkCol < 0) {
+        addField(def->primaryKey, false, false); // a text primary key (Temp)
+    }
+}
+
+void Table::setIndexName(const QString &name)
+{
+    m_indexName = name;
+    m_indexFieldNames.clear();
+    if (active()) {
+        rebuildOrder();
+        reposition();
+    }
+}
+
+void Table::setIndexFieldNames(const QString &names)
+{
+    m_indexFieldNames = names;
+    m_indexName.clear();
+    if (active()) {
+        rebuildOrder();
+        reposition();
+    }
+}
+
+void Table::reposition()
+{
+    if (!active())
+        return;
+    checkBrowseMode();
+    invalidateAhead();
+    qint64 keep = m_hasRow ? m_rowid : 0;
+    if (!(keep && gotoBookmark(keep)))
+        first();
+    notifyRows();
+}
+
+void Table::setMaster(DataSet *master, const QString &masterField, const QString &detailField)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterField = masterField;
+    m_detailField = detailField.isEmpty() ? masterField : detailField;
+    m_masterSeen = false;
+    if (m_master) {
+        connect(m_master, &DataSet::currentChanged, this, &Table::masterMoved);
+        connect(m_master, &DataSet::afterPost, this, &Table::masterMoved);
+    }
+    if (active())
+        reposition();
+}
+
+QVariant Table::masterValue() const
+{
+    if (!m_master || !m_master->active() || (!m_master->hasRow() && m_master->state() != dsInsert))
+        return {};
+    int i = m_master->fieldIndex(m_masterField);
+    return i < 0 ? QVariant() : m_master->currentValue(i);
+}
+
+void Table::masterMoved()
+{
+    if (!active())
+        return;
+    QVariant v = masterValue();
+    if (m_masterSeen && v == m_lastMasterValue && v.isNull() == m_lastMasterValue.isNull())
+        return;
+    if (m_state == dsEdit || m_state == dsInsert)
+        cancel(); // a detail row left half-typed does not follow another member
+    invalidateAhead();
+    first();
+    notifyRows();
+}
+
+void Table::setRange(const QVariantList &low, const QVariantList &high)
+{
+    m_rangeLow = low;
+    m_rangeHigh = high;
+    m_hasRange = true;
+    if (active())
+        reposition();
+}
+
+void Table::cancelRange()
+{
+    m_hasRange = false;
+    m_rangeLow.clear();
+    m_rangeHigh.clear();
+    if (active())
+        reposition();
+}
+
+void Table::setFilter(const QString &sqlCondition, const QVariantList &params)
+{
+    m_filter = sqlCondition;
+    m_filterParams = params;
+    if (active())
+        reposition();
+}
+
+QString Table::selectList() const
+{
+    QString s = QStringLiteral("rowid");
+    for (const auto &c : m_columns)
+        s += QStringLiteral(", ") + SqliteDb::quoteIdent(c);
+    return s;
+}
+
+static QString colExpr(const QString &col, bool nocase)
+{
+    return SqliteDb::quoteIdent(col) + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
+}
+
+QString Table::orderSql(bool reverse) const
+{
+    QStringList parts;
+    for (const auto &o : m_order)
+        parts << colExpr(m_columns[o.col], o.nocase) + ((o.desc != reverse) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    parts << (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid ASC"));
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString Table::baseWhere(QVariantList &params) const
+{
+    QStringList conds;
+    if (m_master) {
+        QVariant v = masterValue();
+        int c = fieldIndex(m_detailField);
+        if (c < 0)
+            throw DbError(QStringLiteral("Field '%1' not found").arg(m_detailField));
+        if (v.isNull() || v.toString().isEmpty()) {
+            conds << QStringLiteral("0");
+        } else {
+            conds << colExpr(m_columns[c], true) + QStringLiteral(" = ?");
+            params << v;
+        }
+    }
+    if (m_hasRange) {
+        for (int i = 0; i < int(m_order.size()); ++i) {
+            const auto &o = m_order[i];
+            QString e = colExpr(m_columns[o.col], o.nocase);
+            if (i < m_rangeLow.size() && !m_rangeLow[i].isNull()) {
+                conds << e + QStringLiteral(" >= ?");
+                params << m_rangeLow[i];
+            }
+            if (i < m_rangeHigh.size() && !m_rangeHigh[i].isNull()) {
+                conds << e + QStringLiteral(" <= ?");
+                params << m_rangeHigh[i];
+            }
+        }
+    }
+    if (!m_filter.isEmpty()) {
+        conds << QLatin1Char('(') + m_filter + QLatin1Char(')');
+        params << m_filterParams;
+    }
+    return conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND "));
+}
+
+QVector<QVariant> Table::keyOf(const QVector<QVariant> &row) const
+{
+    QVector<QVariant> k;
+    for (const auto &o : m_order)
+        k << row.value(o.col);
+    return k;
+}
+
+// One of the seekable pieces of "after this key": equal on the first `level` order fields and
+// later on the next one (or on rowid when level == number of order fields).
+static QString segment(const std::vector<QString> &exprs, const std::vector<bool> &desc,
+                       const QVector<QVariant> &key, qint64 rowid, int level, bool after, QVariantList &params)
+{
+    QStringList parts;
+    for (int j = 0; j < level; ++j) {
+        if (key[j].isNull() || key[j].toString().isEmpty()) {
+            parts << exprs[j] + QStringLiteral(" IS NULL");
+        } else {
+            parts << exprs[j] + QStringLiteral(" = ?");
+            params << key[j];
+        }
+    }
+    if (level == int(exprs.size())) {
+        parts << (after ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?"));
+        params << rowid;
+    } else {
+        bool greater = after != desc[level];
+        const QVariant &v = key[level];
+        bool null = v.isNull() || v.toString().isEmpty();
+        if (greater)
+            parts << (null ? exprs[level] + QStringLiteral(" IS NOT NULL") : exprs[level] + QStringLiteral(" > ?"));
+        else
+            parts << (null ? QStringLiteral("0") : QLatin1Char('(') + exprs[level] + QStringLiteral(" < ? OR ") + exprs[level] + QStringLiteral(" IS NULL)"));
+        if (!null)
+            params << v;
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString Table::keyCondition(const QVector<QVariant> &key, qint64 rowid, bool after, QVariantList &params) const
+{
+    std::vector<QString> exprs;
+    std::vector<bool> desc;
+    for (const auto &o : m_order) {
+        exprs.push_back(colExpr(m_columns[o.col], o.nocase));
+        desc.push_back(o.desc);
+    }
+    QStringList ors;
+    for (int level = int(exprs.size()); level >= 0; --level)
+        ors << QLatin1Char('(') + segment(exprs, desc, key, rowid, level, after, params) + QLatin1Char(')');
+    return QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+DataSet::Row Table::readRow(sqlite3_stmt *st) const
+{
+    Row r;
+    r.rowid = sqlite3_column_int64(st, 0);
+    int n = int(m_columns.size());
+    r.values.resize(n);
+    for (int i = 0; i < n; ++i) {
+        QVariant v = SqliteDb::columnValue(st, i + 1);
+        char t = m_fields[i].type;
+        if (!v.isNull()) {
+            if (t == 'N' && v.typeId() != QMetaType::Double)
+                v = v.toDouble();
+            else if (t == 'L')
+                v = v.toLongLong() != 0;
+            else if ((t == 'A' || t == 'M') && v.typeId() != QMetaType::QString)
+                v = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+        }
+        r.values[i] = v;
+    }
+    return r;
+}
+
+std::vector<DataSet::Row> Table::fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse,
+                                       int limit, int offset)
+{
+    QVariantList params;
+    QString where = baseWhere(params);
+    if (!extraWhere.isEmpty()) {
+        where += QStringLiteral(" AND ") + extraWhere;
+        params << extraParams;
+    }
+    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quotedTable()
+                  + QStringLiteral(" WHERE ") + where + orderSql(reverse) + QStringLiteral(" LIMIT ? OFFSET ?");
+    params << limit << offset;
+    std::vector<Row> out;
+    m_db->select(sql, params, [&](sqlite3_stmt *st) {
+        out.push_back(readRow(st));
+        return true;
+    });
+    return out;
+}
+
+bool Table::fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out)
+{
+    auto rows = fetch(where, params, reverse, 1);
+    if (rows.empty())
+        return false;
+    out = std::move(rows.front());
+    return true;
+}
+
+// Rows after (or before) a key, read piece by piece so that every statement is an index seek.
+static std::vector<DataSet::Row> fetchBeside(Table &t, const std::function<std::vector<DataSet::Row>(const QString &, const QVariantList &, int)> &run,
+                                             int levels, const std::function<QString(int, QVariantList &)> &seg, int limit)
+{
+    std::vector<DataSet::Row> out;
+    for (int level = levels; level >= 0 && int(out.size()) < limit; --level) {
+        QVariantList params;
+        QString w = seg(level, params);
+        auto part = run(w, params, limit - int(out.size()));
+        for (auto &r : part)
+            out.push_back(std::move(r));
+    }
+    (void)t;
+    return out;
+}
+
+void Table::positionAt(const Row &r, bool scroll)
+{
+    setCurrent(r);
+    m_eof = m_bof = false;
+    if (scroll)
+        doAfterScroll();
+}
+
+void Table::becomeEmpty()
+{
+    clearCurrent();
+    doAfterScroll();
+}
+
+void Table::first()
+{
+    requireActive();
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    invalidateAhead();
+    m_masterSeen = true;
+    m_lastMasterValue = masterValue();
+    auto rows = fetch({}, {}, false, kAhead);
+    if (rows.empty()) {
+        becomeEmpty();
+        return;
+    }
+    Row r = std::move(rows.front());
+    m_aheadStamp = sqlite3_total_changes(m_db->handle());
+    for (size_t i = 1; i < rows.size(); ++i)
+        m_ahead.push_back(std::move(rows[i]));
+    positionAt(r, false);
+    m_bof = true;
+    doAfterScroll();
+}
+
+void Table::last()
+{
+    requireActive();
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    invalidateAhead();
+    Row r;
+    if (!fetchOne({}, {}, true, r)) {
+        becomeEmpty();
+        return;
+    }
+    positionAt(r, false);
+    m_eof = true;
+    doAfterScroll();
+}
+
+void Table::next()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!m_hasRow) {
+        m_eof = true;
+        return;
+    }
+    if (!m_ahead.empty() && m_aheadStamp != sqlite3_total_changes(m_db->handle()))
+        invalidateAhead(); // rows changed through another cursor since they were read
+    if (m_ahead.empty()) {
+        m_aheadStamp = sqlite3_total_changes(m_db->handle());
+        std::vector<QString> exprs;
+        std::vector<bool> desc;
+        for (const auto &o : m_order) {
+            exprs.push_back(colExpr(m_columns[o.col], o.nocase));
+            desc.push_back(o.desc);
+        }
+        QVector<QVariant> key = keyOf(m_cur);
+        qint64 rowid = m_rowid;
+        auto rows = fetchBeside(*this, [&](const QString &w, const QVariantList &p, int lim) { return fetch(w, p, false, lim); },
+                                int(exprs.size()),
+                                [&](int level, QVariantList &p) { return segment(exprs, desc, key, rowid, level, true, p); },
+                                kAhead);
+        for (auto &r : rows)
+            m_ahead.push_back(std::move(r));
+    }
+    if (m_ahead.empty()) {
+        m_eof = true;
+        return;
+    }
+    if (beforeScroll)
+        beforeScroll(*this);
+    Row r = std::move(m_ahead.front());
+    m_ahead.pop_front();
+    positionAt(r);
+}
+
+void Table::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!m_hasRow) {
+        m_bof = true;
+        return;
+    }
+    std::vector<QString> exprs;
+    std::vector<bool> desc;
+    for (const auto &o : m_order) {
+        exprs.push_back(colExpr(m_columns[o.col], o.nocase));
+        desc.push_back(o.desc);
+    }
+    QVector<QVariant> key = keyOf(m_cur);
+    qint64 rowid = m_rowid;
+    auto rows = fetchBeside(*this, [&](const QString &w, const QVariantList &p, int lim) { return fetch(w, p, true, lim); },
+                            int(exprs.size()),
+                            [&](int level, QVariantList &p) { return segment(exprs, desc, key, rowid, level, false, p); }, 1);
+    if (rows.empty()) {
+        m_bof = true;
+        return;
+    }
+    if (beforeScroll)
+        beforeScroll(*this);
+    invalidateAhead();
+    positionAt(rows.front());
+}
+
+int Table::recordCount()
+{
+    requireActive();
+    QVariantList params;
+    QString where = baseWhere(params);
+    return m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ") + where, params).toInt();
+}
+
+int Table::recNo()
+{
+    if (!active() || !m_hasRow || m_state == dsInsert)
+        return -1;
+    QVariantList params;
+    QString where = baseWhere(params);
+    QString cond = keyCondition(keyOf(m_saved.isEmpty() || m_state == dsBrowse ? m_cur : m_saved), m_rowid, false, params);
+    return m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ") + where
+                            + QStringLiteral(" AND ") + cond, params).toInt();
+}
+
+std::vector<DataSet::Row> Table::fetchRows(int offset, int count)
+{
+    requireActive();
+    return fetch({}, {}, false, count, offset);
+}
+
+bool Table::moveToRecNo(int recNo)
+{
+    requireActive();
+    checkBrowseMode();
+    auto rows = fetch({}, {}, false, 1, recNo);
+    if (rows.empty())
+        return false;
+    invalidateAhead();
+    positionAt(rows.front());
+    return true;
+}
+
+bool Table::gotoBookmark(qint64 bm)
+{
+    requireActive();
+    Row r;
+    if (!fetchOne(QStringLiteral("rowid = ?"), {bm}, false, r))
+        return false;
+    checkBrowseMode();
+    invalidateAhead();
+    positionAt(r);
+    return true;
+}
+
+void Table::refresh()
+{
+    requireActive();
+    checkBrowseMode();
+    invalidateAhead();
+    Row r;
+    if (m_hasRow && fetchOne(QStringLiteral("rowid = ?"), {m_rowid}, false, r)) {
+        setCurrent(r);
+    } else if (m_hasRow) {
+        // The current row is gone: take the one that followed it.
+        QVector<QVariant> key = keyOf(m_cur);
+        QVariantList p;
+        QString cond = keyCondition(key, m_rowid, true, p);
+        if (fetchOne(cond, p, false, r))
+            setCurrent(r);
+        else if (fetchOne({}, {}, true, r))
+            setCurrent(r);
+        else
+            clearCurrent();
+    } else if (fetchOne({}, {}, false, r)) {
+        setCurrent(r);
+        m_eof = m_bof = false;
+    }
+    notifyRows();
+}
+
+void Table::append()
+{
+    requireActive();
+    checkBrowseMode();
+    if (beforeInsert)
+        beforeInsert(*this);
+    invalidateAhead();
+    m_saved = m_hasRow ? m_cur : QVector<QVariant>();
+    m_cur = QVector<QVariant>(int(m_fields.size()));
+    if (m_master) {
+        int c = fieldIndex(m_detailField);
+        QVariant v = masterValue();
+        if (c >= 0 && !v.isNull())
+            m_cur[c] = convertForField(m_fields[c], v);
+    }
+    m_modified = false;
+    setState(dsInsert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    emit afterInsert();
+    notifyCurrent();
+}
+
+void Table::edit()
+{
+    requireActive();
+    if (m_state == dsEdit || m_state == dsInsert)
+        return;
+    if (!m_hasRow) {
+        append();
+        return;
+    }
+    if (beforeEdit)
+        beforeEdit(*this);
+    // Work on the row as stored now, not as read earlier.
+    Row r;
+    if (fetchOne(QStringLiteral("rowid = ?"), {m_rowid}, false, r) || m_db->scalar(
+            QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE rowid = ?"), {m_rowid}).toInt() > 0) {
+        if (r.rowid)
+            setCurrent(r);
+    } else {
+        throw DbError(QStringLiteral("Record/Key deleted.\nTable: %1").arg(m_tableName));
+    }
+    m_saved = m_cur;
+    m_modified = false;
+    setState(dsEdit);
+    emit afterEdit();
+}
+
+void Table::post()
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    invalidateAhead();
+    if (m_state == dsInsert) {
+        QStringList cols, marks;
+        QVariantList params;
+        for (int i = 0; i < int(m_fields.size()); ++i) {
+            if (i == m_pkCol && m_cur[i].isNull())
+                continue;
+            cols << SqliteDb::quoteIdent(m_columns[i]);
+            marks << QStringLiteral("?");
+            params << m_cur[i];
+        }
+        QString sql = cols.isEmpty()
+                          ? QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" DEFAULT VALUES")
+                          : QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+                                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        m_db->exec(sql, params);
+        m_rowid = m_db->lastInsertRowId();
+    } else {
+        QStringList sets;
+        QVariantList params;
+        for (int i = 0; i < int(m_fields.size()); ++i) {
+            bool same = m_cur[i] == m_saved.value(i) && m_cur[i].isNull() == m_saved.value(i).isNull();
+            if (same || i == m_pkCol)
+                continue;
+            sets << SqliteDb::quoteIdent(m_columns[i]) + QStringLiteral(" = ?");
+            params << m_cur[i];
+        }
+        if (!sets.isEmpty()) {
+            params << m_rowid;
+            int n = m_db->exec(QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                                   + QStringLiteral(" WHERE rowid = ?"), params);
+            if (n == 0)
+                throw DbError(QStringLiteral("Record/Key deleted.\nTable: %1").arg(m_tableName));
+        }
+    }
+    // Read back what the engine stored (the new key, converted values).
+    Row r;
+    QVariantList none;
+    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quotedTable() + QStringLiteral(" WHERE rowid = ?");
+    bool found = false;
+    m_db->select(sql, {m_rowid}, [&](sqlite3_stmt *st) {
+        r = readRow(st);
+        found = true;
+        return false;
+    });
+    if (found)
+        setCurrent(r);
+    m_hasRow = true;
+    m_eof = m_bof = false;
+    m_saved.clear();
+    m_modified = false;
+    setState(dsBrowse);
+    emit afterPost();
+    notifyRows();
+}
+
+void Table::cancel()
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    bool wasInsert = m_state == dsInsert;
+    if (wasInsert) {
+        if (!m_saved.isEmpty()) {
+            m_cur = m_saved;
+        } else {
+            clearCurrent();
+        }
+    } else {
+        m_cur = m_saved;
+    }
+    m_saved.clear();
+    m_modified = false;
+    setState(dsBrowse);
+    emit afterCancel();
+    notifyCurrent();
+}
+
+void Table::deleteRecord()
+{
+    requireActive();
+    if (m_state == dsInsert) {
+        cancel();
+        return;
+    }
+    if (!m_hasRow)
+        throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    if (m_state == dsEdit)
+        cancel();
+    if (beforeDelete)
+        beforeDelete(*this);
+    invalidateAhead();
+    QVector<QVariant> key = keyOf(m_cur);
+    qint64 rowid = m_rowid;
+    m_db->exec(QStringLiteral("DELETE FROM ") + quotedTable() + QStringLiteral(" WHERE rowid = ?"), {rowid});
+    // The row that followed takes its place; at the end, the one before.
+    QVariantList p;
+    Row r;
+    QString after = keyCondition(key, rowid, true, p);
+    if (fetchOne(after, p, false, r)) {
+        positionAt(r, false);
+    } else {
+        QVariantList p2;
+        QString before = keyCondition(key, rowid, false, p2);
+        if (fetchOne(before, p2, true, r)) {
+            positionAt(r, false);
+            m_eof = true;
+        } else {
+            clearCurrent();
+        }
+    }
+    emit afterDelete();
+    emit afterScroll();
+    notifyRows();
+}
+
+void Table::emptyTable()
+{
+    if (active())
+        checkBrowseMode();
+    m_db->exec(QStringLiteral("DELETE FROM ") + quotedTable());
+    if (active()) {
+        invalidateAhead();
+        clearCurrent();
+        doAfterScroll();
+        notifyRows();
+    }
+}
+
+bool Table::findKey(const QVariantList &values)
+{
+    requireActive();
+    checkBrowseMode();
+    QStringList parts;
+    QVariantList params;
+    for (int i = 0; i < values.size() && i < int(m_order.size()); ++i) {
+        QString e = colExpr(m_columns[m_order[i].col], m_order[i].nocase);
+        QVariant v = convertForField(m_fields[m_order[i].col], values[i]);
+        if (v.isNull()) {
+            parts << e + QStringLiteral(" IS NULL");
+        } else {
+            parts << e + QStringLiteral(" = ?");
+            params << v;
+        }
+    }
+    if (parts.isEmpty())
+        return false;
+    Row r;
+    if (!fetchOne(parts.join(QStringLiteral(" AND ")), params, false, r))
+        return false;
+    invalidateAhead();
+    positionAt(r);
+    return true;
+}
+
+bool Table::findNearest(const QVariantList &values)
+{
+    requireActive();
+    checkBrowseMode();
+    int k = std::min(int(values.size()), int(m_order.size()));
+    std::vector<QString> exprs;
+    std::vector<bool> desc;
+    QVector<QVariant> key;
+    for (int i = 0; i < k; ++i) {
+        exprs.push_back(colExpr(m_columns[m_order[i].col], m_order[i].nocase));
+        desc.push_back(m_order[i].desc);
+        key << convertForField(m_fields[m_order[i].col], values[i]);
+    }
+    invalidateAhead();
+    // Equal on all given fields first, then later on the last, the one before, and so on.
+    for (int level = k; level >= 0; --level) {
+        QVariantList p;
+        QString w;
+        if (level == k) {
+            QStringList parts;
+            for (int j = 0; j < k; ++j) {
+                if (key[j].isNull()) {
+                    parts << exprs[j] + QStringLiteral(" IS NULL");
+                } else {
+                    parts << exprs[j] + QStringLiteral(" = ?");
+                    p << key[j];
+                }
+            }
+            if (parts.isEmpty())
+                continue;
+            w = parts.join(QStringLiteral(" AND "));
+        } else {
+            w = segment(exprs, desc, key, 0, level, true, p);
+        }
+        Row r;
+        if (fetchOne(w, p, false, r)) {
+            positionAt(r);
+            return true;
+        }
+    }
+    Row r;
+    if (fetchOne({}, {}, true, r)) {
+        positionAt(r, false);
+        m_eof = true;
+        doAfterScroll();
+    } else {
+        becomeEmpty();
+    }
+    return false;
+}
+
+bool Table::locate(const QString &fieldNames, const QVariantList &values, int options)
+{
+    requireActive();
+    checkBrowseMode();
+    QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList parts;
+    QVariantList params;
+    bool nocase = options & loCaseInsensitive;
+    for (int i = 0; i < names.size(); ++i) {
+        int c = fieldIndex(names[i].trimmed());
+        if (c < 0)
+            throw DbError(QStringLiteral("Field '%1' not found").arg(names[i]));
+        QString e = colExpr(m_columns[c], nocase);
+        QVariant v = i < values.size() ? values[i] : QVariant();
+        QVariant cv = convertForField(m_fields[c], v);
+        if (cv.isNull()) {
+            parts << e + QStringLiteral(" IS NULL");
+        } else if ((options & loPartialKey) && (m_fields[c].type == 'A' || m_fields[c].type == 'M')) {
+            QString s = cv.toString();
+            parts << QStringLiteral("substr(") + SqliteDb::quoteIdent(m_columns[c]) + QStringLiteral(", 1, ?)")
+                         + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString()) + QStringLiteral(" = ?");
+            params << s.size() << s;
+        } else {
+            parts << e + QStringLiteral(" = ?");
+            params << cv;
+        }
+    }
+    Row r;
+    if (!fetchOne(parts.join(QStringLiteral(" AND ")), params, false, r))
+        return false;
+    invalidateAhead();
+    positionAt(r);
+    return true;
+}

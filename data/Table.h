@@ -1,0 +1,110 @@
+#pragma once
+#include "DataSet.h"
+#include <deque>
+
+// One table of the data folder as a navigable cursor: rows in the order of an index (or of
+// field names), an optional range, filter and master table, read a few at a time so that a
+// table of millions of rows opens at once. Every value reaches SQL as a bound parameter; only
+// column names checked against the table and ASC/DESC are written into statements.
+class Table : public DataSet
+{
+    Q_OBJECT
+public:
+    explicit Table(QObject *parent = nullptr);
+
+    // Any spelling of the table's name: "GoMast.DB", "gomast".
+    void setTableName(const QString &name);
+    QString tableName() const { return m_tableName; }
+
+    // Order by a catalogue index ("IGono_InDate"; empty = primary order) or by field names
+    // separated by ";" (all ascending). Setting one clears the other. Keeps the current row.
+    void setIndexName(const QString &name);
+    QString indexName() const { return m_indexName; }
+    void setIndexFieldNames(const QString &names);
+    QString indexFieldNames() const { return m_indexFieldNames; }
+    QStringList orderFields() const;
+
+    // The rows of this table follow the current row of master: detailField = masterField.
+    void setMaster(DataSet *master, const QString &masterField, const QString &detailField = {});
+    DataSet *master() const { return m_master; }
+
+    // A range on the leading fields of the current order (inclusive bounds).
+    void setRange(const QVariantList &low, const QVariantList &high);
+    void cancelRange();
+    // A fixed condition written by code, never from typed text: "Gubun = ?" with its values.
+    void setFilter(const QString &sqlCondition, const QVariantList &params = {});
+    void clearFilter() { setFilter({}); }
+
+    void open() override;
+    void close() override;
+    void first() override;
+    void last() override;
+    void next() override;
+    void prior() override;
+    int recordCount() override;
+    int recNo() override;
+    std::vector<Row> fetchRows(int offset, int count) override;
+    bool moveToRecNo(int recNo) override;
+    void refresh() override;
+    bool gotoBookmark(qint64 bm) override;
+
+    void append() override;
+    void edit() override;
+    void post() override;
+    void cancel() override;
+    void deleteRecord() override;
+    void emptyTable();
+
+    // Searches in the current order.
+    bool findKey(const QVariantList &values);    // exact match on the leading index fields
+    // Moves to the first row whose key is not before values. Past the last key it stays on the
+    // last row with eof() true and returns false.
+    bool findNearest(const QVariantList &values);
+    enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+    bool locate(const QString &fieldNames, const QVariantList &values, int options = 0);
+    bool locate(const QString &fieldName, const QVariant &value, int options = 0)
+    {
+        return locate(fieldName, QVariantList{value}, options);
+    }
+
+    QString quotedTable() const;
+
+private:
+    struct OrderField { int col; bool desc; bool nocase; };
+    void loadFields();
+    void rebuildOrder();
+    QString selectList() const;
+    QString orderSql(bool reverse) const;
+    // Base condition (master, range, filter), with its parameters appended to params.
+    QString baseWhere(QVariantList &params) const;
+    // Rows strictly after (or before) the given key in the current order.
+    QString keyCondition(const QVector<QVariant> &key, qint64 rowid, bool after, QVariantList &params) const;
+    QVector<QVariant> keyOf(const QVector<QVariant> &row) const;
+    bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);
+    std::vector<Row> fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset = 0);
+    Row readRow(struct sqlite3_stmt *st) const;
+    void positionAt(const Row &r, bool scroll = true);
+    void becomeEmpty();
+    void invalidateAhead() { m_ahead.clear(); }
+    void masterMoved();
+    QVariant masterValue() const;
+    void requireActive() const;
+    void reposition(); // after a change of order, filter or master
+
+    QString m_tableName;  // canonical
+    QString m_indexName;
+    QString m_indexFieldNames;
+    std::vector<OrderField> m_order;
+    DataSet *m_master = nullptr;
+    QString m_masterField, m_detailField;
+    QVariant m_lastMasterValue;
+    bool m_masterSeen = false;
+    QVariantList m_rangeLow, m_rangeHigh;
+    bool m_hasRange = false;
+    QString m_filter;
+    QVariantList m_filterParams;
+    QStringList m_columns;
+    int m_pkCol = -1;  // the autoincrement key column, -1 when the table has none
+    std::deque<Row> m_ahead; // rows read ahead after the current one
+    int m_aheadStamp = 0;    // change count of the connection when m_ahead was read
+};

@@ -1,0 +1,63 @@
+#include "StartUp.h"
+#include "CryptoUtils.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "KorFont.h"
+#include "Schema.h"
+#include "SingleInstance.h"
+#include "StartWindow.h"
+#include "uDm.h"
+#include "uSplash.h"
+#include <QApplication>
+#include <memory>
+
+int RunVantorel(QApplication &app)
+{
+    KorFont::installSubstitutions();
+    CreateGlobalCrypto();
+
+    auto splash = std::make_unique<TFrmSplash>();
+    splash->show();
+    splash->repaint(); // no events run during the schema work, so paint it now
+    QApplication::processEvents();
+
+    auto finish = [&](int code) {
+        splash.reset();
+        Schema::clearDataPath();
+        FreeGlobalCrypto();
+        return code;
+    };
+
+    if (!Schema::CreateDatabase())
+        return finish(1);
+    Schema::UpgradeDatabase();
+    QApplication::setApplicationDisplayName(QStringLiteral("반토렐"));
+
+    std::unique_ptr<TDm> dm;
+    try {
+        dm = std::make_unique<TDm>();
+    } catch (const DbError &e) {
+        // Shown as any other error; the program goes on with what could be opened.
+        Dlg::error(e.message());
+    }
+    Dm = dm.get();
+
+    auto main = std::make_unique<StartWindow>();
+    SingleInstance instance(QStringLiteral("반토렐"));
+    if (!instance.claim()) {
+        main.reset();
+        dm.reset();
+        return finish(0);
+    }
+    QObject::connect(&instance, &SingleInstance::activationRequested, main.get(), &StartWindow::bringToFront);
+    splash.reset();
+    main->showMaximized();
+    int code = app.exec();
+    main.reset();
+    dm.reset();
+    Dm = nullptr;
+    IniFileName.clear();
+    DataPath.clear();
+    ImagesPath.clear();
+    return finish(code);
+}

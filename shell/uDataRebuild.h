@@ -1,0 +1,23 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// "데이터 정리  실행": packs the tables of the data folder.
+class TFrmDataRebuild : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmDataRebuild(QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QProgressBar *Progressbar;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+public slots:
+    void btnOkClick();
+    void btnCancelClick() { reject(); }
+};

@@ -1,0 +1,53 @@
+#include "uSplash.h"
+#include "AppPaths.h"
+#include "KorFont.h"
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+TFrmSplash::TFrmSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setFixedSize(372, 248);
+    FormCreate();
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TFrmSplash::FormCreate()
+{
+    m_picture = builtInPicture();
+    QString own = AppPaths::homeFile(QStringLiteral("pic/splash.jpg"));
+    QPixmap p;
+    if (QFileInfo::exists(own) && p.load(own)) {
+        m_picture = p;
+        m_fromFile = true;
+    }
+}
+
+QPixmap TFrmSplash::builtInPicture()
+{
+    QPixmap pm(372, 248);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, 248);
+    g.setColorAt(0, QColor(24, 70, 120));
+    g.setColorAt(1, QColor(10, 30, 60));
+    p.fillRect(pm.rect(), g);
+    p.setPen(Qt::white);
+    QFont f = KorFont::gulim(28);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 60, 372, 60), Qt::AlignCenter, QStringLiteral("반토렐"));
+    p.setFont(KorFont::gulim(10));
+    p.drawText(QRect(0, 130, 372, 30), Qt::AlignCenter, QStringLiteral("회원 관리 프로그램"));
+    p.drawText(QRect(0, 200, 360, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Ver " VANTOREL_VERSION));
+    return pm;
+}
+
+void TFrmSplash::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawPixmap(rect(), m_picture);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QWidget>
+#include <QPixmap>
+
+// The borderless picture shown while the tables are checked at start.
+class TFrmSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrmSplash(QWidget *parent = nullptr);
+    const QPixmap &picture() const { return m_picture; }
+    bool usesOwnPicture() const { return m_fromFile; }
+    static QPixmap builtInPicture();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void FormCreate();
+    QPixmap m_picture;
+    bool m_fromFile = false;
+};

@@ -1,0 +1,2 @@
+# The start-up test runs the real program twice.
+add_dependencies(shell_tst_startup Vantorel)

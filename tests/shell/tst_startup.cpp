@@ -1,0 +1,100 @@
+// Start-up as a user meets it: the real program, its splash, one copy per user, packing.
+#include "DataFixture.h"
+#include "EngineServices.h"
+#include "SingleInstance.h"
+#include "uDataRebuild.h"
+#include "uSplash.h"
+#include <QDir>
+#include <QLabel>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void secondStartBringsTheFirstForward()
+    {
+        TestSupport::TempHome home;
+        QString exe = TestSupport::builtProgram("bin/Vantorel");
+        QVERIFY2(QFile::exists(exe), qPrintable(exe));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTOREL_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Each test run has its own runtime folder, so copies of other runs do not meet.
+        QDir().mkpath(home.file("run"));
+        QFile::setPermissions(home.file("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", home.file("run"));
+        qputenv("XDG_RUNTIME_DIR", home.file("run").toUtf8());
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(exe, {});
+        QVERIFY(first.waitForStarted());
+        SingleInstance probe(QStringLiteral("반토렐"));
+        auto listening = [&] {
+            QLocalSocket s;
+            s.connectToServer(probe.serverName());
+            return s.waitForConnected(100);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listening(), 20000);
+        QVERIFY(QFile::exists(home.file("Data/KestrumII.sqlite")));
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(exe, {});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QByteArray err;
+        QTRY_VERIFY2_WITH_TIMEOUT((err += first.readAllStandardError()).contains("brought to the front"), err.constData(), 10000);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        first.waitForFinished(5000);
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    void splashUsesTheOwnPictureWhenPresent()
+    {
+        TestSupport::TempHome home;
+        {
+            TFrmSplash splash;
+            QVERIFY(!splash.usesOwnPicture());
+            QCOMPARE(splash.size(), QSize(372, 248));
+        }
+        QDir().mkpath(home.file("pic"));
+        QImage img(10, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(home.file("pic/splash.jpg")));
+        TFrmSplash splash;
+        QVERIFY(splash.usesOwnPicture());
+    }
+
+    void packingKeepsRowsAndReportsCompletion()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        for (int i = 0; i < 300; ++i)
+            Dm->Database.exec("INSERT INTO Gomast (Gono, Name) VALUES (?, ?)", {QString::number(i).rightJustified(5, '0'), QString(20, 'x')});
+        Dm->Database.exec("DELETE FROM Gomast WHERE No > 10");
+        QString file = Engine::databaseFile(DataPath);
+        qint64 before = QFileInfo(file).size();
+        TFrmDataRebuild dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("데이터 정리  실행"));
+        dlg.btnOk->click();
+        QCOMPARE(dlg.Label1->text(), QStringLiteral("자료 정리가 완료 되었습니다."));
+        QVERIFY(!dlg.btnOk->isEnabled());
+        QCOMPARE(dlg.Progressbar->value(), dlg.Progressbar->maximum());
+        QVERIFY(QFileInfo(file).size() < before);
+        QVERIFY(Dm->DbGomast->active());
+        QCOMPARE(Dm->DbGomast->recordCount(), 10);
+        Dm->DbGomast->setIndexName("IGono");
+        QVERIFY(Dm->DbGomast->findKey({"00005"}));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
