@@ -6,6 +6,18 @@ function(vt_folder_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${srcs})
+  # A new header must send moc over the folder again, but Ninja only reruns the code generator
+  # for headers it has seen before: when the folder's list of files changes, drop its stamp.
+  string(REPLACE ";" "\n" listing "${srcs}")
+  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  set(old "")
+  if(EXISTS ${listfile})
+    file(READ ${listfile} old)
+  endif()
+  if(NOT old STREQUAL listing)
+    file(WRITE ${listfile} "${listing}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)

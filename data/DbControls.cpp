@@ -1,0 +1,403 @@
+#include "DbControls.h"
+#include "DataSetModel.h"
+#include "IniFile.h"
+#include "KorCodec.h"
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QValidator>
+
+// ---- FieldLink ----
+
+void FieldLink::setField(DataSet *ds, const QString &fieldName)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = ds;
+    m_fieldName = fieldName;
+    if (ds) {
+        connect(ds, &DataSet::currentChanged, this, &FieldLink::refreshNeeded);
+        connect(ds, &DataSet::stateChanged, this, &FieldLink::refreshNeeded);
+        connect(ds, &DataSet::afterCancel, this, &FieldLink::refreshNeeded);
+        connect(ds, &DataSet::afterInsert, this, &FieldLink::refreshNeeded);
+        connect(ds, &DataSet::fieldChanged, this, [this](int index) {
+            if (!m_writing && m_ds && m_ds->fieldIndex(m_fieldName) == index)
+                emit refreshNeeded();
+        });
+    }
+    emit refreshNeeded();
+}
+
+Field FieldLink::field() const
+{
+    if (!m_ds || !m_ds->active())
+        return {};
+    return Field(m_ds, m_ds->fieldIndex(m_fieldName));
+}
+
+bool FieldLink::canModify() const
+{
+    Field f = field();
+    return f.isValid() && !f.info().readOnly && f.info().type != '+';
+}
+
+bool FieldLink::write(const QVariant &value)
+{
+    if (!canModify())
+        return false;
+    if (m_ds->state() == DataSet::dsBrowse)
+        m_ds->edit();
+    m_writing = true;
+    try {
+        field().setValue(value);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    return true;
+}
+
+// ---- byte limit ----
+
+namespace {
+class ByteLimitValidator : public QValidator
+{
+public:
+    ByteLimitValidator(int maxBytes, QObject *parent) : QValidator(parent), m_max(maxBytes) {}
+    State validate(QString &input, int &) const override
+    {
+        return KorCodec::byteLength(input) <= m_max ? Acceptable : Invalid;
+    }
+
+private:
+    int m_max;
+};
+} // namespace
+
+void setByteLimit(QLineEdit *edit, int maxBytes)
+{
+    if (maxBytes > 0) {
+        edit->setValidator(new ByteLimitValidator(maxBytes, edit));
+        edit->setMaxLength(maxBytes);
+    } else {
+        edit->setValidator(nullptr);
+    }
+}
+
+// ---- DbEdit ----
+
+DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+{
+    connect(m_link, &FieldLink::refreshNeeded, this, &DbEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::userEdited);
+}
+
+void DbEdit::setField(DataSet *ds, const QString &fieldName)
+{
+    m_link->setField(ds, fieldName);
+    Field f = m_link->field();
+    if (f.isValid() && (f.info().type == 'A'))
+        setByteLimit(this, f.info().size);
+    if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I'))
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    refresh();
+}
+
+void DbEdit::refresh()
+{
+    if (m_loading)
+        return;
+    Field f = m_link->field();
+    QString text;
+    if (f.isValid()) {
+        bool number = f.info().type == 'N' || f.info().type == 'I';
+        text = (number && m_formatted && !hasFocus()) ? f.displayText() : f.asString();
+    }
+    if (text != this->text()) {
+        m_loading = true;
+        setText(text);
+        m_loading = false;
+    }
+    setReadOnly(!m_link->canModify());
+}
+
+void DbEdit::userEdited(const QString &text)
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    try {
+        Field f = m_link->field();
+        QString t = text;
+        if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I')) {
+            t.remove(QLatin1Char(','));
+            bool ok = false;
+            t.trimmed().toDouble(&ok);
+            if (!ok && !t.trimmed().isEmpty() && t.trimmed() != QLatin1String("-")) {
+                m_loading = false;
+                return; // not a number yet: keep what is typed, write nothing
+            }
+            if (t.trimmed() == QLatin1String("-"))
+                t.clear();
+        }
+        m_link->write(t);
+    } catch (...) {
+        m_loading = false;
+        throw;
+    }
+    m_loading = false;
+}
+
+void DbEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    refresh(); // amounts lose their separators while being typed in
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    refresh();
+}
+
+// ---- DbComboBox ----
+
+DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+{
+    connect(m_link, &FieldLink::refreshNeeded, this, &DbComboBox::refresh);
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        if (!m_loading)
+            m_link->write(t);
+    });
+}
+
+void DbComboBox::setField(DataSet *ds, const QString &fieldName)
+{
+    m_link->setField(ds, fieldName);
+    Field f = m_link->field();
+    if (isEditable() && lineEdit() && f.isValid() && f.info().type == 'A')
+        setByteLimit(lineEdit(), f.info().size);
+    refresh();
+}
+
+void DbComboBox::refresh()
+{
+    Field f = m_link->field();
+    QString t = f.isValid() ? f.asString() : QString();
+    m_loading = true;
+    int i = findText(t);
+    if (i >= 0)
+        setCurrentIndex(i);
+    else if (isEditable())
+        setEditText(t);
+    else
+        setCurrentIndex(-1);
+    m_loading = false;
+}
+
+// ---- DbMemo ----
+
+DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+{
+    connect(m_link, &FieldLink::refreshNeeded, this, &DbMemo::refresh);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_link->write(toPlainText());
+    });
+}
+
+void DbMemo::setField(DataSet *ds, const QString &fieldName)
+{
+    m_link->setField(ds, fieldName);
+    refresh();
+}
+
+void DbMemo::refresh()
+{
+    Field f = m_link->field();
+    QString t = f.isValid() ? f.asString() : QString();
+    if (t == toPlainText())
+        return;
+    m_loading = true;
+    setPlainText(t);
+    m_loading = false;
+}
+
+// ---- DbCheckBox ----
+
+DbCheckBox::DbCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent), m_link(new FieldLink(this))
+{
+    connect(m_link, &FieldLink::refreshNeeded, this, &DbCheckBox::refresh);
+    connect(this, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            m_link->write(on);
+    });
+}
+
+void DbCheckBox::setField(DataSet *ds, const QString &fieldName)
+{
+    m_link->setField(ds, fieldName);
+    refresh();
+}
+
+void DbCheckBox::refresh()
+{
+    Field f = m_link->field();
+    m_loading = true;
+    setChecked(f.isValid() && f.asBoolean());
+    m_loading = false;
+}
+
+// ---- DbText ----
+
+DbText::DbText(QWidget *parent) : QLabel(parent), m_link(new FieldLink(this))
+{
+    connect(m_link, &FieldLink::refreshNeeded, this, &DbText::refresh);
+}
+
+void DbText::setField(DataSet *ds, const QString &fieldName)
+{
+    m_link->setField(ds, fieldName);
+    refresh();
+}
+
+void DbText::refresh()
+{
+    Field f = m_link->field();
+    setText(f.isValid() ? f.displayText() : QString());
+}
+
+// ---- DbGrid ----
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(true);
+    connect(this, &QTableView::doubleClicked, this, &DbGrid::rowActivated);
+}
+
+void DbGrid::setDataSet(DataSet *ds)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = ds;
+    delete m_model;
+    m_model = new DataSetModel(ds, this);
+    setModel(m_model);
+    connect(ds, &DataSet::currentChanged, this, &DbGrid::syncFromDataSet);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        syncFromDataSet();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+        if (m_syncing || !m_ds || !cur.isValid())
+            return;
+        if (cur.row() != m_ds->recNo())
+            m_ds->moveToRecNo(cur.row());
+    });
+    applyWidths();
+    syncFromDataSet();
+}
+
+void DbGrid::setColumns(const QStringList &fieldNames)
+{
+    if (!m_model)
+        return;
+    m_model->setColumns(fieldNames);
+}
+
+void DbGrid::applyWidths()
+{
+    if (!m_model || !m_ds)
+        return;
+    int cw = fontMetrics().averageCharWidth();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int f = m_model->fieldAt(c);
+        int w = m_ds->fieldInfo(f).width;
+        if (w <= 0) {
+            const FieldInfo &fi = m_ds->fieldInfo(f);
+            w = fi.type == 'A' ? std::clamp(fi.size, 6, 20) : 10;
+            w = std::max<int>(w, (fi.label.isEmpty() ? fi.name : fi.label).size() * 2);
+        }
+        setColumnWidth(c, w * cw + 12);
+    }
+}
+
+void DbGrid::syncFromDataSet()
+{
+    if (!m_ds || !m_model || !selectionModel())
+        return;
+    m_syncing = true;
+    int row = m_ds->active() && m_ds->hasRow() ? m_ds->recNo() : -1;
+    if (row >= 0) {
+        int col = std::max(0, currentIndex().column());
+        QModelIndex idx = m_model->index(row, col);
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    m_syncing = false;
+}
+
+QString DbGrid::selectedFieldName() const
+{
+    if (!m_model || !m_ds)
+        return {};
+    int f = m_model->fieldAt(currentIndex().column());
+    return f >= 0 ? m_ds->fieldInfo(f).name : QString();
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        QTableView::keyPressEvent(e);
+        return;
+    default:
+        e->ignore(); // the screen's own keys
+    }
+}
+
+void DbGrid::saveLayout(IniFile &ini, const QString &section) const
+{
+    if (!m_model || !m_ds)
+        return;
+    QStringList order, widths;
+    for (int v = 0; v < m_model->columnCount(); ++v) {
+        int logical = horizontalHeader()->logicalIndex(v);
+        order << m_ds->fieldInfo(m_model->fieldAt(logical)).name;
+        widths << QString::number(columnWidth(logical));
+    }
+    ini.writeString(section, QStringLiteral("Columns"), order.join(QLatin1Char(';')));
+    ini.writeString(section, QStringLiteral("Widths"), widths.join(QLatin1Char(';')));
+}
+
+void DbGrid::restoreLayout(const IniFile &ini, const QString &section)
+{
+    if (!m_model || !m_ds)
+        return;
+    QStringList order = ini.readString(section, QStringLiteral("Columns")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList widths = ini.readString(section, QStringLiteral("Widths")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = 0; i < order.size(); ++i) {
+        int logical = m_model->columnOfField(order[i]);
+        if (logical < 0)
+            continue;
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(logical), i);
+        if (i < widths.size() && widths[i].toInt() > 0)
+            setColumnWidth(logical, widths[i].toInt());
+    }
+}

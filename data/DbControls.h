@@ -1,0 +1,152 @@
+#pragma once
+#include "DataSet.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableView>
+
+class DataSetModel;
+class IniFile;
+
+// Data-aware controls: each shows one field of a data set's current row and, when the user
+// changes it, puts the data set into edit mode and writes the field, as the desk's bound edit
+// boxes always did. Text boxes refuse typing past the field's size in code-page bytes.
+
+// The link between one control and one field; the controls below own one each.
+class FieldLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FieldLink(QObject *parent = nullptr) : QObject(parent) {}
+    void setField(DataSet *ds, const QString &fieldName);
+    DataSet *dataSet() const { return m_ds; }
+    QString fieldName() const { return m_fieldName; }
+    Field field() const;
+    bool canModify() const;
+    // Writes a value typed by the user: enters edit mode when browsing (an empty data set gets
+    // a new row). Returns false when the field cannot be written.
+    bool write(const QVariant &value);
+
+signals:
+    void refreshNeeded(); // the current row, the state or the field changed: show it again
+
+private:
+    QPointer<DataSet> m_ds;
+    QString m_fieldName;
+    bool m_writing = false;
+};
+
+class DbEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DbEdit(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName);
+    FieldLink *link() const { return m_link; }
+    // Amount boxes show their display format and drop the separators while being typed in.
+    void setShowFormatted(bool on) { m_formatted = on; refresh(); }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void refresh();
+    void userEdited(const QString &text);
+    FieldLink *m_link;
+    bool m_formatted = true;
+    bool m_loading = false;
+};
+
+class DbComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DbComboBox(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName);
+    FieldLink *link() const { return m_link; }
+
+private:
+    void refresh();
+    FieldLink *m_link;
+    bool m_loading = false;
+};
+
+class DbMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit DbMemo(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName);
+    FieldLink *link() const { return m_link; }
+
+private:
+    void refresh();
+    FieldLink *m_link;
+    bool m_loading = false;
+};
+
+class DbCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    explicit DbCheckBox(const QString &text, QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName);
+    FieldLink *link() const { return m_link; }
+
+private:
+    void refresh();
+    FieldLink *m_link;
+    bool m_loading = false;
+};
+
+// Shows a field's display text, read-only.
+class DbText : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit DbText(QWidget *parent = nullptr);
+    void setField(DataSet *ds, const QString &fieldName);
+
+private:
+    void refresh();
+    FieldLink *m_link;
+};
+
+// A read-only grid with whole-row selection over a data set; the selected row is the data set's
+// current row both ways. It handles only moving keys itself: every other key (function keys,
+// Enter, Space, digits, Insert, Delete) goes on to the screen that holds it.
+class DbGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+    void setDataSet(DataSet *ds);
+    DataSet *dataSet() const { return m_ds; }
+    DataSetModel *dataModel() const { return m_model; }
+    void setColumns(const QStringList &fieldNames);
+    QString selectedFieldName() const; // field of the current column
+
+    // Column order and widths kept in an ini section.
+    void saveLayout(IniFile &ini, const QString &section) const;
+    void restoreLayout(const IniFile &ini, const QString &section);
+
+signals:
+    void rowActivated(); // double click
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void syncFromDataSet();
+    void applyWidths();
+    QPointer<DataSet> m_ds;
+    DataSetModel *m_model = nullptr;
+    bool m_syncing = false;
+};
+
+// Limits a line edit to a number of code-page bytes.
+void setByteLimit(QLineEdit *edit, int maxBytes);

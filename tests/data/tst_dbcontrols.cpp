@@ -1,0 +1,91 @@
+// Bound controls and the grid over a real data module.
+#include "DataFixture.h"
+#include "DataSetModel.h"
+#include "DbControls.h"
+#include "IniFile.h"
+#include <QTest>
+
+// Types any text, Hangul included, as key presses.
+static void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+class TestDbControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void editBoxWritesTheCurrentRow()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        for (QString n : {"00001", "00002"}) {
+            g->append();
+            g->fieldByName("Gono").setAsString(n);
+            g->fieldByName("Name").setAsString("n" + n);
+            g->post();
+        }
+        DbEdit name;
+        name.setField(g, "Name");
+        DbEdit pay;
+        pay.setField(g, "MiPay");
+        QCOMPARE(name.text(), QStringLiteral("n00002"));
+        g->first();
+        QCOMPARE(name.text(), QStringLiteral("n00001"));
+        name.setFocus();
+        name.selectAll();
+        typeText(&name, "홍길동");
+        QCOMPARE(g->state(), DataSet::dsEdit);
+        QTest::keyClicks(&pay, "12345");
+        g->post();
+        QCOMPARE(Dm->Database.scalar("SELECT Name FROM Gomast WHERE Gono='00001'").toString(), QStringLiteral("홍길동"));
+        QCOMPARE(Dm->Database.scalar("SELECT MiPay FROM Gomast WHERE Gono='00001'").toDouble(), 12345.0);
+        QCOMPARE(pay.text(), QStringLiteral("12,345")); // shown formatted when not typed in
+        // Typing past the field's size (20 bytes = 10 syllables) is refused, not cut later.
+        name.clear();
+        typeText(&name, QString(12, QChar(u'가')));
+        QCOMPARE(name.text(), QString(10, QChar(u'가')));
+        g->cancel();
+        QCOMPARE(name.text(), QStringLiteral("홍길동"));
+    }
+
+    void gridFollowsTheDataSetBothWays()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        for (int i = 1; i <= 450; ++i) { // more than one page of rows
+            g->append();
+            g->fieldByName("Gono").setAsString(QString::number(i).rightJustified(5, '0'));
+            g->fieldByName("Name").setAsString(QStringLiteral("회원%1").arg(i));
+            g->post();
+        }
+        DbGrid grid;
+        grid.setDataSet(g);
+        grid.resize(600, 400);
+        QCOMPARE(grid.model()->rowCount(), 450);
+        QCOMPARE(grid.model()->headerData(grid.dataModel()->columnOfField("Gono"), Qt::Horizontal).toString(), QStringLiteral("회원번호"));
+        QCOMPARE(grid.dataModel()->columnOfField("No"), -1); // hidden
+        QVERIFY(g->locate("Gono", "00300"));
+        QCOMPARE(grid.currentIndex().row(), 299);
+        grid.selectRow(10);
+        QCOMPARE(g->fieldByName("Gono").asString(), QStringLiteral("00011"));
+        QCOMPARE(grid.model()->data(grid.model()->index(420, grid.dataModel()->columnOfField("Name"))).toString(), QStringLiteral("회원421"));
+        // Keys that belong to the screen are not taken by the grid.
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(&grid, &f3);
+        QVERIFY(!f3.isAccepted());
+        IniFile ini(f.home.file("Vantorel.ini"));
+        grid.setColumnWidth(0, 123);
+        grid.saveLayout(ini, "CUST");
+        DbGrid again;
+        again.setDataSet(g);
+        again.restoreLayout(ini, "CUST");
+        QCOMPARE(again.columnWidth(0), 123);
+    }
+};
+
+QTEST_MAIN(TestDbControls)
+#include "tst_dbcontrols.moc"
