@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 #include "InputQuery.h"
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -136,6 +137,20 @@ bool inputQuery(const QString &caption, const QString &prompt, QString &value, b
 {
     return service().input(caption, prompt, value, masked);
 }
+
+namespace {
+ModalHook *g_modalHook = nullptr;
+}
+
+int execModal(QDialog *dialog)
+{
+    if (g_modalHook)
+        return g_modalHook->exec(dialog);
+    return dialog->exec();
+}
+
+void setModalHook(ModalHook *hook) { g_modalHook = hook; }
+ModalHook *modalHook() { return g_modalHook; }
 
 QString displayText(const QString &text)
 {

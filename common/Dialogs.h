@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QWidget;
+class QDialog;
 
 // Message, question, input and file boxes go through one replaceable service, so that tests
 // read a box's caption and text and give the answer they chose. Texts keep their "\r" and "\n"
@@ -52,6 +53,19 @@ int messageBox(const QString &text, const QString &caption, int buttons, Type ty
 void error(const QString &text, const QString &caption = {});
 bool confirm(const QString &text, const QString &caption = {});          // Yes/No, true on Yes
 bool inputQuery(const QString &caption, const QString &prompt, QString &value, bool masked = false);
+
+// Every screen shows its modal dialogs through this, so that a test can act on a dialog
+// (fill it, press its buttons) instead of waiting on a screen nobody looks at. Without a hook
+// it is QDialog::exec().
+class ModalHook
+{
+public:
+    virtual ~ModalHook() = default;
+    virtual int exec(QDialog *dialog) = 0; // the dialog's result
+};
+int execModal(QDialog *dialog);
+void setModalHook(ModalHook *hook); // nullptr restores exec()
+ModalHook *modalHook();
 
 // Line breaks as shown: CR LF, CR and LF all become one "\n".
 QString displayText(const QString &text);

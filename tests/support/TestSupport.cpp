@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 
 namespace TestSupport {
@@ -74,6 +75,21 @@ QString ScriptedDialogs::saveFileName(const QString &a, const QString &b, const 
 }
 
 QString ScriptedDialogs::folderName(const QString &a, const QString &b) { return openFileName(a, b, {}); }
+
+ModalScript::ModalScript() : m_previous(Dlg::modalHook()) { Dlg::setModalHook(this); }
+ModalScript::~ModalScript() { Dlg::setModalHook(m_previous); }
+
+int ModalScript::exec(QDialog *dialog)
+{
+    QString name = dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                                  : dialog->objectName();
+    opened << name;
+    for (auto &[key, handler] : m_handlers)
+        if (key == name || key == QLatin1String(dialog->metaObject()->className()))
+            return handler(dialog);
+    unexpected << name;
+    return QDialog::Rejected;
+}
 
 QString builtProgram(const QString &relativePath)
 {

@@ -79,6 +79,25 @@ private:
     Dlg::Service *m_previous;
 };
 
+// Acts on each modal dialog a screen opens: the handler for the dialog's class (objectName or
+// class name) runs and returns the result; an unexpected dialog fails the test by returning
+// Rejected and recording it. Installed while the object lives.
+class ModalScript : public Dlg::ModalHook
+{
+public:
+    using Handler = std::function<int(QDialog *)>;
+    ModalScript();
+    ~ModalScript() override;
+    void on(const QString &nameOrClass, Handler h) { m_handlers.push_back({nameOrClass, std::move(h)}); }
+    int exec(QDialog *dialog) override;
+    QStringList opened;     // objectName (or class name) of every dialog shown, in order
+    QStringList unexpected; // dialogs no handler was given for
+
+private:
+    std::vector<std::pair<QString, Handler>> m_handlers;
+    Dlg::ModalHook *m_previous;
+};
+
 // Path of a program built beside the tests (the build folder is passed in by CTest).
 QString builtProgram(const QString &relativePath);
 
