@@ -335,14 +335,19 @@ static QString segment(const std::vector<QString> &exprs, const std::vector<bool
     return parts.join(QStringLiteral(" AND "));
 }
 
-QString Table::keyCondition(const QVector<QVariant> &key, qint64 rowid, bool after, QVariantList &params) const
+void Table::orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const
 {
-    std::vector<QString> exprs;
-    std::vector<bool> desc;
     for (const auto &o : m_order) {
         exprs.push_back(colExpr(m_columns[o.col], o.nocase));
         desc.push_back(o.desc);
     }
+}
+
+QString Table::keyCondition(const QVector<QVariant> &key, qint64 rowid, bool after, QVariantList &params) const
+{
+    std::vector<QString> exprs;
+    std::vector<bool> desc;
+    orderColumns(exprs, desc);
     QStringList ors;
     for (int level = int(exprs.size()); level >= 0; --level)
         ors << QLatin1Char('(') + segment(exprs, desc, key, rowid, level, after, params) + QLatin1Char(')');
@@ -484,10 +489,7 @@ void Table::next()
         m_aheadStamp = sqlite3_total_changes(m_db->handle());
         std::vector<QString> exprs;
         std::vector<bool> desc;
-        for (const auto &o : m_order) {
-            exprs.push_back(colExpr(m_columns[o.col], o.nocase));
-            desc.push_back(o.desc);
-        }
+        orderColumns(exprs, desc);
         QVector<QVariant> key = keyOf(m_cur);
         qint64 rowid = m_rowid;
         auto rows = fetchBeside(*this, [&](const QString &w, const QVariantList &p, int lim) { return fetch(w, p, false, lim); },
@@ -518,10 +520,7 @@ void Table::prior()
     }
     std::vector<QString> exprs;
     std::vector<bool> desc;
-    for (const auto &o : m_order) {
-        exprs.push_back(colExpr(m_columns[o.col], o.nocase));
-        desc.push_back(o.desc);
-    }
+    orderColumns(exprs, desc);
     QVector<QVariant> key = keyOf(m_cur);
     qint64 rowid = m_rowid;
     auto rows = fetchBeside(*this, [&](const QString &w, const QVariantList &p, int lim) { return fetch(w, p, true, lim); },

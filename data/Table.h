@@ -80,6 +80,7 @@ private:
     // Rows strictly after (or before) the given key in the current order.
     QString keyCondition(const QVector<QVariant> &key, qint64 rowid, bool after, QVariantList &params) const;
     QVector<QVariant> keyOf(const QVector<QVariant> &row) const;
+    void orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const;
     bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);
     std::vector<Row> fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset = 0);
     Row readRow(struct sqlite3_stmt *st) const;
