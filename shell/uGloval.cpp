@@ -1,4 +1,14 @@
 #include "uGloval.h"
+#include "Clock.h"
+#include "CommonUtils.h"
+#include "DTCalc.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "uDm.h"
+#include "uMessage.h"
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
 
 QString LoginUserName;
 QString LoginUserLevel;
@@ -12,7 +22,133 @@ QString SortOrder;
 TMyCollection *FilterList = nullptr;
 
 namespace {
+
 std::function<void()> g_memberEntry;
+
+// One value of the single settings row, as a whole number.
+int setupInteger(const char *field)
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                            .arg(SqliteDb::quoteIdent(QLatin1String(field)), Dm->DbSetUp->quotedTable());
+    return int(Dm->Database.scalar(sql).toDouble());
 }
 
+// Decimal text plus one, of any length.
+QString incremented(QString digits)
+{
+    int i = digits.size() - 1;
+    for (; i >= 0; --i) {
+        if (digits[i] != QLatin1Char('9')) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    return QLatin1Char('1') + digits;
+}
+
+bool memberNumberExists(const QString &number)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE Gono = ? LIMIT 1").arg(Dm->DbGomast->quotedTable());
+    return Dm->Database.scalar(sql, {number}).isValid();
+}
+
+// A new member row with the desk's defaults, then the entry dialog (which posts or cancels it);
+// without one the row is posted as it is.
+void appendMemberRow(const QString &number, const QString &name)
+{
+    Table *g = Dm->DbGomast;
+    const QString today = Dates::toText(Clock::today());
+    g->append();
+    auto set = [g](const char *field, const QVariant &v) { g->fieldByName(QLatin1String(field)).setValue(v); };
+    set("Gono", number);
+    set("Name", name);
+    set("Gubun", QStringLiteral("기간회원"));
+    set("Status", QStringLiteral("F")); // what the Boolean setter stores in this text field
+    for (const char *f : {"Incount", "Outcount", "Jancount", "OutPay", "BonusJanPay", "MiPay", "Nai"})
+        set(f, 0);
+    set("FirstDate", today);
+    set("LastDate", today);
+    set("StartDate", QStringLiteral(" "));
+    set("EndDate", QStringLiteral(" "));
+    set("Dmto", QStringLiteral("자택"));
+    set("Dmyn", QStringLiteral("발송함"));
+
+    if (g_memberEntry) {
+        g_memberEntry();
+        return;
+    }
+    try {
+        Transaction tx(Dm->Database);
+        g->post();
+        tx.commit();
+    } catch (const DbError &e) {
+        g->cancel();
+        Dlg::error(e.message());
+    }
+}
+
+} // namespace
+
 void SetMemberEntryDialog(std::function<void()> showModal) { g_memberEntry = std::move(showModal); }
+
+void StampLastExec()
+{
+    const QString section = QStringLiteral("LastExec");
+    const QString today = Dates::toText(Clock::today());
+    const bool existed = QFile::exists(IniFileName);
+    IniFile ini(IniFileName);
+    const QString old = existed ? ini.readString(section, QStringLiteral("0")) : QString();
+    ini.writeString(section, QStringLiteral("0"), today);
+    if (!existed || today.left(4) != old.left(4))
+        ini.writeString(section, QStringLiteral("1"), QStringLiteral("False"));
+    if (!ini.lastWriteOk())
+        Dlg::error(IniFileName + QStringLiteral(" 파일에 쓸 수 없습니다."));
+}
+
+void ShowBirthdayGreeting()
+{
+    Table *g = Dm->DbGomast;
+    if (g->isEmpty())
+        return;
+    const QString yBirthDay = g->fieldByName(QStringLiteral("yBirthDay")).asString();
+    if (!IsDateText(yBirthDay))
+        return;
+    TDTCalc calc;
+    calc.SetStartTime(Clock::today());
+    calc.SetEndTime(Dates::fromText(QString(yBirthDay).remove(QLatin1Char(' '))));
+    const qint64 days = qAbs(calc.Days());
+    if (days > setupInteger("BirthChk"))
+        return;
+    TFrmMessage msg(QApplication::activeWindow());
+    msg.Label1->setText(g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("님의"));
+    msg.Label2->setText(QStringLiteral("생일[") + yBirthDay + QStringLiteral("] 을 축하드립니다."));
+    Dlg::execModal(&msg);
+}
+
+QString NextMemberNumber(int readEnd)
+{
+    // Numeric order over texts of any width: fewer significant digits first, then the digits.
+    const QString sql = QStringLiteral(
+        "SELECT ltrim(Gono, '0') FROM %1 WHERE Gono GLOB '[0-9]*' AND Gono NOT GLOB '*[^0-9]*' "
+        "ORDER BY length(ltrim(Gono, '0')) DESC, ltrim(Gono, '0') DESC LIMIT 1").arg(Dm->DbGomast->quotedTable());
+    QString highest = Dm->Database.scalar(sql).toString();
+    if (highest.isEmpty())
+        highest = QStringLiteral("0");
+    QString next = incremented(highest);
+    auto format = [readEnd](const QString &n) {
+        return readEnd >= 1 && readEnd <= 25 ? n.rightJustified(readEnd, QLatin1Char('0')) : n;
+    };
+    while (memberNumberExists(format(next)))
+        next = incremented(next);
+    return format(next);
+}
+
+void AppendNewMember(const QString &name)
+{
+    const QString number = NextMemberNumber(setupInteger("ReadEnd"));
+    Dm->DbGomast->setIndexFieldNames(QStringLiteral("Gono"));
+    appendMemberRow(number, name);
+}
+
+void AppendMemberWithNumber(const QString &number) { appendMemberRow(number, QString()); }

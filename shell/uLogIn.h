@@ -1,7 +1,12 @@
 #pragma once
+#include "UpdateCheck.h"
+#include <QDialog>
 #include <QString>
 
-class QWidget;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 // Start-up: shows the log-in dialog modally (through Dlg::execModal). True when an operator
 // logged in; LoginUserName, LoginUserLevel and LoggedIn are then set.
@@ -14,3 +19,37 @@ bool RunReLogIn(QWidget *owner);
 // The rights a stored level text grants: the level itself when it is one of "제한없음",
 // "기능제한", "최소권한"; anything else (empty, unknown, nobody logged in) gives "최소권한".
 QString EffectiveLevel(const QString &level);
+
+// The log-in dialog: the clock step on creation, the update check, the master operator on an
+// empty table and the operator list on showing, then name and password.
+class TFrmLogIn : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmLogIn(QWidget *owner = nullptr);
+
+    QLabel *lblUser, *lblPasswd;
+    QComboBox *edtUser;
+    QLineEdit *edtPasswd;
+    QLabel *dspStatus;
+    QPushButton *btnLogin, *btnCancel;
+    TAutoUpgrader auAutoUpgrader;
+
+public slots:
+    void FormCreate();
+    void FormShow(); // runs once, before the dialog first shows
+    void btnLoginClick();
+    void btnCancelClick();
+    void auAutoUpgraderBeginUpgrade();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildLayout();
+    bool edtUserKeyPress(QKeyEvent *e);
+    bool edtPasswdKeyPress(QKeyEvent *e);
+    bool m_shown = false;
+};

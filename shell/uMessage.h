@@ -1,0 +1,29 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The birthday greeting: a borderless picture with two lines of text; a click on the picture,
+// Esc or "닫기" closes it. The caller fills Label1 and Label2.
+class TFrmMessage : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmMessage(QWidget *owner = nullptr);
+
+    QLabel *Image1;
+    QLabel *Label1, *Label2;
+    QPushButton *btnClose;
+
+public slots:
+    void Image1Click();
+    void btnCloseClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override; // FormKeyDown
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+};

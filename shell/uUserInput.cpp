@@ -1,0 +1,185 @@
+#include "uUserInput.h"
+#include "DbControls.h"
+#include "Dialogs.h"
+#include "KorFont.h"
+#include "Operators.h"
+#include "uDm.h"
+#include "uEncode.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmUserInput::TFrmUserInput(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmUserInput"));
+    setWindowTitle(QStringLiteral("사용자 [등록/수정]"));
+    buildLayout();
+}
+
+void TFrmUserInput::buildLayout()
+{
+    setFont(KorFont::gulim(9));
+    Table *t = Dm->DbUserList;
+
+    Label1 = new QLabel(QStringLiteral("성명"), this);
+    Label2 = new QLabel(QStringLiteral("사용권한"), this);
+    Label3 = new QLabel(QStringLiteral("비밀번호"), this);
+    Label4 = new QLabel(QStringLiteral("확인"), this);
+    Label5 = new QLabel(QStringLiteral("영문,숫자 10자 이내"), this);
+
+    DBEdit1 = new DbEdit(this);
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1->setField(t, QStringLiteral("dName"));
+
+    // Only the three level words can be chosen: a typed level would grant unknown rights.
+    DBComboBox1 = new DbComboBox(this);
+    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    DBComboBox1->setEditable(false);
+    DBComboBox1->addItems({Level::unrestricted(), Level::restricted(), Level::minimal()});
+    DBComboBox1->setField(t, QStringLiteral("Level"));
+
+    edtPw1 = new QLineEdit(this);
+    edtPw1->setObjectName(QStringLiteral("edtPw1"));
+    edtPw2 = new QLineEdit(this);
+    edtPw2->setObjectName(QStringLiteral("edtPw2"));
+    for (QLineEdit *e : {edtPw1, edtPw2}) {
+        e->setMaxLength(10);
+        e->setEchoMode(QLineEdit::Password);
+    }
+
+    btnOK = new QPushButton(QStringLiteral("적용"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton *b : {btnOK, btnCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(DBEdit1, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(DBComboBox1, 1, 1);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(edtPw1, 2, 1);
+    grid->addWidget(Label5, 2, 2);
+    grid->addWidget(Label4, 3, 0);
+    grid->addWidget(edtPw2, 3, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(grid);
+    root->addLayout(buttons);
+
+    setTabOrder(DBEdit1, DBComboBox1);
+    setTabOrder(DBComboBox1, edtPw1);
+    setTabOrder(edtPw1, edtPw2);
+    setTabOrder(edtPw2, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, DBComboBox1, edtPw1, edtPw2})
+        w->installEventFilter(this);
+    connect(btnOK, &QPushButton::clicked, this, &TFrmUserInput::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmUserInput::btnCancelClick);
+}
+
+void TFrmUserInput::btnOKClick()
+{
+    Table *t = Dm->DbUserList;
+    const QString pw1 = edtPw1->text(), pw2 = edtPw2->text();
+    if (pw1 != pw2) {
+        Dlg::showMessage(QStringLiteral("비밀번호가  일치 하지 않습니다."));
+        return;
+    }
+    // An operator without a password would let anybody in under his name.
+    if (pw1.isEmpty() && t->fieldByName(QStringLiteral("Passwd")).asString().isEmpty()) {
+        Dlg::showMessage(QStringLiteral("비밀번호를 입력하세요."));
+        edtPw1->setFocus();
+        return;
+    }
+    const QString name = t->fieldByName(QStringLiteral("dName")).asString();
+    if (name.trimmed().isEmpty()) {
+        Dlg::showMessage(QStringLiteral("성명을 입력하세요."));
+        DBEdit1->setFocus();
+        return;
+    }
+    // The log-in finds operators by name without regard to case: a second one could never log in.
+    const qint64 num = t->state() == DataSet::dsInsert ? 0 : qint64(t->fieldByName(QStringLiteral("Num")).asFloat());
+    if (OperatorNameTaken(name, num)) {
+        Dlg::showMessage(QStringLiteral("이미 등록된 사용자입니다."));
+        DBEdit1->setFocus();
+        return;
+    }
+    try {
+        Transaction tx(Dm->Database);
+        if (!pw1.isEmpty())
+            t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(pw1));
+        t->post();
+        tx.commit();
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+        return;
+    }
+    accept();
+}
+
+void TFrmUserInput::btnCancelClick()
+{
+    FormClose();
+    reject();
+}
+
+void TFrmUserInput::FormClose()
+{
+    Table *t = Dm ? Dm->DbUserList : nullptr;
+    if (t && (t->state() == DataSet::dsEdit || t->state() == DataSet::dsInsert))
+        t->cancel();
+}
+
+void TFrmUserInput::done(int r)
+{
+    QDialog::done(r);
+    FormClose();
+}
+
+bool TFrmUserInput::DBEditEh1KeyPress(QObject *, QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    focusNextChild();
+    return true;
+}
+
+bool TFrmUserInput::DBEditEh1KeyDown(QObject *box, QKeyEvent *e)
+{
+    if (box == DBComboBox1)
+        return false; // the arrows pick a level there
+    if (e->key() == Qt::Key_Up) {
+        focusPreviousChild();
+        return true;
+    }
+    if (e->key() == Qt::Key_Down) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+bool TFrmUserInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (DBEditEh1KeyPress(watched, ke) || DBEditEh1KeyDown(watched, ke))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QDialog>
+
+class DbComboBox;
+class DbEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "사용자 [등록/수정]": name, level and a password typed twice, on the operator table's current
+// row, which the operator list has put into insert or edit state. The dialog posts the row on
+// "적용" and cancels it on every other way out.
+class TFrmUserInput : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmUserInput(QWidget *owner = nullptr);
+
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
+    DbEdit *DBEdit1;
+    DbComboBox *DBComboBox1;
+    QLineEdit *edtPw1, *edtPw2;
+    QPushButton *btnOK, *btnCancel;
+
+    void done(int r) override;
+
+public slots:
+    void btnOKClick();
+    void btnCancelClick();
+    void FormClose(); // cancels the row when it is still being edited or inserted
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    bool DBEditEh1KeyPress(QObject *box, QKeyEvent *e);
+    bool DBEditEh1KeyDown(QObject *box, QKeyEvent *e);
+};
