@@ -118,7 +118,7 @@ void DbEdit::refresh()
         setText(text);
         m_loading = false;
     }
-    setReadOnly(!m_link->canModify());
+    setReadOnly(m_alwaysReadOnly || !m_link->canModify());
 }
 
 void DbEdit::userEdited(const QString &text)

@@ -48,6 +48,9 @@ public:
     FieldLink *link() const { return m_link; }
     // Amount boxes show their display format and drop the separators while being typed in.
     void setShowFormatted(bool on) { m_formatted = on; refresh(); }
+    // Keeps the box read-only whatever the field allows: a box a screen shows but never lets
+    // anyone type into, or one the operator's rights close.
+    void setAlwaysReadOnly(bool on) { m_alwaysReadOnly = on; refresh(); }
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -59,6 +62,7 @@ private:
     FieldLink *m_link;
     bool m_formatted = true;
     bool m_loading = false;
+    bool m_alwaysReadOnly = false;
 };
 
 class DbComboBox : public QComboBox
