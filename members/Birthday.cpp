@@ -1,0 +1,85 @@
+#include "Birthday.h"
+#include "CommonUtils.h"
+#include "SolarLunar.h"
+#include "SqliteDb.h"
+#include "Table.h"
+
+namespace {
+const QString kSolar = QStringLiteral("양");
+const QString kLunar = QStringLiteral("음");
+} // namespace
+
+ThisYearBirthday CalcThisYearBirthday(const QString &birthDay, const QString &em, int year,
+                                      TSolarLunar &converter)
+{
+    ThisYearBirthday r;
+    if (!IsDateText(birthDay))
+        return r;
+    // IsDateText overlooks blanks; the parts are read from the date without them.
+    QString date;
+    for (QChar c : birthDay)
+        if (!c.isSpace())
+            date += c;
+    const QString y = QString::number(year).rightJustified(4, QLatin1Char('0'));
+    const QString md = date.mid(4, 6); // "-MM-DD"
+    r.valid = true;
+    if (em == kLunar) {
+        converter.SetLunarDate(y + md);
+        QString solar = converter.SolarDate();
+        if (solar > y + QStringLiteral("-12-31")) {
+            converter.SetLunarDate(QString::number(year - 1).rightJustified(4, QLatin1Char('0')) + md);
+            solar = converter.SolarDate();
+        }
+        r.dateKnown = true;
+        r.yBirthDay = solar;
+    } else if (em == kSolar) {
+        r.dateKnown = true;
+        r.yBirthDay = y + md;
+    }
+    r.nai = year - date.left(4).toInt() + 1;
+    return r;
+}
+
+int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
+                       const std::function<void(int, int)> &progress)
+{
+    members.checkBrowseMode();
+    if (members.isEmpty())
+        return 0;
+    const int cBirth = members.fieldIndex(QStringLiteral("BirthDay"));
+    const int cEm = members.fieldIndex(QStringLiteral("bEm"));
+    struct Member { qint64 rowid; QString birthDay, em; };
+    std::vector<Member> list;
+    // Rows first, then the writes: a member whose new values move it in the table's order
+    // is neither skipped nor met twice.
+    const int kPage = 1000;
+    for (int offset = 0;; offset += kPage) {
+        auto rows = members.fetchRows(offset, kPage);
+        for (const auto &row : rows)
+            list.push_back({row.rowid, row.values.value(cBirth).toString(), row.values.value(cEm).toString()});
+        if (int(rows.size()) < kPage)
+            break;
+    }
+
+    SqliteDb &db = *members.database();
+    const QString table = members.quotedTable();
+    const QString setBoth = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET yBirthDay = ?, Nai = ? WHERE rowid = ?");
+    const QString setAge = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Nai = ? WHERE rowid = ?");
+    const int total = int(list.size());
+    {
+        Transaction tx(db);
+        for (int i = 0; i < total; ++i) {
+            const Member &m = list[i];
+            ThisYearBirthday b = CalcThisYearBirthday(m.birthDay, m.em, year, converter);
+            if (b.valid && b.dateKnown)
+                db.exec(setBoth, {b.yBirthDay.isEmpty() ? QVariant() : QVariant(b.yBirthDay), double(b.nai), m.rowid});
+            else if (b.valid)
+                db.exec(setAge, {double(b.nai), m.rowid});
+            if (progress)
+                progress(i + 1, total);
+        }
+        tx.commit();
+    }
+    members.refresh();
+    return total;
+}

@@ -1,0 +1,525 @@
+#include "uGoInput.h"
+#include "Clock.h"
+#include "DbControls.h"
+#include "Dialogs.h"
+#include "KorFont.h"
+#include "PhoneDbEdit.h"
+#include "SolarLunar.h"
+#include "Birthday.h"
+#include "uDm.h"
+#include "uGloval.h"
+#include "uGonoEdit.h"
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+ZipcodeSearchFn g_zipcodeSearch;
+
+const QStringList &memberKinds()
+{
+    static const QStringList kinds{QStringLiteral("일반회원"), QStringLiteral("기간회원"), QStringLiteral("쿠폰회원")};
+    return kinds;
+}
+
+// Detail tables that repeat the member's name beside the number.
+const char *const kNamedTables[] = {"Inout", "Inout3", "Raca", "Raca1", "RacaUsed", "Registry", "Visit"};
+
+enum class BoxKind { Edit, List, Memo };
+
+// A date box shows "yyyy-MM-dd" as typed; an untouched box is no date at all.
+QString dateBoxText(const QLineEdit *box)
+{
+    QString t = box->text();
+    QString digits = t;
+    digits.remove(QLatin1Char('-'));
+    return digits.trimmed().isEmpty() ? QString() : t.trimmed();
+}
+
+QVariant nullIfEmpty(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// Binds a telephone box to a field: it shows the stored number with its dashes and writes
+// what the user types.
+void bindPhone(TPhoneDBEdit *box, DataSet *ds, const QString &fieldName)
+{
+    auto *link = new FieldLink(box);
+    auto writing = std::make_shared<bool>(false);
+    QObject::connect(link, &FieldLink::refreshNeeded, box, [box, link, writing] {
+        if (*writing)
+            return;
+        Field f = link->field();
+        const QString t = f.isValid() ? f.asString() : QString();
+        if (t != box->storedText())
+            box->setStoredText(t);
+        box->setReadOnly(!link->canModify());
+    });
+    QObject::connect(box, &TPhoneDBEdit::edited, link, [link, writing](const QString &t) {
+        *writing = true;
+        try {
+            link->write(t);
+        } catch (...) {
+            *writing = false;
+            throw;
+        }
+        *writing = false;
+    });
+    link->setField(ds, fieldName);
+    Field f = link->field();
+    if (f.isValid())
+        setByteLimit(box, f.info().size);
+}
+
+} // namespace
+
+TFrmGoInput::TFrmGoInput(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmGoInput"));
+    SolarLunar1 = new TSolarLunar(this);
+    SolarLunar1->setObjectName(QStringLiteral("SolarLunar1"));
+    buildLayout();
+}
+
+void TFrmGoInput::buildLayout()
+{
+    setWindowTitle(QStringLiteral("회원 [등록 / 수정]"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont font = KorFont::gulim(9);
+    font.setPixelSize(13);
+    setFont(font);
+    resize(462, 438);
+
+    Table *m = Dm->DbGomast;
+    QHash<QObject *, BoxKind> boxes;
+
+    auto edit = [&](QWidget *page, const char *name, const char *field) {
+        auto *e = new DbEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setField(m, QString::fromLatin1(field));
+        boxes.insert(e, BoxKind::Edit);
+        return e;
+    };
+    auto phone = [&](QWidget *page, const char *name, const char *field) {
+        auto *e = new TPhoneDBEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        bindPhone(e, m, QString::fromLatin1(field));
+        boxes.insert(e, BoxKind::Edit);
+        return e;
+    };
+    auto dateBox = [&](QWidget *page, const char *name) {
+        auto *e = new QLineEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setInputMask(QStringLiteral("9999-99-99"));
+        boxes.insert(e, BoxKind::Edit);
+        return e;
+    };
+    auto list = [&](QWidget *page, const char *name, const char *field, const QStringList &items) {
+        auto *c = new DbComboBox(page);
+        c->setObjectName(QString::fromLatin1(name));
+        {
+            QSignalBlocker quiet(c); // filling the list is no choice of the user
+            c->addItems(items);
+        }
+        c->setField(m, QString::fromLatin1(field));
+        boxes.insert(c, BoxKind::List);
+        return c;
+    };
+    auto button = [&](QWidget *page, const char *name, const QString &text) {
+        auto *b = new QPushButton(text, page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto latin = [](QWidget *w) { w->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText); };
+    // label, box and an optional second label and box on one row of a tab
+    auto row = [](QGridLayout *g, int r, const QString &label, QWidget *w, QWidget *extra = nullptr,
+                  const QString &label2 = {}, QWidget *w2 = nullptr) {
+        if (!label.isEmpty())
+            g->addWidget(new QLabel(label, w->parentWidget()), r, 0);
+        g->addWidget(w, r, 1, 1, extra || w2 ? 1 : 4);
+        if (extra)
+            g->addWidget(extra, r, 2);
+        if (w2) {
+            if (!label2.isEmpty())
+                g->addWidget(new QLabel(label2, w2->parentWidget()), r, 3);
+            g->addWidget(w2, r, 4);
+        }
+    };
+
+    // Buttons above the pages.
+    auto *top = new QWidget(this);
+    btnOk = button(top, "btnOk", QStringLiteral("적용(F9)"));
+    btnCancel = button(top, "btnCancel", QStringLiteral("취소"));
+    connect(btnOk, &QPushButton::clicked, this, &TFrmGoInput::BtnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmGoInput::BtnCancelClick);
+    auto *topRow = new QHBoxLayout(top);
+    topRow->addStretch();
+    topRow->addWidget(btnOk);
+    topRow->addWidget(btnCancel);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto page = [&](const char *name, const QString &caption) {
+        auto *w = new QWidget(PageControl1);
+        w->setObjectName(QString::fromLatin1(name));
+        PageControl1->addTab(w, caption);
+        return w;
+    };
+
+    // "신 상"
+    TabSheet1 = page("TabSheet1", QStringLiteral("신 상"));
+    DBEdit1 = edit(TabSheet1, "DBEdit1", "Gono");
+    DBEdit1->setAlwaysReadOnly(true);
+    latin(DBEdit1);
+    btnChangeGono = button(TabSheet1, "btnChangeGono", QStringLiteral("변경"));
+    DBComboBox5 = list(TabSheet1, "DBComboBox5", "Gubun", memberKinds());
+    DBEdit2 = edit(TabSheet1, "DBEdit2", "Name");
+    DBEdit3 = edit(TabSheet1, "DBEdit3", "NameEng");
+    latin(DBEdit3);
+    DBEdit4 = phone(TabSheet1, "DBEdit4", "Tel1");
+    DBEdit7 = phone(TabSheet1, "DBEdit7", "HandPhone");
+    DBEdit33 = edit(TabSheet1, "DBEdit33", "Juno");
+    DBEdit33->setEnabled(false);
+    DBComboBox1 = list(TabSheet1, "DBComboBox1", "Sex", {QStringLiteral("남"), QStringLiteral("여")});
+    edtBirthDay = dateBox(TabSheet1, "edtBirthDay");
+    DBComboBox2 = list(TabSheet1, "DBComboBox2", "bEm", {QStringLiteral("양"), QStringLiteral("음")});
+    DBEdit8 = edit(TabSheet1, "DBEdit8", "YbirthDay");
+    DBEdit8->setFocusPolicy(Qt::ClickFocus);
+    DBEdit9 = edit(TabSheet1, "DBEdit9", "Nai");
+    DBEdit10 = edit(TabSheet1, "DBEdit10", "Post1");
+    btnFindZipcode1 = button(TabSheet1, "btnFindZipcode1", QStringLiteral("검색"));
+    DBEdit11 = edit(TabSheet1, "DBEdit11", "Juso11");
+    DBEdit11->setFocusPolicy(Qt::ClickFocus);
+    DBEdit12 = edit(TabSheet1, "DBEdit12", "Juso12");
+    DBEdit32 = edit(TabSheet1, "DBEdit32", "Email");
+    latin(DBEdit32);
+    {
+        auto *g = new QGridLayout(TabSheet1);
+        auto *kindRow = new QHBoxLayout;
+        kindRow->addWidget(DBEdit1, 1);
+        kindRow->addWidget(btnChangeGono);
+        kindRow->addWidget(DBComboBox5, 1);
+        g->addWidget(new QLabel(QStringLiteral("고객번호"), TabSheet1), 0, 0);
+        g->addLayout(kindRow, 0, 1, 1, 4);
+        row(g, 1, QStringLiteral("성  명"), DBEdit2);
+        row(g, 2, QStringLiteral("영문"), DBEdit3);
+        row(g, 3, QStringLiteral("전  화"), DBEdit4);
+        row(g, 4, QStringLiteral("휴대폰"), DBEdit7);
+        row(g, 5, QStringLiteral("주민번호"), DBEdit33, nullptr, QStringLiteral("성별"), DBComboBox1);
+        row(g, 6, QStringLiteral("생년월일"), edtBirthDay, nullptr, QStringLiteral("양음"), DBComboBox2);
+        row(g, 7, QStringLiteral("금년생일"), DBEdit8, nullptr, QStringLiteral("나이"), DBEdit9);
+        row(g, 8, QStringLiteral("우편번호"), DBEdit10, btnFindZipcode1);
+        row(g, 9, QStringLiteral("자택주소"), DBEdit11);
+        row(g, 10, {}, DBEdit12);
+        row(g, 11, QStringLiteral("이메일"), DBEdit32);
+        g->setRowStretch(12, 1);
+    }
+
+    // "직 장"
+    TabSheet2 = page("TabSheet2", QStringLiteral("직 장"));
+    DBEdit13 = edit(TabSheet2, "DBEdit13", "Jikup");
+    DBEdit14 = edit(TabSheet2, "DBEdit14", "Company");
+    DBEdit15 = edit(TabSheet2, "DBEdit15", "Buseo");
+    DBEdit16 = edit(TabSheet2, "DBEdit16", "Jikwi");
+    DBEdit17 = edit(TabSheet2, "DBEdit17", "Tel2");
+    DBEdit18 = edit(TabSheet2, "DBEdit18", "Fax");
+    DBEdit19 = edit(TabSheet2, "DBEdit19", "Post2");
+    btnFindZipcode2 = button(TabSheet2, "btnFindZipcode2", QStringLiteral("검색"));
+    DBEdit20 = edit(TabSheet2, "DBEdit20", "Juso21");
+    DBEdit21 = edit(TabSheet2, "DBEdit21", "Juso22");
+    {
+        auto *g = new QGridLayout(TabSheet2);
+        row(g, 0, QStringLiteral("직 업"), DBEdit13);
+        row(g, 1, QStringLiteral("직 장"), DBEdit14);
+        row(g, 2, QStringLiteral("부 서"), DBEdit15);
+        row(g, 3, QStringLiteral("직 위"), DBEdit16);
+        row(g, 4, QStringLiteral("전 화"), DBEdit17);
+        row(g, 5, QStringLiteral("팩 스"), DBEdit18);
+        row(g, 6, QStringLiteral("우편번호"), DBEdit19, btnFindZipcode2);
+        row(g, 7, QStringLiteral("직장주소"), DBEdit20);
+        row(g, 8, {}, DBEdit21);
+        g->setRowStretch(9, 1);
+    }
+
+    // "거래/담당"
+    TabSheet3 = page("TabSheet3", QStringLiteral("거래/담당"));
+    DBEdit22 = edit(TabSheet3, "DBEdit22", "Outpay");
+    DBEdit23 = edit(TabSheet3, "DBEdit23", "MiPay");
+    DBEdit24 = edit(TabSheet3, "DBEdit24", "BonusJanPay");
+    DBEdit25 = edit(TabSheet3, "DBEdit25", "Incount");
+    DBEdit26 = edit(TabSheet3, "DBEdit26", "FirstDate");
+    DBEdit27 = edit(TabSheet3, "DBEdit27", "LastDate");
+    DBComboBox3 = list(TabSheet3, "DBComboBox3", "Dmto", {QStringLiteral("자택"), QStringLiteral("직장")});
+    DBComboBox4 = list(TabSheet3, "DBComboBox4", "Dmyn", {QStringLiteral("발송함"), QStringLiteral("발송안함")});
+    edtSDate = dateBox(TabSheet3, "edtSDate");
+    edtEdate = dateBox(TabSheet3, "edtEdate");
+    DBEdit34 = edit(TabSheet3, "DBEdit34", "StartTime");
+    DBEdit35 = edit(TabSheet3, "DBEdit35", "EndTime");
+    DBEdit29 = edit(TabSheet3, "DBEdit29", "Outcount");
+    DBEdit30 = edit(TabSheet3, "DBEdit30", "Jancount");
+    edtExpireDate = dateBox(TabSheet3, "edtExpireDate");
+    DBComboBox8 = list(TabSheet3, "DBComboBox8", "DamDangName", {});
+    {
+        auto *g = new QGridLayout(TabSheet3);
+        row(g, 0, QStringLiteral("총매출"), DBEdit22, nullptr, QStringLiteral("미수금"), DBEdit23);
+        row(g, 1, QStringLiteral("적립금"), DBEdit24, nullptr, QStringLiteral("방문횟수"), DBEdit25);
+        row(g, 2, QStringLiteral("등록일"), DBEdit26, nullptr, QStringLiteral("최종방문"), DBEdit27);
+        row(g, 3, QStringLiteral("DM발송처"), DBComboBox3, nullptr, QStringLiteral("발송여부"), DBComboBox4);
+        row(g, 4, QStringLiteral("유효기간"), edtSDate, nullptr, QStringLiteral("~"), edtEdate);
+        row(g, 5, QStringLiteral("이용시간"), DBEdit34, nullptr, QStringLiteral("~"), DBEdit35);
+        row(g, 6, QStringLiteral("등록합계"), DBEdit29);
+        row(g, 7, QStringLiteral("잔여횟수"), DBEdit30, nullptr, QStringLiteral("만료일"), edtExpireDate);
+        row(g, 8, QStringLiteral("담당자"), DBComboBox8);
+        g->setRowStretch(9, 1);
+    }
+
+    // "라커/취미"
+    TabSheet5 = page("TabSheet5", QStringLiteral("라커/취미"));
+    DBEdit28 = edit(TabSheet5, "DBEdit28", "RacaNo");
+    DBEdit28->setAlwaysReadOnly(true);
+    DBEdit31 = edit(TabSheet5, "DBEdit31", "Chuimi");
+    DBMemo1 = new DbMemo(TabSheet5);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setField(m, QStringLiteral("Memo"));
+    DBMemo1->setTabChangesFocus(true);
+    boxes.insert(DBMemo1, BoxKind::Memo);
+    {
+        auto *g = new QGridLayout(TabSheet5);
+        row(g, 0, QStringLiteral("라  커"), DBEdit28);
+        row(g, 1, QStringLiteral("취  미"), DBEdit31);
+        g->addWidget(new QLabel(QStringLiteral("메  모"), TabSheet5), 2, 0, Qt::AlignTop);
+        g->addWidget(DBMemo1, 2, 1, 1, 4);
+        g->setRowStretch(2, 1);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(top);
+    layout->addWidget(PageControl1, 1);
+
+    connect(DBComboBox2, &QComboBox::activated, this, &TFrmGoInput::DBComboBox2Change);
+    connect(btnChangeGono, &QPushButton::clicked, this, &TFrmGoInput::btnChangeGonoClick);
+    connect(btnFindZipcode1, &QPushButton::clicked, this, &TFrmGoInput::btnFindZipcode1Click);
+    connect(btnFindZipcode2, &QPushButton::clicked, this, &TFrmGoInput::btnFindZipcode2Click);
+
+    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+        it.key()->setProperty("boxKind", int(it.value()));
+        it.key()->installEventFilter(this);
+    }
+}
+
+void TFrmGoInput::setLimitedRights(bool limited)
+{
+    edtSDate->setReadOnly(limited);
+    edtEdate->setReadOnly(limited);
+    edtExpireDate->setReadOnly(limited);
+    DBEdit30->setAlwaysReadOnly(limited);
+}
+
+void TFrmGoInput::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TFrmGoInput::FormActivate()
+{
+    // Coming back from the address search or the number change is no new opening: what was
+    // typed into the date boxes stays.
+    if (m_activated)
+        return;
+    m_activated = true;
+
+    Table *trainers = Dm->DbDamdang;
+    if (trainers->active()) {
+        const int col = trainers->fieldIndex(QStringLiteral("DamdangName"));
+        QStringList names;
+        for (const auto &r : trainers->fetchRows(0, trainers->recordCount()))
+            names << r.values.value(col).toString();
+        {
+            QSignalBlocker quiet(DBComboBox8);
+            DBComboBox8->addItems(names);
+        }
+        DBComboBox8->setField(Dm->DbGomast, QStringLiteral("DamDangName")); // shows the member's trainer
+    }
+
+    Table *m = Dm->DbGomast;
+    edtBirthDay->setText(m->fieldByName(QStringLiteral("BirthDay")).asString());
+    edtSDate->setText(m->fieldByName(QStringLiteral("StartDate")).asString());
+    edtEdate->setText(m->fieldByName(QStringLiteral("EndDate")).asString());
+    edtExpireDate->setText(m->fieldByName(QStringLiteral("ExpireDate")).asString());
+
+    PageControl1->setCurrentIndex(0);
+    DBComboBox5->setFocus();
+}
+
+bool TFrmGoInput::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const QVariant kind = watched->property("boxKind");
+        if (kind.isValid()) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            switch (BoxKind(kind.toInt())) {
+            case BoxKind::Edit:
+                return DBEdit1KeyDown(k) || DBEdit1KeyPress(k);
+            case BoxKind::List:
+                return DBComboBox5KeyDown(k) || DBEdit1KeyPress(k);
+            case BoxKind::Memo:
+                return DBComboBox5KeyDown(k);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+bool TFrmGoInput::DBEdit1KeyDown(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        return true;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        return true;
+    default:
+        return DBComboBox5KeyDown(e);
+    }
+}
+
+bool TFrmGoInput::DBComboBox5KeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F9) {
+        BtnOkClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        BtnCancelClick();
+        return true;
+    }
+    return false;
+}
+
+bool TFrmGoInput::DBEdit1KeyPress(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextPrevChild(true);
+        return true;
+    }
+    return false;
+}
+
+void TFrmGoInput::BtnOkClick()
+{
+    if (!memberKinds().contains(DBComboBox5->currentText())) {
+        Dlg::showMessage(QStringLiteral("회원구분을 입력하세요"));
+        return;
+    }
+    Table *m = Dm->DbGomast;
+    bool posted = false;
+    try {
+        Transaction tx(Dm->Database);
+        m->edit();
+        m->fieldByName(QStringLiteral("BirthDay")).setAsString(dateBoxText(edtBirthDay));
+        m->fieldByName(QStringLiteral("StartDate")).setAsString(dateBoxText(edtSDate));
+        m->fieldByName(QStringLiteral("EndDate")).setAsString(dateBoxText(edtEdate));
+        m->fieldByName(QStringLiteral("ExpireDate")).setAsString(dateBoxText(edtExpireDate));
+        // The name is repeated in the member's detail rows; every OK writes it there again.
+        const QString gono = DBEdit1->text();
+        if (!gono.isEmpty()) {
+            Query *q = Dm->QrTotal;
+            for (const char *t : kNamedTables) {
+                q->close();
+                q->clearParams();
+                q->setSql(QStringLiteral("UPDATE %1 SET Name = :Name WHERE Gono = :Gono COLLATE NOCASE").arg(QLatin1String(t)));
+                q->setParam(QStringLiteral("Name"), nullIfEmpty(DBEdit2->text()));
+                q->setParam(QStringLiteral("Gono"), gono);
+                q->execSql();
+            }
+        }
+        m->post();
+        posted = true;
+        tx.commit();
+    } catch (const DbError &e) {
+        if (posted)
+            m->refresh(); // the commit failed: show what is stored
+        Dlg::error(e.message());
+        return;
+    }
+    // Show the new name in the member's detail lists.
+    for (Table *t : {Dm->DbInout, Dm->DbInout3, Dm->DbRaca, Dm->DbRaca1, Dm->DbRacaUsed, Dm->DbRegistry, Dm->DbVisit})
+        if (t && t->active() && t->state() == DataSet::dsBrowse)
+            t->refresh();
+    accept();
+}
+
+void TFrmGoInput::BtnCancelClick() { reject(); }
+
+void TFrmGoInput::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+void TFrmGoInput::FormClose()
+{
+    // A new member appended by the caller is dropped, typed changes are discarded.
+    Table *m = Dm ? Dm->DbGomast : nullptr;
+    if (m && (m->state() == DataSet::dsInsert || m->state() == DataSet::dsEdit))
+        m->cancel();
+}
+
+void TFrmGoInput::DBComboBox2Change()
+{
+    const int year = Clock::today().year();
+    ThisYearBirthday b = CalcThisYearBirthday(edtBirthDay->text(), DBComboBox2->currentText(), year, *SolarLunar1);
+    if (!b.valid)
+        return;
+    Table *m = Dm->DbGomast;
+    try {
+        if (m->state() == DataSet::dsBrowse)
+            m->edit();
+        if (b.dateKnown)
+            m->fieldByName(QStringLiteral("YbirthDay")).setAsString(b.yBirthDay);
+        m->fieldByName(QStringLiteral("Nai")).setAsInteger(b.nai);
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+    }
+}
+
+void TFrmGoInput::btnChangeGonoClick()
+{
+    TFrmGonoEdit dlg(this);
+    Dlg::execModal(&dlg);
+}
+
+void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)
+{
+    if (!g_zipcodeSearch || !g_zipcodeSearch(this, tag))
+        return;
+    secondLine->setFocus();
+    secondLine->setCursorPosition(int(secondLine->text().size()));
+}
+
+void TFrmGoInput::btnFindZipcode1Click() { findZipcode(1, DBEdit12); }
+void TFrmGoInput::btnFindZipcode2Click() { findZipcode(2, DBEdit21); }
+
+void ShowMemberEntry(QWidget *owner, bool limitedRights)
+{
+    TFrmGoInput dlg(owner);
+    dlg.setLimitedRights(limitedRights);
+    Dlg::execModal(&dlg);
+}
+
+void RegisterMemberEntryDialog()
+{
+    SetMemberEntryDialog([] { ShowMemberEntry(QApplication::activeWindow()); });
+}
+
+void SetZipcodeSearch(ZipcodeSearchFn search) { g_zipcodeSearch = std::move(search); }

@@ -1,0 +1,101 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+class DbComboBox;
+class DbEdit;
+class DbMemo;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TPhoneDBEdit;
+class TSolarLunar;
+
+// "회원 [등록 / 수정]": every field of the current row of the member table, which the caller
+// put into insert or edit state (or only positioned). OK saves the row and copies the name into
+// the member's detail rows; every other way out drops what was not saved.
+class TFrmGoInput : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmGoInput(QWidget *owner = nullptr);
+
+    QPushButton *btnOk, *btnCancel;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet5;
+
+    // "신 상"
+    DbEdit *DBEdit1;            // Gono, shown only
+    QPushButton *btnChangeGono;
+    DbComboBox *DBComboBox5;    // Gubun
+    DbEdit *DBEdit2, *DBEdit3;  // Name, NameEng
+    TPhoneDBEdit *DBEdit4, *DBEdit7; // Tel1, HandPhone
+    DbEdit *DBEdit33;           // Juno, shown only
+    DbComboBox *DBComboBox1;    // Sex
+    QLineEdit *edtBirthDay;
+    DbComboBox *DBComboBox2;    // bEm
+    DbEdit *DBEdit8, *DBEdit9;  // YbirthDay, Nai
+    DbEdit *DBEdit10;           // Post1
+    QPushButton *btnFindZipcode1;
+    DbEdit *DBEdit11, *DBEdit12, *DBEdit32; // Juso11, Juso12, Email
+    // "직 장"
+    DbEdit *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18, *DBEdit19;
+    QPushButton *btnFindZipcode2;
+    DbEdit *DBEdit20, *DBEdit21;
+    // "거래/담당"
+    DbEdit *DBEdit22, *DBEdit23, *DBEdit24, *DBEdit25, *DBEdit26, *DBEdit27;
+    DbComboBox *DBComboBox3, *DBComboBox4;
+    QLineEdit *edtSDate, *edtEdate;
+    DbEdit *DBEdit34, *DBEdit35, *DBEdit29, *DBEdit30;
+    QLineEdit *edtExpireDate;
+    DbComboBox *DBComboBox8;    // DamDangName
+    // "라커/취미"
+    DbEdit *DBEdit28, *DBEdit31;
+    DbMemo *DBMemo1;
+
+    TSolarLunar *SolarLunar1;
+
+    // Operators of level "기능제한" may not change the membership dates or the visits left.
+    void setLimitedRights(bool limited);
+
+public slots:
+    void FormActivate(); // the first activation only: trainers, date boxes, first tab
+    void BtnOkClick();
+    void BtnCancelClick();
+    void DBComboBox2Change();
+    void btnChangeGonoClick();
+    void btnFindZipcode1Click();
+    void btnFindZipcode2Click();
+
+public:
+    // Keys of the boxes; true when the key was used.
+    bool DBEdit1KeyDown(QKeyEvent *e);     // edit and date boxes
+    bool DBEdit1KeyPress(QKeyEvent *e);    // edit and date boxes, lists
+    bool DBComboBox5KeyDown(QKeyEvent *e); // lists and the memo
+
+    void done(int r) override; // FormClose on every way out
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildLayout();
+    void FormClose();
+    void findZipcode(int tag, QLineEdit *secondLine);
+    bool m_activated = false;
+};
+
+// Shows the entry dialog modally on the current member row.
+void ShowMemberEntry(QWidget *owner, bool limitedRights = false);
+
+// Hands the dialog to the member routines of the shell (new members by name or card number);
+// the program calls this once at start.
+void RegisterMemberEntryDialog();
+
+// The road-address search: tag 1 the home address, 2 the work address of the current member
+// row; returns true when it wrote the zip code and address lines into the row. Until one is
+// set the search buttons do nothing.
+using ZipcodeSearchFn = std::function<bool(QWidget *owner, int tag)>;
+void SetZipcodeSearch(ZipcodeSearchFn search);

@@ -1,0 +1,32 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// "고객번호변경": gives the member being edited (the current row of the member table) a new
+// number, carried into every table holding it and into the photo's file name.
+class TFrmGonoEdit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmGonoEdit(QWidget *owner = nullptr);
+
+    QLineEdit *Edit1; // the old number, shown only
+    QLineEdit *Edit2; // the new number
+    QPushButton *BitBtn1, *BitBtn2;
+
+public slots:
+    void FormActivate(); // once, when first shown
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildLayout();
+    bool Edit2KeyPress(QKeyEvent *e);
+    bool m_activated = false;
+};
