@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+class QTime;
+class Table;
+
+// The member's coupon totals that a coupon sale changes.
+struct CouponTotals
+{
+    double outPay = 0;   // OutPay: all charged to the member
+    double outCount = 0; // OutCount: coupon visits bought in total
+    double janCount = 0; // JanCount: coupon visits left
+    QString expireDate;  // ExpireDate of the member's coupons
+};
+
+// The totals after selling cnt visits at pay on saleDate with the coupon's expiry expireDate (both
+// texts as typed). Visits left restart at cnt when the member's coupons had expired before the
+// sale, else they add up; a later valid expiry replaces the member's, an empty or wrong one
+// leaves it alone.
+CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, const QString &saleDate,
+                           const QString &expireDate);
+
+// Completes the coupon-sale row the member screen appended (sale in insert or edit state, member
+// standing on its member) with the sale date, its month, weekday and now, and the expiry; saves
+// it and the member's totals in one transaction. Throws DbError with nothing written; the sale
+// row then stays for the caller to cancel when its post failed.
+void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate, const QTime &now);

@@ -1,0 +1,461 @@
+#include "uProRegistry.h"
+#include "Clock.h"
+#include "CommonUtils.h"
+#include "DateEdit.h"
+#include "DbControls.h"
+#include "Dialogs.h"
+#include "Enrolment.h"
+#include "EntryKeys.h"
+#include "KorFont.h"
+#include "MasterEntry.h"
+#include "StringUtils.h"
+#include "uDm.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool typing(const DataSet &t)
+{
+    return t.state() == DataSet::dsInsert || t.state() == DataSet::dsEdit;
+}
+
+// Date text as stored: the typed date without blanks.
+QString dateText(const QLineEdit *e)
+{
+    return Dates::toText(Dates::fromText(StrRemoveAll(e->text(), QStringLiteral(" "))));
+}
+
+} // namespace
+
+TFrmProRegistry::TFrmProRegistry(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
+{
+    setObjectName(QStringLiteral("FrmProRegistry"));
+    setWindowTitle(QStringLiteral("프로그램 등록"));
+    setFont(KorFont::gulim(9));
+    buildLayout();
+}
+
+void TFrmProRegistry::buildLayout()
+{
+    Table *reg = Dm->DbRegistry;
+    auto edit = [this, reg](const QString &field) {
+        auto *e = new DbEdit(this);
+        e->setField(reg, field);
+        return e;
+    };
+    DBEdit1 = edit(QStringLiteral("Gono"));
+    DBEdit2 = edit(QStringLiteral("Name"));
+    edtGdate = new TDateEdit(this);
+    // Created in tab order.
+    DBEdit3 = edit(QStringLiteral("ProgramName"));
+    DBEdit4 = edit(QStringLiteral("DamdangName"));
+    sDate = new TDateEdit(this);
+    eDate = new TDateEdit(this);
+    sTime = new QLineEdit(QStringLiteral("00:00"), this);
+    eTime = new QLineEdit(QStringLiteral("24:00"), this);
+    DBEdit5 = edit(QStringLiteral("Outpay"));
+    DBComboBox1 = new DbComboBox(this);
+    DBComboBox1->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
+    DBComboBox1->setField(reg, QStringLiteral("PayGubun"));
+    DBEdit6 = edit(QStringLiteral("InPay"));
+    DBEdit7 = edit(QStringLiteral("MiPay"));
+    btnOk = new QPushButton(QStringLiteral("적용"), this);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit2)}) {
+        static_cast<QLineEdit *>(w)->setReadOnly(true);
+        w->setFocusPolicy(Qt::ClickFocus);
+    }
+    edtGdate->setFocusPolicy(Qt::ClickFocus);
+    DBEdit3->setReadOnly(true);
+    for (QLineEdit *t : {sTime, eTime}) {
+        t->setInputMask(QStringLiteral("09:99;_")); // the hour's first digit may be left blank
+        t->setMaximumWidth(70);
+    }
+
+    auto *g = new QGridLayout;
+    int row = 0;
+    auto label = [this](const QString &text) { return new QLabel(text, this); };
+    auto line = [&](const QString &caption, std::initializer_list<QWidget *> ws, QWidget *hint = nullptr) {
+        if (!caption.isEmpty())
+            g->addWidget(label(caption), row, 0);
+        auto *h = new QHBoxLayout;
+        for (QWidget *w : ws)
+            h->addWidget(w);
+        if (hint)
+            h->addWidget(hint, 1);
+        else
+            h->addStretch(1);
+        g->addLayout(h, row, 1);
+        ++row;
+    };
+    line(QStringLiteral("회원번호"), {DBEdit1, DBEdit2});
+    line(QStringLiteral("등 록 일"), {edtGdate});
+    line(QStringLiteral("프로그램"), {DBEdit3},
+         label(Dlg::displayText(QStringLiteral("<-- 공백상태에서 엔터하면\r\n      프로그램을 선택할 수 있습니다."))));
+    line(QStringLiteral("트레이너"), {DBEdit4},
+         label(Dlg::displayText(QStringLiteral("<-- 공백상태에서 엔터하면\r\n      담당 트레이너를 선택할 수 있습니다."))));
+    line(QStringLiteral("유효기간"), {sDate, label(QStringLiteral("~")), eDate});
+    line(QStringLiteral("이용시간"), {sTime, label(QStringLiteral("~")), eTime});
+    line(QStringLiteral("금액"), {DBEdit5});
+    line(QStringLiteral("입금액"), {DBComboBox1, DBEdit6});
+    line(QStringLiteral("잔금"), {DBEdit7});
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(g);
+    box->addStretch(1);
+    box->addLayout(buttons);
+
+    DBGrid1 = new DbGrid(this); // over the edits while it is shown, outside the layout
+    DBGrid1->setGeometry(87, 68, 90, 52);
+    DBGrid1->hide();
+    DBGrid1->installEventFilter(this);
+    connect(DBGrid1, &DbGrid::rowActivated, this, &TFrmProRegistry::DBGrid1DblClick);
+
+    connect(btnOk, &QPushButton::clicked, this, &TFrmProRegistry::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmProRegistry::btnCancelClick);
+    connect(sDate, &TDateEdit::acceptDate, this, &TFrmProRegistry::sDateAcceptDate);
+
+    for (QWidget *w : {static_cast<QWidget *>(edtGdate), static_cast<QWidget *>(DBEdit3),
+                       static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(sDate), static_cast<QWidget *>(DBEdit6)})
+        m_keys->add(w, EntryKeys::UpDown);
+    for (QWidget *w : {static_cast<QWidget *>(eDate), static_cast<QWidget *>(sTime), static_cast<QWidget *>(eTime),
+                       static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(DBEdit7)})
+        m_keys->add(w, EntryKeys::All);
+    m_keys->add(DBComboBox1, EntryKeys::EnterNext);
+    m_keys->add(edtGdate, EntryKeys::All);
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
+                       static_cast<QWidget *>(sDate), static_cast<QWidget *>(DBEdit6), static_cast<QWidget *>(DBEdit5)})
+        w->installEventFilter(this);
+    resize(634, 401);
+}
+
+void TFrmProRegistry::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TFrmProRegistry::FormActivate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    Table *reg = Dm->DbRegistry;
+    edtGdate->setText(reg->fieldByName(QStringLiteral("GDate")).asString());
+    sDate->setText(reg->fieldByName(QStringLiteral("StartDate")).asString());
+    eDate->setText(reg->fieldByName(QStringLiteral("EndDate")).asString());
+    sTime->setText(reg->fieldByName(QStringLiteral("StartTime")).asString());
+    eTime->setText(reg->fieldByName(QStringLiteral("EndTime")).asString());
+    OutPay = reg->fieldByName(QStringLiteral("OutPay")).asFloat();
+    MiPay = reg->fieldByName(QStringLiteral("MiPay")).asFloat();
+}
+
+// ---- pick list ----
+
+void TFrmProRegistry::showList(bool programmes)
+{
+    CallDatasource = programmes;
+    DBGrid1->setDataSet(programmes ? static_cast<DataSet *>(Dm->DbProgram) : Dm->DbDamdang);
+    DBGrid1->resize(500, 300);
+    DBGrid1->raise();
+    DBGrid1->show();
+    DBGrid1->setFocus();
+}
+
+void TFrmProRegistry::hideList()
+{
+    DBGrid1->resize(268, 187);
+    DBGrid1->hide();
+}
+
+bool TFrmProRegistry::DBEdit3KeyPress(int key)
+{
+    if (!isEnterKey(key))
+        return false;
+    showList(true);
+    return true;
+}
+
+bool TFrmProRegistry::DBEdit4KeyPress(int key)
+{
+    if (!isEnterKey(key))
+        return false;
+    showList(false);
+    return true;
+}
+
+void TFrmProRegistry::DBGrid1DblClick()
+{
+    Table *reg = Dm->DbRegistry;
+    DataSet *list = CallDatasource ? static_cast<DataSet *>(Dm->DbProgram) : Dm->DbDamdang;
+    if (list->hasRow() && typing(*reg)) {
+        auto copy = [&](const char *field) {
+            reg->fieldByName(QLatin1String(field)).setValue(list->fieldByName(QLatin1String(field)).value());
+        };
+        if (CallDatasource) {
+            for (const char *f : {"ProgramCode", "ProgramName", "GubunCode", "Gubun", "WeekCode", "Week", "TimeCode",
+                                  "ProgramTime", "DaesangCode", "Daesang"})
+                copy(f);
+            double pay = list->fieldByName(QStringLiteral("Pay")).asFloat();
+            reg->fieldByName(QStringLiteral("OutPay")).setAsFloat(pay);
+            reg->fieldByName(QStringLiteral("InPay")).setAsFloat(pay);
+        } else {
+            copy("DamdangNo");
+            copy("DamdangName");
+        }
+    }
+    hideList();
+    if (CallDatasource)
+        DBEdit4->setFocus();
+    else
+        sDate->setFocus();
+}
+
+bool TFrmProRegistry::DBGrid1KeyPress(int key)
+{
+    if (!isEnterKey(key))
+        return false;
+    DBGrid1DblClick();
+    return true;
+}
+
+bool TFrmProRegistry::DBGrid1KeyDown(int key)
+{
+    if (key != Qt::Key_Escape)
+        return false;
+    resize(380, 373);
+    hideList();
+    if (CallDatasource)
+        DBEdit3->setFocus();
+    else
+        DBEdit4->setFocus();
+    return true;
+}
+
+// ---- dates and amounts while typing ----
+
+void TFrmProRegistry::proposeEndDate()
+{
+    if (!IsDateText(sDate->text()))
+        return;
+    // The months of the programme chosen for this enrolment (copied into the row by the pick).
+    int months = Dm->DbRegistry->fieldByName(QStringLiteral("ProgramTime")).asInteger();
+    if (months < 1)
+        return; // no programme yet: nothing to propose
+    eDate->setDate(ProposeEndDate(Dates::fromText(dateText(sDate)), months));
+}
+
+bool TFrmProRegistry::sDateKeyPress(int key)
+{
+    if (!isEnterKey(key))
+        return false;
+    proposeEndDate();
+    EntryKeys::moveFocus(sDate, true);
+    return true;
+}
+
+void TFrmProRegistry::sDateAcceptDate()
+{
+    proposeEndDate();
+}
+
+bool TFrmProRegistry::DBEdit6KeyPress(int key)
+{
+    if (!isEnterKey(key))
+        return false;
+    double amount = 0, paid = 0;
+    if (!ParseAmount(DBEdit5->text(), amount)) {
+        fail(QStringLiteral("금액을 정확히 입력하세요"), DBEdit5);
+        return true;
+    }
+    if (!ParseAmount(DBEdit6->text(), paid)) {
+        fail(QStringLiteral("입금액을 정확히 입력하세요"), DBEdit6);
+        return true;
+    }
+    Table *reg = Dm->DbRegistry;
+    if (typing(*reg))
+        reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(amount - paid);
+    EntryKeys::moveFocus(DBEdit6, true);
+    return true;
+}
+
+void TFrmProRegistry::DBEdit6Enter()
+{
+    DBEdit5->setText(StrRemoveAll(DBEdit5->text(), QStringLiteral(",")));
+}
+
+bool TFrmProRegistry::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(e);
+        int key = ke->key();
+        if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if ((o == DBGrid1 && (DBGrid1KeyPress(key) || DBGrid1KeyDown(key))) || (o == DBEdit3 && DBEdit3KeyPress(key))
+                || (o == DBEdit4 && DBEdit4KeyPress(key)) || (o == sDate && sDateKeyPress(key))
+                || (o == DBEdit6 && DBEdit6KeyPress(key)))
+                return true;
+        }
+    }
+    if (e->type() == QEvent::FocusIn && o == DBEdit5)
+        DBEdit6Enter();
+    return QDialog::eventFilter(o, e);
+}
+
+// ---- confirming ----
+
+bool TFrmProRegistry::fail(const QString &text, QWidget *focus)
+{
+    Dlg::messageDlg(text, Dlg::Type::Information, Dlg::Ok);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+void TFrmProRegistry::btnOkClick()
+{
+    if (!IsDateText(sDate->text())) {
+        fail(QStringLiteral("기간시작일을 정확히 입력하세요"), sDate);
+        return;
+    }
+    if (!IsDateText(eDate->text())) {
+        fail(QStringLiteral("기간만료일를 정확히 입력하세요"), eDate);
+        return;
+    }
+    // Everything is checked before anything is written.
+    if (!IsDateText(edtGdate->text())) {
+        fail(QStringLiteral("등록일을 정확히 입력하세요"), edtGdate);
+        return;
+    }
+    QString start, end;
+    if (!NormaliseTime(sTime->text(), start)) {
+        fail(QStringLiteral("이용시간을 정확히 입력하세요"), sTime);
+        return;
+    }
+    if (!NormaliseTime(eTime->text(), end)) {
+        fail(QStringLiteral("이용시간을 정확히 입력하세요"), eTime);
+        return;
+    }
+    double amount = 0, paid = 0, left = 0;
+    if (!ParseAmount(DBEdit5->text(), amount)) {
+        fail(QStringLiteral("금액을 정확히 입력하세요"), DBEdit5);
+        return;
+    }
+    if (!ParseAmount(DBEdit6->text(), paid)) {
+        fail(QStringLiteral("입금액을 정확히 입력하세요"), DBEdit6);
+        return;
+    }
+    if (!ParseAmount(DBEdit7->text(), left)) {
+        fail(QStringLiteral("잔금을 정확히 입력하세요"), DBEdit7);
+        return;
+    }
+
+    Table *reg = Dm->DbRegistry;
+    Table *member = Dm->DbGomast;
+    if (!typing(*reg)) {
+        reject();
+        return;
+    }
+    bool posted = false;
+    try {
+        Transaction tx(Dm->Database);
+        const QString gdate = dateText(edtGdate);
+        reg->fieldByName(QStringLiteral("GDate")).setAsString(gdate);
+        reg->fieldByName(QStringLiteral("GMonth")).setAsString(gdate.left(7));
+        reg->fieldByName(QStringLiteral("StartDate")).setAsString(dateText(sDate));
+        reg->fieldByName(QStringLiteral("EndDate")).setAsString(dateText(eDate));
+        reg->fieldByName(QStringLiteral("StartTime")).setAsString(start);
+        reg->fieldByName(QStringLiteral("EndTime")).setAsString(end);
+        reg->fieldByName(QStringLiteral("OutPay")).setAsFloat(amount);
+        reg->fieldByName(QStringLiteral("InPay")).setAsFloat(paid);
+        reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(left);
+        const QString gono = reg->fieldByName(QStringLiteral("Gono")).asString();
+        reg->post();
+        posted = true;
+
+        MemberPeriod p = ComputeMemberPeriod(Dm->Database, gono, Clock::today());
+        member->edit();
+        member->fieldByName(QStringLiteral("StartDate")).setAsString(p.startDate);
+        member->fieldByName(QStringLiteral("EndDate")).setAsString(p.endDate);
+        member->fieldByName(QStringLiteral("StartTime")).setAsString(p.startTime);
+        member->fieldByName(QStringLiteral("EndTime")).setAsString(p.endTime);
+        member->fieldByName(QStringLiteral("Status")).setAsString(p.status);
+        Field out = member->fieldByName(QStringLiteral("OutPay"));
+        Field mi = member->fieldByName(QStringLiteral("MiPay"));
+        out.setAsFloat(out.asFloat() - (OutPay - amount));
+        mi.setAsFloat(mi.asFloat() - (MiPay - left));
+        member->post();
+        tx.commit();
+    } catch (const DbError &e) {
+        if (typing(*member))
+            member->cancel();
+        if (posted)
+            reg->refresh(); // rolled back: the row the cursor showed is gone
+        Dlg::error(e.message());
+        if (posted)
+            reject();
+        return; // not written: the dialog stays with what was typed
+    }
+    accept();
+}
+
+void TFrmProRegistry::btnCancelClick()
+{
+    FormClose();
+    reject();
+}
+
+void TFrmProRegistry::FormClose()
+{
+    if (Dm && typing(*Dm->DbRegistry))
+        Dm->DbRegistry->cancel();
+}
+
+void TFrmProRegistry::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+// ---- entry points of the member screen ----
+
+void NewEnrolment(QWidget *owner)
+{
+    Table *member = Dm->DbGomast;
+    Table *reg = Dm->DbRegistry;
+    if (member->isEmpty())
+        return;
+    TFrmProRegistry dlg(owner);
+    reg->append();
+    reg->fieldByName(QStringLiteral("Gono")).setAsString(member->fieldByName(QStringLiteral("Gono")).asString());
+    reg->fieldByName(QStringLiteral("Name")).setAsString(member->fieldByName(QStringLiteral("Name")).asString());
+    for (const char *f : {"Outpay", "InPay", "MiPay"})
+        reg->fieldByName(QLatin1String(f)).setAsFloat(0);
+    reg->fieldByName(QStringLiteral("GDate")).setAsString(Dates::toText(Clock::today()));
+    reg->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
+    reg->fieldByName(QStringLiteral("StartTime")).setAsString(QStringLiteral("00:00"));
+    reg->fieldByName(QStringLiteral("EndTime")).setAsString(QStringLiteral("24:00"));
+    Dlg::execModal(&dlg);
+    dlg.FormClose();
+}
+
+void ChangeEnrolment(QWidget *owner)
+{
+    Table *reg = Dm->DbRegistry;
+    if (reg->isEmpty())
+        return;
+    TFrmProRegistry dlg(owner);
+    dlg.setWindowTitle(QStringLiteral("등록 내용 수정"));
+    reg->edit();
+    Dlg::execModal(&dlg);
+    dlg.FormClose();
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <QDialog>
+
+class DbComboBox;
+class DbEdit;
+class DbGrid;
+class EntryKeys;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDateEdit;
+
+// "프로그램 등록": a period member's enrolment in a programme. Works on the current row of
+// DbRegistry, which the caller has put into insert or edit state, with DbGomast standing on the
+// member. "적용" saves the enrolment and the member's period, time window, status and totals in
+// one transaction; every other way out cancels the row.
+class TFrmProRegistry : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmProRegistry(QWidget *parent = nullptr);
+
+    DbEdit *DBEdit1 = nullptr;      // Gono
+    DbEdit *DBEdit2 = nullptr;      // Name
+    TDateEdit *edtGdate = nullptr;  // registration date
+    DbEdit *DBEdit3 = nullptr;      // ProgramName; Enter opens the programme list
+    DbEdit *DBEdit4 = nullptr;      // DamdangName; Enter opens the trainer list
+    TDateEdit *sDate = nullptr;     // first day of validity
+    TDateEdit *eDate = nullptr;     // last day of validity
+    QLineEdit *sTime = nullptr;     // daily time window
+    QLineEdit *eTime = nullptr;
+    DbEdit *DBEdit5 = nullptr;      // Outpay: amount
+    DbComboBox *DBComboBox1 = nullptr; // PayGubun
+    DbEdit *DBEdit6 = nullptr;      // InPay: paid
+    DbEdit *DBEdit7 = nullptr;      // MiPay: outstanding
+    QPushButton *btnOk = nullptr;   // "적용"
+    QPushButton *btnCancel = nullptr; // "취소"
+    DbGrid *DBGrid1 = nullptr;      // the pick list, hidden until asked for
+
+    bool CallDatasource = false; // the pick list shows programmes (true) or trainers (false)
+    // The enrolment's amount and outstanding amount as they stood when the dialog first became
+    // active: saving adds only the difference to the member's totals.
+    double OutPay = 0;
+    double MiPay = 0;
+
+public slots:
+    // Copies the row's dates and times into the boxes and keeps its amounts; runs once, at the
+    // first activation (a later one, after a message box, must not lose what was typed).
+    void FormActivate();
+    void btnOkClick();
+    void btnCancelClick();
+    void FormClose(); // cancels the row when it is still being typed
+    bool DBEdit3KeyPress(int key);  // Enter: programme list
+    bool DBEdit4KeyPress(int key);  // Enter: trainer list
+    bool sDateKeyPress(int key);    // Enter: propose the last day, go on
+    void sDateAcceptDate();         // a start picked in the calendar: propose the last day
+    bool DBEdit6KeyPress(int key);  // Enter: outstanding = amount - paid, go on
+    void DBEdit6Enter();            // entering the amount box drops its separators
+    bool DBGrid1KeyDown(int key);   // Esc: close the list
+    bool DBGrid1KeyPress(int key);  // Enter: pick
+    void DBGrid1DblClick();
+
+public:
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildLayout();
+    void showList(bool programmes);
+    void hideList();
+    void proposeEndDate();
+    bool fail(const QString &text, QWidget *focus);
+    bool save();
+
+    EntryKeys *m_keys = nullptr;
+    bool m_activated = false;
+};
+
+// The member screen's F3 for a period member: appends the enrolment row for the current member
+// of DbGomast and shows the dialog; the dialog saves or cancels it.
+void NewEnrolment(QWidget *owner);
+// The member screen's change of the current enrolment row of DbRegistry ("등록 내용 수정").
+void ChangeEnrolment(QWidget *owner);

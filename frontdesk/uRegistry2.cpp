@@ -1,0 +1,144 @@
+#include "uRegistry2.h"
+#include "Clock.h"
+#include "CommonUtils.h"
+#include "CouponSale.h"
+#include "DateEdit.h"
+#include "DbControls.h"
+#include "Dialogs.h"
+#include "EntryKeys.h"
+#include "KorFont.h"
+#include "MasterEntry.h"
+#include "StringUtils.h"
+#include "uDm.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <cmath>
+
+TFrmRegistry2::TFrmRegistry2(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
+{
+    setObjectName(QStringLiteral("FrmRegistry2"));
+    setWindowTitle(QStringLiteral("쿠폰 판매"));
+    setFont(KorFont::gulim(9));
+    buildLayout();
+}
+
+void TFrmRegistry2::buildLayout()
+{
+    Table *sale = Dm->DbInout3;
+    auto edit = [this, sale](const QString &field) {
+        auto *e = new DbEdit(this);
+        e->setField(sale, field);
+        return e;
+    };
+    // Created in tab order.
+    DBEdit1 = edit(QStringLiteral("Gono"));
+    DBEdit2 = edit(QStringLiteral("Name"));
+    edtGDate = new TDateEdit(this);
+    DBEdit3 = edit(QStringLiteral("SangPumName"));
+    DBEdit4 = edit(QStringLiteral("Outpay"));
+    DBEdit5 = edit(QStringLiteral("Cnt"));
+    edtExpireDate = new TDateEdit(this);
+    DBComboBox1 = new DbComboBox(this);
+    DBComboBox1->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
+    DBComboBox1->setField(sale, QStringLiteral("PayGubun"));
+    btnOk = new QPushButton(QStringLiteral("적용"), this);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+
+    for (DbEdit *e : {DBEdit1, DBEdit2}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
+    // Visits are a whole number: what else could be typed would not reach the field.
+    DBEdit5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*")), DBEdit5));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("고객번호"), DBEdit1);
+    form->addRow(QStringLiteral("고객성명"), DBEdit2);
+    form->addRow(QStringLiteral("판 매 일"), edtGDate);
+    form->addRow(QStringLiteral("상 품 명"), DBEdit3);
+    form->addRow(QStringLiteral("판매금액"), DBEdit4);
+    form->addRow(QStringLiteral("이용횟수"), DBEdit5);
+    form->addRow(QStringLiteral("만 료 일"), edtExpireDate);
+    form->addRow(QStringLiteral("입금구분"), DBComboBox1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addStretch(1);
+    box->addLayout(buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, &TFrmRegistry2::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget *w : {static_cast<QWidget *>(edtGDate), static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
+                       static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(edtExpireDate)})
+        m_keys->add(w, EntryKeys::All);
+    m_keys->add(DBComboBox1, EntryKeys::EnterNext);
+    DBEdit4->installEventFilter(this);
+    DBEdit5->installEventFilter(this);
+    resize(323, 280);
+}
+
+void TFrmRegistry2::DBEdit4Enter(QWidget *box)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        e->setText(StrRemoveAll(e->text(), QStringLiteral(",")));
+}
+
+bool TFrmRegistry2::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn && (o == DBEdit4 || o == DBEdit5))
+        DBEdit4Enter(static_cast<QWidget *>(o));
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrmRegistry2::btnOkClick()
+{
+    // The caller stores these as they read: a wrong date or number would be saved or lost.
+    auto refuse = [](const QString &text, QWidget *focus) {
+        Dlg::messageDlg(text, Dlg::Type::Information, Dlg::Ok);
+        focus->setFocus();
+    };
+    if (!IsDateText(edtGDate->text()))
+        return refuse(QStringLiteral("판매일을 정확히 입력하세요"), edtGDate);
+    double pay = 0, cnt = 0;
+    if (!ParseAmount(DBEdit4->text(), pay))
+        return refuse(QStringLiteral("판매금액을 정확히 입력하세요"), DBEdit4);
+    if (!ParseAmount(DBEdit5->text(), cnt) || cnt != std::floor(cnt) || std::abs(cnt) > 2147483647.0)
+        return refuse(QStringLiteral("이용횟수를 정확히 입력하세요"), DBEdit5);
+    accept();
+}
+
+bool SellCoupon(QWidget *owner)
+{
+    Table *member = Dm->DbGomast;
+    Table *sale = Dm->DbInout3;
+    if (member->isEmpty())
+        return false;
+    TFrmRegistry2 dlg(owner);
+    sale->append();
+    sale->fieldByName(QStringLiteral("Gono")).setAsString(member->fieldByName(QStringLiteral("Gono")).asString());
+    sale->fieldByName(QStringLiteral("Name")).setAsString(member->fieldByName(QStringLiteral("Name")).asString());
+    sale->fieldByName(QStringLiteral("Outpay")).setAsFloat(0);
+    sale->fieldByName(QStringLiteral("Cnt")).setAsInteger(0);
+    sale->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
+    dlg.edtGDate->setDate(Clock::today());
+    bool sold = false;
+    if (Dlg::execModal(&dlg) == QDialog::Accepted) {
+        try {
+            SaveCouponSale(*sale, *member, StrRemoveAll(dlg.edtGDate->text(), QStringLiteral(" ")),
+                           StrRemoveAll(dlg.edtExpireDate->text(), QStringLiteral(" ")), Clock::currentDateTime().time());
+            sold = true;
+        } catch (const DbError &e) {
+            Dlg::error(e.message());
+        }
+    }
+    if (sale->state() == DataSet::dsInsert || sale->state() == DataSet::dsEdit)
+        sale->cancel();
+    return sold;
+}

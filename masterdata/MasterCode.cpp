@@ -1,0 +1,22 @@
+#include "MasterCode.h"
+#include "Table.h"
+
+QString FormatMasterCode(int number)
+{
+    return QString::number(number).rightJustified(4, QLatin1Char('0'));
+}
+
+QString NextMasterCode(Table &table, const QString &codeField, bool byCode)
+{
+    if (table.isEmpty())
+        return FormatMasterCode(1);
+    if (byCode && table.indexFieldNames().compare(codeField, Qt::CaseInsensitive) != 0)
+        table.setIndexFieldNames(codeField);
+    table.last();
+    QString last = table.fieldByName(codeField).asString();
+    bool ok = false;
+    int n = last.trimmed().toInt(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(last));
+    return FormatMasterCode(n + 1);
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+class Table;
+
+// Codes of master data are four-digit texts: 1 -> "0001".
+QString FormatMasterCode(int number);
+
+// The code a new row gets: the last code read as a whole number plus 1, "0001" in an empty table.
+// byCode: the table is put into code order first (it stays so) and the highest code counts;
+// otherwise the last row of the table's current order counts. Either way a deleted last code is
+// given again. Throws DbError when that code is not a whole number; the table is then unchanged
+// but for its position. The table must not hold a row being typed.
+QString NextMasterCode(Table &table, const QString &codeField, bool byCode);

@@ -1,0 +1,88 @@
+#include "MasterEntry.h"
+#include "Dialogs.h"
+#include "EntryKeys.h"
+#include "KorFont.h"
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+bool ParseAmount(const QString &text, double &value)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    t = t.trimmed();
+    if (t.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    bool ok = false;
+    value = t.toDouble(&ok);
+    return ok;
+}
+
+TMasterEntryDialog::TMasterEntryDialog(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
+{
+    setFont(KorFont::gulim(9));
+}
+
+void TMasterEntryDialog::createButtons()
+{
+    btnOk = new QPushButton(QStringLiteral("적용"), this);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TMasterEntryDialog::addAmountBox(QLineEdit *edit)
+{
+    m_amounts << edit;
+    edit->installEventFilter(this);
+}
+
+bool TMasterEntryDialog::checkAmount(QLineEdit *edit)
+{
+    double v = 0;
+    if (ParseAmount(edit->text(), v))
+        return true;
+    m_complaining = true;
+    Dlg::error(QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()));
+    m_complaining = false;
+    edit->setFocus();
+    return false;
+}
+
+bool TMasterEntryDialog::checkAmounts()
+{
+    for (QLineEdit *e : std::as_const(m_amounts))
+        if (!checkAmount(e))
+            return false;
+    return true;
+}
+
+void TMasterEntryDialog::accept()
+{
+    if (checkAmounts())
+        QDialog::accept();
+}
+
+bool TMasterEntryDialog::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && !m_complaining) {
+        auto *edit = qobject_cast<QLineEdit *>(o);
+        auto reason = static_cast<QFocusEvent *>(e)->reason();
+        // Only a move to another control of this dialog; leaving by "취소" or closing stays free.
+        if (edit && m_amounts.contains(edit) && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                                                 || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason)) {
+            QTimer::singleShot(0, this, [this, edit] {
+                QWidget *now = focusWidget();
+                if (now == btnCancel || !isVisible())
+                    return;
+                double v = 0;
+                if (!ParseAmount(edit->text(), v))
+                    checkAmount(edit);
+            });
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

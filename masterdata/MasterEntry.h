@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class EntryKeys;
+class QLineEdit;
+class QPushButton;
+
+// Amount texts as typed: "," separators removed, blanks around ignored, empty reads 0.
+bool ParseAmount(const QString &text, double &value);
+
+// The entry dialog of a master-data row: the caller has put the row into insert or edit state
+// and posts it when the dialog ends with "적용", cancels it otherwise. Edits take the desk's keys
+// (EntryKeys). An amount box refuses to be left, and the dialog to be confirmed, while its text
+// is not a number: the bound field would silently keep its old value.
+class TMasterEntryDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TMasterEntryDialog(QWidget *parent = nullptr);
+
+    QPushButton *btnOk = nullptr;     // "적용"
+    QPushButton *btnCancel = nullptr; // "취소"
+
+    // False (after showing why and focusing the box) when an amount box does not hold a number.
+    bool checkAmounts();
+
+public slots:
+    void accept() override;
+
+protected:
+    // Makes the two buttons; the screen puts them into its layout.
+    void createButtons();
+    void addAmountBox(QLineEdit *edit);
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+    EntryKeys *m_keys = nullptr;
+
+private:
+    bool checkAmount(QLineEdit *edit);
+    QList<QLineEdit *> m_amounts;
+    bool m_complaining = false;
+};

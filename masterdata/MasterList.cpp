@@ -1,0 +1,222 @@
+#include "MasterList.h"
+#include "DbControls.h"
+#include "Dialogs.h"
+#include "KorFont.h"
+#include "MasterCode.h"
+#include "Table.h"
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool typing(const Table &t)
+{
+    return t.state() == DataSet::dsInsert || t.state() == DataSet::dsEdit;
+}
+
+// Shows the entry on the row in insert or edit state; posts it on a confirmed entry, cancels it
+// on every other way out, also when the engine refuses the post.
+bool finishEntry(const MasterListSpec &spec, bool adding)
+{
+    Table &t = *spec.table;
+    try {
+        if (spec.runEntry && spec.runEntry(adding)) {
+            t.post();
+            return true;
+        }
+    } catch (const DbError &e) {
+        if (typing(t))
+            t.cancel();
+        Dlg::error(e.message());
+        return false;
+    } catch (...) {
+        if (typing(t))
+            t.cancel();
+        throw;
+    }
+    if (typing(t))
+        t.cancel();
+    return false;
+}
+
+} // namespace
+
+namespace MasterList {
+
+bool addRow(const MasterListSpec &spec)
+{
+    Table &t = *spec.table;
+    try {
+        // The code is found before the row exists, so a code that cannot be read appends nothing.
+        QString code;
+        if (!spec.codeField.isEmpty())
+            code = NextMasterCode(t, spec.codeField, spec.codeOrder);
+        t.append();
+        if (!code.isEmpty())
+            t.fieldByName(spec.codeField).setAsString(code);
+        if (spec.initRow)
+            spec.initRow(t);
+    } catch (const DbError &e) {
+        if (typing(t))
+            t.cancel();
+        Dlg::error(e.message());
+        return false;
+    }
+    return finishEntry(spec, true);
+}
+
+bool changeRow(const MasterListSpec &spec)
+{
+    Table &t = *spec.table;
+    if (t.isEmpty())
+        return false; // an edit here would append a row nobody asked for
+    try {
+        t.edit();
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+        return false;
+    }
+    return finishEntry(spec, false);
+}
+
+bool deleteRow(const MasterListSpec &spec)
+{
+    Table &t = *spec.table;
+    if (t.isEmpty() && !spec.askOnEmpty)
+        return false;
+    if (!Dlg::confirm(spec.deleteQuestion))
+        return false;
+    try {
+        t.deleteRecord();
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace MasterList
+
+// ---- MasterListPanel ----
+
+MasterListPanel::MasterListPanel(const MasterListSpec &spec, const Texts &texts, QWidget *parent)
+    : QWidget(parent), m_spec(spec)
+{
+    buildLayout(texts);
+    m_keyActions[Qt::Key_Insert] = [this] { if (btnAdd->isEnabled()) addRow(); };
+    m_keyActions[Qt::Key_Return] = [this] { if (btnEdit->isEnabled()) changeRow(); };
+    m_keyActions[Qt::Key_Enter] = m_keyActions[Qt::Key_Return];
+    m_keyActions[Qt::Key_Delete] = [this] { if (btnDelete->isEnabled()) deleteRow(); };
+    m_keyActions[Qt::Key_Escape] = [this] { emit closeRequested(); };
+}
+
+void MasterListPanel::buildLayout(const Texts &texts)
+{
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (!texts.title.isEmpty()) {
+        lblTitle = new QLabel(texts.title, this);
+        lblTitle->setAlignment(Qt::AlignCenter);
+        lblTitle->setFrameShape(QFrame::Panel);
+        lblTitle->setFrameShadow(QFrame::Raised);
+        lblTitle->setMinimumHeight(24);
+        box->addWidget(lblTitle);
+    }
+    m_buttonRow = new QHBoxLayout;
+    auto button = [this](const QString &text, const QString &hint) {
+        auto *b = new QPushButton(text, this);
+        b->setAutoDefault(false); // Enter belongs to the grid
+        if (!hint.isEmpty())
+            b->setToolTip(Dlg::displayText(hint));
+        m_buttonRow->addWidget(b);
+        return b;
+    };
+    btnAdd = button(texts.add, texts.addHint);
+    btnEdit = button(texts.change, texts.changeHint);
+    btnDelete = button(texts.remove, texts.removeHint);
+    m_buttonRow->addStretch(1);
+    box->addLayout(m_buttonRow);
+
+    grid = new DbGrid(this);
+    grid->setDataSet(m_spec.table);
+    if (!m_spec.columns.isEmpty())
+        grid->setColumns(m_spec.columns);
+    grid->installEventFilter(this);
+    box->addWidget(grid, 1);
+
+    connect(btnAdd, &QPushButton::clicked, this, &MasterListPanel::addRow);
+    connect(btnEdit, &QPushButton::clicked, this, &MasterListPanel::changeRow);
+    connect(btnDelete, &QPushButton::clicked, this, &MasterListPanel::deleteRow);
+}
+
+void MasterListPanel::focusGrid()
+{
+    grid->setFocus();
+}
+
+void MasterListPanel::addRow()
+{
+    MasterList::addRow(m_spec);
+    focusGrid();
+}
+
+void MasterListPanel::changeRow()
+{
+    MasterList::changeRow(m_spec);
+    focusGrid();
+}
+
+void MasterListPanel::deleteRow()
+{
+    MasterList::deleteRow(m_spec);
+    focusGrid();
+}
+
+bool MasterListPanel::gridKey(int key)
+{
+    auto it = m_keyActions.constFind(key);
+    if (it == m_keyActions.constEnd())
+        return false;
+    auto action = it.value(); // the action may replace the map's entries
+    action();
+    return true;
+}
+
+bool MasterListPanel::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == grid && e->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(e);
+        if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && gridKey(ke->key()))
+            return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// ---- TMasterListForm ----
+
+TMasterListForm::TMasterListForm(QWidget *parent) : QDialog(parent)
+{
+    setFont(KorFont::gulim(9));
+}
+
+void TMasterListForm::setup(const QString &formName, const QString &caption, const MasterListSpec &spec,
+                            const MasterListPanel::Texts &texts, const QString &closeHint)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    auto *box = new QVBoxLayout(this);
+    panel = new MasterListPanel(spec, texts, this);
+    btnClose = new QPushButton(QStringLiteral("닫기"), this);
+    btnClose->setAutoDefault(false);
+    if (!closeHint.isEmpty())
+        btnClose->setToolTip(Dlg::displayText(closeHint));
+    panel->buttonRow()->addWidget(btnClose);
+    box->addWidget(panel);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(panel, &MasterListPanel::closeRequested, this, &QDialog::reject);
+    resize(640, 440);
+    panel->grid->setFocus();
+}

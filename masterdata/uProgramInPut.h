@@ -1,0 +1,70 @@
+#pragma once
+#include "MasterEntry.h"
+#include <QVector>
+
+class DataSet;
+class DbEdit;
+class DbGrid;
+class QLabel;
+class QLineEdit;
+
+// The programme dialog: the current row of DbProgram (in insert or edit state) with its name,
+// the four look-up items picked from their lists, and the price. "적용" and "취소" only close it;
+// the programme list posts or cancels the row.
+class TFrmProgramInPut : public TMasterEntryDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmProgramInPut(QWidget *parent = nullptr);
+
+    DbEdit *DBEdit1 = nullptr;  // ProgramCode, read-only
+    DbEdit *DBEdit2 = nullptr;  // ProgramName
+    DbEdit *DBEdit3 = nullptr;  // GubunCode
+    DbEdit *DBEdit4 = nullptr;  // Gubun
+    DbEdit *DBEdit5 = nullptr;  // DaesangCode
+    DbEdit *DBEdit6 = nullptr;  // Daesang
+    DbEdit *DBEdit7 = nullptr;  // TimeCode
+    DbEdit *DBEdit8 = nullptr;  // ProgramTime
+    DbEdit *DBEdit9 = nullptr;  // WeekCode
+    DbEdit *DBEdit10 = nullptr; // Week
+    DbEdit *DBEdit11 = nullptr; // Pay
+    DbGrid *DBGrid1 = nullptr;  // the pick list, hidden until a code edit asks for it
+    QLabel *lblPickHint = nullptr;
+
+    // The item whose list the pick grid shows, -1 while it is hidden.
+    int pickItem() const { return m_pickItem; }
+
+public slots:
+    // Enter in a code edit opens its pick list; true when the key was taken.
+    bool DBEdit3KeyPress(int key) { return codeEditKey(0, key); }
+    bool DBEdit5KeyPress(int key) { return codeEditKey(1, key); }
+    bool DBEdit7KeyPress(int key) { return codeEditKey(2, key); }
+    bool DBEdit9KeyPress(int key) { return codeEditKey(3, key); }
+    void DBGrid1DblClick();
+    bool DBGrid1KeyPress(int key); // Enter picks
+    bool DBGrid1KeyDown(int key);  // Esc hides the list
+    void DBEdit11Enter();          // the price loses its separators for typing over
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct PickItem
+    {
+        DbEdit *code;
+        DbEdit *name;
+        DataSet *list;
+        QString listCode, listName; // fields of the look-up table
+        QString rowCode, rowName;   // fields of the programme row
+        int top, height;
+        QWidget *next;              // focus after a pick
+    };
+    void buildLayout();
+    bool codeEditKey(int item, int key);
+    void showPickList(int item);
+    void pick();
+    void hidePickList();
+
+    QVector<PickItem> m_items;
+    int m_pickItem = -1;
+};

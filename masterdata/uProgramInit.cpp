@@ -1,0 +1,90 @@
+#include "uProgramInit.h"
+#include "DbControls.h"
+#include "Dialogs.h"
+#include "InputQuery.h"
+#include "KorFont.h"
+#include "uDm.h"
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+struct LookupList
+{
+    Table *table;
+    const char *codeField, *nameField;
+    const char *title;
+    const char *addCaption, *addPrompt, *changeCaption, *changePrompt;
+    const char *deleteQuestion;
+};
+
+// Asks for the row's name. A text the field cannot take (a period that is not a whole number)
+// is refused with the field's error and asked for again, starting from what was typed.
+bool promptName(Table &t, const QString &field, const QString &caption, const QString &prompt, bool adding)
+{
+    QString value = adding ? QString() : t.fieldByName(field).asString();
+    for (;;) {
+        if (!InputQuery(caption, prompt, value))
+            return false;
+        try {
+            t.fieldByName(field).setAsString(value);
+            return true;
+        } catch (const DbError &e) {
+            Dlg::error(e.message());
+        }
+    }
+}
+
+} // namespace
+
+TFrmProgramInit::TFrmProgramInit(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmProgramInit"));
+    setWindowTitle(QStringLiteral("프로그램 기초 항목"));
+    setFont(KorFont::gulim(9));
+    buildLayout();
+}
+
+void TFrmProgramInit::buildLayout()
+{
+    const LookupList lists[4] = {
+        {Dm->DbGubun, "GubunCode", "Gubun", "프로그램 분류", "프로그램 분류", "프로그램명을 입력하세요", "프로그램 분류",
+         "프로그램명을 입력하세요", "프로그램이 삭제 됩니다.\r\r 삭제할까요?"},
+        {Dm->DbDaesang, "DaesangCode", "Daesang", "프로그램 대상", "프로그램 대상", "프로그램 대상을 입력하세요",
+         "프로그램 대상", "프로그램 대상을 입력하세요", "대상이 삭제 됩니다.\r\r 삭제할까요?"},
+        {Dm->DbProgramTime, "TimeCode", "ProgramTime", "프로그램 기간", "프로그램 기간",
+         "프로그램 기간(숫자만)을 입력하세요", "프로그램 기간", "프로그램 기간을 입력하세요",
+         "기간이 삭제 됩니다.\r\r 삭제할까요?"},
+        {Dm->DbWeek, "WeekCode", "Week", "프로그램 요일", "이용 요일", "이용가능한 요일을 입력하세요", "프로그램 요일",
+         "프로그램 요일을 입력하세요", "요일이 삭제 됩니다.\r\r 삭제할까요?"},
+    };
+    auto *row = new QHBoxLayout(this);
+    for (int i = 0; i < 4; ++i) {
+        const LookupList &l = lists[i];
+        MasterListSpec spec;
+        spec.table = l.table;
+        spec.codeField = QString::fromUtf8(l.codeField);
+        spec.codeOrder = false; // the last row in the order the rows were added
+        spec.deleteQuestion = QString::fromUtf8(l.deleteQuestion);
+        Table *t = l.table;
+        QString name = QString::fromUtf8(l.nameField);
+        QString addCaption = QString::fromUtf8(l.addCaption), addPrompt = QString::fromUtf8(l.addPrompt);
+        QString changeCaption = QString::fromUtf8(l.changeCaption), changePrompt = QString::fromUtf8(l.changePrompt);
+        spec.runEntry = [=](bool adding) {
+            return adding ? promptName(*t, name, addCaption, addPrompt, true)
+                          : promptName(*t, name, changeCaption, changePrompt, false);
+        };
+        MasterListPanel::Texts texts;
+        texts.title = QString::fromUtf8(l.title);
+        panels[i] = new MasterListPanel(spec, texts, this);
+        connect(panels[i], &MasterListPanel::closeRequested, this, &QDialog::reject);
+        row->addWidget(panels[i]);
+    }
+    btnAdd1 = panels[0]->btnAdd, btnAdd2 = panels[1]->btnAdd, btnAdd3 = panels[2]->btnAdd, btnAdd4 = panels[3]->btnAdd;
+    btnEdit1 = panels[0]->btnEdit, btnEdit2 = panels[1]->btnEdit, btnEdit3 = panels[2]->btnEdit,
+    btnEdit4 = panels[3]->btnEdit;
+    btnDelete1 = panels[0]->btnDelete, btnDelete2 = panels[1]->btnDelete, btnDelete3 = panels[2]->btnDelete,
+    btnDelete4 = panels[3]->btnDelete;
+    DBGrid1 = panels[0]->grid, DBGrid2 = panels[1]->grid, DBGrid3 = panels[2]->grid, DBGrid4 = panels[3]->grid;
+    resize(900, 440);
+}
