@@ -1,0 +1,217 @@
+// The shared master-data build (codes, list commands) and the programme screens over a real
+// data folder.
+#include "DataFixture.h"
+#include "DbControls.h"
+#include "MasterCode.h"
+#include "MasterList.h"
+#include "uProgram.h"
+#include "uProgramInPut.h"
+#include "uProgramInit.h"
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void addRow(Table *t, const QVariantMap &values)
+{
+    t->append();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        t->fieldByName(it.key()).setValue(it.value());
+    t->post();
+}
+
+QStringList column(const QString &sql)
+{
+    QStringList out;
+    for (const auto &r : Dm->Database.rows(sql))
+        out << r.value(0).toString();
+    return out;
+}
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestMasterData : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Codes in the order they were added; "-" deletes the code; byCode: highest code counts.
+    void nextCode_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("byCode");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("empty table") << QStringList{} << true << "0001";
+        QTest::addRow("empty look-up list") << QStringList{} << false << "0001";
+        QTest::addRow("deleted highest given again") << QStringList{"0001", "0002", "0003", "-0003"} << true << "0003";
+        QTest::addRow("highest, not last added") << QStringList{"0005", "0002"} << true << "0006";
+        QTest::addRow("look-up list: last added") << QStringList{"0005", "0002"} << false << "0003";
+    }
+    void nextCode()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, byCode);
+        QFETCH(QString, expected);
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *t = byCode ? Dm->DbProgram : Dm->DbGubun;
+        QString field = byCode ? "ProgramCode" : "GubunCode";
+        for (const QString &s : steps) {
+            if (s.startsWith('-')) {
+                QVERIFY(t->locate(field, s.mid(1)));
+                t->deleteRecord();
+            } else {
+                addRow(t, {{field, s}});
+            }
+        }
+        QCOMPARE(NextMasterCode(*t, field, byCode), expected);
+    }
+
+    void codeThatIsNoNumberAppendsNothing()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbWeek, {{"WeekCode", "X1"}, {"Week", "월수금"}});
+        TFrmProgramInit screen;
+        screen.btnAdd4Click();
+        QCOMPARE(f.dialogs.shown.size(), 1); // the conversion error, no prompt
+        QCOMPARE(f.dialogs.shown[0].req.type, Dlg::Type::Error);
+        QVERIFY(f.dialogs.inputPrompts.isEmpty());
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Week").toInt(), 1);
+        QCOMPARE(Dm->DbWeek->state(), DataSet::dsBrowse);
+    }
+
+    void programmeAddedThroughItsDialog()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGubun, {{"GubunCode", "0001"}, {"Gubun", "헬스"}});
+        addRow(Dm->DbGubun, {{"GubunCode", "0002"}, {"Gubun", "수영"}});
+        addRow(Dm->DbProgramTime, {{"TimeCode", "0001"}, {"ProgramTime", 3}});
+        TestSupport::ModalScript script;
+        script.on("FrmProgramInPut", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmProgramInPut *>(d);
+            typeText(dlg->DBEdit2, "수영 초급");
+            // Enter in the category code opens its list; Enter in the list picks its row.
+            QTest::keyClick(dlg->DBEdit3, Qt::Key_Return);
+            if (dlg->pickItem() != 0 || dlg->DBGrid1->dataSet() != Dm->DbGubun)
+                return int(QDialog::Rejected);
+            Dm->DbGubun->locate("GubunCode", "0002");
+            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(dlg->DBEdit7, Qt::Key_Return);
+            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
+            // Esc in a list chooses nothing.
+            QTest::keyClick(dlg->DBEdit5, Qt::Key_Return);
+            QTest::keyClick(dlg->DBGrid1, Qt::Key_Escape);
+            dlg->DBEdit11->selectAll();
+            QTest::keyClicks(dlg->DBEdit11, "120000");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        TFrmProgram screen;
+        QTest::keyClick(screen.DBGridEh1, Qt::Key_Insert);
+        QCOMPARE(script.opened, QStringList{"FrmProgramInPut"});
+        auto rows = Dm->Database.rows("SELECT ProgramCode, ProgramName, GubunCode, Gubun, TimeCode, ProgramTime, "
+                                      "DaesangCode, Pay FROM Program");
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0], (QVariantList{"0001", "수영 초급", "0002", "수영", "0001", 3, QVariant(), 120000.0}));
+    }
+
+    void programmeDialogRefusesAPriceThatIsNoNumber()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TestSupport::ModalScript script;
+        int resultAfterRefusal = -1;
+        script.on("FrmProgramInPut", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmProgramInPut *>(d);
+            QTest::keyClicks(dlg->DBEdit11, "12a");
+            dlg->btnOk->click(); // refused: the dialog stays open
+            resultAfterRefusal = dlg->result();
+            dlg->DBEdit11->clear();
+            QTest::keyClicks(dlg->DBEdit11, "1,500");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        TFrmProgram screen;
+        screen.btnInsertClick();
+        QCOMPARE(resultAfterRefusal, int(QDialog::Rejected));
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY(f.dialogs.lastText().contains("12a"));
+        QCOMPARE(Dm->Database.scalar("SELECT Pay FROM Program").toDouble(), 1500.0);
+    }
+
+    void cancelAndDeleteOfProgrammes()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TFrmProgram screen;
+        // Delete on an empty list asks nothing.
+        screen.btnDeleteClick();
+        QVERIFY(f.dialogs.shown.isEmpty());
+        TestSupport::ModalScript script;
+        script.on("FrmProgramInPut", [](QDialog *) { return int(QDialog::Rejected); });
+        screen.btnInsertClick();
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Program").toInt(), 0);
+        QCOMPARE(Dm->DbProgram->state(), DataSet::dsBrowse);
+        addRow(Dm->DbProgram, {{"ProgramCode", "0001"}, {"ProgramName", "요가"}});
+        f.dialogs.answer(Dlg::mrNo);
+        QTest::keyClick(screen.DBGridEh1, Qt::Key_Delete);
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("선태된 프로그램이 삭제 됩니다.\r\r 삭제할까요?"));
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Program").toInt(), 1);
+        f.dialogs.answer(Dlg::mrYes);
+        screen.btnDeleteClick();
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Program").toInt(), 0);
+    }
+
+    // The four look-up lists: add (confirmed, empty, cancelled), change and delete by prompt.
+    void lookupLists()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TFrmProgramInit screen;
+        f.dialogs.answerInput("헬스");
+        screen.btnAdd1Click();
+        f.dialogs.answerInput("");
+        screen.btnAdd1Click();
+        f.dialogs.answerInput("없음", false);
+        screen.btnAdd1Click();
+        QCOMPARE(column("SELECT GubunCode || '=' || ifnull(Gubun, '') FROM Gubun ORDER BY No"),
+                 (QStringList{"0001=헬스", "0002="}));
+        QCOMPARE(f.dialogs.inputPrompts, QStringList(3, "프로그램명을 입력하세요"));
+
+        // A period that is not a whole number is refused and asked for again.
+        f.dialogs.answerInput("석달");
+        f.dialogs.answerInput("3");
+        screen.btnAdd3Click();
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown[0].req.type, Dlg::Type::Error);
+        QCOMPARE(Dm->Database.scalar("SELECT ProgramTime FROM ProramTime WHERE TimeCode = '0001'").toInt(), 3);
+
+        // Change starts from the current name; cancelling it keeps the name.
+        Dm->DbGubun->first();
+        f.dialogs.inputPrompts.clear();
+        f.dialogs.answerInput("헬스 A");
+        QTest::keyClick(screen.DBGrid1, Qt::Key_Return);
+        f.dialogs.answerInput("버려짐", false);
+        screen.btnEdit1Click();
+        QCOMPARE(Dm->Database.scalar("SELECT Gubun FROM Gubun WHERE GubunCode = '0001'").toString(), QStringLiteral("헬스 A"));
+        QCOMPARE(Dm->DbGubun->state(), DataSet::dsBrowse);
+
+        f.dialogs.answer(Dlg::mrYes);
+        screen.btnDelete3Click();
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("기간이 삭제 됩니다.\r\r 삭제할까요?"));
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM ProramTime").toInt(), 0);
+        // Change on an empty list does nothing.
+        screen.btnEdit3Click();
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM ProramTime").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestMasterData)
+#include "tst_masterdata.moc"
