@@ -84,6 +84,23 @@ void setByteLimit(QLineEdit *edit, int maxBytes)
     }
 }
 
+namespace {
+// While a box writes what the user chose, the data set entering edit mode must not show the
+// old value in the box again: the box already shows the new one.
+template <class F>
+void writeGuardedImpl(bool &loading, F &&write)
+{
+    loading = true;
+    try {
+        write();
+    } catch (...) {
+        loading = false;
+        throw;
+    }
+    loading = false;
+}
+} // namespace
+
 // ---- DbEdit ----
 
 DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
@@ -167,7 +184,7 @@ DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLin
     connect(m_link, &FieldLink::refreshNeeded, this, &DbComboBox::refresh);
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         if (!m_loading)
-            m_link->write(t);
+            writeGuardedImpl(m_loading, [&] { m_link->write(t); });
     });
 }
 
@@ -182,6 +199,8 @@ void DbComboBox::setField(DataSet *ds, const QString &fieldName)
 
 void DbComboBox::refresh()
 {
+    if (m_loading)
+        return;
     Field f = m_link->field();
     QString t = f.isValid() ? f.asString() : QString();
     m_loading = true;
@@ -202,7 +221,7 @@ DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(t
     connect(m_link, &FieldLink::refreshNeeded, this, &DbMemo::refresh);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
-            m_link->write(toPlainText());
+            writeGuardedImpl(m_loading, [&] { m_link->write(toPlainText()); });
     });
 }
 
@@ -214,6 +233,8 @@ void DbMemo::setField(DataSet *ds, const QString &fieldName)
 
 void DbMemo::refresh()
 {
+    if (m_loading)
+        return;
     Field f = m_link->field();
     QString t = f.isValid() ? f.asString() : QString();
     if (t == toPlainText())
@@ -230,7 +251,7 @@ DbCheckBox::DbCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, p
     connect(m_link, &FieldLink::refreshNeeded, this, &DbCheckBox::refresh);
     connect(this, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_loading)
-            m_link->write(on);
+            writeGuardedImpl(m_loading, [&] { m_link->write(on); });
     });
 }
 
@@ -242,6 +263,8 @@ void DbCheckBox::setField(DataSet *ds, const QString &fieldName)
 
 void DbCheckBox::refresh()
 {
+    if (m_loading)
+        return;
     Field f = m_link->field();
     m_loading = true;
     setChecked(f.isValid() && f.asBoolean());

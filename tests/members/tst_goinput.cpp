@@ -1,0 +1,264 @@
+// The member entry dialog on the current member row.
+#include "DataFixture.h"
+#include "DbControls.h"
+#include "PhoneDbEdit.h"
+#include "uGoInput.h"
+#include "uGonoEdit.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const char *const kDetailTables[] = {"Inout", "Inout3", "Raca", "Raca1", "RacaUsed", "Registry", "Visit"};
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void addMember(const QString &gono, const QString &name, const QString &kind = "일반회원")
+{
+    Dm->Database.exec("INSERT INTO Gomast (Gono, Name, Gubun, BirthDay, StartDate) VALUES (?, ?, ?, ?, ?)",
+                      {gono, name, kind, "1980-02-10", "2026-01-01"});
+}
+
+int gomastCount() { return Dm->Database.scalar("SELECT count(*) FROM Gomast").toInt(); }
+
+// The dialog as the window system opens it.
+void open(TFrmGoInput &dlg) { dlg.FormActivate(); }
+
+} // namespace
+
+class TestGoInput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void okSavesTheRowAndCopiesTheName()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        addMember("00013", "김영희");
+        for (const char *t : kDetailTables)
+            for (const char *g : {"00012", "00012", "00013"})
+                Dm->Database.exec(QString("INSERT INTO %1 (Gono, Name) VALUES (?, ?)").arg(t),
+                                  {g, QString(g) == "00012" ? "홍길동" : "김영희"});
+        Dm->Database.exec("INSERT INTO Damdang (DamdangNo, DamdangName) VALUES ('0001', '박코치'), ('0002', '이코치')");
+        Dm->DbDamdang->refresh();
+        Dm->DbGomast->refresh();
+        QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
+        Dm->DbGomast->edit();
+
+        TFrmGoInput dlg;
+        open(dlg);
+        QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1980-02-10"));
+        QCOMPARE(dlg.edtSDate->text(), QStringLiteral("2026-01-01"));
+        QCOMPARE(dlg.DBComboBox8->count(), 2);
+        QVERIFY(dlg.DBEdit1->isReadOnly());
+        QVERIFY(!dlg.DBEdit33->isEnabled());
+
+        dlg.DBEdit2->selectAll();
+        typeText(dlg.DBEdit2, "홍길순");
+        typeText(dlg.DBEdit7, "01012345678");
+        QCOMPARE(dlg.DBEdit7->text(), QStringLiteral("010-1234-5678"));
+        dlg.edtEdate->setText("2026-12-31");
+        dlg.DBComboBox8->setCurrentIndex(1);
+        dlg.DBComboBox2->setCurrentIndex(0); // "양"
+        emit dlg.DBComboBox2->activated(0);
+        QCOMPARE(dlg.DBEdit8->text(), QStringLiteral("2026-02-10"));
+
+        QTest::keyClick(dlg.DBEdit2, Qt::Key_F9);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        auto row = Dm->Database.rows("SELECT Name, HandPhone, EndDate, BirthDay, yBirthDay, Nai, DamdangName "
+                                    "FROM Gomast WHERE Gono = '00012'").front();
+        QCOMPARE(row, (QVariantList{"홍길순", "010-1234-5678", "2026-12-31", "1980-02-10", "2026-02-10", 47.0, "이코치"}));
+        for (const char *t : kDetailTables) {
+            QCOMPARE(Dm->Database.scalar(QString("SELECT count(*) FROM %1 WHERE Gono = '00012' AND Name = '홍길순'").arg(t)).toInt(), 2);
+            QCOMPARE(Dm->Database.scalar(QString("SELECT count(*) FROM %1 WHERE Gono = '00013' AND Name = '김영희'").arg(t)).toInt(), 1);
+        }
+        // The member's visits, shown under the member screen, carry the new name.
+        QCOMPARE(Dm->DbVisit->fieldByName("Name").asString(), QStringLiteral("홍길순"));
+    }
+
+    void aMemberNeedsAKind()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->DbGomast->append();
+        Dm->DbGomast->fieldByName("Gono").setAsString("00077");
+        TFrmGoInput dlg;
+        open(dlg);
+        dlg.BtnOkClick();
+        QCOMPARE(f.dialogs.texts(), QStringList{"회원구분을 입력하세요"});
+        QCOMPARE(dlg.result(), 0);
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsInsert);
+        QCOMPARE(gomastCount(), 0);
+        dlg.DBComboBox5->setCurrentIndex(1);
+        dlg.BtnOkClick();
+        QCOMPARE(Dm->Database.scalar("SELECT Gubun FROM Gomast WHERE Gono = '00077'").toString(), QStringLiteral("기간회원"));
+    }
+
+    void everyOtherWayOutDropsTheChanges_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addRow("cancel button") << 0;
+        QTest::addRow("Esc in an edit box") << 1;
+        QTest::addRow("Esc in the memo") << 2;
+        QTest::addRow("window closed") << 3;
+    }
+    void everyOtherWayOutDropsTheChanges()
+    {
+        QFETCH(int, way);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->DbGomast->refresh();
+        auto leave = [way](TFrmGoInput &dlg) {
+            switch (way) {
+            case 0: dlg.btnCancel->click(); break;
+            case 1: QTest::keyClick(dlg.DBEdit3, Qt::Key_Escape); break;
+            case 2: QTest::keyClick(dlg.DBMemo1, Qt::Key_Escape); break;
+            case 3: dlg.show(); dlg.close(); break;
+            }
+        };
+        // A new member, as the member screen appends it, leaves no row behind.
+        Dm->DbGomast->append();
+        Dm->DbGomast->fieldByName("Gono").setAsString("00078");
+        {
+            TFrmGoInput dlg;
+            open(dlg);
+            dlg.DBComboBox5->setCurrentIndex(0);
+            typeText(dlg.DBEdit2, "새회원");
+            leave(dlg);
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        QCOMPARE(gomastCount(), 1);
+        // A member being edited keeps what was stored.
+        QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
+        {
+            TFrmGoInput dlg;
+            open(dlg);
+            dlg.DBEdit2->selectAll();
+            typeText(dlg.DBEdit2, "바뀐이름");
+            dlg.edtBirthDay->setText("1999-09-09");
+            leave(dlg);
+        }
+        QCOMPARE(Dm->DbGomast->fieldByName("Name").asString(), QStringLiteral("홍길동"));
+        QCOMPARE(Dm->Database.scalar("SELECT Name || BirthDay FROM Gomast WHERE Gono = '00012'").toString(),
+                 QStringLiteral("홍길동1980-02-10"));
+    }
+
+    void aNewMemberRenumberedStaysWhenCancelled()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TestSupport::ModalScript script;
+        script.on("FrmGonoEdit", [](QDialog *d) {
+            auto *g = static_cast<TFrmGonoEdit *>(d);
+            g->FormActivate();
+            g->Edit2->setText("00056");
+            g->BitBtn1Click();
+            return g->result();
+        });
+        Dm->DbGomast->append();
+        Dm->DbGomast->fieldByName("Gono").setAsString("00055");
+        TFrmGoInput dlg;
+        open(dlg);
+        dlg.DBComboBox5->setCurrentIndex(0);
+        typeText(dlg.DBEdit2, "새회원");
+        dlg.btnChangeGono->click();
+        QCOMPARE(script.opened, QStringList{"FrmGonoEdit"});
+        QCOMPARE(dlg.DBEdit1->text(), QStringLiteral("00056"));
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsEdit);
+        dlg.BtnCancelClick();
+        QCOMPARE(Dm->Database.rows("SELECT Gono, Name FROM Gomast"), (std::vector<QVariantList>{{"00056", "새회원"}}));
+    }
+
+    void keysMoveBetweenBoxes()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->DbGomast->refresh();
+        TFrmGoInput dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(QApplication::focusWidget(), dlg.DBComboBox5);
+        QTest::keyClick(dlg.DBComboBox5, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit2);
+        QTest::keyClick(dlg.DBEdit2, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit3);
+        QTest::keyClick(dlg.DBEdit3, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit2);
+        // A pick from a row not yet in edit mode stays shown (and written).
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        dlg.DBComboBox5->setCurrentIndex(2);
+        QCOMPARE(dlg.DBComboBox5->currentText(), QStringLiteral("쿠폰회원"));
+        QCOMPARE(Dm->DbGomast->fieldByName("Gubun").asString(), QStringLiteral("쿠폰회원"));
+        Dm->DbGomast->cancel();
+        // Enter in the memo is a new line.
+        dlg.PageControl1->setCurrentWidget(dlg.TabSheet5);
+        dlg.DBMemo1->setFocus();
+        QTest::keyClick(dlg.DBMemo1, Qt::Key_A);
+        QTest::keyClick(dlg.DBMemo1, Qt::Key_Return);
+        QTest::keyClick(dlg.DBMemo1, Qt::Key_B);
+        QCOMPARE(dlg.DBMemo1->toPlainText(), QStringLiteral("a\nb"));
+        QVERIFY(dlg.isVisible());
+        dlg.BtnCancelClick();
+    }
+
+    void limitedRightsCloseTheMembershipBoxes()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->DbGomast->refresh();
+        TFrmGoInput dlg;
+        dlg.setLimitedRights(true);
+        open(dlg);
+        for (QLineEdit *e : {static_cast<QLineEdit *>(dlg.edtSDate), dlg.edtEdate, dlg.edtExpireDate,
+                             static_cast<QLineEdit *>(dlg.DBEdit30)})
+            QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
+        // A change of the row does not open the box again.
+        Dm->DbGomast->edit();
+        QVERIFY(dlg.DBEdit30->isReadOnly());
+        QTest::keyClicks(dlg.DBEdit30, "9");
+        QVERIFY(Dm->DbGomast->fieldByName("Jancount").isNull());
+        dlg.BtnCancelClick();
+    }
+
+    void zipcodeSearchMovesToTheSecondLine()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->DbGomast->refresh();
+        QList<int> tags;
+        SetZipcodeSearch([&tags](QWidget *, int tag) {
+            tags << tag;
+            Dm->DbGomast->edit();
+            Dm->DbGomast->fieldByName(tag == 1 ? "Juso12" : "Juso22").setAsString("101동");
+            return true;
+        });
+        TFrmGoInput dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.btnFindZipcode1->click();
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit12);
+        QCOMPARE(dlg.DBEdit12->cursorPosition(), 4);
+        dlg.PageControl1->setCurrentWidget(dlg.TabSheet2);
+        dlg.btnFindZipcode2->click();
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit21);
+        QCOMPARE(tags, (QList<int>{1, 2}));
+        SetZipcodeSearch({});
+        dlg.BtnCancelClick();
+    }
+};
+
+QTEST_MAIN(TestGoInput)
+#include "tst_goinput.moc"
