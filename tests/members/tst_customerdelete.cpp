@@ -1,0 +1,272 @@
+// Deleting a member or one of its history rows: the exact corrections of the member's totals,
+// the right row gone, and a member delete as one transaction.
+#include "DataFixture.h"
+#include "MemberDelete.h"
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Appends a row to a table with the given values and leaves it current.
+void addRow(Table *t, const QVariantMap &values)
+{
+    t->append();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        t->fieldByName(it.key()).setValue(it.value());
+    t->post();
+}
+
+Table *tableOf(const QString &kind)
+{
+    if (kind == "visit") return Dm->DbVisit;
+    if (kind == "enrolment") return Dm->DbRegistry;
+    if (kind == "sale") return Dm->DbInout;
+    if (kind == "coupon") return Dm->DbInout3;
+    if (kind == "ticket") return Dm->DbInout2;
+    return Dm->DbRacaUsed;
+}
+
+bool deleteCurrent(const QString &kind)
+{
+    if (kind == "visit") return MemberDelete::deleteVisit();
+    if (kind == "enrolment") return MemberDelete::deleteEnrolment();
+    if (kind == "sale") return MemberDelete::deleteSale();
+    if (kind == "coupon") return MemberDelete::deleteCoupon();
+    if (kind == "ticket") return MemberDelete::deleteTicket();
+    return MemberDelete::deleteLockerLog();
+}
+
+QString tableName(const QString &kind)
+{
+    if (kind == "visit") return "Visit";
+    if (kind == "enrolment") return "Registry";
+    if (kind == "sale") return "Inout";
+    if (kind == "coupon") return "Inout3";
+    if (kind == "ticket") return "Inout2";
+    return "RacaUsed";
+}
+
+int count(const QString &sql, const QVariantList &params = {})
+{
+    return Dm->Database.scalar(sql, params).toInt();
+}
+
+const QVariantMap kTotals{{"OutPay", 100000}, {"MiPay", 30000}, {"BonusJanPay", 5000},
+                          {"Incount", 5},     {"Jancount", 3},  {"Outcount", 20}};
+
+} // namespace
+
+class TestCustomerDelete : public QObject
+{
+    Q_OBJECT
+private slots:
+    void historyRow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("gubun");
+        QTest::addColumn<QVariantMap>("row");      // the row to delete (one more, older row stays)
+        QTest::addColumn<QVariantMap>("expected"); // member fields after the delete
+
+        QTest::addRow("visit of a coupon member gives the visit back")
+            << "visit" << "쿠폰회원" << QVariantMap{{"InDate", "2026-12-16"}}
+            << QVariantMap{{"Incount", 4.0}, {"Jancount", 4.0}};
+        QTest::addRow("visit of a period member")
+            << "visit" << "기간회원" << QVariantMap{{"InDate", "2026-12-16"}}
+            << QVariantMap{{"Incount", 4.0}, {"Jancount", 3.0}};
+        QTest::addRow("goods sale")
+            << "sale" << "일반회원"
+            << QVariantMap{{"Gjong", "매출"}, {"OutPay", 40000}, {"InPay", 30000}, {"MiPay", 10000}, {"Point", 2000}}
+            << QVariantMap{{"OutPay", 60000.0}, {"MiPay", 20000.0}, {"BonusJanPay", 3000.0}};
+        QTest::addRow("cash payment")
+            << "sale" << "일반회원" << QVariantMap{{"Gjong", "입금"}, {"InPay", 10000}, {"Point", 0}}
+            << QVariantMap{{"OutPay", 100000.0}, {"MiPay", 40000.0}, {"BonusJanPay", 5000.0}};
+        QTest::addRow("payment by points gives the points back")
+            << "sale" << "일반회원" << QVariantMap{{"Gjong", "입금"}, {"InPay", 5000}, {"Point", -5000}}
+            << QVariantMap{{"MiPay", 35000.0}, {"BonusJanPay", 10000.0}};
+        QTest::addRow("other sale kind changes no total")
+            << "sale" << "일반회원" << QVariantMap{{"Gjong", "기타"}, {"OutPay", 40000}, {"InPay", 1}, {"MiPay", 10000}}
+            << kTotals;
+        QTest::addRow("coupon sale keeps the expiry")
+            << "coupon" << "쿠폰회원" << QVariantMap{{"OutPay", 50000}, {"Cnt", 10}, {"ExpireDate", "2027-03-01"}}
+            << QVariantMap{{"OutPay", 50000.0}, {"Outcount", 10.0}, {"Jancount", -7.0}, {"ExpireDate", "2027-01-31"}};
+        QTest::addRow("enrolment of an ordinary member")
+            << "enrolment" << "일반회원" << QVariantMap{{"Outpay", 60000}, {"MiPay", 20000}}
+            << QVariantMap{{"OutPay", 40000.0}, {"MiPay", 10000.0}, {"Status", "Anyall"}};
+        QTest::addRow("enrolment of a coupon member")
+            << "enrolment" << "쿠폰회원" << QVariantMap{{"Outpay", 0}, {"MiPay", 0}}
+            << QVariantMap{{"Status", "True"}, {"StartDate", "2026-01-01"}};
+        QTest::addRow("period member's enrolment, an older one still running")
+            << "enrolment" << "기간회원"
+            << QVariantMap{{"Outpay", 10000}, {"StartDate", "2026-12-01"}, {"EndDate", "2027-06-30"}}
+            << QVariantMap{{"OutPay", 90000.0}, {"StartDate", "2026-11-01"}, {"EndDate", "2026-12-31"}, {"Status", "True"}};
+        QTest::addRow("day ticket") << "ticket" << "일반회원" << QVariantMap{{"OutPay", 9000}} << kTotals;
+        QTest::addRow("locker log") << "locker" << "일반회원" << QVariantMap{{"Gubun", "대여"}, {"Pay", 10000}} << kTotals;
+    }
+
+    void historyRow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, gubun);
+        QFETCH(QVariantMap, row);
+        QFETCH(QVariantMap, expected);
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *m = Dm->DbGomast;
+        m->setIndexName("IGono");
+        addRow(m, {{"Gono", "00002"}, {"Name", "다른회원"}, {"Gubun", gubun}, {"OutPay", 1}, {"Incount", 1}});
+        QVariantMap member = kTotals;
+        member.insert({{"Gono", "00001"}, {"Name", "김철수"}, {"Gubun", gubun}, {"ExpireDate", "2027-01-31"},
+                       {"StartDate", "2026-01-01"}, {"EndDate", "2026-12-31"}, {"Status", "X"}});
+        addRow(m, member);
+        QVERIFY(m->findKey({"00001"}));
+
+        Table *t = tableOf(kind);
+        // An older row that must stay, then the row to delete, which the grid shows first.
+        QVariantMap older{{"Gono", "00001"}, {"GDate", "2026-11-01"}, {"InDate", "2026-11-01"}};
+        if (kind == "enrolment")
+            older.insert({{"StartDate", "2026-11-01"}, {"EndDate", "2026-12-31"}});
+        QVariantMap doomed = row;
+        doomed.insert({{"Gono", "00001"}, {"GDate", "2026-12-16"}, {"InDate", "2026-12-16"}});
+        for (auto *values : {&older, &doomed}) {
+            if (kind == "ticket")
+                values->remove("Gono");
+            for (const QString &k : values->keys())
+                if (t->fieldIndex(k) < 0)
+                    values->remove(k);
+        }
+        addRow(t, older);
+        addRow(t, doomed);
+        QVERIFY(t->hasRow());
+        const qint64 doomedId = t->bookmark();
+        if (kind != "ticket")
+            QCOMPARE(t->recNo(), 0); // newest first
+
+        QVERIFY(deleteCurrent(kind));
+
+        const QString table = tableName(kind);
+        QCOMPARE(count("SELECT COUNT(*) FROM " + table + " WHERE rowid = ?", {doomedId}), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM " + table), 1);
+        QVERIFY(m->findKey({"00001"}));
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            if (it.value().typeId() == QMetaType::QString)
+                QCOMPARE(m->fieldByName(it.key()).asString(), it.value().toString());
+            else
+                QCOMPARE(m->fieldByName(it.key()).asFloat(), it.value().toDouble());
+        }
+        // The stored row says the same, and the other member is untouched.
+        QCOMPARE(Dm->Database.scalar("SELECT OutPay FROM Gomast WHERE Gono = '00001'").toDouble(),
+                 m->fieldByName("OutPay").asFloat());
+        QCOMPARE(Dm->Database.scalar("SELECT OutPay FROM Gomast WHERE Gono = '00002'").toDouble(), 1.0);
+        QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast WHERE Gono = '00002'").toDouble(), 1.0);
+    }
+
+    void emptyHistoryDoesNothing()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Incount", 3}});
+        QVERIFY(!MemberDelete::deleteVisit());
+        QVERIFY(!MemberDelete::deleteCoupon());
+        QCOMPARE(Dm->DbGomast->fieldByName("Incount").asInteger(), 3);
+    }
+
+    void periodMemberLosesItsLastEnrolment()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Gubun", "기간회원"}, {"StartDate", "2026-12-01"},
+                              {"EndDate", "2027-02-28"}, {"Status", "True"}});
+        // One enrolment ended long ago, the running one goes.
+        addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"GDate", "2025-01-01"}, {"StartDate", "2025-01-01"}, {"EndDate", "2025-03-31"}});
+        addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"}});
+        QVERIFY(MemberDelete::deleteEnrolment());
+        Table *m = Dm->DbGomast;
+        QCOMPARE(m->fieldByName("StartDate").asString(), QString());
+        QCOMPARE(m->fieldByName("EndDate").asString(), QString());
+        QCOMPARE(m->fieldByName("Status").asString(), QStringLiteral("False"));
+    }
+
+    void memberWithEverything_data()
+    {
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("clearedLockers");
+        QTest::addColumn<QString>("keptLockers");
+        QTest::addRow("man") << "남" << "Raca" << "Raca1";
+        QTest::addRow("woman") << "여" << "Raca1" << "Raca";
+        QTest::addRow("sex not given counts as a woman") << "" << "Raca1" << "Raca";
+    }
+
+    void memberWithEverything()
+    {
+        QFETCH(QString, sex);
+        QFETCH(QString, clearedLockers);
+        QFETCH(QString, keptLockers);
+        DataFixture f;
+        QVERIFY(f.start());
+        QVERIFY(QDir().mkpath(ImagesPath));
+        QFile photo(ImagesPath + "00001.jpg");
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write("jpeg");
+        photo.close();
+
+        Table *m = Dm->DbGomast;
+        addRow(m, {{"Gono", "00002"}, {"Name", "남은회원"}});
+        addRow(Dm->DbVisit, {{"Gono", "00002"}, {"InDate", "2026-12-01"}});
+        addRow(m, {{"Gono", "00001"}, {"Name", "떠날회원"}, {"Sex", sex}, {"imgpath", "00001.jpg"}, {"RacaNo", "7"}});
+        addRow(Dm->DbVisit, {{"Gono", "00001"}, {"InDate", "2026-12-01"}});
+        addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"GDate", "2026-12-01"}});
+        addRow(Dm->DbInout, {{"Gono", "00001"}, {"Gjong", "매출"}});
+        addRow(Dm->DbInout3, {{"Gono", "00001"}, {"Cnt", 10}});
+        addRow(Dm->DbRacaUsed, {{"Gono", "00001"}, {"Gubun", "대여"}});
+        addRow(Dm->DbInout2, {{"GDate", "2026-12-01"}, {"OutPay", 9000}});
+        for (const char *lockers : {"Raca", "Raca1"}) {
+            Dm->Database.exec(QString("INSERT INTO %1 (RacaNo, Gono, Name, sDate, eDate, Pay, prePay, Status) "
+                                      "VALUES (7, '00001', '떠날회원', '2026-12-01', '2027-01-01', 10000, 5000, 1)").arg(lockers));
+            Dm->Database.exec(QString("INSERT INTO %1 (RacaNo, Gono, Name, Status) VALUES (8, '00002', '남은회원', 1)").arg(lockers));
+        }
+        QCOMPARE(m->fieldByName("Gono").asString(), QStringLiteral("00001"));
+
+        bool photoRemoved = false;
+        QVERIFY(MemberDelete::deleteMember(&photoRemoved));
+
+        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);
+        for (const char *table : {"Visit", "Registry", "Inout", "Inout3", "RacaUsed"})
+            QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE Gono = '00001'").arg(table)), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM Visit WHERE Gono = '00002'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM Inout2"), 1); // day tickets belong to nobody
+        QCOMPARE(count("SELECT COUNT(*) FROM " + clearedLockers + " WHERE RacaNo = 7 AND Gono IS NULL AND Name IS NULL "
+                       "AND sDate IS NULL AND eDate IS NULL AND Pay = 0 AND prePay = 0 AND Status = 0"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM " + keptLockers + " WHERE RacaNo = 7 AND Gono = '00001' AND Status = 1"), 1);
+        for (const char *lockers : {"Raca", "Raca1"})
+            QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE RacaNo = 8 AND Gono = '00002'").arg(lockers)), 1);
+        QVERIFY(photoRemoved);
+        QVERIFY(!QFile::exists(ImagesPath + "00001.jpg"));
+        QCOMPARE(m->fieldByName("Gono").asString(), QStringLiteral("00002"));
+    }
+
+    void failedMemberDeleteKeepsEverything()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        QVERIFY(QDir().mkpath(ImagesPath));
+        QFile photo(ImagesPath + "00001.jpg");
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.close();
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Sex", "남"}, {"imgpath", "00001.jpg"}});
+        addRow(Dm->DbVisit, {{"Gono", "00001"}, {"InDate", "2026-12-01"}});
+        Dm->Database.exec("INSERT INTO Raca (RacaNo, Gono, Status) VALUES (1, '00001', 1)");
+        // The member row itself cannot go (a locked table, say): nothing may be half done.
+        Dm->Database.exec("CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Gomast BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        QVERIFY_THROWS_EXCEPTION(DbError, MemberDelete::deleteMember());
+        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Gono = '00001' AND Status = 1"), 1);
+        QVERIFY(QFile::exists(ImagesPath + "00001.jpg"));
+        QVERIFY(Dm->DbGomast->hasRow());
+        QCOMPARE(Dm->DbVisit->recordCount(), 1);
+        QCOMPARE(Dm->Database.transactionDepth(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCustomerDelete)
+#include "tst_customerdelete.moc"
