@@ -62,7 +62,7 @@ quint64 toNtp(qint64 unixMs)
     const qint64 secs = (unixMs >= 0 ? unixMs / 1000 : (unixMs - 999) / 1000);
     const qint64 ms = unixMs - secs * 1000;
     const quint64 ntpSecs = quint64(secs + kNtpToUnix) & 0xFFFFFFFFULL; // wraps in 2036 by design
-    const quint64 frac = (quint64(ms) << 32) / 1000;
+    const quint64 frac = ((quint64(ms) << 32) + 999) / 1000; // rounded up, so reading back gives ms
     return (ntpSecs << 32) | frac;
 }
 

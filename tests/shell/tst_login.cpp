@@ -1,0 +1,468 @@
+// Log-in, the operator list and the operator dialog, on a real data folder.
+#include "CommonUtils.h"
+#include "DataFixture.h"
+#include "DbControls.h"
+#include "IniFile.h"
+#include "Operators.h"
+#include "uEncode.h"
+#include "uGloval.h"
+#include "uLogIn.h"
+#include "uUserInput.h"
+#include "uUserList.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kMaster = QStringLiteral("마스터");
+const QString kFull = QStringLiteral("제한없음");
+const QString kRestricted = QStringLiteral("기능제한");
+const QString kMinimal = QStringLiteral("최소권한");
+
+void addOperator(const QString &name, const QString &password, const QString &level)
+{
+    Table *t = Dm->DbUserList;
+    t->append();
+    t->fieldByName("dName").setAsString(name);
+    t->fieldByName("Passwd").setAsString(EncryptPassword(password));
+    t->fieldByName("Level").setAsString(level);
+    t->post();
+}
+
+int operatorCount() { return int(LoadOperators().size()); }
+
+void logInAs(const QString &name, const QString &level)
+{
+    LoginUserName = name;
+    LoginUserLevel = level;
+    LoggedIn = true;
+}
+
+// A data folder offline, with the automatic update switched off, and nobody logged in.
+struct LogInFixture : DataFixture
+{
+    bool begin()
+    {
+        if (!start())
+            return false;
+        SetInternetProbe([] { return false; });
+        SetAutoUpdate(IniFileName, 0);
+        LoginUserName.clear();
+        LoginUserLevel.clear();
+        LoggedIn = false;
+        return true;
+    }
+    ~LogInFixture() { SetInternetProbe(nullptr); }
+};
+
+} // namespace
+
+class TestLogIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    // ---- password store
+    void storedPasswordsVerify()
+    {
+        const QString a = EncryptPassword("5807");
+        const QString b = EncryptPassword("5807");
+        QVERIFY(a != b); // fresh salt each time
+        QVERIFY(a.size() <= 255);
+        QVERIFY(a.startsWith("pbkdf2-sha256$"));
+        QVERIFY(a.section('$', 1, 1).toInt() >= 100000);
+        QVERIFY(VerifyPassword("5807", a));
+        QVERIFY(VerifyPassword("5807", b));
+        QVERIFY(!VerifyPassword("5808", a));
+        QVERIFY(!VerifyPassword("", a));
+        QVERIFY(VerifyPassword("", EncryptPassword("")));
+        QVERIFY(VerifyPassword("비밀번호", EncryptPassword("비밀번호")));
+    }
+
+    void tamperedOrForeignTextsMatchNothing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        const QString good = EncryptPassword("abc");
+        const QStringList p = good.split('$');
+        auto with = [&p](int i, const QString &v) { QStringList q = p; q[i] = v; return q.join('$'); };
+        QString flipped = p[3];
+        flipped[0] = flipped[0] == 'A' ? 'B' : 'A';
+        QTest::addRow("hash changed") << with(3, flipped);
+        QTest::addRow("salt changed") << with(2, QString(p[2]).replace(0, 1, p[2][0] == 'A' ? "B" : "A"));
+        QTest::addRow("iterations changed") << with(1, "120001");
+        QTest::addRow("iterations absurd") << with(1, "999999999");
+        QTest::addRow("hash cut") << with(3, p[3].left(20));
+        QTest::addRow("not base64") << with(3, "!!!!");
+        QTest::addRow("other scheme") << with(0, "md5");
+        QTest::addRow("old hex text") << "A1B2C3";
+        QTest::addRow("empty") << "";
+        QTest::addRow("plain password") << "abc";
+    }
+    void tamperedOrForeignTextsMatchNothing()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(!VerifyPassword("abc", stored));
+    }
+
+    // ---- log-in
+    void firstStartCreatesTheMasterOnce_data()
+    {
+        QTest::addColumn<QString>("setting"); // [LOGIN] MasterPassword, "-" = not written
+        QTest::addColumn<QString>("initial");
+        QTest::addRow("delivered") << "-" << "5807";
+        QTest::addRow("empty setting") << "" << "5807";
+        QTest::addRow("own setting") << "9911" << "9911";
+    }
+    void firstStartCreatesTheMasterOnce()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, initial);
+        LogInFixture f;
+        QVERIFY(f.begin());
+        if (setting != "-")
+            IniFile(IniFileName).writeString("LOGIN", "MasterPassword", setting);
+
+        TFrmLogIn dlg;
+        dlg.FormShow();
+        QCOMPARE(dlg.dspStatus->text(), "로그인(초기암호:" + initial + ")");
+        QCOMPARE(dlg.edtUser->count(), 1);
+        QCOMPARE(dlg.edtUser->currentText(), kMaster);
+        const OperatorRow master = LoadOperators().at(0);
+        QCOMPARE(master.level, kFull);
+        QVERIFY(!master.passwd.contains(initial)); // never stored in clear
+        dlg.edtPasswd->setText(initial);
+        dlg.btnLoginClick();
+        QVERIFY(LoggedIn);
+        QCOMPARE(LoginUserName, kMaster);
+        QCOMPARE(LoginUserLevel, kFull);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        TFrmLogIn again;
+        again.FormShow();
+        QCOMPARE(operatorCount(), 1);
+        QVERIFY(again.dspStatus->text().isEmpty());
+    }
+
+    void logInCases_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("status");   // empty: logged in
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("boxEmptied");
+        QTest::addRow("exact") << "Kim" << "pw1" << "" << kRestricted << false;
+        QTest::addRow("other case") << "kIM" << "pw1" << "" << kRestricted << false;
+        QTest::addRow("unknown level") << "Odd" << "pw3" << "" << kMinimal << false;
+        QTest::addRow("wrong password") << "Kim" << "PW1" << "비밀번호가 틀립니다." << "" << true;
+        QTest::addRow("unknown name") << "Lee" << "pw1" << "등록되지 않은 사용자." << "" << false;
+        QTest::addRow("part of a name") << "Ki" << "pw1" << "등록되지 않은 사용자." << "" << false;
+        QTest::addRow("hangul name") << "박영수" << "1234" << "" << kFull << false;
+    }
+    void logInCases()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, status);
+        QFETCH(QString, level);
+        QFETCH(bool, boxEmptied);
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator(kMaster, "5807", kFull);
+        addOperator("Kim", "pw1", kRestricted);
+        addOperator("Odd", "pw3", "관리자"); // not a level word
+        addOperator("박영수", "1234", kFull);
+
+        TFrmLogIn dlg;
+        dlg.FormShow();
+        QCOMPARE(dlg.edtUser->count(), 4);
+        dlg.edtUser->setEditText(name);
+        dlg.edtPasswd->setText(password);
+        // Enter in the password box logs in.
+        QTest::keyClick(dlg.edtPasswd, Qt::Key_Return);
+        QCOMPARE(dlg.dspStatus->text(), status);
+        QCOMPARE(LoggedIn, status.isEmpty());
+        QCOMPARE(dlg.edtPasswd->text().isEmpty(), boxEmptied);
+        if (status.isEmpty()) {
+            QCOMPARE(LoginUserName, name); // as typed
+            QCOMPARE(LoginUserLevel, level);
+        } else {
+            QVERIFY(LoginUserName.isEmpty());
+            QCOMPARE(dlg.result(), 0); // still open
+        }
+    }
+
+    void cancelledReLogInLeavesNobody()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator("Kim", "pw1", kRestricted);
+        TestSupport::ModalScript script;
+        script.on("FrmLogIn", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmLogIn *>(d);
+            dlg->edtUser->setEditText("Kim");
+            dlg->edtPasswd->setText("pw1");
+            dlg->btnLoginClick();
+            return dlg->result();
+        });
+        QVERIFY(ShowLogInDialog(nullptr));
+        QCOMPARE(LoginUserName, "Kim");
+
+        TestSupport::ModalScript cancel;
+        bool loggedInWhileShown = true;
+        cancel.on("FrmLogIn", [&](QDialog *d) {
+            loggedInWhileShown = LoggedIn; // creation logs out
+            static_cast<TFrmLogIn *>(d)->btnCancel->click();
+            return d->result();
+        });
+        QVERIFY(!RunReLogIn(nullptr));
+        QVERIFY(!loggedInWhileShown);
+        QVERIFY(!LoggedIn);
+        QVERIFY(LoginUserName.isEmpty());
+        QCOMPARE(EffectiveLevel(LoginUserLevel), kMinimal);
+    }
+
+    void effectiveLevel_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("effective");
+        QTest::addRow("full") << kFull << kFull;
+        QTest::addRow("restricted") << kRestricted << kRestricted;
+        QTest::addRow("minimal") << kMinimal << kMinimal;
+        QTest::addRow("empty") << "" << kMinimal;
+        QTest::addRow("unknown") << "관리자" << kMinimal;
+        QTest::addRow("padded") << " 제한없음" << kMinimal;
+    }
+    void effectiveLevel()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, effective);
+        QCOMPARE(EffectiveLevel(stored), effective);
+    }
+
+    // ---- operator list
+    void operatorListRights_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("command"); // add, edit, delete
+        QTest::addColumn<QString>("row");     // current row's name
+        QTest::addColumn<QString>("box");     // refusal text, empty when the command goes on
+        QTest::addColumn<bool>("nameLocked");
+        QTest::addColumn<bool>("levelLocked");
+        const QString noRight = "사용할 권한이 없습니다.\r\r기능제한이 없는 관리자만 허용되는 기능입니다.";
+        const QString ownOnly = "사용할 권한이 없습니다.\r\r본인의 정보만 수정이 가능합니다.";
+        QTest::addRow("full adds") << kFull << kMaster << "add" << "Kim" << "" << false << false;
+        QTest::addRow("restricted adds") << kRestricted << "Kim" << "add" << "Kim" << noRight << false << false;
+        QTest::addRow("minimal adds") << kMinimal << "Lee" << "add" << "Kim" << noRight << false << false;
+        QTest::addRow("unknown level adds") << "관리자" << "Lee" << "add" << "Kim" << noRight << false << false;
+        QTest::addRow("full edits other") << kFull << kMaster << "edit" << "Kim" << "" << false << false;
+        QTest::addRow("full edits master") << kFull << kMaster << "edit" << kMaster << "" << true << true;
+        QTest::addRow("restricted edits own") << kRestricted << "kim" << "edit" << "Kim" << "" << false << true;
+        QTest::addRow("restricted edits other") << kRestricted << "Lee" << "edit" << "Kim" << ownOnly << false << false;
+        QTest::addRow("minimal edits master") << kMinimal << "Lee" << "edit" << kMaster << ownOnly << false << false;
+        QTest::addRow("nobody edits") << "" << "" << "edit" << "Kim" << ownOnly << false << false;
+        QTest::addRow("restricted deletes") << kRestricted << "Kim" << "delete" << "Kim" << noRight << false << false;
+        QTest::addRow("full deletes master") << kFull << kMaster << "delete" << kMaster
+                                             << "마스터 관리자는  삭제 할 수 없습니다." << false << false;
+    }
+    void operatorListRights()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, login);
+        QFETCH(QString, command);
+        QFETCH(QString, row);
+        QFETCH(QString, box);
+        QFETCH(bool, nameLocked);
+        QFETCH(bool, levelLocked);
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator(kMaster, "5807", kFull);
+        addOperator("Kim", "pw1", kRestricted);
+        addOperator("Lee", "pw2", kMinimal);
+        logInAs(login, level);
+
+        TFrmUserList list;
+        QVERIFY(Dm->DbUserList->locate("dName", row));
+        TestSupport::ModalScript script;
+        bool opened = false, nameOff = false, levelOff = false;
+        QString newLevel;
+        script.on("FrmUserInput", [&](QDialog *d) {
+            auto *in = static_cast<TFrmUserInput *>(d);
+            opened = true;
+            nameOff = !in->DBEdit1->isEnabled();
+            levelOff = !in->DBComboBox1->isEnabled();
+            newLevel = Dm->DbUserList->fieldByName("Level").asString();
+            return int(QDialog::Rejected);
+        });
+        QPushButton *button = command == "add" ? list.btnInput : command == "edit" ? list.btnEdit : list.btnDelete;
+        f.dialogs.setDefaultAnswer(Dlg::mrNo);
+        button->click();
+
+        if (box.isEmpty()) {
+            QVERIFY(f.dialogs.shown.isEmpty());
+            QVERIFY(opened);
+            QCOMPARE(nameOff, nameLocked);
+            QCOMPARE(levelOff, levelLocked);
+            if (command == "add")
+                QCOMPARE(newLevel, kRestricted);
+        } else {
+            QVERIFY(!opened);
+            QCOMPARE(f.dialogs.shown.size(), 1);
+            QCOMPARE(f.dialogs.lastText(), box);
+            const bool error = box.startsWith(kMaster);
+            QCOMPARE(f.dialogs.shown.last().req.type, error ? Dlg::Type::Error : Dlg::Type::Information);
+            QCOMPARE(f.dialogs.shown.last().req.buttons, int(Dlg::Ok));
+        }
+        QCOMPARE(Dm->DbUserList->state(), DataSet::dsBrowse); // a closed dialog leaves nothing pending
+        QCOMPARE(operatorCount(), 3);
+    }
+
+    void deleteAsksFirst()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator(kMaster, "5807", kFull);
+        addOperator("Kim", "pw1", kRestricted);
+        logInAs(kMaster, kFull);
+        TFrmUserList list;
+        QVERIFY(Dm->DbUserList->locate("dName", "Kim"));
+
+        f.dialogs.answer(Dlg::mrNo);
+        QTest::keyClick(list.DBGridEh, Qt::Key_Delete);
+        QCOMPARE(f.dialogs.lastText(), "선택된 관리자가 삭제됩니다.\r\r관리자를 삭제할까요?");
+        QCOMPARE(f.dialogs.shown.last().req.buttons, int(Dlg::Yes | Dlg::No));
+        QCOMPARE(operatorCount(), 2);
+
+        f.dialogs.answer(Dlg::mrYes);
+        list.btnDelete->click();
+        QCOMPARE(operatorCount(), 1);
+        QCOMPARE(LoadOperators().at(0).name, kMaster);
+    }
+
+    void emptyListIgnoresEditAndDelete()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        logInAs(kMaster, kFull);
+        TFrmUserList list;
+        TestSupport::ModalScript script;
+        list.btnEdit->click();
+        list.btnDelete->click();
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QVERIFY(script.opened.isEmpty());
+    }
+
+    // ---- operator dialog
+    void newOperatorIsSavedAndLogsIn()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator(kMaster, "5807", kFull);
+        logInAs(kMaster, kFull);
+        TFrmUserList list;
+        TestSupport::ModalScript script;
+        QStringList levels;
+        bool typedLevel = true;
+        int maxLength = 0;
+        script.on("FrmUserInput", [&](QDialog *d) {
+            auto *in = static_cast<TFrmUserInput *>(d);
+            for (int i = 0; i < in->DBComboBox1->count(); ++i)
+                levels << in->DBComboBox1->itemText(i);
+            typedLevel = in->DBComboBox1->isEditable();
+            maxLength = in->edtPw1->maxLength();
+            QTest::keyClicks(in->DBEdit1, "Park");
+            in->DBComboBox1->setCurrentText(kMinimal);
+            in->edtPw1->setText("secret");
+            in->edtPw2->setText("secret");
+            in->btnOK->click();
+            return in->result();
+        });
+        QTest::keyClick(list.DBGridEh, Qt::Key_Insert);
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(levels, QStringList({kFull, kRestricted, kMinimal}));
+        QVERIFY(!typedLevel);
+        QCOMPARE(maxLength, 10);
+        QCOMPARE(operatorCount(), 2);
+        OperatorRow row;
+        QCOMPARE(CheckLogIn("PARK", "secret", &row), LogInResult::Ok);
+        QCOMPARE(row.level, kMinimal);
+        QVERIFY(row.passwd != "secret");
+    }
+
+    void operatorDialogRefusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pw1");
+        QTest::addColumn<QString>("pw2");
+        QTest::addColumn<QString>("message");
+        const QString mismatch = "비밀번호가  일치 하지 않습니다.";
+        QTest::addRow("confirmation empty") << "Park" << "a" << "" << mismatch;
+        QTest::addRow("first empty") << "Park" << "" << "a" << mismatch;
+        QTest::addRow("different") << "Park" << "abc" << "abd" << mismatch;
+        QTest::addRow("no password") << "Park" << "" << "" << "비밀번호를 입력하세요.";
+        QTest::addRow("name taken in other case") << "KIM" << "x" << "x" << "이미 등록된 사용자입니다.";
+        QTest::addRow("no name") << "" << "x" << "x" << "성명을 입력하세요.";
+    }
+    void operatorDialogRefusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pw1);
+        QFETCH(QString, pw2);
+        QFETCH(QString, message);
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator("Kim", "pw1", kRestricted);
+        Dm->DbUserList->append();
+        TFrmUserInput in;
+        QTest::keyClicks(in.DBEdit1, name);
+        in.edtPw1->setText(pw1);
+        in.edtPw2->setText(pw2);
+        in.btnOK->click();
+        QCOMPARE(f.dialogs.lastText(), message);
+        QCOMPARE(Dm->DbUserList->state(), DataSet::dsInsert); // stays open on the row
+        in.btnCancel->click();
+        QCOMPARE(Dm->DbUserList->state(), DataSet::dsBrowse);
+        QCOMPARE(operatorCount(), 1);
+    }
+
+    void restrictedOperatorChangesOwnPassword()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator(kMaster, "5807", kFull);
+        addOperator("Kim", "old", kRestricted);
+        logInAs("Kim", kRestricted);
+        TFrmUserList list;
+        QVERIFY(Dm->DbUserList->locate("dName", "Kim"));
+        auto script = std::make_unique<TestSupport::ModalScript>();
+        bool levelOn = true;
+        script->on("FrmUserInput", [&](QDialog *d) {
+            auto *in = static_cast<TFrmUserInput *>(d);
+            levelOn = in->DBComboBox1->isEnabled();
+            in->edtPw1->setText("new");
+            in->edtPw2->setText("new");
+            in->btnOK->click();
+            return in->result();
+        });
+        QTest::keyClick(list.DBGridEh, Qt::Key_Return);
+        QVERIFY(!levelOn);
+        QCOMPARE(CheckLogIn("Kim", "new"), LogInResult::Ok);
+        QCOMPARE(CheckLogIn("Kim", "old"), LogInResult::WrongPassword);
+        QCOMPARE(FindOperator("Kim")->level, kRestricted);
+        script.reset();
+
+        // Both boxes empty: the password stays as it is.
+        TestSupport::ModalScript emptyBoxes;
+        emptyBoxes.on("FrmUserInput", [](QDialog *d) {
+            static_cast<TFrmUserInput *>(d)->btnOK->click();
+            return d->result();
+        });
+        const QString stored = FindOperator("Kim")->passwd;
+        list.btnEdit->click();
+        QCOMPARE(FindOperator("Kim")->passwd, stored);
+    }
+};
+
+QTEST_MAIN(TestLogIn)
+#include "tst_login.moc"
