@@ -5,8 +5,9 @@
 #include "KorFont.h"
 #include "Schema.h"
 #include "SingleInstance.h"
-#include "StartWindow.h"
 #include "uDm.h"
+#include "uLogIn.h"
+#include "uMain.h"
 #include "uSplash.h"
 #include <QApplication>
 #include <memory>
@@ -42,16 +43,21 @@ int RunVantorel(QApplication &app)
     }
     Dm = dm.get();
 
-    auto main = std::make_unique<StartWindow>();
+    auto main = std::make_unique<TFrmMain>();
     SingleInstance instance(QStringLiteral("반토렐"));
     if (!instance.claim()) {
+        main->setEndSmsProgramOnDestroy(false);
         main.reset();
         dm.reset();
+        Dm = nullptr;
         return finish(0);
     }
-    QObject::connect(&instance, &SingleInstance::activationRequested, main.get(), &StartWindow::bringToFront);
+    QObject::connect(&instance, &SingleInstance::activationRequested, main.get(), &TFrmMain::bringToFront);
     splash.reset();
-    main->showMaximized();
+    // Whatever the outcome: the main window's first activation ends the program when nobody
+    // logged in.
+    ShowLogInDialog(nullptr);
+    main->show();
     int code = app.exec();
     main.reset();
     dm.reset();

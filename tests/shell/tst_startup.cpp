@@ -1,6 +1,7 @@
 // Start-up as a user meets it: the real program, its splash, one copy per user, packing.
 #include "DataFixture.h"
 #include "EngineServices.h"
+#include "IniFile.h"
 #include "SingleInstance.h"
 #include "uDataRebuild.h"
 #include "uSplash.h"
@@ -30,6 +31,16 @@ private slots:
         env.insert("XDG_RUNTIME_DIR", home.file("run"));
         qputenv("XDG_RUNTIME_DIR", home.file("run").toUtf8());
 
+        // Nobody logs in here: the first copy waits at its log-in dialog (the main window is
+        // not shown before a log-in), and that is the window a second start brings forward.
+        // The log-in's clock and update steps only ever reach 127.0.0.1 from this home.
+        IniFile ini(home.file("Vantorel.ini"));
+        ini.writeString("SERVER", "Time", "127.0.0.1");
+        ini.writeInteger("SERVER", "TimePort", 9);
+        ini.writeString("SERVER", "Update", "http://127.0.0.1:9");
+        ini.writeString("SERVER", "Download", "http://127.0.0.1:9");
+        ini.writeInteger("UPDATE", "AUTO", 0);
+
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(exe, {});
@@ -49,7 +60,8 @@ private slots:
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
         QByteArray err;
-        QTRY_VERIFY2_WITH_TIMEOUT((err += first.readAllStandardError()).contains("brought to the front"), err.constData(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT((err += first.readAllStandardError()).contains("brought to the front (FrmLogIn)"),
+                                  err.constData(), 10000);
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         first.waitForFinished(5000);

@@ -1,0 +1,37 @@
+#include "uSelecetVisitDelete.h"
+#include "DateBox.h"
+#include "KorFont.h"
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmSelecetVisitDelete::TFrmSelecetVisitDelete(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmSelecetVisitDelete"));
+    setWindowTitle(QStringLiteral("자료 삭제 "));
+    setFont(KorFont::gulim(10));
+
+    auto *group = new QGroupBox(QStringLiteral("기간 선택"), this);
+    StartDate = new DateBox(group, true);
+    EndDate = new DateBox(group, true);
+    auto *row = new QHBoxLayout(group);
+    row->addWidget(StartDate);
+    row->addWidget(new QLabel(QStringLiteral("~"), group));
+    row->addWidget(EndDate);
+
+    btnOk = new QPushButton(QStringLiteral("적용"), this);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnOk->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(group);
+    main->addLayout(buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
