@@ -275,7 +275,7 @@ void TFrmGoInput::buildLayout()
         row(g, 4, QStringLiteral("유효기간"), edtSDate, nullptr, QStringLiteral("~"), edtEdate);
         row(g, 5, QStringLiteral("이용시간"), DBEdit34, nullptr, QStringLiteral("~"), DBEdit35);
         row(g, 6, QStringLiteral("등록합계"), DBEdit29);
-        row(g, 7, QStringLiteral("잔여횟수"), DBEdit30, nullptr, QStringLiteral("만료일"), edtExpireDate);
+        row(g, 7, QStringLiteral("잔여횟수"), DBEdit30, nullptr, {}, edtExpireDate);
         row(g, 8, QStringLiteral("담당자"), DBComboBox8);
         g->setRowStretch(9, 1);
     }
