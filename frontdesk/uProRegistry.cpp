@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "DateEdit.h"
 #include "DbControls.h"
+#include "DbReadOnlyEdit.h"
 #include "Dialogs.h"
 #include "Enrolment.h"
 #include "EntryKeys.h"
@@ -49,11 +50,16 @@ void TFrmProRegistry::buildLayout()
         e->setField(reg, field);
         return e;
     };
-    DBEdit1 = edit(QStringLiteral("Gono"));
-    DBEdit2 = edit(QStringLiteral("Name"));
+    auto shown = [this, reg](const QString &field) {
+        auto *e = new DbReadOnlyEdit(this);
+        e->setField(reg, field);
+        return e;
+    };
+    DBEdit1 = shown(QStringLiteral("Gono"));
+    DBEdit2 = shown(QStringLiteral("Name"));
     edtGdate = new TDateEdit(this);
     // Created in tab order.
-    DBEdit3 = edit(QStringLiteral("ProgramName"));
+    DBEdit3 = shown(QStringLiteral("ProgramName"));
     DBEdit4 = edit(QStringLiteral("DamdangName"));
     sDate = new TDateEdit(this);
     eDate = new TDateEdit(this);
@@ -67,13 +73,17 @@ void TFrmProRegistry::buildLayout()
     DBEdit7 = edit(QStringLiteral("MiPay"));
     btnOk = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    const std::pair<QWidget *, const char *> names[] = {
+        {DBEdit1, "DBEdit1"}, {DBEdit2, "DBEdit2"}, {edtGdate, "edtGdate"}, {DBEdit3, "DBEdit3"}, {DBEdit4, "DBEdit4"},
+        {sDate, "sDate"}, {eDate, "eDate"}, {sTime, "sTime"}, {eTime, "eTime"}, {DBEdit5, "DBEdit5"},
+        {DBComboBox1, "DBComboBox1"}, {DBEdit6, "DBEdit6"}, {DBEdit7, "DBEdit7"}, {btnOk, "btnOk"},
+        {btnCancel, "btnCancel"}};
+    for (const auto &[w, name] : names)
+        w->setObjectName(QLatin1String(name));
 
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit2)}) {
-        static_cast<QLineEdit *>(w)->setReadOnly(true);
-        w->setFocusPolicy(Qt::ClickFocus);
-    }
+    DBEdit1->setFocusPolicy(Qt::ClickFocus);
+    DBEdit2->setFocusPolicy(Qt::ClickFocus);
     edtGdate->setFocusPolicy(Qt::ClickFocus);
-    DBEdit3->setReadOnly(true);
     for (QLineEdit *t : {sTime, eTime}) {
         t->setInputMask(QStringLiteral("09:99;_")); // the hour's first digit may be left blank
         t->setMaximumWidth(70);

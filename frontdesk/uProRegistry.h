@@ -3,6 +3,7 @@
 
 class DbComboBox;
 class DbEdit;
+class DbReadOnlyEdit;
 class DbGrid;
 class EntryKeys;
 class QLabel;
@@ -20,10 +21,10 @@ class TFrmProRegistry : public QDialog
 public:
     explicit TFrmProRegistry(QWidget *parent = nullptr);
 
-    DbEdit *DBEdit1 = nullptr;      // Gono
-    DbEdit *DBEdit2 = nullptr;      // Name
+    DbReadOnlyEdit *DBEdit1 = nullptr; // Gono
+    DbReadOnlyEdit *DBEdit2 = nullptr; // Name
     TDateEdit *edtGdate = nullptr;  // registration date
-    DbEdit *DBEdit3 = nullptr;      // ProgramName; Enter opens the programme list
+    DbReadOnlyEdit *DBEdit3 = nullptr; // ProgramName; Enter opens the programme list
     DbEdit *DBEdit4 = nullptr;      // DamdangName; Enter opens the trainer list
     TDateEdit *sDate = nullptr;     // first day of validity
     TDateEdit *eDate = nullptr;     // last day of validity

@@ -4,6 +4,7 @@
 #include "CouponSale.h"
 #include "DateEdit.h"
 #include "DbControls.h"
+#include "DbReadOnlyEdit.h"
 #include "Dialogs.h"
 #include "EntryKeys.h"
 #include "KorFont.h"
@@ -35,8 +36,10 @@ void TFrmRegistry2::buildLayout()
         return e;
     };
     // Created in tab order.
-    DBEdit1 = edit(QStringLiteral("Gono"));
-    DBEdit2 = edit(QStringLiteral("Name"));
+    DBEdit1 = new DbReadOnlyEdit(this);
+    DBEdit1->setField(sale, QStringLiteral("Gono"));
+    DBEdit2 = new DbReadOnlyEdit(this);
+    DBEdit2->setField(sale, QStringLiteral("Name"));
     edtGDate = new TDateEdit(this);
     DBEdit3 = edit(QStringLiteral("SangPumName"));
     DBEdit4 = edit(QStringLiteral("Outpay"));
@@ -47,11 +50,15 @@ void TFrmRegistry2::buildLayout()
     DBComboBox1->setField(sale, QStringLiteral("PayGubun"));
     btnOk = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    const std::pair<QWidget *, const char *> names[] = {
+        {DBEdit1, "DBEdit1"}, {DBEdit2, "DBEdit2"}, {edtGDate, "edtGDate"}, {DBEdit3, "DBEdit3"}, {DBEdit4, "DBEdit4"},
+        {DBEdit5, "DBEdit5"}, {edtExpireDate, "edtExpireDate"}, {DBComboBox1, "DBComboBox1"}, {btnOk, "btnOk"},
+        {btnCancel, "btnCancel"}};
+    for (const auto &[w, name] : names)
+        w->setObjectName(QLatin1String(name));
 
-    for (DbEdit *e : {DBEdit1, DBEdit2}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-    }
+    DBEdit1->setFocusPolicy(Qt::ClickFocus);
+    DBEdit2->setFocusPolicy(Qt::ClickFocus);
     // Visits are a whole number: what else could be typed would not reach the field.
     DBEdit5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*")), DBEdit5));
 

@@ -3,6 +3,7 @@
 
 class DbComboBox;
 class DbEdit;
+class DbReadOnlyEdit;
 class EntryKeys;
 class QPushButton;
 class TDateEdit;
@@ -16,8 +17,8 @@ class TFrmRegistry2 : public QDialog
 public:
     explicit TFrmRegistry2(QWidget *parent = nullptr);
 
-    DbEdit *DBEdit1 = nullptr;          // Gono
-    DbEdit *DBEdit2 = nullptr;          // Name
+    DbReadOnlyEdit *DBEdit1 = nullptr;  // Gono
+    DbReadOnlyEdit *DBEdit2 = nullptr;  // Name
     TDateEdit *edtGDate = nullptr;      // sale date
     DbEdit *DBEdit3 = nullptr;          // SangpumName
     DbEdit *DBEdit4 = nullptr;          // Outpay

@@ -1,5 +1,6 @@
 #include "uProgramInPut.h"
 #include "DbControls.h"
+#include "DbReadOnlyEdit.h"
 #include "Dialogs.h"
 #include "EntryKeys.h"
 #include "StringUtils.h"
@@ -26,27 +27,29 @@ void TFrmProgramInPut::buildLayout()
         e->setField(p, field);
         return e;
     };
+    auto shown = [this, p](const QString &field) {
+        auto *e = new DbReadOnlyEdit(this);
+        e->setField(p, field);
+        return e;
+    };
     // Created in tab order.
-    DBEdit1 = edit(QStringLiteral("ProgramCode"));
+    DBEdit1 = shown(QStringLiteral("ProgramCode"));
     DBEdit2 = edit(QStringLiteral("ProgramName"));
     DBEdit3 = edit(QStringLiteral("GubunCode"));
-    DBEdit4 = edit(QStringLiteral("Gubun"));
+    DBEdit4 = shown(QStringLiteral("Gubun"));
     DBEdit5 = edit(QStringLiteral("DaesangCode"));
-    DBEdit6 = edit(QStringLiteral("Daesang"));
+    DBEdit6 = shown(QStringLiteral("Daesang"));
     DBEdit7 = edit(QStringLiteral("TimeCode"));
-    DBEdit8 = edit(QStringLiteral("ProgramTime"));
+    DBEdit8 = shown(QStringLiteral("ProgramTime"));
     DBEdit9 = edit(QStringLiteral("WeekCode"));
-    DBEdit10 = edit(QStringLiteral("Week"));
+    DBEdit10 = shown(QStringLiteral("Week"));
     DBEdit11 = edit(QStringLiteral("Pay"));
     createButtons();
 
     // The code is the program's; the copied names change only by a pick.
-    DBEdit1->setReadOnly(true);
     DBEdit1->setFocusPolicy(Qt::NoFocus);
-    for (DbEdit *e : {DBEdit4, DBEdit6, DBEdit8, DBEdit10}) {
-        e->setReadOnly(true);
+    for (DbReadOnlyEdit *e : {DBEdit4, DBEdit6, DBEdit8, DBEdit10})
         e->setEnabled(false);
-    }
 
     auto *grid = new QGridLayout;
     auto label = [this](const QString &text) { return new QLabel(text, this); };
@@ -57,7 +60,7 @@ void TFrmProgramInPut::buildLayout()
     const QString itemLabels[] = {QStringLiteral("구분명"), QStringLiteral("대상"), QStringLiteral("기간"),
                                   QStringLiteral("요일")};
     DbEdit *codes[] = {DBEdit3, DBEdit5, DBEdit7, DBEdit9};
-    DbEdit *names[] = {DBEdit4, DBEdit6, DBEdit8, DBEdit10};
+    DbReadOnlyEdit *names[] = {DBEdit4, DBEdit6, DBEdit8, DBEdit10};
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(label(itemLabels[i]), 2 + i, 0);
         grid->addWidget(codes[i], 2 + i, 1);

@@ -4,6 +4,7 @@
 
 class DataSet;
 class DbEdit;
+class DbReadOnlyEdit;
 class DbGrid;
 class QLabel;
 class QLineEdit;
@@ -17,16 +18,16 @@ class TFrmProgramInPut : public TMasterEntryDialog
 public:
     explicit TFrmProgramInPut(QWidget *parent = nullptr);
 
-    DbEdit *DBEdit1 = nullptr;  // ProgramCode, read-only
+    DbReadOnlyEdit *DBEdit1 = nullptr; // ProgramCode
     DbEdit *DBEdit2 = nullptr;  // ProgramName
     DbEdit *DBEdit3 = nullptr;  // GubunCode
-    DbEdit *DBEdit4 = nullptr;  // Gubun
+    DbReadOnlyEdit *DBEdit4 = nullptr; // Gubun, copied by a pick
     DbEdit *DBEdit5 = nullptr;  // DaesangCode
-    DbEdit *DBEdit6 = nullptr;  // Daesang
+    DbReadOnlyEdit *DBEdit6 = nullptr; // Daesang, copied by a pick
     DbEdit *DBEdit7 = nullptr;  // TimeCode
-    DbEdit *DBEdit8 = nullptr;  // ProgramTime
+    DbReadOnlyEdit *DBEdit8 = nullptr; // ProgramTime, copied by a pick
     DbEdit *DBEdit9 = nullptr;  // WeekCode
-    DbEdit *DBEdit10 = nullptr; // Week
+    DbReadOnlyEdit *DBEdit10 = nullptr; // Week, copied by a pick
     DbEdit *DBEdit11 = nullptr; // Pay
     DbGrid *DBGrid1 = nullptr;  // the pick list, hidden until a code edit asks for it
     QLabel *lblPickHint = nullptr;
@@ -52,7 +53,7 @@ private:
     struct PickItem
     {
         DbEdit *code;
-        DbEdit *name;
+        DbReadOnlyEdit *name;
         DataSet *list;
         QString listCode, listName; // fields of the look-up table
         QString rowCode, rowName;   // fields of the programme row

@@ -2,6 +2,7 @@
 // data folder.
 #include "DataFixture.h"
 #include "DbControls.h"
+#include "DbReadOnlyEdit.h"
 #include "MasterCode.h"
 #include "MasterList.h"
 #include "uProgram.h"
@@ -96,6 +97,7 @@ private slots:
         TestSupport::ModalScript script;
         script.on("FrmProgramInPut", [](QDialog *d) {
             auto *dlg = static_cast<TFrmProgramInPut *>(d);
+            QTest::keyClicks(dlg->DBEdit1, "9"); // the code is the program's
             typeText(dlg->DBEdit2, "수영 초급");
             // Enter in the category code opens its list; Enter in the list picks its row.
             QTest::keyClick(dlg->DBEdit3, Qt::Key_Return);

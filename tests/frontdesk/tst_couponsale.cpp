@@ -1,0 +1,143 @@
+// Coupon sale: the member's coupon totals and the sale saved from the coupon form.
+#include "CouponSale.h"
+#include "DataFixture.h"
+#include "DateEdit.h"
+#include "DbControls.h"
+#include "uRegistry2.h"
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void addCouponMember(const QString &expireDate)
+{
+    Table *g = Dm->DbGomast;
+    g->append();
+    g->fieldByName("Gono").setAsString("00001");
+    g->fieldByName("Name").setAsString("홍길동");
+    g->fieldByName("Gubun").setAsString("쿠폰회원");
+    g->fieldByName("OutPay").setAsFloat(50000);
+    g->fieldByName("OutCount").setAsFloat(10);
+    g->fieldByName("JanCount").setAsFloat(2);
+    g->fieldByName("ExpireDate").setAsString(expireDate);
+    g->post();
+}
+
+QVariantList memberTotals()
+{
+    return Dm->Database.rows("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast WHERE Gono = '00001'").front();
+}
+
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+} // namespace
+
+class TestCouponSale : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A member with 5 visits left buys 10 more on 2026-12-17.
+    void arithmetic_data()
+    {
+        QTest::addColumn<QString>("memberExpiry");
+        QTest::addColumn<QString>("newExpiry");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QString>("expiry");
+        QTest::addRow("expired before the sale") << "2026-12-16" << "2027-03-17" << 10.0 << "2027-03-17";
+        QTest::addRow("expires on the sale day") << "2026-12-17" << "2027-03-17" << 15.0 << "2027-03-17";
+        QTest::addRow("not expired, later expiry") << "2026-12-31" << "2027-03-17" << 15.0 << "2027-03-17";
+        QTest::addRow("not expired, earlier expiry") << "2027-06-30" << "2027-03-17" << 15.0 << "2027-06-30";
+        QTest::addRow("sale without expiry") << "2026-12-01" << "" << 15.0 << "2026-12-01";
+        QTest::addRow("sale with a wrong expiry") << "2026-12-31" << "2027-02-30" << 15.0 << "2026-12-31";
+        QTest::addRow("member without expiry") << "" << "2027-03-17" << 15.0 << "2027-03-17";
+    }
+    void arithmetic()
+    {
+        QFETCH(QString, memberExpiry);
+        QFETCH(QString, newExpiry);
+        QFETCH(double, left);
+        QFETCH(QString, expiry);
+        CouponTotals before{70000, 30, 5, memberExpiry};
+        CouponTotals after = AddCouponSale(before, 100000, 10, "2026-12-17", newExpiry);
+        QCOMPARE(after.outPay, 170000.0);
+        QCOMPARE(after.outCount, 40.0);
+        QCOMPARE(after.janCount, left);
+        QCOMPARE(after.expireDate, expiry);
+    }
+
+    void saleSavedWithMemberTotals()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addCouponMember("2026-12-31");
+        TestSupport::ModalScript script;
+        script.on("FrmRegistry2", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmRegistry2 *>(d);
+            if (dlg->edtGDate->text() != "2026-12-17")
+                return int(QDialog::Rejected);
+            QTest::keyClicks(dlg->DBEdit3, "10");
+            retype(dlg->DBEdit4, "100,000");
+            retype(dlg->DBEdit5, "10");
+            dlg->edtExpireDate->setText("2027-06-30");
+            dlg->DBComboBox1->setCurrentText("신용카드");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        QVERIFY(SellCoupon(nullptr));
+        auto rows = Dm->Database.rows("SELECT Gono, Name, SangPumName, GDate, GMonth, GWeek, GTime, ExpireDate, Cnt, "
+                                      "OutPay, PayGubun FROM Inout3");
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0], (QVariantList{"00001", "홍길동", "10", "2026-12-17", "2026-12", "목", "10:00", "2027-06-30", 10,
+                                        100000.0, "신용카드"}));
+        QCOMPARE(memberTotals(), (QVariantList{150000.0, 20.0, 12.0, "2027-06-30"}));
+    }
+
+    void nothingSavedUnlessValid_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: cancelled
+        QTest::addRow("sale date") << "edtGDate" << "2026-13-01" << "판매일을 정확히 입력하세요";
+        QTest::addRow("price") << "DBEdit4" << "abc" << "판매금액을 정확히 입력하세요";
+        QTest::addRow("cancelled") << "btnCancel" << "" << "";
+    }
+    void nothingSavedUnlessValid()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        DataFixture f;
+        QVERIFY(f.start());
+        addCouponMember("2026-12-31");
+        TestSupport::ModalScript script;
+        script.on("FrmRegistry2", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmRegistry2 *>(d);
+            retype(dlg->DBEdit5, "10");
+            if (box == "btnCancel") {
+                dlg->btnCancel->click();
+                return dlg->result();
+            }
+            auto *edit = dlg->findChild<QLineEdit *>(box);
+            if (!edit)
+                return int(QDialog::Rejected);
+            if (qobject_cast<DbEdit *>(edit))
+                retype(edit, text);
+            else
+                edit->setText(text);
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        QVERIFY(!SellCoupon(nullptr));
+        QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Inout3").toInt(), 0);
+        QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
+        QCOMPARE(memberTotals(), (QVariantList{50000.0, 10.0, 2.0, "2026-12-31"}));
+    }
+};
+
+QTEST_MAIN(TestCouponSale)
+#include "tst_couponsale.moc"
