@@ -3,6 +3,7 @@
 #include "DbControls.h"
 #include "PhoneDbEdit.h"
 #include "uGoInput.h"
+#include "uGloval.h"
 #include "uGonoEdit.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -151,6 +152,29 @@ private slots:
         QCOMPARE(Dm->DbGomast->fieldByName("Name").asString(), QStringLiteral("홍길동"));
         QCOMPARE(Dm->Database.scalar("SELECT Name || BirthDay FROM Gomast WHERE Gono = '00012'").toString(),
                  QStringLiteral("홍길동1980-02-10"));
+    }
+
+    void newMembersOfTheShellOpenTheDialog()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TestSupport::ModalScript script;
+        bool confirm = false;
+        script.on("FrmGoInput", [&confirm](QDialog *d) {
+            auto *dlg = static_cast<TFrmGoInput *>(d);
+            dlg->FormActivate();
+            dlg->DBComboBox5->setCurrentIndex(2);
+            confirm ? dlg->BtnOkClick() : dlg->BtnCancelClick();
+            return dlg->result();
+        });
+        RegisterMemberEntryDialog();
+        AppendMemberWithNumber("12345"); // a card nobody has
+        QCOMPARE(script.opened, QStringList{"FrmGoInput"});
+        QCOMPARE(gomastCount(), 0);
+        confirm = true;
+        AppendMemberWithNumber("12345");
+        QCOMPARE(Dm->Database.scalar("SELECT Gubun FROM Gomast WHERE Gono = '12345'").toString(), QStringLiteral("쿠폰회원"));
+        SetMemberEntryDialog({});
     }
 
     void aNewMemberRenumberedStaysWhenCancelled()
