@@ -1,0 +1,246 @@
+#include "CheckIn.h"
+#include "AppPaths.h"
+#include "Clock.h"
+#include "CommonUtils.h"
+#include "StringUtils.h"
+#include "uDm.h"
+#include <QRegularExpression>
+#include <cmath>
+
+namespace CheckIn {
+
+QString paddedTime(const QString &t)
+{
+    // "9:05" must not sort after "18:00": both ends and now compare as "HH:MM".
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::\\d{1,2})?\\s*$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return t;
+    return QStringLiteral("%1:%2").arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0')).arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
+}
+
+QDate storedDate(const QString &text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
+}
+
+namespace {
+
+bool inPeriod(const Facts &f, const QDate &today)
+{
+    const QDate start = storedDate(f.startDate), end = storedDate(f.endDate);
+    // Dates that do not convert give no period to be in.
+    if (!start.isValid() || !end.isValid())
+        return false;
+    return today >= start && today <= end;
+}
+
+bool inTimeWindow(const Facts &f, const QTime &now)
+{
+    if (f.startTime.isEmpty() || f.endTime.isEmpty())
+        return true;
+    const QString t = Dates::timeText(now);
+    return paddedTime(f.startTime) <= t && paddedTime(f.endTime) >= t;
+}
+
+bool weekdayAllowed(const Facts &f, const QDate &today)
+{
+    const QString letter = KorWeekDay(today);
+    for (const Enrolment &e : f.enrolments) {
+        const QDate start = storedDate(e.startDate), end = storedDate(e.endDate);
+        if (!start.isValid() || !end.isValid())
+            continue; // a broken enrolment row allows nothing and blocks nothing
+        if (start <= today && end >= today && StrPosNth(e.week, letter, 1) > 0)
+            return true;
+    }
+    return false;
+}
+
+Outcome refusal(const Facts &f, Verdict v, const QString &text, const char *prompt)
+{
+    Outcome o;
+    o.verdict = v;
+    o.lines[0].text = f.name + QStringLiteral(" 회원님");
+    o.lines[1] = {text, true};
+    o.prompt = QString::fromLatin1(prompt);
+    return o;
+}
+
+bool lockerExpired(const Facts &f, const QDate &today)
+{
+    return f.locker.found && f.locker.inUse && f.locker.eDate < DateToYmd(today);
+}
+
+QString countText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+} // namespace
+
+Outcome decidePeriod(const Facts &f, const QDateTime &now)
+{
+    const QDate today = now.date();
+    const bool period = inPeriod(f, today);
+    const bool visited = !f.severalVisitsAllowed && f.visitedToday;
+    const bool time = inTimeWindow(f, now.time());
+    const bool weekday = weekdayAllowed(f, today);
+
+    Outcome o;
+    if (!period)
+        o = refusal(f, Verdict::NotInPeriod, QStringLiteral("이용할 수 없는 기간입니다."), "NO3.wav");
+    else if (visited)
+        o = refusal(f, Verdict::VisitedToday, QStringLiteral("오늘은 이용하셨습니다. "), "NO2.wav");
+    else if (!time)
+        o = refusal(f, Verdict::OutsideTime, QStringLiteral("이용할 수 없는 시간입니다. "), "NO4.wav");
+    else if (!weekday)
+        o = refusal(f, Verdict::WrongWeekday, QStringLiteral("이용하실 수 없는 요일입니다."), "NO5.wav");
+    else {
+        o.verdict = Verdict::Accepted;
+        o.daysLeft = int(today.daysTo(storedDate(f.endDate)));
+        o.lines[0].text = o.daysLeft < 7
+                              ? f.name + QStringLiteral(" 회원님 ") + QString::number(o.daysLeft) + QStringLiteral("일 남았습니다.")
+                              : f.name + QStringLiteral(" 회원님 환영합니다.");
+        o.lines[2].text = QStringLiteral("기간 만료일 : ") + f.endDate;
+        o.prompt = QStringLiteral("OK.wav");
+        if (!f.racaNo.isEmpty()) {
+            o.lines[1].text = QStringLiteral("라카 번호  : ") + f.racaNo;
+            if (lockerExpired(f, today)) {
+                o.prompt = QStringLiteral("NO6.wav");
+                o.lines[2] = {QStringLiteral("라카 기간 만료 [") + f.locker.eDate + QStringLiteral("]"), true};
+            }
+        }
+        o.record = true;
+    }
+    o.cloth = f.cloth == QStringLiteral("대여");
+    return o;
+}
+
+Outcome decideCoupon(const Facts &f, const QDateTime &now)
+{
+    const QDate today = now.date();
+    bool usable = std::llround(f.jancount) >= 1;
+    if (usable && IsDateText(f.expireDate))
+        usable = f.expireDate >= DateToYmd(today);
+    const bool visited = !f.severalVisitsAllowed && f.visitedToday;
+
+    Outcome o;
+    double left = f.jancount;
+    if (!usable)
+        o = refusal(f, Verdict::NotUsable, QStringLiteral("이용 하실 수 없습니다."), "NO1.wav");
+    else if (visited)
+        o = refusal(f, Verdict::VisitedToday, QStringLiteral("오늘은 이미 이용하셨습니다."), "NO2.wav");
+    else {
+        o.verdict = Verdict::Accepted;
+        o.record = true;
+        o.lowerCoupon = true;
+        left -= 1;
+        o.lines[0].text = f.name + QStringLiteral(" 회원님 환영합니다.");
+        o.prompt = QStringLiteral("OK.wav");
+        if (!f.racaNo.isEmpty() && f.locker.found && f.locker.inUse) {
+            if (lockerExpired(f, today)) {
+                o.prompt = QStringLiteral("NO6.wav");
+                o.lines[1] = {QStringLiteral("라카 기간 만료 [") + f.locker.eDate + QStringLiteral("]"), true};
+            } else {
+                o.lines[1].text = QStringLiteral("라카 번호 : ") + f.racaNo;
+            }
+        }
+    }
+    o.lines[2].text = QStringLiteral("잔여횟수는 ") + countText(left) + QStringLiteral(" 회 입니다.");
+    o.cloth = f.cloth == QStringLiteral("대여");
+    return o;
+}
+
+Facts readCurrentMember(const QDate &today)
+{
+    Facts f;
+    Table *g = Dm->DbGomast;
+    auto text = [g](const char *name) { return g->fieldByName(QString::fromLatin1(name)).asString(); };
+    f.gono = text("Gono");
+    f.name = text("Name");
+    f.sex = text("Sex");
+    f.startDate = text("StartDate");
+    f.endDate = text("EndDate");
+    f.startTime = text("StartTime");
+    f.endTime = text("EndTime");
+    f.jancount = g->fieldByName(QStringLiteral("Jancount")).asFloat();
+    f.expireDate = text("ExpireDate");
+    f.racaNo = text("RacaNo");
+    f.cloth = text("Cloth");
+
+    SqliteDb &db = Dm->Database;
+    f.visitedToday = db.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = ? AND InDate = ?"),
+                               {f.gono, DateToYmd(today)}).toInt() > 0;
+    if (!Dm->DbSetUp->isEmpty())
+        f.severalVisitsAllowed = Dm->DbSetUp->fieldByName(QStringLiteral("PrinterUse")).asBoolean();
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT StartDate, EndDate, Week FROM Registry WHERE Gono = ? ORDER BY No"),
+                                         {f.gono}))
+        f.enrolments.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
+
+    QString lockers;
+    if (f.sex == QStringLiteral("남"))
+        lockers = QStringLiteral("Raca");
+    else if (f.sex == QStringLiteral("여"))
+        lockers = QStringLiteral("Raca1");
+    if (!f.racaNo.isEmpty() && !lockers.isEmpty()) {
+        const auto rows = db.rows(QStringLiteral("SELECT Status, eDate FROM ") + lockers
+                                      + QStringLiteral(" WHERE Gono = ? ORDER BY No LIMIT 1"),
+                                  {f.gono});
+        if (!rows.empty()) {
+            f.locker.found = true;
+            f.locker.inUse = rows.front().value(0).toLongLong() != 0;
+            f.locker.eDate = rows.front().value(1).toString();
+        }
+    }
+    return f;
+}
+
+void recordVisit(const QDateTime &now, bool lowerCoupon)
+{
+    Table *visit = Dm->DbVisit;
+    Table *member = Dm->DbGomast;
+    const QString gono = member->fieldByName(QStringLiteral("Gono")).asString();
+    const QString name = member->fieldByName(QStringLiteral("Name")).asString();
+    const QString today = DateToYmd(now.date());
+    try {
+        Transaction tx(Dm->Database);
+        visit->append();
+        visit->fieldByName(QStringLiteral("Gono")).setAsString(gono);
+        visit->fieldByName(QStringLiteral("Name")).setAsString(name);
+        visit->fieldByName(QStringLiteral("Incount")).setAsFloat(1);
+        visit->fieldByName(QStringLiteral("InDate")).setAsString(today);
+        visit->fieldByName(QStringLiteral("InMonth")).setAsString(Dates::monthText(now.date()));
+        visit->fieldByName(QStringLiteral("InTime")).setAsString(Dates::timeTextSec(now.time()));
+        visit->fieldByName(QStringLiteral("InWeek")).setAsString(KorWeekDay(now));
+        visit->post();
+
+        member->edit();
+        Field incount = member->fieldByName(QStringLiteral("Incount"));
+        incount.setAsFloat(incount.asFloat() + 1);
+        if (lowerCoupon) {
+            Field jan = member->fieldByName(QStringLiteral("Jancount"));
+            jan.setAsFloat(jan.asFloat() - 1);
+        }
+        member->fieldByName(QStringLiteral("LastDate")).setAsString(today);
+        member->post();
+        tx.commit();
+    } catch (...) {
+        // The transaction is rolled back by now: drop the edit buffers and show the rows as
+        // they are on disk again.
+        visit->cancel();
+        member->cancel();
+        try {
+            member->refresh();
+            visit->refresh();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+QString promptPath(const QString &prompt)
+{
+    return AppPaths::soundFolder() + QLatin1Char('/') + prompt;
+}
+
+} // namespace CheckIn

@@ -1,0 +1,82 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+// The check-in decision of the two pop-ups as plain code: what is known about the member at
+// the moment of the check-in goes in, the verdict with its lines and voice prompt comes out.
+namespace CheckIn {
+
+enum class Verdict {
+    Accepted,
+    NotInPeriod,  // period member outside StartDate..EndDate
+    VisitedToday, // a visit row of today, several a day not allowed
+    OutsideTime,  // now outside StartTime..EndTime
+    WrongWeekday, // no enrolment covering today has today's weekday
+    NotUsable,    // coupon member without visits left or with expired coupons
+};
+
+struct Enrolment
+{
+    QString startDate, endDate, week;
+};
+
+struct Locker
+{
+    bool found = false; // a row of the member in the locker table of the member's sex
+    bool inUse = false;
+    QString eDate;
+};
+
+// Everything the pop-ups read about one member.
+struct Facts
+{
+    QString gono, name, sex;
+    QString startDate, endDate, startTime, endTime;
+    double jancount = 0;
+    QString expireDate, racaNo, cloth;
+    bool visitedToday = false;         // any visit row with today's date
+    bool severalVisitsAllowed = false; // "Setup.DB" PrinterUse
+    std::vector<Enrolment> enrolments;
+    Locker locker;
+};
+
+struct Line
+{
+    QString text;
+    bool red = false;
+};
+
+struct Outcome
+{
+    Verdict verdict = Verdict::Accepted;
+    Line lines[3];      // the pop-up's first three text lines
+    bool cloth = false; // sportswear rented: the fourth line shows "대여"
+    QString prompt;     // "OK.wav", "NO1.wav".."NO6.wav"
+    bool record = false;
+    bool lowerCoupon = false;
+    int daysLeft = 0;   // period members, accepted
+};
+
+Outcome decidePeriod(const Facts &f, const QDateTime &now);
+Outcome decideCoupon(const Facts &f, const QDateTime &now);
+
+// A stored "H:M" time as zero-padded "HH:MM" (seconds dropped); other text unchanged.
+QString paddedTime(const QString &t);
+// A stored date text in the program's format; invalid when it does not convert.
+QDate storedDate(const QString &text);
+
+// The current member of the data module (Dm->DbGomast) with its visits, enrolments, locker
+// and the settings row.
+Facts readCurrentMember(const QDate &today);
+
+// Records an accepted check-in of the current member in one transaction: a row in "Visit.DB",
+// then the member's Incount + 1 (and Jancount - 1 for coupons) and LastDate. Throws DbError
+// with nothing written when any step fails.
+void recordVisit(const QDateTime &now, bool lowerCoupon);
+
+// Where a voice prompt lives: the home folder's "sound" folder.
+QString promptPath(const QString &prompt);
+
+} // namespace CheckIn

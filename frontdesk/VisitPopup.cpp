@@ -1,0 +1,236 @@
+#include "VisitPopup.h"
+#include "AppPaths.h"
+#include "BitmapRgn.h"
+#include "Clock.h"
+#include "DTCalc.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "KorFont.h"
+#include "Sound.h"
+#include "uDm.h"
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSpinBox>
+#include <QTimer>
+#include <climits>
+
+namespace {
+
+QString iniPath()
+{
+    return IniFileName.isEmpty() ? AppPaths::homeFile(QStringLiteral("Vantorel.ini")) : IniFileName;
+}
+
+void setLineColour(QLabel *label, const QColor &c)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, c);
+    label->setPalette(p);
+}
+
+} // namespace
+
+QImage TVisitPopup::picture()
+{
+    // Drawn without smoothing, so the outline holds no half-white pixels that would show as a
+    // fringe around the window.
+    QImage img(470, 300, QImage::Format_RGB888);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    const QColor cloud(30, 80, 200);
+    p.setBrush(cloud);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(14, 44, 442, 222), 70, 70);
+    for (const QRectF &bump : {QRectF(40, 14, 140, 110), QRectF(150, 4, 170, 110), QRectF(290, 16, 150, 104),
+                               QRectF(30, 190, 150, 84), QRectF(300, 186, 140, 86)})
+        body.addEllipse(bump);
+    QPainterPath tail;
+    tail.moveTo(90, 250);
+    tail.lineTo(44, 298);
+    tail.lineTo(150, 258);
+    tail.closeSubpath();
+    p.drawPath(body.united(tail));
+    p.setBrush(QColor(110, 160, 235));
+    p.drawRoundedRect(QRectF(50, 124, 372, 100), 24, 24);
+    return img;
+}
+
+TVisitPopup::TVisitPopup(QWidget *owner, const QString &caption, const LinePlaces &places)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setWindowTitle(caption);
+    FormCreate(places);
+}
+
+void TVisitPopup::FormCreate(const LinePlaces &places)
+{
+    setFixedSize(470, 299);
+    setFont(KorFont::gulim(9));
+    setModal(true);
+
+    Bitmap = picture();
+    Image = new QLabel(this);
+    Image->setGeometry(0, 0, 470, 300);
+    Image->setPixmap(QPixmap::fromImage(Bitmap));
+    Image->installEventFilter(this);
+    const QRegion shape = CreateRgnFromBitmap(Bitmap);
+    if (!shape.isEmpty())
+        setMask(shape);
+
+    QFont lineFont = KorFont::gulim(11);
+    lineFont.setBold(true);
+    auto line = [&](int left, int top, int width, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setFont(lineFont);
+        l->setGeometry(left, top, width, 19);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setLineColour(l, Qt::white);
+        return l;
+    };
+    rxLabel1 = line(places.left, places.top1, 420 - places.left, QString());
+    rxLabel2 = line(places.left, places.top2, 420 - places.left, QString());
+    rxLabel3 = line(places.left, places.top3, 364 - places.left, QString());
+    Rxlabel4 = line(368, 193, 50, QStringLiteral("."));
+
+    CheckSound = new QCheckBox(QStringLiteral("음성 알림  닫기"), this);
+    CheckSound->setFocusPolicy(Qt::NoFocus);
+    CheckSound->setAutoFillBackground(true);
+    QPalette cp = CheckSound->palette();
+    cp.setColor(QPalette::Window, QColor(0x00, 0x80, 0xFF)); // the old $FF8000: blue 255, green 128
+    cp.setColor(QPalette::WindowText, Qt::white);
+    CheckSound->setPalette(cp);
+    CheckSound->setGeometry(236, 236, 116, 20);
+
+    edtCloseSec = new QSpinBox(this);
+    edtCloseSec->setRange(INT_MIN, INT_MAX); // no bounds: 0 or less closes at the first tick
+    edtCloseSec->setValue(2);
+    edtCloseSec->setGeometry(354, 234, 48, 22);
+
+    // Holds the keyboard focus so that Enter closes; it lies above the window's top edge.
+    Edit1 = new QLineEdit(QStringLiteral("포커스 때문"), this);
+    Edit1->setGeometry(10, -40, 80, 21);
+    Edit1->installEventFilter(this);
+
+    DTCalc1 = new TDTCalc(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TVisitPopup::Timer1Timer);
+    Timer1->start();
+
+    IniFile ini(iniPath());
+    CheckSound->setChecked(ini.readBool(QStringLiteral("SOUND"), QStringLiteral("0"), false));
+    edtCloseSec->setValue(ini.readInteger(QStringLiteral("VISIT"), QStringLiteral("0"), 2));
+}
+
+TVisitPopup::~TVisitPopup()
+{
+    IniFile ini(iniPath());
+    ini.writeBool(QStringLiteral("SOUND"), QStringLiteral("0"), CheckSound->isChecked());
+    ini.writeInteger(QStringLiteral("VISIT"), QStringLiteral("0"), edtCloseSec->value());
+}
+
+void TVisitPopup::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TVisitPopup::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TVisitPopup::FormActivate()
+{
+    // Switching away and back must not decide (and record) a second time.
+    if (m_decided)
+        return;
+    m_decided = true;
+    TimeStart = Clock::currentDateTime();
+    rxLabel1->clear();
+    rxLabel2->clear();
+    rxLabel3->clear();
+    try {
+        const QDateTime now = Clock::currentDateTime();
+        m_outcome = decide(CheckIn::readCurrentMember(now.date()), now);
+        if (m_outcome.record)
+            CheckIn::recordVisit(now, m_outcome.lowerCoupon);
+    } catch (const DbError &e) {
+        // Nothing was recorded: show why instead of a welcome.
+        m_outcome = CheckIn::Outcome();
+        Dlg::messageBox(e.message(), Dlg::appTitle(), Dlg::Ok, Dlg::Type::Error);
+        Edit1->setFocus();
+        return;
+    }
+    showOutcome();
+}
+
+void TVisitPopup::showOutcome()
+{
+    QLabel *lines[3] = {rxLabel1, rxLabel2, rxLabel3};
+    for (int i = 0; i < 3; ++i) {
+        lines[i]->setText(m_outcome.lines[i].text);
+        if (m_outcome.lines[i].red)
+            setLineColour(lines[i], Qt::red);
+    }
+    if (CheckSound->isChecked() && !m_outcome.prompt.isEmpty()) {
+        const QString path = CheckIn::promptPath(m_outcome.prompt);
+        if (QFileInfo(path).isFile())
+            Sound::play(path);
+    }
+    if (m_outcome.cloth)
+        Rxlabel4->setText(QStringLiteral("대여"));
+    Edit1->setFocus();
+}
+
+void TVisitPopup::Timer1Timer()
+{
+    if (!m_decided)
+        return; // the seconds count from the decision
+    TimeEnd = Clock::currentDateTime();
+    DTCalc1->SetStartTime(TimeStart);
+    DTCalc1->SetEndTime(TimeEnd);
+    const qint64 seconds = qAbs(DTCalc1->MSeconds()) / 1000;
+    if (seconds >= edtCloseSec->value())
+        closePopup();
+}
+
+void TVisitPopup::ImageDblClick()
+{
+    closePopup();
+}
+
+bool TVisitPopup::Edit1KeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    closePopup();
+    return true;
+}
+
+bool TVisitPopup::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == Image && e->type() == QEvent::MouseButtonDblClick) {
+        ImageDblClick();
+        return true;
+    }
+    if (watched == Edit1 && e->type() == QEvent::KeyPress)
+        return Edit1KeyPress(static_cast<QKeyEvent *>(e)->key());
+    return QDialog::eventFilter(watched, e);
+}
+
+void TVisitPopup::closePopup()
+{
+    Timer1->stop();
+    done(QDialog::Accepted);
+}

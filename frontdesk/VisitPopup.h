@@ -1,0 +1,64 @@
+#pragma once
+#include "CheckIn.h"
+#include <QDateTime>
+#include <QDialog>
+#include <QImage>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTimer;
+class TDTCalc;
+
+// What the period and the coupon pop-up share: the cloud-shaped borderless window with its
+// three verdict lines, the voice-prompt switch, the closing seconds and the ways to close.
+// The decision runs once, when the pop-up first shows (or is first activated).
+class TVisitPopup : public QDialog
+{
+    Q_OBJECT
+public:
+    ~TVisitPopup() override; // FormDestroy
+
+    QLabel *Image;
+    QLabel *rxLabel1, *rxLabel2, *rxLabel3, *Rxlabel4;
+    QCheckBox *CheckSound;
+    QSpinBox *edtCloseSec;
+    QLineEdit *Edit1;
+    QTimer *Timer1;
+    TDTCalc *DTCalc1;
+    QDateTime TimeStart, TimeEnd;
+
+    const CheckIn::Outcome &outcome() const { return m_outcome; }
+    bool decided() const { return m_decided; }
+
+    // The picture: a blue cloud with a lighter panel on a white ground, 24 bits per pixel.
+    static QImage picture();
+
+public slots:
+    void FormActivate();
+    void Timer1Timer();
+    void ImageDblClick();
+    // True when the key was Enter, which closes the pop-up (and is swallowed).
+    bool Edit1KeyPress(int key);
+
+protected:
+    // Where the three verdict lines sit differs a little between the two pop-ups.
+    struct LinePlaces { int left, top1, top2, top3; };
+    TVisitPopup(QWidget *owner, const QString &caption, const LinePlaces &places);
+    // The decision for the current member; fills the outcome, records an accepted check-in.
+    virtual CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) = 0;
+
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void FormCreate(const LinePlaces &places);
+    void showOutcome();
+    void closePopup();
+
+    QImage Bitmap;
+    CheckIn::Outcome m_outcome;
+    bool m_decided = false;
+};

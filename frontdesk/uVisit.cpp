@@ -1,0 +1,18 @@
+#include "uVisit.h"
+#include "Dialogs.h"
+
+TFrmVisit::TFrmVisit(QWidget *owner) : TVisitPopup(owner, QStringLiteral("방문 체크"), {68, 136, 164, 193})
+{
+    setObjectName(QStringLiteral("FrmVisit"));
+}
+
+CheckIn::Outcome TFrmVisit::decide(const CheckIn::Facts &facts, const QDateTime &now)
+{
+    return CheckIn::decidePeriod(facts, now);
+}
+
+void RunPeriodCheckIn(QWidget *owner)
+{
+    TFrmVisit popup(owner);
+    Dlg::execModal(&popup);
+}

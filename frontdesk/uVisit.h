@@ -1,0 +1,19 @@
+#pragma once
+#include "VisitPopup.h"
+
+class QWidget;
+
+// The period member's check-in pop-up ("방문 체크") on the current row of Dm->DbGomast.
+class TFrmVisit : public TVisitPopup
+{
+    Q_OBJECT
+public:
+    explicit TFrmVisit(QWidget *owner = nullptr);
+
+protected:
+    CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) override;
+};
+
+// Shows the period pop-up for the current member, modally, and frees it when it closes.
+// The caller has checked that the member's StartDate and EndDate are dates.
+void RunPeriodCheckIn(QWidget *owner);

@@ -1,0 +1,18 @@
+#include "uVisit2.h"
+#include "Dialogs.h"
+
+TFrmVisit2::TFrmVisit2(QWidget *owner) : TVisitPopup(owner, QStringLiteral("쿠폰 회원 방문체크"), {64, 131, 161, 191})
+{
+    setObjectName(QStringLiteral("FrmVisit2"));
+}
+
+CheckIn::Outcome TFrmVisit2::decide(const CheckIn::Facts &facts, const QDateTime &now)
+{
+    return CheckIn::decideCoupon(facts, now);
+}
+
+void RunCouponCheckIn(QWidget *owner)
+{
+    TFrmVisit2 popup(owner);
+    Dlg::execModal(&popup);
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "VisitPopup.h"
+
+class QWidget;
+
+// The coupon member's check-in pop-up ("쿠폰 회원 방문체크") on the current row of Dm->DbGomast.
+class TFrmVisit2 : public TVisitPopup
+{
+    Q_OBJECT
+public:
+    explicit TFrmVisit2(QWidget *owner = nullptr);
+
+protected:
+    CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) override;
+};
+
+// Shows the coupon pop-up for the current member, modally, and frees it when it closes.
+void RunCouponCheckIn(QWidget *owner);

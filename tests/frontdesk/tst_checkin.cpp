@@ -1,0 +1,391 @@
+// The check-in decision of both pop-ups as one table each, and the record path on a real
+// data folder.
+#include "CheckIn.h"
+#include "DataFixture.h"
+#include <QTest>
+
+using namespace CheckIn;
+
+Q_DECLARE_METATYPE(CheckIn::Facts)
+Q_DECLARE_METATYPE(CheckIn::Verdict)
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 17), QTime(10, 0)); // a Thursday ("목")
+
+// A period member whose membership and enrolment cover today, every weekday, no time limit.
+Facts periodMember()
+{
+    Facts f;
+    f.gono = "00001";
+    f.name = "홍길동";
+    f.sex = "남";
+    f.startDate = "2026-12-01";
+    f.endDate = "2027-01-31";
+    f.enrolments = {{"2026-12-01", "2027-01-31", "월화수목금토일"}};
+    return f;
+}
+
+Facts couponMember()
+{
+    Facts f;
+    f.gono = "00002";
+    f.name = "김영희";
+    f.sex = "여";
+    f.jancount = 5;
+    return f;
+}
+
+template <typename Change>
+Facts with(Facts f, Change change)
+{
+    change(f);
+    return f;
+}
+
+Facts lockerOf(Facts f, bool inUse, const QString &eDate)
+{
+    f.racaNo = "12";
+    f.locker = {true, inUse, eDate};
+    return f;
+}
+
+struct Expect
+{
+    QString prompt, line1, line2, line3;
+    bool red2 = false, red3 = false;
+};
+
+void addColumns()
+{
+    QTest::addColumn<Facts>("facts");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<bool>>("red");
+}
+
+void row(const char *name, const Facts &f, const QDateTime &now, Verdict v, const Expect &e)
+{
+    QTest::addRow("%s", name) << f << now << v << e.prompt << QStringList{e.line1, e.line2, e.line3}
+                              << QList<bool>{false, e.red2, e.red3};
+}
+
+void compareOutcome(const Outcome &o)
+{
+    QFETCH(Verdict, verdict);
+    QFETCH(QString, prompt);
+    QFETCH(QStringList, lines);
+    QFETCH(QList<bool>, red);
+    QCOMPARE(o.verdict, verdict);
+    QCOMPARE(o.prompt, prompt);
+    QCOMPARE((QStringList{o.lines[0].text, o.lines[1].text, o.lines[2].text}), lines);
+    QCOMPARE((QList<bool>{o.lines[0].red, o.lines[1].red, o.lines[2].red}), red);
+    QCOMPARE(o.record, verdict == Verdict::Accepted);
+}
+
+QDateTime at(int h, int m) { return QDateTime(kNow.date(), QTime(h, m)); }
+
+} // namespace
+
+class TestCheckIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void period_data()
+    {
+        addColumns();
+        const QString refused = "홍길동 회원님";
+        const QString welcome = "홍길동 회원님 환영합니다.";
+        const QString until = "기간 만료일 : 2027-01-31";
+        const Facts p = periodMember();
+        auto endingIn = [&](int days) {
+            return with(p, [&](Facts &f) {
+                f.endDate = Dates::toText(kNow.date().addDays(days));
+                f.enrolments[0].endDate = f.endDate;
+            });
+        };
+
+        row("accepted", p, kNow, Verdict::Accepted, {"OK.wav", welcome, "", until});
+        row("ends today counts 0 days", endingIn(0), kNow, Verdict::Accepted,
+            {"OK.wav", "홍길동 회원님 0일 남았습니다.", "", "기간 만료일 : 2026-12-17"});
+        row("6 days left", endingIn(6), kNow, Verdict::Accepted,
+            {"OK.wav", "홍길동 회원님 6일 남았습니다.", "", "기간 만료일 : 2026-12-23"});
+        row("7 days left welcomes", endingIn(7), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "", "기간 만료일 : 2026-12-24"});
+
+        row("starts tomorrow", with(p, [](Facts &f) { f.startDate = "2026-12-18"; }), kNow, Verdict::NotInPeriod,
+            {"NO3.wav", refused, "이용할 수 없는 기간입니다.", "", true});
+        row("period beats visited", with(p, [](Facts &f) { f.endDate = "2026-12-16"; f.visitedToday = true; }), kNow,
+            Verdict::NotInPeriod, {"NO3.wav", refused, "이용할 수 없는 기간입니다.", "", true});
+        row("member dates that do not convert", with(p, [](Facts &f) { f.endDate = "2027-13-01"; }), kNow,
+            Verdict::NotInPeriod, {"NO3.wav", refused, "이용할 수 없는 기간입니다.", "", true});
+
+        row("visited today", with(p, [](Facts &f) { f.visitedToday = true; }), kNow, Verdict::VisitedToday,
+            {"NO2.wav", refused, "오늘은 이용하셨습니다. ", "", true});
+        row("visited today, several a day allowed",
+            with(p, [](Facts &f) { f.visitedToday = true; f.severalVisitsAllowed = true; }), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "", until});
+        row("visited beats time window",
+            with(p, [](Facts &f) { f.visitedToday = true; f.startTime = "11:00"; f.endTime = "12:00"; }), kNow,
+            Verdict::VisitedToday, {"NO2.wav", refused, "오늘은 이용하셨습니다. ", "", true});
+
+        const Facts nineToSix = with(p, [](Facts &f) { f.startTime = "09:00"; f.endTime = "18:00"; });
+        const Expect outside{"NO4.wav", refused, "이용할 수 없는 시간입니다. ", "", true};
+        row("time 18:00 inclusive", nineToSix, at(18, 0), Verdict::Accepted, {"OK.wav", welcome, "", until});
+        row("time 18:01", nineToSix, at(18, 1), Verdict::OutsideTime, outside);
+        row("time 09:00 inclusive", nineToSix, at(9, 0), Verdict::Accepted, {"OK.wav", welcome, "", until});
+        row("time 08:59", nineToSix, at(8, 59), Verdict::OutsideTime, outside);
+        row("no start time, no limit", with(nineToSix, [](Facts &f) { f.startTime.clear(); }), at(23, 30),
+            Verdict::Accepted, {"OK.wav", welcome, "", until});
+        row("no end time, no limit", with(nineToSix, [](Facts &f) { f.endTime.clear(); }), at(5, 0),
+            Verdict::Accepted, {"OK.wav", welcome, "", until});
+        row("unpadded start 9:00 at 10:00", with(nineToSix, [](Facts &f) { f.startTime = "9:00"; }), at(10, 0),
+            Verdict::Accepted, {"OK.wav", welcome, "", until});
+        row("unpadded start 9:00 at 08:30", with(nineToSix, [](Facts &f) { f.startTime = "9:00"; }), at(8, 30),
+            Verdict::OutsideTime, outside);
+        row("time beats weekday",
+            with(nineToSix, [](Facts &f) { f.enrolments[0].week = "월화수"; }), at(19, 0), Verdict::OutsideTime, outside);
+
+        const Expect wrongDay{"NO5.wav", refused, "이용하실 수 없는 요일입니다.", "", true};
+        row("weekday not enrolled", with(p, [](Facts &f) { f.enrolments[0].week = "월화수"; }), kNow,
+            Verdict::WrongWeekday, wrongDay);
+        row("no enrolment covers today",
+            with(p, [](Facts &f) { f.enrolments[0].endDate = "2026-12-16"; }), kNow, Verdict::WrongWeekday, wrongDay);
+        row("no enrolment at all", with(p, [](Facts &f) { f.enrolments.clear(); }), kNow, Verdict::WrongWeekday, wrongDay);
+        row("broken enrolment skipped, good one counts",
+            with(p, [](Facts &f) { f.enrolments.insert(f.enrolments.begin(), {"2026-02-30", "x", "목"}); }), kNow,
+            Verdict::Accepted, {"OK.wav", welcome, "", until});
+        row("only a broken enrolment",
+            with(p, [](Facts &f) { f.enrolments = {{"", "2027-01-31", "목"}}; }), kNow, Verdict::WrongWeekday, wrongDay);
+        row("second enrolment has the weekday",
+            with(p, [](Facts &f) { f.enrolments = {{"2026-12-01", "2027-01-31", "월"}, {"2026-12-10", "2026-12-17", "목금"}}; }),
+            kNow, Verdict::Accepted, {"OK.wav", welcome, "", until});
+
+        row("locker expired yesterday", lockerOf(p, true, "2026-12-16"), kNow, Verdict::Accepted,
+            {"NO6.wav", welcome, "라카 번호  : 12", "라카 기간 만료 [2026-12-16]", false, true});
+        row("locker ends today", lockerOf(p, true, "2026-12-17"), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "라카 번호  : 12", until});
+        row("locker not in use", lockerOf(p, false, "2026-01-01"), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "라카 번호  : 12", until});
+        row("locker number without a locker row", with(p, [](Facts &f) { f.racaNo = "7"; }), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "라카 번호  : 7", until});
+        row("locker row but no number", with(lockerOf(p, true, "2026-01-01"), [](Facts &f) { f.racaNo.clear(); }),
+            kNow, Verdict::Accepted, {"OK.wav", welcome, "", until});
+    }
+    void period()
+    {
+        QFETCH(Facts, facts);
+        QFETCH(QDateTime, now);
+        const Outcome o = decidePeriod(facts, now);
+        compareOutcome(o);
+        QVERIFY(!o.lowerCoupon);
+    }
+
+    void coupon_data()
+    {
+        addColumns();
+        const QString refused = "김영희 회원님";
+        const QString welcome = "김영희 회원님 환영합니다.";
+        const Facts c = couponMember();
+        const Expect none{"NO1.wav", refused, "이용 하실 수 없습니다.", "잔여횟수는 0 회 입니다.", true};
+
+        row("accepted", c, kNow, Verdict::Accepted, {"OK.wav", welcome, "", "잔여횟수는 4 회 입니다."});
+        row("last visit", with(c, [](Facts &f) { f.jancount = 1; }), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "", "잔여횟수는 0 회 입니다."});
+        row("no visits left", with(c, [](Facts &f) { f.jancount = 0; }), kNow, Verdict::NotUsable, none);
+        row("expires today", with(c, [](Facts &f) { f.expireDate = "2026-12-17"; }), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "", "잔여횟수는 4 회 입니다."});
+        row("expired yesterday", with(c, [](Facts &f) { f.expireDate = "2026-12-16"; }), kNow, Verdict::NotUsable,
+            {"NO1.wav", refused, "이용 하실 수 없습니다.", "잔여횟수는 5 회 입니다.", true});
+        row("expiry that is no date sets no limit", with(c, [](Facts &f) { f.expireDate = "언제나"; }), kNow,
+            Verdict::Accepted, {"OK.wav", welcome, "", "잔여횟수는 4 회 입니다."});
+        row("visited today", with(c, [](Facts &f) { f.visitedToday = true; }), kNow, Verdict::VisitedToday,
+            {"NO2.wav", refused, "오늘은 이미 이용하셨습니다.", "잔여횟수는 5 회 입니다.", true});
+        row("no visits beats visited", with(c, [](Facts &f) { f.jancount = 0; f.visitedToday = true; }), kNow,
+            Verdict::NotUsable, none);
+        row("visited today, several a day allowed",
+            with(c, [](Facts &f) { f.visitedToday = true; f.severalVisitsAllowed = true; }), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "", "잔여횟수는 4 회 입니다."});
+        row("locker expired", lockerOf(c, true, "2026-12-16"), kNow, Verdict::Accepted,
+            {"NO6.wav", welcome, "라카 기간 만료 [2026-12-16]", "잔여횟수는 4 회 입니다.", true});
+        row("locker in use", lockerOf(c, true, "2027-03-01"), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "라카 번호 : 12", "잔여횟수는 4 회 입니다."});
+        row("locker not in use", lockerOf(c, false, "2026-12-16"), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "", "잔여횟수는 4 회 입니다."});
+        row("locker row missing", with(c, [](Facts &f) { f.racaNo = "12"; }), kNow, Verdict::Accepted,
+            {"OK.wav", welcome, "", "잔여횟수는 4 회 입니다."});
+    }
+    void coupon()
+    {
+        QFETCH(Facts, facts);
+        QFETCH(QDateTime, now);
+        const Outcome o = decideCoupon(facts, now);
+        compareOutcome(o);
+        QCOMPARE(o.lowerCoupon, o.record);
+    }
+
+    void sportswear()
+    {
+        Facts p = periodMember();
+        QVERIFY(!decidePeriod(p, kNow).cloth);
+        p.cloth = "대여";
+        QVERIFY(decidePeriod(p, kNow).cloth);
+        p.visitedToday = true; // shown with a refusal too
+        QVERIFY(decidePeriod(p, kNow).cloth);
+        Facts c = couponMember();
+        c.cloth = "대여";
+        c.jancount = 0;
+        QVERIFY(decideCoupon(c, kNow).cloth);
+        c.cloth = "반납";
+        QVERIFY(!decideCoupon(c, kNow).cloth);
+    }
+
+    void paddedTimes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("padded");
+        QTest::addRow("already padded") << "09:05" << "09:05";
+        QTest::addRow("short hour") << "9:05" << "09:05";
+        QTest::addRow("short minute") << "18:5" << "18:05";
+        QTest::addRow("with seconds") << "18:00:59" << "18:00";
+        QTest::addRow("not a time") << "오전" << "오전";
+    }
+    void paddedTimes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, padded);
+        QCOMPARE(paddedTime(stored), padded);
+    }
+
+    // ---- on a real data folder ----
+
+    void readsTheCurrentMember()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        SqliteDb &db = Dm->Database;
+        auto member = [](const QString &gono, const QString &sex) {
+            Table *g = Dm->DbGomast;
+            g->append();
+            g->fieldByName("Gono").setAsString(gono);
+            g->fieldByName("Name").setAsString("회원" + gono);
+            g->fieldByName("Sex").setAsString(sex);
+            g->fieldByName("RacaNo").setAsString("3");
+            g->fieldByName("StartTime").setAsString("9:00");
+            g->post();
+        };
+        member("00001", "남");
+        member("00002", "여");
+        member("00003", "");
+        // Lockers: each member has a row in the men's table, only 00002 in the women's.
+        for (const char *gono : {"00001", "00002", "00003"})
+            db.exec("INSERT INTO Raca (RacaNo, Gono, eDate, Status) VALUES (3, ?, '2026-12-01', 1)", {gono});
+        db.exec("INSERT INTO Raca1 (RacaNo, Gono, eDate, Status) VALUES (3, '00002', '2027-01-01', 0)");
+        // A visit row of today that is not the newest row still counts.
+        db.exec("INSERT INTO Visit (Gono, InDate) VALUES ('00001', '2026-12-17'), ('00001', '2026-12-18')");
+        db.exec("INSERT INTO Visit (Gono, InDate) VALUES ('00002', '2026-12-16')");
+        db.exec("INSERT INTO Registry (Gono, StartDate, EndDate, Week) VALUES ('00001', '2026-12-01', '2026-12-31', '목')");
+        Dm->DbSetUp->first();
+        Dm->DbSetUp->edit();
+        Dm->DbSetUp->fieldByName("PrinterUse").setAsBoolean(true);
+        Dm->DbSetUp->post();
+
+        QVERIFY(Dm->DbGomast->locate("Gono", "00001"));
+        Facts a = readCurrentMember(kNow.date());
+        QCOMPARE(a.name, QStringLiteral("회원00001"));
+        QCOMPARE(a.startTime, QStringLiteral("9:00"));
+        QVERIFY(a.visitedToday);
+        QVERIFY(a.severalVisitsAllowed);
+        QCOMPARE(int(a.enrolments.size()), 1);
+        QCOMPARE(a.enrolments[0].week, QStringLiteral("목"));
+        QVERIFY(a.locker.found && a.locker.inUse);
+        QCOMPARE(a.locker.eDate, QStringLiteral("2026-12-01"));
+
+        QVERIFY(Dm->DbGomast->locate("Gono", "00002"));
+        Facts b = readCurrentMember(kNow.date());
+        QVERIFY(!b.visitedToday);
+        QVERIFY(b.enrolments.empty());
+        QVERIFY(b.locker.found); // from the women's lockers
+        QVERIFY(!b.locker.inUse);
+        QCOMPARE(b.locker.eDate, QStringLiteral("2027-01-01"));
+
+        QVERIFY(Dm->DbGomast->locate("Gono", "00003"));
+        Facts c = readCurrentMember(kNow.date());
+        QVERIFY(!c.locker.found); // neither "남" nor "여": no locker is checked
+        QCOMPARE(decidePeriod(with(c, [](Facts &x) {
+                                  x.startDate = "2026-12-01";
+                                  x.endDate = "2026-12-31";
+                                  x.startTime.clear();
+                                  x.enrolments = {{"2026-12-01", "2026-12-31", "목"}};
+                              }), kNow).lines[1].text,
+                 QStringLiteral("라카 번호  : 3"));
+    }
+
+    void recordsOneVisit_data()
+    {
+        QTest::addColumn<bool>("lowerCoupon");
+        QTest::addRow("period") << false;
+        QTest::addRow("coupon") << true;
+    }
+    void recordsOneVisit()
+    {
+        QFETCH(bool, lowerCoupon);
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        for (const char *gono : {"00001", "00002"}) {
+            g->append();
+            g->fieldByName("Gono").setAsString(gono);
+            g->fieldByName("Name").setAsString("홍길동");
+            g->fieldByName("Incount").setAsFloat(3);
+            g->fieldByName("Jancount").setAsFloat(5);
+            g->fieldByName("LastDate").setAsString("2026-12-01");
+            g->post();
+        }
+        QVERIFY(g->locate("Gono", "00001"));
+        const QDateTime now(QDate(2026, 12, 17), QTime(9, 5, 7));
+        recordVisit(now, lowerCoupon);
+
+        const auto visits = Dm->Database.rows("SELECT Gono, Name, Incount, InDate, InMonth, InTime, InWeek FROM Visit");
+        QCOMPARE(int(visits.size()), 1);
+        QCOMPARE(visits[0], (QVariantList{"00001", "홍길동", 1.0, "2026-12-17", "2026-12", "09:05:07", "목"}));
+        const auto members = Dm->Database.rows("SELECT Gono, Incount, Jancount, LastDate FROM Gomast ORDER BY Gono");
+        QCOMPARE(members[0], (QVariantList{"00001", 4.0, lowerCoupon ? 4.0 : 5.0, "2026-12-17"}));
+        QCOMPARE(members[1], (QVariantList{"00002", 3.0, 5.0, "2026-12-01"})); // another member untouched
+        // The data module shows the new state: the member's counters and its visit row.
+        QCOMPARE(g->fieldByName("Incount").asFloat(), 4.0);
+        QCOMPARE(Dm->DbVisit->recordCount(), 1);
+    }
+
+    void failedRecordWritesNothing()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        g->append();
+        g->fieldByName("Gono").setAsString("00001");
+        g->fieldByName("Incount").setAsFloat(3);
+        g->post();
+        // The member row refuses to be saved after the visit row was written.
+        g->beforePost = [](DataSet &) { throw DbError("disk full"); };
+        bool thrown = false;
+        try {
+            recordVisit(kNow, true);
+        } catch (const DbError &e) {
+            thrown = e.message() == "disk full";
+        }
+        g->beforePost = nullptr;
+        QVERIFY(thrown);
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(), 0);
+        QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast").toDouble(), 3.0);
+        QCOMPARE(g->state(), DataSet::dsBrowse);
+        QCOMPARE(g->fieldByName("Incount").asFloat(), 3.0);
+        QCOMPARE(Dm->DbVisit->recordCount(), 0);
+        QCOMPARE(Dm->Database.transactionDepth(), 0);
+    }
+};
+
+QTEST_MAIN(TestCheckIn)
+#include "tst_checkin.moc"

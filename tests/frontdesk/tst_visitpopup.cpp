@@ -1,0 +1,317 @@
+// The two check-in pop-ups as the member screen opens them: window, lines, the record made
+// once, the voice prompt, the settings and the ways the pop-up closes.
+#include "DataFixture.h"
+#include "AppPaths.h"
+#include "IniFile.h"
+#include "Sound.h"
+#include "uVisit.h"
+#include "uVisit2.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct RecordingPlayer : Sound::Player
+{
+    QStringList played;
+    RecordingPlayer() { Sound::setPlayer(this); }
+    ~RecordingPlayer() override { Sound::setPlayer(nullptr); }
+    void play(const QString &path) override { played << path; }
+};
+
+// A member standing as the current row of the member table.
+void addMember(const QString &gubun, const QVariantMap &values)
+{
+    Table *g = Dm->DbGomast;
+    g->append();
+    g->fieldByName("Gono").setAsString("00001");
+    g->fieldByName("Name").setAsString("홍길동");
+    g->fieldByName("Gubun").setAsString(gubun);
+    g->fieldByName("Sex").setAsString("남");
+    for (auto it = values.begin(); it != values.end(); ++it)
+        g->fieldByName(it.key()).setValue(it.value());
+    g->post();
+}
+
+void periodMember(const QVariantMap &extra = {})
+{
+    QVariantMap v{{"StartDate", "2026-12-01"}, {"EndDate", "2026-12-20"}, {"Incount", 2}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        v[it.key()] = it.value();
+    addMember("기간회원", v);
+    Dm->Database.exec("INSERT INTO Registry (Gono, StartDate, EndDate, Week) VALUES ('00001', '2026-12-01', '2026-12-31', '월화수목금')");
+}
+
+void allowSeveralVisits(bool on)
+{
+    Table *s = Dm->DbSetUp;
+    s->first();
+    s->edit();
+    s->fieldByName("PrinterUse").setAsBoolean(on);
+    s->post();
+}
+
+void writePrompts(const QStringList &names)
+{
+    QDir().mkpath(AppPaths::soundFolder());
+    for (const QString &n : names) {
+        QFile file(AppPaths::soundFolder() + "/" + n);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+    }
+}
+
+int visits() { return Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(); }
+
+QColor colourOf(QLabel *l) { return l->palette().color(QPalette::WindowText); }
+
+} // namespace
+
+class TestVisitPopup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void periodPopupDecidesOnceAndRecords()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        RecordingPlayer sound;
+        writePrompts({"OK.wav", "NO6.wav"});
+        IniFile(IniFileName).writeBool("SOUND", "0", true);
+        allowSeveralVisits(true); // a second decision would record a second visit
+        periodMember({{"RacaNo", "12"}, {"Cloth", "대여"}});
+        Dm->Database.exec("INSERT INTO Raca (RacaNo, Gono, eDate, Status) VALUES (12, '00001', '2026-12-16', 1)");
+
+        TestSupport::ModalScript script;
+        auto check = [&](TFrmVisit *v) {
+            v->FormActivate();
+            v->FormActivate(); // switched away and back: no second decision
+            QCOMPARE(visits(), 1);
+            QCOMPARE(v->rxLabel1->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
+            QCOMPARE(v->rxLabel2->text(), QStringLiteral("라카 번호  : 12"));
+            QCOMPARE(v->rxLabel3->text(), QStringLiteral("라카 기간 만료 [2026-12-16]"));
+            QCOMPARE(colourOf(v->rxLabel3), QColor(Qt::red));
+            QCOMPARE(colourOf(v->rxLabel2), QColor(Qt::white));
+            QCOMPARE(v->Rxlabel4->text(), QStringLiteral("대여"));
+            QCOMPARE(v->focusWidget(), v->Edit1);
+        };
+        script.on("FrmVisit", [&](QDialog *d) {
+            check(qobject_cast<TFrmVisit *>(d));
+            return int(QDialog::Accepted);
+        });
+        RunPeriodCheckIn(nullptr);
+        QCOMPARE(script.opened, QStringList{"FrmVisit"});
+        QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/NO6.wav"});
+        QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast").toDouble(), 3.0);
+        QCOMPARE(Dm->DbGomast->fieldByName("LastDate").asString(), QStringLiteral("2026-12-17"));
+    }
+
+    void refusalWritesNothingAndPlaysItsPrompt()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        RecordingPlayer sound;
+        writePrompts({"NO2.wav", "NO4.wav"});
+        IniFile(IniFileName).writeBool("SOUND", "0", true);
+        periodMember({{"StartTime", "11:00"}, {"EndTime", "12:00"}});
+        TestSupport::ModalScript script;
+        auto check = [&](TFrmVisit *v) {
+            v->FormActivate();
+            QCOMPARE(v->rxLabel1->text(), QStringLiteral("홍길동 회원님"));
+            QCOMPARE(v->rxLabel2->text(), QStringLiteral("이용할 수 없는 시간입니다. "));
+            QCOMPARE(colourOf(v->rxLabel2), QColor(Qt::red));
+            QCOMPARE(v->rxLabel3->text(), QString());
+            QCOMPARE(v->Rxlabel4->text(), QStringLiteral("."));
+        };
+        script.on("FrmVisit", [&](QDialog *d) {
+            check(qobject_cast<TFrmVisit *>(d));
+            return int(QDialog::Accepted);
+        });
+        RunPeriodCheckIn(nullptr);
+        QCOMPARE(visits(), 0);
+        QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast").toDouble(), 2.0);
+        QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/NO4.wav"});
+    }
+
+    void promptOnlyWhenSwitchedOnAndPresent()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        RecordingPlayer sound;
+        allowSeveralVisits(true);
+        periodMember();
+        TestSupport::ModalScript script;
+        script.on("FrmVisit", [](QDialog *d) {
+            qobject_cast<TFrmVisit *>(d)->FormActivate();
+            return int(QDialog::Accepted);
+        });
+        writePrompts({"OK.wav"});
+        RunPeriodCheckIn(nullptr); // switched off (the default)
+        IniFile(IniFileName).writeBool("SOUND", "0", true);
+        QFile::remove(AppPaths::soundFolder() + "/OK.wav");
+        RunPeriodCheckIn(nullptr); // switched on, file missing
+        QVERIFY(sound.played.isEmpty());
+        QVERIFY(f.dialogs.shown.isEmpty()); // and no message about it
+        writePrompts({"OK.wav"});
+        RunPeriodCheckIn(nullptr);
+        QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/OK.wav"});
+        QCOMPARE(visits(), 3);
+    }
+
+    void couponPopupCountsDown()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("쿠폰회원", {{"Jancount", 1}, {"Incount", 0}});
+        QStringList third;
+        TestSupport::ModalScript script;
+        script.on("FrmVisit2", [&](QDialog *d) {
+            auto *v = qobject_cast<TFrmVisit2 *>(d);
+            v->FormActivate();
+            third << v->rxLabel1->text() + "|" + v->rxLabel3->text();
+            return int(QDialog::Accepted);
+        });
+        RunCouponCheckIn(nullptr);
+        f.clock.setDate(QDate(2026, 12, 18));
+        RunCouponCheckIn(nullptr);
+        QCOMPARE(third, (QStringList{"홍길동 회원님 환영합니다.|잔여횟수는 0 회 입니다.",
+                                     "홍길동 회원님|잔여횟수는 0 회 입니다."}));
+        const auto row = Dm->Database.rows("SELECT Incount, Jancount, LastDate FROM Gomast").front();
+        QCOMPARE(row, (QVariantList{1.0, 0.0, "2026-12-17"}));
+        QCOMPARE(visits(), 1);
+    }
+
+    void windowShapeAndSettings()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        periodMember();
+        IniFile(IniFileName).writeBool("SOUND", "0", true);
+        IniFile(IniFileName).writeInteger("VISIT", "0", 5);
+        {
+            TFrmVisit v;
+            QCOMPARE(v.windowTitle(), QStringLiteral("방문 체크"));
+            QCOMPARE(v.size(), QSize(470, 299));
+            QVERIFY(v.windowFlags() & Qt::FramelessWindowHint);
+            QVERIFY(v.isModal());
+            // The white ground around the cloud is cut away.
+            QVERIFY(!v.mask().contains(QPoint(0, 0)));
+            QVERIFY(!v.mask().contains(QPoint(469, 298)));
+            QVERIFY(v.mask().contains(QPoint(235, 150)));
+            QVERIFY(v.mask().contains(v.rxLabel1->geometry().topLeft()));
+            QVERIFY(v.mask().contains(v.CheckSound->geometry().center()));
+            QVERIFY(v.Edit1->geometry().bottom() < 0); // out of sight, holding the focus
+            QCOMPARE(v.rxLabel1->geometry().topLeft(), QPoint(68, 136));
+            QCOMPARE(v.rxLabel3->geometry().topLeft(), QPoint(68, 193));
+            QCOMPARE(v.CheckSound->text(), QStringLiteral("음성 알림  닫기"));
+            QCOMPARE(v.Timer1->interval(), 1000);
+            QVERIFY(v.Timer1->isActive());
+            QVERIFY(v.CheckSound->isChecked());
+            QCOMPARE(v.edtCloseSec->value(), 5);
+            v.CheckSound->setChecked(false);
+            v.edtCloseSec->setValue(-3);
+        }
+        IniFile ini(IniFileName);
+        QCOMPARE(ini.readString("SOUND", "0"), QStringLiteral("0"));
+        QCOMPARE(ini.readInteger("VISIT", "0", 99), -3);
+        // Both pop-ups share the two keys.
+        TFrmVisit2 v2;
+        QCOMPARE(v2.windowTitle(), QStringLiteral("쿠폰 회원 방문체크"));
+        QCOMPARE(v2.rxLabel1->geometry().topLeft(), QPoint(64, 131));
+        QVERIFY(!v2.CheckSound->isChecked());
+        QCOMPARE(v2.edtCloseSec->value(), -3);
+    }
+
+    void closesAfterItsSeconds_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("closesAfter"); // ticks one second apart
+        QTest::addRow("default 2") << 2 << 2;
+        QTest::addRow("0 at the first tick") << 0 << 1;
+        QTest::addRow("negative at the first tick") << -1 << 1;
+    }
+    void closesAfterItsSeconds()
+    {
+        QFETCH(int, seconds);
+        QFETCH(int, closesAfter);
+        DataFixture f;
+        QVERIFY(f.start());
+        periodMember();
+        TFrmVisit v;
+        v.edtCloseSec->setValue(seconds);
+        QSignalSpy closed(&v, &QDialog::finished);
+        v.Timer1Timer(); // before the decision the seconds do not run
+        QCOMPARE(closed.size(), 0);
+        v.FormActivate();
+        for (int tick = 1; tick <= closesAfter; ++tick) {
+            f.clock.advanceSecs(1);
+            v.Timer1Timer();
+            QCOMPARE(closed.size(), tick == closesAfter ? 1 : 0);
+        }
+        QVERIFY(!v.Timer1->isActive());
+    }
+
+    void enterAndDoubleClickClose()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        periodMember();
+        {
+            TFrmVisit v;
+            v.FormActivate();
+            QSignalSpy closed(&v, &QDialog::finished);
+            QTest::keyClick(v.Edit1, Qt::Key_A);
+            QCOMPARE(closed.size(), 0);
+            QTest::keyClick(v.Edit1, Qt::Key_Return);
+            QCOMPARE(closed.size(), 1);
+        }
+        TFrmVisit2 v;
+        v.FormActivate();
+        QSignalSpy closed(&v, &QDialog::finished);
+        QTest::mouseDClick(v.Image, Qt::LeftButton);
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void realModalRunDecidesWhenShown()
+    {
+        // Without a script the pop-up really runs modally: it decides when it shows and its
+        // own timer ends it at the first tick.
+        DataFixture f;
+        QVERIFY(f.start());
+        IniFile(IniFileName).writeInteger("VISIT", "0", 0);
+        addMember("쿠폰회원", {{"Jancount", 3}});
+        QWidget owner;
+        owner.show();
+        RunCouponCheckIn(&owner);
+        QCOMPARE(visits(), 1);
+        QCOMPARE(Dm->Database.scalar("SELECT Jancount FROM Gomast").toDouble(), 2.0);
+    }
+
+    void databaseFailureShowsNoWelcome()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        RecordingPlayer sound;
+        writePrompts({"OK.wav"});
+        IniFile(IniFileName).writeBool("SOUND", "0", true);
+        periodMember();
+        Dm->DbGomast->beforePost = [](DataSet &) { throw DbError("database is locked"); };
+        TFrmVisit v;
+        v.FormActivate();
+        Dm->DbGomast->beforePost = nullptr;
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("database is locked"));
+        QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
+        QVERIFY(v.rxLabel1->text().isEmpty());
+        QVERIFY(sound.played.isEmpty());
+        QCOMPARE(visits(), 0);
+    }
+};
+
+QTEST_MAIN(TestVisitPopup)
+#include "tst_visitpopup.moc"
