@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSpinBox>
 #include <QTimer>
 #include <climits>
@@ -45,19 +44,13 @@ QImage TVisitPopup::picture()
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    const QColor cloud(30, 80, 200);
-    p.setBrush(cloud);
-    QPainterPath body;
-    body.addRoundedRect(QRectF(14, 44, 442, 222), 70, 70);
+    p.setBrush(QColor(30, 80, 200));
+    p.drawRoundedRect(QRectF(14, 44, 442, 222), 70, 70);
     for (const QRectF &bump : {QRectF(40, 14, 140, 110), QRectF(150, 4, 170, 110), QRectF(290, 16, 150, 104),
                                QRectF(30, 190, 150, 84), QRectF(300, 186, 140, 86)})
-        body.addEllipse(bump);
-    QPainterPath tail;
-    tail.moveTo(90, 250);
-    tail.lineTo(44, 298);
-    tail.lineTo(150, 258);
-    tail.closeSubpath();
-    p.drawPath(body.united(tail));
+        p.drawEllipse(bump);
+    const QPointF tail[] = {{90, 250}, {44, 298}, {150, 258}};
+    p.drawPolygon(tail, 3);
     p.setBrush(QColor(110, 160, 235));
     p.drawRoundedRect(QRectF(50, 124, 372, 100), 24, 24);
     return img;
@@ -102,11 +95,8 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
 
     CheckSound = new QCheckBox(QStringLiteral("음성 알림  닫기"), this);
     CheckSound->setFocusPolicy(Qt::NoFocus);
-    CheckSound->setAutoFillBackground(true);
-    QPalette cp = CheckSound->palette();
-    cp.setColor(QPalette::Window, QColor(0x00, 0x80, 0xFF)); // the old $FF8000: blue 255, green 128
-    cp.setColor(QPalette::WindowText, Qt::white);
-    CheckSound->setPalette(cp);
+    // White on the desk's old $FF8000, that is blue 255, green 128, red 0.
+    CheckSound->setStyleSheet(QStringLiteral("QCheckBox { color: white; background-color: #0080FF; }"));
     CheckSound->setGeometry(236, 236, 116, 20);
 
     edtCloseSec = new QSpinBox(this);
