@@ -74,9 +74,10 @@ bool TMasterEntryDialog::eventFilter(QObject *o, QEvent *e)
         // Only a move to another control of this dialog; leaving by "취소" or closing stays free.
         if (edit && m_amounts.contains(edit) && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                                                  || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason)) {
-            QTimer::singleShot(0, this, [this, edit] {
+            QTimer::singleShot(0, this, [this, edit, reason] {
                 QWidget *now = focusWidget();
-                if (now == btnCancel || !isVisible())
+                // A click on "적용" checks the amounts itself: one complaint is enough.
+                if (m_complaining || !isVisible() || now == btnCancel || (now == btnOk && reason == Qt::MouseFocusReason))
                     return;
                 double v = 0;
                 if (!ParseAmount(edit->text(), v))

@@ -8,6 +8,7 @@
 #include "uProgram.h"
 #include "uProgramInPut.h"
 #include "uProgramInit.h"
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -122,6 +123,36 @@ private slots:
                                       "DaesangCode, Pay FROM Program");
         QCOMPARE(int(rows.size()), 1);
         QCOMPARE(rows[0], (QVariantList{"0001", "수영 초급", "0002", "수영", "0001", 3, QVariant(), 120000.0}));
+    }
+
+    // Up, Down and Enter move through the dialog in tab order; the code is skipped, a pick moves
+    // on to the next item, Enter in the price reaches "적용".
+    void programmeDialogKeys()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGubun, {{"GubunCode", "0001"}, {"Gubun", "헬스"}});
+        Dm->DbProgram->append();
+        TFrmProgramInPut dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.DBEdit2->setFocus();
+        QTest::keyClick(dlg.DBEdit2, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit3);
+        QTest::keyClick(dlg.DBEdit3, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit2);
+        QTest::keyClick(dlg.DBEdit2, Qt::Key_Up); // the code takes no focus: Up wraps past it
+        QVERIFY(QApplication::focusWidget() != dlg.DBEdit1);
+        QTest::keyClick(dlg.DBEdit3, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.DBGrid1);
+        QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);
+        QVERIFY(!dlg.DBGrid1->isVisible());
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit5);
+        QCOMPARE(dlg.DBEdit4->text(), QStringLiteral("헬스"));
+        dlg.DBEdit11->setFocus();
+        QTest::keyClick(dlg.DBEdit11, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.btnOk);
+        Dm->DbProgram->cancel();
     }
 
     void programmeDialogRefusesAPriceThatIsNoNumber()
