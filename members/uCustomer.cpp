@@ -277,6 +277,7 @@ QWidget *TFrmCustomer::buildTopStrip()
     row->setContentsMargins(6, 2, 4, 2);
     row->setSpacing(3);
     row->addLayout(counts);
+    row->addSpacing(10);
     row->addWidget(CheckBox1);
     row->addSpacing(8);
     for (QLabel *b : {banner1, banner2, banner3})
@@ -357,14 +358,13 @@ QWidget *TFrmCustomer::buildDetailPanel()
         detailFields.value(QString::fromLatin1(number))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *frame = new QFrame(AutoPanel6);
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Sunken);
     frame->setFixedSize(116, 136);
+    frame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #808080; background: #f4f4f4; }"));
     Image1 = new QLabel(frame);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(3, 3, 110, 130);
     Image1->setScaledContents(true);
-    Image1->setStyleSheet(QStringLiteral("QLabel { background: white; }"));
+    Image1->setStyleSheet(QStringLiteral("QLabel { background: white; border: none; }"));
     btnPhotoIn = commandButton(QStringLiteral("btnPhotoIn"), QStringLiteral("사진"), AutoPanel6);
     btnCapture = commandButton(QStringLiteral("btnCapture"), QStringLiteral("캠"), AutoPanel6);
     btnPhotoDel = commandButton(QStringLiteral("btnPhotoDel"), QStringLiteral("삭제"), AutoPanel6);
@@ -668,7 +668,7 @@ void TFrmCustomer::banner1Click() { openNotice(QStringLiteral("/notice/notice_Li
 void TFrmCustomer::banner2Click() { openNotice(QStringLiteral("/notice/notice_List3_04.asp")); }
 void TFrmCustomer::banner3Click() { openNotice(QStringLiteral("/notice/notice_List3.asp")); }
 
-void TFrmCustomer::Label42Click() { Log->setVisible(!Log->isVisible()); }
+void TFrmCustomer::Label42Click() { Log->setHidden(!Log->isHidden()); }
 
 // ---------------------------------------------------------------------------------------------
 // Keys
@@ -730,7 +730,7 @@ void TFrmCustomer::run(const std::function<void()> &command)
     }
 }
 
-void TFrmCustomer::btnCloseClick() { close(); }
+void TFrmCustomer::btnCloseClick() { reject(); }
 
 void TFrmCustomer::done(int r)
 {
@@ -784,6 +784,9 @@ void TFrmCustomer::btnEditClick()
         if (g == DBGridCust && Dm->DbGomast->hasRow()) {
             Dm->DbGomast->edit();
             ShowMemberEntry(this, limited);
+            // The dialog saves or drops the row; nothing stays half edited after the command.
+            if (Dm->DbGomast->state() == DataSet::dsEdit)
+                Dm->DbGomast->cancel();
         } else if (g == DBGridRegist && Dm->DbRegistry->hasRow()) {
             if (limited)
                 Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));

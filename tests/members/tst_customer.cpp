@@ -1,0 +1,572 @@
+// The member screen: rights and keys, counts, new member, edit and delete by the focused grid,
+// photos, layouts in "Vantorel.ini", banners, and how the screen is laid out.
+#include "CommonUtils.h"
+#include "CustomerRights.h"
+#include "DataFixture.h"
+#include "DataSetModel.h"
+#include "DbControls.h"
+#include "IniFile.h"
+#include "MemberRowColor.h"
+#include "uCustomer.h"
+#include "uGloval.h"
+#include "uGoInput.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+void addRow(Table *t, const QVariantMap &values)
+{
+    t->append();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        t->fieldByName(it.key()).setValue(it.value());
+    t->post();
+}
+
+int count(const QString &sql) { return Dm->Database.scalar(sql).toInt(); }
+
+void createLockers()
+{
+    for (const char *t : {"Raca", "Raca1"})
+        Dm->Database.exec(QString("INSERT INTO %1 (RacaNo, Status) VALUES (1, 0)").arg(t));
+}
+
+// Shows the screen the way the desk sees it and gives the focus to a grid.
+void showAndFocus(TFrmCustomer &s, QWidget *grid)
+{
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    grid->setFocus();
+    QCOMPARE(s.focusWidget(), grid);
+}
+
+bool enabledByName(TFrmCustomer &s, const QString &name)
+{
+    if (auto *w = s.findChild<QWidget *>(name))
+        return w->isEnabled();
+    if (auto *a = s.findChild<QAction *>(name))
+        return a->isEnabled();
+    qFatal("no control %s", qPrintable(name));
+}
+
+} // namespace
+
+class TestCustomer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { LoginUserLevel = QStringLiteral("제한없음"); }
+
+    void rightsAndKeys_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QStringList>("disabled");
+        const QStringList full{"btnCreateLockerMan", "btnCreateLockerWoman"}; // the lockers exist
+        const QStringList limited = full + QStringList{"btnDelete", "CheckBox1", "btnInitLockerMan", "btnInitLockerWoman",
+                                                       "MenuLockDelete"};
+        const QStringList minimal{"btnInput", "btnEdit", "btnDelete", "btnDayin", "btnInPay", "btnRegistry", "btnSales",
+                                  "CheckBox1", "btnPhotoIn", "btnPhotoDel", "btnCapture", "btnCloth",
+                                  "btnInitLockerMan", "btnInitLockerWoman", "btnCreateLockerMan", "btnCreateLockerWoman",
+                                  "ManGrid", "WomanGrid", "MenuLockDelete", "MenuSms"};
+        QTest::addRow("제한없음") << "제한없음" << full;
+        QTest::addRow("기능제한") << "기능제한" << limited;
+        QTest::addRow("최소권한") << "최소권한" << minimal;
+        QTest::addRow("unknown level fails closed") << "관리자" << minimal;
+        QTest::addRow("nobody logged in") << "" << minimal;
+    }
+
+    void rightsAndKeys()
+    {
+        QFETCH(QString, level);
+        QFETCH(QStringList, disabled);
+        DataFixture f;
+        QVERIFY(f.start());
+        createLockers();
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Name", "김철수"}});
+        TestSupport::ModalScript modal;
+        modal.on("FrmGoFind", [](QDialog *) { return QDialog::Rejected; });
+        LoginUserLevel = level;
+        TFrmCustomer s;
+        showAndFocus(s, s.DBGridCust);
+        s.ApplyRights();
+        const auto states = CustomerRights::controlStates(CustomerRights::Level::Full, {});
+        for (const QString &name : states.keys())
+            QVERIFY2(enabledByName(s, name) == !disabled.contains(name), qPrintable(name));
+
+        // Each key presses its button, and only while that button is enabled.
+        const std::pair<Qt::Key, QPushButton *> keys[] = {
+            {Qt::Key_Insert, s.btnInput}, {Qt::Key_Delete, s.btnDelete}, {Qt::Key_F2, s.btnDayin},
+            {Qt::Key_F3, s.btnRegistry},  {Qt::Key_F4, s.btnSales},      {Qt::Key_F5, s.btnInPay},
+            {Qt::Key_Space, s.btnFind},   {Qt::Key_Escape, s.btnClose}};
+        for (const auto &[key, button] : keys) {
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QTest::keyClick(s.DBGridCust, key);
+            QCOMPARE(clicked.count(), disabled.contains(button->objectName()) ? 0 : 1);
+        }
+        QCOMPARE(modal.opened, QStringList{"FrmGoFind"});
+        QCOMPARE(f.dialogs.inputPrompts.size(), level == "제한없음" || level == "기능제한" ? 1 : 0);
+        QCOMPARE(f.dialogs.shown.size(), level == "제한없음" ? 1 : 0); // the member delete question
+        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);                // answered with OK, not Yes
+        QVERIFY(s.isHidden());                                            // Esc closed the screen
+    }
+
+    void everyGridPassesItsKeys()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TFrmCustomer s;
+        QSignalSpy clicked(s.btnDayin, &QPushButton::clicked);
+        for (DbGrid *g : s.grids())
+            QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(clicked.count(), 7);
+        // Moving keys stay the grid's own.
+        QSignalSpy closed(s.btnClose, &QPushButton::clicked);
+        QTest::keyClick(s.DBGridCust, Qt::Key_Down);
+        QTest::keyClick(s.DBGridCust, Qt::Key_Return);
+        QCOMPARE(closed.count(), 0);
+    }
+
+    void lockerButtonsFollowTheTables()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("INSERT INTO Raca (RacaNo, Status) VALUES (1, 0)");
+        TFrmCustomer s;
+        s.ApplyRights();
+        QVERIFY(!s.btnCreateLockerMan->isEnabled());
+        for (QPushButton *b : {s.btnInitLockerMan, s.btnViewLockerMan, s.btnViewLeftMan, s.btnViewRightMan})
+            QVERIFY(b->isEnabled());
+        QVERIFY(s.btnCreateLockerWoman->isEnabled());
+        for (QPushButton *b : {s.btnInitLockerWoman, s.btnViewLockerWoman, s.btnViewLeftWoman, s.btnViewRightWoman})
+            QVERIFY(!b->isEnabled());
+    }
+
+    void memberCounts()
+    {
+        DataFixture f;
+        QVERIFY(f.start()); // today is 2026-12-17
+        Dm->Database.begin();
+        for (int i = 0; i < 1230; ++i)
+            Dm->Database.exec("INSERT INTO Gomast (Gono, Gubun) VALUES (?, '일반회원')", {QString::number(10000 + i)});
+        const char *rows[] = {
+            "'기간회원', '2026-12-01', '2026-12-17', 0, NULL",  // counted
+            "'기간회원', '2026-12-18', '2027-01-31', 0, NULL",  // not begun
+            "'기간회원', '2026-11-01', '2026-12-16', 0, NULL",  // ended
+            "'쿠폰회원', NULL, NULL, 3, '2026-12-17'",          // counted
+            "'쿠폰회원', NULL, NULL, 0, '2027-12-31'",          // no visits left
+            "'쿠폰회원', NULL, NULL, 5, '2026-12-16'"};         // expired
+        for (const char *r : rows)
+            Dm->Database.exec(QString("INSERT INTO Gomast (Gubun, StartDate, EndDate, Jancount, ExpireDate) VALUES (%1)").arg(r));
+        Dm->Database.commit();
+        TFrmCustomer s;
+        QVERIFY(s.CheckBox1->isChecked());
+        s.ShowMemberCounts();
+        QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("1,236"));
+        QCOMPARE(s.dspProCnt->text(), QStringLiteral("1"));
+        QCOMPARE(s.dspCouponeCnt->text(), QStringLiteral("1"));
+        s.CheckBox1->click();
+        QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("1,236"));
+        QCOMPARE(s.dspProCnt->text(), QString());
+        QCOMPARE(s.dspCouponeCnt->text(), QString());
+    }
+
+    void visitGridWidth_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-": no key
+        QTest::addColumn<int>("width");
+        QTest::addRow("missing") << "-" << 300;
+        QTest::addRow("0") << "0" << 300;
+        QTest::addRow("5") << "5" << 300;
+        QTest::addRow("6") << "6" << 6;
+        QTest::addRow("420") << "420" << 420;
+    }
+
+    void visitGridWidth()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, width);
+        DataFixture f;
+        QVERIFY(f.start());
+        if (stored != "-")
+            IniFile(IniFileName).writeString("VWidth", "0", stored);
+        TFrmCustomer s;
+        QCOMPARE(s.visitGridWidth(), width);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QCOMPARE(s.DBGridVisit->width(), width);
+    }
+
+    void layoutsAreKept()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        {
+            TFrmCustomer s;
+            QVERIFY(s.CheckBox1->isChecked()); // default
+            QHeaderView *h = s.DBGridCust->horizontalHeader();
+            const int nameCol = s.DBGridCust->dataModel()->columnOfField("Name");
+            h->moveSection(h->visualIndex(nameCol), 0);
+            s.DBGridCust->setColumnWidth(nameCol, 177);
+            QHeaderView *r = s.DBGridRegist->horizontalHeader();
+            r->moveSection(r->visualIndex(s.DBGridRegist->dataModel()->columnOfField("PayGubun")), 0);
+            s.CheckBox1->setChecked(false);
+            s.splitterBottom->splitterMoved(250, 1);
+            s.show();
+            QTest::keyClick(s.DBGridCust, Qt::Key_Escape);
+            QVERIFY(s.isHidden());
+        }
+        IniFile ini(IniFileName);
+        QCOMPARE(ini.readString("Cnt", "0"), QStringLiteral("0"));
+        QCOMPARE(ini.readString("VWidth", "0"), QStringLiteral("250"));
+        QVERIFY(ini.readString("CUST", "Columns").startsWith("Name;Gono;"));
+        QVERIFY(ini.readString("PROREG", "Columns").startsWith("PayGubun;"));
+        for (const char *section : {"SALES", "COUPONE", "TICKET", "LOCKER"})
+            QVERIFY2(ini.sectionExists(section), section);
+        QVERIFY(!ini.sectionExists("VISIT"));
+
+        TFrmCustomer s;
+        QVERIFY(!s.CheckBox1->isChecked());
+        s.ShowMemberCounts();
+        QCOMPARE(s.dspProCnt->text(), QString());
+        QCOMPARE(s.visitGridWidth(), 250);
+        const int nameCol = s.DBGridCust->dataModel()->columnOfField("Name");
+        QCOMPARE(s.DBGridCust->horizontalHeader()->visualIndex(nameCol), 0);
+        QCOMPARE(s.DBGridCust->columnWidth(nameCol), 177);
+    }
+
+    void newMember_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer"); // to the same-name question; 0: no question expected
+        QTest::addColumn<int>("members");
+        QTest::addRow("new name") << "이영희" << 0 << 2;
+        QTest::addRow("same name, No") << "김철수" << int(Dlg::mrNo) << 1;
+        QTest::addRow("same name, Yes") << "김철수" << int(Dlg::mrYes) << 2;
+    }
+
+    void newMember()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, answer);
+        QFETCH(int, members);
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Name", "김철수"}});
+        Dm->DbGomast->setIndexName("IGono");
+        TFrmCustomer s;
+        f.dialogs.answerInput(name);
+        if (answer)
+            f.dialogs.answer(answer);
+        s.btnInPutClick();
+        QCOMPARE(f.dialogs.inputPrompts, QStringList{"성명을 입력하세요"});
+        if (answer)
+            QCOMPARE(f.dialogs.lastText(), QStringLiteral("같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"));
+        else
+            QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), members);
+        QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IName"));
+        QCOMPARE(s.dspTotalCnt->text(), QString::number(members));
+        if (members == 2)
+            QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00002"));
+
+        // A cancelled prompt does nothing at all.
+        f.dialogs.answerInput(QString(), false);
+        s.btnInPutClick();
+        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), members);
+    }
+
+    void deleteByFocusedGrid()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Name", "김철수"}, {"Gubun", "쿠폰회원"}, {"Incount", 2}, {"Jancount", 1}});
+        addRow(Dm->DbVisit, {{"Gono", "00001"}, {"InDate", "2026-12-16"}});
+        TFrmCustomer s;
+        showAndFocus(s, s.DBGridVisit);
+
+        f.dialogs.answer(Dlg::mrNo);
+        QTest::keyClick(s.DBGridVisit, Qt::Key_Delete);
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?"));
+        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 1);
+
+        f.dialogs.answer(Dlg::mrYes);
+        s.DBGridVisit->setFocus();
+        s.btnDelete->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 0);
+        QCOMPARE(Dm->DbGomast->fieldByName("Incount").asInteger(), 1);
+        QCOMPARE(Dm->DbGomast->fieldByName("Jancount").asInteger(), 2);
+
+        // An empty grid asks nothing.
+        f.dialogs.clear();
+        s.DBGridVisit->setFocus();
+        s.btnDeleteClick();
+        QVERIFY(f.dialogs.shown.isEmpty());
+
+        // The member grid deletes the member; a limited operator cannot.
+        LoginUserLevel = "기능제한";
+        s.ApplyRights();
+        s.DBGridCust->setFocus();
+        QTest::keyClick(s.DBGridCust, Qt::Key_Delete);
+        s.btnDeleteClick();
+        QVERIFY(f.dialogs.shown.isEmpty());
+        LoginUserLevel = "제한없음";
+        s.ApplyRights();
+        f.dialogs.answer(Dlg::mrYes);
+        s.DBGridCust->setFocus();
+        s.btnDeleteClick();
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("고객의 모든 자료가 삭제됩니다.\r\r삭제 할까요?"));
+        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 0);
+        QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("0"));
+    }
+
+    void editByFocusedGrid_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addRow("제한없음") << "제한없음";
+        QTest::addRow("기능제한") << "기능제한";
+    }
+
+    void editByFocusedGrid()
+    {
+        QFETCH(QString, level);
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Name", "김철수"}});
+        addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"GDate", "2026-12-01"}});
+        addRow(Dm->DbInout3, {{"Gono", "00001"}, {"GDate", "2026-12-01"}, {"Cnt", 10}});
+        LoginUserLevel = level;
+        const bool limited = level == "기능제한";
+        TestSupport::ModalScript modal;
+        bool readOnly = false;
+        DataSet::State state = DataSet::dsInactive;
+        modal.on("FrmGoInput", [&](QDialog *d) {
+            readOnly = static_cast<TFrmGoInput *>(d)->edtSDate->isReadOnly();
+            state = Dm->DbGomast->state();
+            d->reject();
+            return QDialog::Rejected;
+        });
+        TFrmCustomer s;
+        showAndFocus(s, s.DBGridCust);
+        s.btnEdit->click();
+        QCOMPARE(modal.opened, QStringList{"FrmGoInput"});
+        QCOMPARE(state, DataSet::dsEdit);
+        QCOMPARE(readOnly, limited);
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+
+        for (QWidget *g : {static_cast<QWidget *>(s.DBGridRegist), static_cast<QWidget *>(s.DBGridCoupone)}) {
+            f.dialogs.clear();
+            s.pgSalesInfo->setCurrentWidget(g->parentWidget());
+            g->setFocus();
+            s.btnEditClick();
+            QCOMPARE(f.dialogs.lastText(), limited ? QStringLiteral("사용할 권한이 없습니다.") : QString());
+        }
+    }
+
+    void photos()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Name", "김철수"}});
+        TFrmCustomer s;
+        QImage picture(40, 50, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString bmp = f.home.file("face.bmp"), jpg = f.home.file("face.jpg"), png = f.home.file("face.png");
+        QVERIFY(picture.save(bmp) && picture.save(jpg) && picture.save(png));
+        QFile(f.home.file("notes.txt")).open(QIODevice::WriteOnly);
+        auto stored = [] { return Dm->DbGomast->fieldByName("imgpath").asString(); };
+        auto bytes = [](const QString &p) {
+            QFile file(p);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+
+        // A bitmap is stored as a JPEG under the member's number; the folder is made.
+        f.dialogs.answerFile(bmp);
+        s.btnPhotoInClick();
+        QCOMPARE(stored(), QStringLiteral("00001.jpg"));
+        QVERIFY(bytes(ImagesPath + "00001.jpg").startsWith("\xFF\xD8"));
+        QVERIFY(!s.Image1->pixmap().isNull());
+        // A JPEG is kept byte for byte.
+        f.dialogs.answerFile(jpg);
+        s.btnPhotoInClick();
+        QCOMPARE(bytes(ImagesPath + "00001.jpg"), bytes(jpg));
+        // Another picture kind is shown but not kept; an unknown extension is an error.
+        f.dialogs.answerFile(png);
+        s.btnPhotoInClick();
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("파일을 형식이 BMP 또는 JPG 형식만 지원됩니다."));
+        QCOMPARE(bytes(ImagesPath + "00001.jpg"), bytes(jpg));
+        f.dialogs.answerFile(f.home.file("notes.txt"));
+        s.btnPhotoInClick();
+        QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
+        QCOMPARE(stored(), QStringLiteral("00001.jpg"));
+
+        // Deleting asks, then removes the file and the stored name.
+        f.dialogs.answer(Dlg::mrYes);
+        s.btnPhotoDelClick();
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("회원의 사진를 삭제합니다.\r\r삭제 할까요?"));
+        QVERIFY(!QFile::exists(ImagesPath + "00001.jpg"));
+        QCOMPARE(stored(), QString());
+        QVERIFY(s.Image1->pixmap().isNull());
+    }
+
+    void photoOutsideTheImagesFolderIsIgnored_data()
+    {
+        QTest::addColumn<QString>("imgpath");
+        QTest::addRow("parent folder") << "../outside.jpg";
+        QTest::addRow("absolute") << "@abs";
+        QTest::addRow("link leading out") << "link.jpg";
+    }
+
+    void photoOutsideTheImagesFolderIsIgnored()
+    {
+        QFETCH(QString, imgpath);
+        DataFixture f;
+        QVERIFY(f.start());
+        QVERIFY(QDir().mkpath(ImagesPath));
+        const QString outside = QDir::cleanPath(ImagesPath + "../outside.jpg");
+        QImage picture(10, 10, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(outside));
+        QVERIFY(QFile::link(outside, ImagesPath + "link.jpg"));
+        if (imgpath == "@abs")
+            imgpath = outside;
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"imgpath", imgpath}});
+        TFrmCustomer s;
+        s.DsimgViewDataChange();
+        QVERIFY(s.Image1->pixmap().isNull());
+        f.dialogs.setDefaultAnswer(Dlg::mrYes);
+        s.btnPhotoDelClick();
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QVERIFY(QFile::exists(outside));
+        // Nor does deleting the member touch it.
+        s.DBGridCust->setFocus();
+        QVERIFY(MemberDeleteAll());
+        QVERIFY(QFile::exists(outside));
+    }
+
+    void rowColoursOfTheMemberGrid()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        g->setIndexName("IGono");
+        addRow(g, {{"Gono", "1"}, {"Gubun", "일반회원"}});
+        addRow(g, {{"Gono", "2"}, {"Gubun", "기간회원"}, {"StartDate", "2026-12-01"}, {"EndDate", "2026-12-31"}});
+        addRow(g, {{"Gono", "3"}, {"Gubun", "기간회원"}, {"StartDate", "2026-12-01"}, {"EndDate", "2026-12-16"}});
+        addRow(g, {{"Gono", "4"}, {"Gubun", "쿠폰회원"}, {"Jancount", 0}});
+        TFrmCustomer s;
+        auto *colours = qobject_cast<MemberRowDelegate *>(s.DBGridCust->itemDelegate());
+        QVERIFY(colours);
+        using K = MemberRowColor::Kind;
+        QCOMPARE(colours->kindOfRow(0), K::Blue);
+        QCOMPARE(colours->kindOfRow(1), K::Normal);
+        QCOMPARE(colours->kindOfRow(2), K::Red);
+        QCOMPARE(colours->kindOfRow(3), K::Red);
+    }
+
+    void sortAndLog()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TFrmCustomer s;
+        s.SortName->trigger();
+        QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IName"));
+        s.SortGono->trigger();
+        QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IGono"));
+        QVERIFY(s.Log->isHidden());
+        QTest::mouseClick(s.Label42, Qt::LeftButton);
+        QVERIFY(!s.Log->isHidden());
+        QTest::mouseClick(s.Label42, Qt::LeftButton);
+        QVERIFY(s.Log->isHidden());
+    }
+
+    void banners()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        IniFile(IniFileName).writeString("DEALER", "BrandName", "우리체육");
+        IniFile(IniFileName).writeString("DEALER", "NoticeSite", "http://notice.test/");
+        const TSalerInfo saved = SalerInfo;
+        SalerInfo.FSangho = "남의체육";
+        TFrmCustomer s;
+        QList<QUrl> opened;
+        s.openUrl = [&](const QUrl &u) { opened << u; };
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        s.resize(1100, 739);
+        QVERIFY(s.banner1->isHidden()); // another firm: left as designed
+        SalerInfo.FSangho = "우리체육";
+        s.resize(1101, 739);
+        for (QLabel *b : {s.banner1, s.banner2, s.banner3})
+            QVERIFY(!b->isHidden() && b->isEnabled());
+        QVERIFY(s.bannersAnimated());
+        QTest::mouseClick(s.banner1, Qt::LeftButton);
+        QTest::mouseClick(s.banner3, Qt::LeftButton);
+        QCOMPARE(opened, (QList<QUrl>{QUrl("http://notice.test/notice/notice_List3_02.asp"),
+                                      QUrl("http://notice.test/notice/notice_List3.asp")}));
+        s.resize(1000, 739);
+        QVERIFY(s.banner2->isHidden() && !s.banner2->isEnabled());
+        QVERIFY(!s.bannersAnimated());
+        SalerInfo = saved;
+    }
+
+    void layoutOnScreen()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        const char *people[][5] = {{"00001", "김철수", "일반회원", "", ""},
+                                   {"00002", "이영희", "기간회원", "2026-12-01", "2027-02-28"},
+                                   {"00003", "박민수", "기간회원", "2026-10-01", "2026-11-30"},
+                                   {"00004", "최지은", "쿠폰회원", "", ""}};
+        for (auto &p : people)
+            addRow(Dm->DbGomast, {{"Gono", p[0]}, {"Name", p[1]}, {"Gubun", p[2]}, {"StartDate", p[3]}, {"EndDate", p[4]},
+                                  {"HandPhone", "010-1234-5678"}, {"Juso11", "서울시 중구 세종대로 110"},
+                                  {"OutPay", 350000}, {"MiPay", 50000}, {"Incount", 12}});
+        addRow(Dm->DbVisit, {{"Gono", "00004"}, {"InDate", "2026-12-16"}, {"InTime", "07:30"}, {"InWeek", "수"}});
+        addRow(Dm->DbRegistry, {{"Gono", "00004"}, {"GDate", "2026-12-01"}, {"ProgramName", "헬스 3개월"},
+                                {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"}, {"Outpay", 270000}});
+        TFrmCustomer s;
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        s.FormActivate();
+        s.showNormal();
+        s.resize(1012, 739);
+        QTest::qWait(50);
+        QCOMPARE(s.pgClient->currentIndex(), 0);
+        QCOMPARE(s.focusWidget(), static_cast<QWidget *>(s.DBGridCust));
+        QCOMPARE(s.AutoPanel1->height(), 57);
+        QCOMPARE(s.AutoPanel6->width(), 504);
+        QCOMPARE(s.pnBottom->height(), s.pgClient->height() - 415);
+        QCOMPARE(s.pgClient->tabText(2), QStringLiteral("여성 라카 관리 "));
+        QCOMPARE(s.detailFields.value("Name")->text(), QStringLiteral("최지은"));
+        QCOMPARE(s.detailFields.value("OutPay")->text(), QStringLiteral("350,000"));
+        // Every button caption fits its button.
+        for (QPushButton *b : s.findChildren<QPushButton *>())
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(), qPrintable(b->objectName()));
+        const QString dir = qEnvironmentVariable("VANTOREL_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QVERIFY(s.grab().save(dir + "/member-screen.png"));
+            s.pgClient->setCurrentIndex(1);
+            QVERIFY(s.grab().save(dir + "/member-screen-lockers.png"));
+        }
+    }
+
+private:
+    static bool MemberDeleteAll();
+};
+
+#include "MemberDelete.h"
+bool TestCustomer::MemberDeleteAll() { return MemberDelete::deleteMember(); }
+
+QTEST_MAIN(TestCustomer)
+#include "tst_customer.moc"
