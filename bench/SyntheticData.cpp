@@ -541,7 +541,7 @@ struct SyntheticData::Impl
     void begin() { exec(db, "BEGIN"); }
 
     // A large table loads faster without its indexes; they are made again afterwards from the
-    // same statements the schema routines use, so the file ends up exactly as they leave it.
+    // same statements the schema routines use.
     template <class F>
     void withoutIndexes(const char *table, F &&load)
     {
@@ -549,11 +549,16 @@ struct SyntheticData::Impl
         for (const auto &ix : def->indexes)
             exec(db, "DROP INDEX \"" + Schema::sqliteIndexName(*def, ix.name).toStdString() + "\"");
         load();
+        // The index sort runs faster in small runs than in one huge in-memory run.
+        const long long cache = scalar(db, "PRAGMA cache_size");
+        exec(db, "PRAGMA cache_size=-2000");
         begin();
         for (const auto &ix : def->indexes)
             exec(db, Schema::createIndexSql(*def, ix).toStdString());
         exec(db, "COMMIT");
+        exec(db, "PRAGMA cache_size=" + std::to_string(cache));
     }
+
     void commit(const char *table, Inserter &ins)
     {
         ins.finish();
@@ -685,6 +690,11 @@ struct SyntheticData::Impl
     void writeRegistry()
     {
         chronological(registry);
+        withoutIndexes("Registry", [&] { loadRegistry(); });
+    }
+
+    void loadRegistry()
+    {
         begin();
         Inserter ins(db, "Registry", {"ProgramCode", "ProgramName", "GDate", "GMonth", "Gono", "Name", "DamdangNo",
                                       "DamdangName", "StartDate", "EndDate", "StartTime", "EndTime", "Outpay", "InPay", "MiPay",
@@ -726,6 +736,11 @@ struct SyntheticData::Impl
     void writeInout()
     {
         chronological(inout);
+        withoutIndexes("Inout", [&] { loadInout(); });
+    }
+
+    void loadInout()
+    {
         begin();
         Inserter ins(db, "Inout", {"Gjong", "GDate", "GMonth", "GWeek", "GTime", "Gono", "Name", "SangCode", "SangPumName",
                                    "Danga", "su", "OutPay", "InPay", "MiPay", "Point", "PayGubun"});
@@ -826,7 +841,7 @@ struct SyntheticData::Impl
             const Member &m = members[size_t(keyMember(k))];
             int d = keyDay(k), secs = keySecs(k);
             std::snprintf(time, sizeof time, "%02d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
-            ins.text(m.gono).text(m.name).num(1).text(cal.date(d)).text(cal.month(d)).text(QByteArray::fromRawData(time, 8))
+            ins.text(m.gono).text(m.name).num(1).text(cal.date(d)).text(cal.month(d)).text(QByteArray(time, 8))
                 .text(cal.week(d)).row();
         }
         commit("Visit", ins);

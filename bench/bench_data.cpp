@@ -8,8 +8,11 @@
 #include "uDm.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 
@@ -57,6 +60,30 @@ QByteArray nextPrefix(const QString &prefix)
 
 double micro(int64_t ns) { return double(ns) / 1000.0; }
 
+// Drops the file's pages from the system's cache, so the next open reads from the disk as
+// after a reboot. Only this file is touched.
+bool evictFromOsCache(const QString &file)
+{
+    int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    bool ok = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// "SELECT rowid, "No", "Gono", ... FROM" is shown as "SELECT <53 columns> FROM".
+std::string shortened(const std::string &sql)
+{
+    size_t from = sql.find("SELECT "), to = sql.find(" FROM ");
+    if (from != 0 || to == std::string::npos || to < 80)
+        return sql;
+    int columns = 1;
+    for (size_t k = 7; k < to; ++k)
+        columns += sql[k] == ',';
+    return "SELECT <" + std::to_string(columns) + " columns>" + sql.substr(to);
+}
+
 Result measure(const Op &op, Bench::StatementTrace &trace)
 {
     std::vector<double> e, d;
@@ -88,7 +115,7 @@ Result measure(const Op &op, Bench::StatementTrace &trace)
             runDirect();
         }
     }
-    Result r{op.name, Bench::summarize(e), Bench::summarize(d), double(trace.statements()) / op.n, trace.slowest(3)};
+    Result r{op.name, Bench::summarize(e), Bench::summarize(d), double(trace.statements()) / op.n, trace.slowest(5)};
     return r;
 }
 
@@ -108,9 +135,14 @@ int main(int argc, char **argv)
                              QStringLiteral("N"), QStringLiteral("50"));
     QCommandLineOption scans(QStringLiteral("scans"), QStringLiteral("repeats of the ad-hoc statement (default 20)"),
                              QStringLiteral("N"), QStringLiteral("20"));
+    QCommandLineOption busiestOpt(QStringLiteral("busiest"), QStringLiteral("members with the most visits to show (default 20)"),
+                                  QStringLiteral("N"), QStringLiteral("20"));
+    QCommandLineOption explain(QStringLiteral("explain-above"),
+                               QStringLiteral("show the statements of operations slower than this ratio (default 3)"),
+                               QStringLiteral("X"), QStringLiteral("3"));
     QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("seed for choosing members (default 1)"),
                             QStringLiteral("S"), QStringLiteral("1"));
-    p.addOptions({samples, walks, scans, seed});
+    p.addOptions({samples, walks, scans, busiestOpt, explain, seed});
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
@@ -119,6 +151,8 @@ int main(int argc, char **argv)
     const int nSamples = std::max(1, p.value(samples).toInt());
     const int nWalks = std::max(1, p.value(walks).toInt());
     const int nScans = std::max(1, p.value(scans).toInt());
+    const int nBusiest = std::max(1, p.value(busiestOpt).toInt());
+    const double explainAbove = p.value(explain).toDouble();
     QString error;
     if (!Bench::useHome(p.positionalArguments().first(), &error)) {
         std::fprintf(stderr, "bench_data: %s\n", qPrintable(error));
@@ -134,10 +168,12 @@ int main(int argc, char **argv)
     try {
         // ---- start-up ----
         const long long hwmStart = Bench::peakRssKb(), rssStart = Bench::currentRssKb();
+        const bool coldSchema = evictFromOsCache(file);
         int64_t t0 = Bench::nowNs();
         if (!Schema::CreateDatabase() || !Schema::UpgradeDatabase())
             return 1;
         const double schemaMs = micro(Bench::nowNs() - t0) / 1000;
+        const bool cold = evictFromOsCache(file);
         const long long hwmBeforeOpen = Bench::peakRssKb(), rssBeforeOpen = Bench::currentRssKb();
         t0 = Bench::nowNs();
         Dm = new TDm();
@@ -148,6 +184,11 @@ int main(int argc, char **argv)
         const int pagesRead = cur;
         sqlite3_db_status(Dm->Database.handle(), SQLITE_DBSTATUS_CACHE_USED, &cur, &hi, 0);
         const int cacheBytes = cur;
+        // Once more with the pages in the system's cache, as at a restart of the program.
+        delete Dm;
+        t0 = Bench::nowNs();
+        Dm = new TDm();
+        const double warmOpenMs = micro(Bench::nowNs() - t0) / 1000;
 
         Bench::DirectSql direct(file);
         const long long pages = direct.scalar("PRAGMA page_count"), pageSize = direct.scalar("PRAGMA page_size");
@@ -164,8 +205,11 @@ int main(int argc, char **argv)
                     double(pages * pageSize) / 1048576.0, pages, pageSize);
         std::printf("rows                 Gomast %lld, Visit %lld (member visit counters add up to %lld: %s)\n", members,
                     visits, incount, incount == visits ? "consistent" : "INCONSISTENT");
-        std::printf("schema check         %.1f ms (CreateDatabase + UpgradeDatabase on the existing file)\n", schemaMs);
-        std::printf("open TDm             %.1f ms, %d tables, %d pages read (%.3f%% of the file), page cache %d kB\n", openMs,
+        std::printf("schema check         %.1f ms (CreateDatabase + UpgradeDatabase on the existing file%s)\n", schemaMs,
+                    coldSchema ? ", evicted from the system's cache first" : "");
+        std::printf("open TDm             %.1f ms %s, %.1f ms again with the file in the system's cache\n", openMs,
+                    cold ? "(file evicted from the system's cache first)" : "(file may be cached)", warmOpenMs);
+        std::printf("                     %d tables, %d pages read (%.3f%% of the file), page cache %d kB\n",
                     int(Dm->tables().size()), pagesRead, 100.0 * pagesRead / double(pages), cacheBytes / 1024);
         std::printf("peak RSS (VmHWM)     start %lld kB, before open %lld kB, after open %lld kB (+%lld kB)\n", hwmStart,
                     hwmBeforeOpen, hwmAfterOpen, hwmAfterOpen - hwmBeforeOpen);
@@ -174,7 +218,16 @@ int main(int argc, char **argv)
 
         // ---- the members to look up ----
         Bench::Rng rng(p.value(seed).toULongLong());
-        std::vector<QByteArray> gonos, prefixes, prefixEnds;
+        std::vector<QByteArray> gonos, prefixes, prefixEnds, busiest;
+        std::vector<QString> busiestTexts;
+        for (int k = 0; k < nBusiest; ++k) {
+            auto row = direct.row("SELECT Gono, CAST(Incount AS INTEGER) FROM Gomast ORDER BY Incount DESC, No LIMIT 1 OFFSET ?1",
+                                  {QByteArray::number(k)});
+            busiest.push_back(row.at(0));
+            busiestTexts.push_back(QString::fromUtf8(row.at(0)));
+            if (k == 0)
+                std::printf("busiest member       %s with %s visits\n", row.at(0).constData(), row.at(1).constData());
+        }
         std::vector<QString> gonoTexts, prefixTexts;
         while (int(gonos.size()) < nSamples) {
             auto row = direct.row("SELECT Gono, Name FROM Gomast WHERE No = ?1",
@@ -215,6 +268,20 @@ int main(int argc, char **argv)
             "SELECT rowid, * FROM RacaUsed WHERE Gono = ?1 COLLATE NOCASE ORDER BY GDate COLLATE NOCASE DESC, rowid"};
         const char *walkSql = "SELECT rowid, * FROM Gomast ORDER BY Name COLLATE NOCASE, rowid LIMIT 1000";
         long long detailRows = 0, detailRowsDirect = 0;
+        auto showEngine = [&](const QString &gono) {
+            require(Dm->DbGomast->findKey({gono}), "DbGomast");
+            touch(*Dm->DbGomast);
+            for (Table *t : details)
+                for (t->first(); !t->eof(); t->next()) {
+                    touch(*t);
+                    ++detailRows;
+                }
+        };
+        auto showDirect = [&](const QByteArray &gono) {
+            require(direct.run(byGonoSql, {gono}) == 1, "Gono");
+            for (const char *sql : detailSql)
+                detailRowsDirect += direct.run(sql, {gono});
+        };
 
         std::vector<Op> ops = {
             {"Gono: FindKey (IGono)", nSamples,
@@ -233,20 +300,11 @@ int main(int argc, char **argv)
              },
              [&](int i) { require(direct.run(prefixSql, {prefixes[size_t(i)], prefixEnds[size_t(i)]}) == 1, "prefix"); }},
             {"Detail: DbGomast FindKey + 5 detail tables", nSamples,
-             [&](int i) {
-                 require(Dm->DbGomast->findKey({gonoTexts[size_t(i)]}), "DbGomast");
-                 touch(*Dm->DbGomast);
-                 for (Table *t : details)
-                     for (t->first(); !t->eof(); t->next()) {
-                         touch(*t);
-                         ++detailRows;
-                     }
-             },
-             [&](int i) {
-                 require(direct.run(byGonoSql, {gonos[size_t(i)]}) == 1, "Gono");
-                 for (const char *sql : detailSql)
-                     detailRowsDirect += direct.run(sql, {gonos[size_t(i)]});
-             }},
+             [&](int i) { showEngine(gonoTexts[size_t(i)]); },
+             [&](int i) { showDirect(gonos[size_t(i)]); }},
+            {"Detail: the same for the busiest members", nBusiest,
+             [&](int i) { showEngine(busiestTexts[size_t(i)]); },
+             [&](int i) { showDirect(busiest[size_t(i)]); }},
             {"Name order: 1000 members First/Next", nWalks,
              [&](int) {
                  byName.first();
@@ -289,12 +347,13 @@ int main(int argc, char **argv)
         std::printf("detail rows read: engine %lld, direct %lld\n", detailRows, detailRowsDirect);
 
         for (const Result &r : results) {
-            if (r.engine.median / r.direct.median <= 3)
+            if (r.engine.median / r.direct.median <= explainAbove)
                 continue;
             std::printf("\n%s: %.1fx the direct time; the engine's slowest statements:\n", r.name,
                         r.engine.median / r.direct.median);
             for (const auto &s : r.slowest) {
-                std::printf("  %lld runs, %.1f us each: %s\n", s.count, double(s.ns) / 1000.0 / double(s.count), s.sql.c_str());
+                std::printf("  %lld runs, %.1f us each: %s\n", s.count, double(s.ns) / 1000.0 / double(s.count),
+                            shortened(s.sql).c_str());
                 for (const auto &line : direct.plan(s.sql))
                     std::printf("      plan: %s\n", line.c_str());
             }

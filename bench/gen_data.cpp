@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     Bench::GenReport report;
     try {
         // Bulk loading only: a crash leaves a half-made file, which a fresh home makes harmless.
-        Bench::exec(db, "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
+        Bench::exec(db, "PRAGMA synchronous=OFF; PRAGMA cache_size=-262144");
         report = Bench::SyntheticData(db, o).run();
         Bench::exec(db, "PRAGMA synchronous=FULL");
     } catch (const std::exception &e) {
