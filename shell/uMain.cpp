@@ -7,10 +7,15 @@
 #include "KorFont.h"
 #include "ProcessService.h"
 #include "ReportCommands.h"
+#include "uBirthDayCalcu.h"
+#include "uCustomer.h"
 #include "uDataRebuild.h"
 #include "uDm.h"
 #include "uGloval.h"
 #include "uLogIn.h"
+#include "uProgram.h"
+#include "uProgramInit.h"
+#include "uUserList.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -35,6 +40,14 @@ const QString kSmsProgram = QStringLiteral("Brisquel.exe");
 
 // Silver, the window colour of the desk.
 const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+// The screens of the menu: owned by the main window, modal, freed when closed.
+template <class Screen>
+void openScreen(QWidget *owner)
+{
+    Screen screen(owner);
+    Dlg::execModal(&screen);
+}
 
 } // namespace
 
@@ -84,7 +97,8 @@ void TMainImage::paintEvent(QPaintEvent *)
     p.fillRect(rect(), kSilver);
     if (m_picture.isNull())
         return;
-    QSize s = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    // The own picture is shown whole; the built-in one fills the window.
+    QSize s = m_picture.size().scaled(size(), m_own ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     QRect target(QPoint(0, 0), s);
     target.moveCenter(rect().center());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -438,11 +452,12 @@ void TFrmMain::menuLogOffClick()
 
 void TFrmMain::menuQuitClick() { close(); }
 
-void TFrmMain::menuDataRebuildClick()
-{
-    TFrmDataRebuild dlg(this);
-    Dlg::execModal(&dlg);
-}
+void TFrmMain::menuCustomerClick() { openScreen<TFrmCustomer>(this); }
+void TFrmMain::menuProInitClick() { openScreen<TFrmProgramInit>(this); }
+void TFrmMain::menuProgItemsClick() { openScreen<TFrmProgram>(this); }
+void TFrmMain::menuManagerClick() { openScreen<TFrmUserList>(this); }
+void TFrmMain::menuDataRebuildClick() { openScreen<TFrmDataRebuild>(this); }
+void TFrmMain::menuEventDayClick() { openScreen<TFrmBirthDayCalcu>(this); }
 
 void TFrmMain::menuHelpClick() { ShowHelpFile(); }
 
@@ -462,20 +477,15 @@ void TFrmMain::reportCommandClick()
 
 // Screens that are not part of this build yet: their items are in the menu with their rights,
 // and the commands do nothing until the screens arrive.
-void TFrmMain::menuCustomerClick() {}
 void TFrmMain::menuAccountClick() {}
-void TFrmMain::menuProInitClick() {}
-void TFrmMain::menuProgItemsClick() {}
 void TFrmMain::menuTicketClick() {}
 void TFrmMain::menuGoodsClick() {}
 void TFrmMain::menuDamdangClick() {}
-void TFrmMain::menuManagerClick() {}
 void TFrmMain::menuZipcodeClick() {}
 void TFrmMain::menuSetupClick() {}
 void TFrmMain::menuUserClick() {}
 void TFrmMain::menuBackupClick() {}
 void TFrmMain::menuRestoreClick() {}
-void TFrmMain::menuEventDayClick() {}
 void TFrmMain::menuClearVisitClick() {}
 void TFrmMain::menuClearRegistClick() {}
 void TFrmMain::menuClearTicketClick() {}

@@ -12,7 +12,7 @@ class QProgressBar;
 class QStatusBar;
 
 // The background picture of the main window: "pic/main.jpg" of the home folder when present,
-// else a built-in one; drawn into the client area keeping its proportions, centred.
+// else a built-in one; drawn centred into the client area keeping its proportions.
 class TMainImage : public QWidget
 {
 public:

@@ -419,17 +419,33 @@ private slots:
         QCOMPARE(m.f.dialogs.shown.size(), 1);
     }
 
-    void dataRebuildOpensFromTheMenu()
+    void menuOpensItsScreensOwnedByTheWindow_data()
     {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("screen");
+        QTest::addRow("회원 관리") << "menuCustomer" << "TFrmCustomer";
+        QTest::addRow("기초 항목") << "menuProInit" << "TFrmProgramInit";
+        QTest::addRow("프로그램 등록") << "menuProgItems" << "TFrmProgram";
+        QTest::addRow("관리자 등록") << "menuManager" << "TFrmUserList";
+        QTest::addRow("자료 정리") << "menuDataRebuild" << "TFrmDataRebuild";
+        QTest::addRow("금년생일 정리") << "menuEventDay" << "TFrmBirthDayCalcu";
+    }
+    void menuOpensItsScreensOwnedByTheWindow()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, screen);
         MainFixture m;
         QVERIFY(m.start());
         TestSupport::ModalScript script;
-        script.on("TFrmDataRebuild", [](QDialog *d) {
-            return d->parentWidget() && d->parentWidget()->objectName() == "FrmMain" ? int(QDialog::Accepted)
-                                                                                    : int(QDialog::Rejected);
+        QWidget *owner = nullptr;
+        script.on(screen, [&](QDialog *d) {
+            owner = d->parentWidget();
+            return int(QDialog::Rejected);
         });
-        m.main->menuItem("menuDataRebuild")->trigger();
-        QCOMPARE(script.opened, QStringList{"TFrmDataRebuild"});
+        m.main->menuItem(item)->trigger();
+        QCOMPARE(script.opened.size(), 1);
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(',')));
+        QCOMPARE(owner, m.main.get());
     }
 
     void secondStartBringsTheWindowBack()
