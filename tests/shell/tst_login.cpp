@@ -222,6 +222,23 @@ private slots:
         QCOMPARE(EffectiveLevel(LoginUserLevel), kMinimal);
     }
 
+    void upgradeKeepsACopyOfTheProgram()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        const QString program = f.home.file("Vantorel");
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old build");
+        file.close();
+        TFrmLogIn dlg;
+        dlg.auAutoUpgrader.ProgramPath = program;
+        dlg.auAutoUpgraderBeginUpgrade();
+        QFile copy(f.home.file("backup/Vantorel"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("old build"));
+    }
+
     void effectiveLevel_data()
     {
         QTest::addColumn<QString>("stored");
