@@ -1,5 +1,6 @@
 #include "MemberDelete.h"
 #include "Clock.h"
+#include "Enrolment.h"
 #include "MemberPhoto.h"
 #include "uDm.h"
 #include <QFile>
@@ -67,26 +68,18 @@ void apply(Table &member, const TotalsDelta &d)
     member.post();
 }
 
-void recomputeStatus(Table &member, const QString &today)
+void recomputeStatus(Table &member)
 {
     const QString gubun = member.fieldByName(QStringLiteral("Gubun")).asString();
     if (gubun == QStringLiteral("일반회원")) {
         member.edit();
         member.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("Anyall"));
     } else if (gubun == QStringLiteral("기간회원")) {
-        const QString gono = member.fieldByName(QStringLiteral("Gono")).asString();
-        QString low, high;
-        for (const auto &r : member.database()->rows(
-                 QStringLiteral("SELECT MIN(StartDate), MAX(EndDate) FROM Registry WHERE Gono = ? AND EndDate >= ?"),
-                 {gono, today})) {
-            low = r.value(0).toString();
-            high = r.value(1).toString();
-        }
-        member.edit();
-        member.fieldByName(QStringLiteral("StartDate")).setAsString(low);
-        member.fieldByName(QStringLiteral("EndDate")).setAsString(high);
-        const bool inPeriod = !low.isEmpty() && low <= today && today <= high;
-        member.fieldByName(QStringLiteral("Status")).setAsString(inPeriod ? QStringLiteral("True") : QStringLiteral("False"));
+        // The period, time window and status come from the enrolments still running, as when
+        // an enrolment is saved.
+        RecomputeMemberPeriod(*member.database(), member.fieldByName(QStringLiteral("Gono")).asString());
+        member.refresh();
+        return;
     } else if (gubun == QStringLiteral("쿠폰회원")) {
         member.edit();
         const bool left = member.fieldByName(QStringLiteral("Jancount")).asFloat() >= 1;
@@ -135,8 +128,6 @@ private:
 };
 
 bool hasRow(Table *t) { return t && t->active() && t->hasRow(); }
-
-QString today() { return Dates::toText(Clock::today()); }
 
 // Deletes the current row of a member's history table after correcting the member.
 template <typename DeltaOf>
@@ -203,7 +194,7 @@ bool deleteEnrolment()
         MemberTotals::apply(*member, d);
     rows->deleteRecord();
     if (hasRow(member))
-        MemberTotals::recomputeStatus(*member, today());
+        MemberTotals::recomputeStatus(*member);
     action.commit();
     return true;
 }

@@ -28,9 +28,9 @@ TotalsDelta forSale(const QString &gjong, double outPay, double inPay, double mi
 TotalsDelta forCoupon(double outPay, double cnt);
 // Puts the member row into edit state, adds the delta and saves it.
 void apply(Table &member, const TotalsDelta &d);
-// The member's Status (and for period members StartDate and EndDate) after an enrolment went,
-// from the enrolments still ending today or later.
-void recomputeStatus(Table &member, const QString &today);
+// The member's Status (and for period members the period and daily time window) after an
+// enrolment went, from the enrolments still ending today or later.
+void recomputeStatus(Table &member);
 }
 
 namespace MemberDelete {

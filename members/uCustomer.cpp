@@ -1,8 +1,10 @@
 #include "uCustomer.h"
 #include "Clock.h"
 #include "CommonUtils.h"
+#include "CouponEdit.h"
 #include "CustomerRights.h"
 #include "DataSetModel.h"
+#include "DateEdit.h"
 #include "DbControls.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
@@ -13,13 +15,16 @@
 #include "MemberDelete.h"
 #include "MemberPhoto.h"
 #include "MemberRowColor.h"
+#include "StringUtils.h"
 #include "mUrlLabel.h"
 #include "uDm.h"
 #include "uGloval.h"
 #include "uGoFind.h"
 #include "uGoInput.h"
 #include "uLogIn.h"
+#include "uProRegistry.h"
 #include "uReader.h"
+#include "uRegistry2.h"
 #include "uSeeId.h"
 #include <QAction>
 #include <QCheckBox>
@@ -802,9 +807,33 @@ void TFrmCustomer::btnEditClick()
     });
 }
 
-void TFrmCustomer::editRegistRow() {}
+void TFrmCustomer::editRegistRow()
+{
+    // The enrolment dialog saves the row and the member's totals, or drops the row.
+    ChangeEnrolment(this);
+}
 
-void TFrmCustomer::editCouponeRow() {}
+void TFrmCustomer::editCouponeRow()
+{
+    Table *sale = Dm->DbInout3;
+    const double oldAmount = sale->fieldByName(QStringLiteral("OutPay")).asFloat();
+    const double oldCount = sale->fieldByName(QStringLiteral("Cnt")).asFloat();
+    TFrmRegistry2 dlg(this);
+    dlg.edtExpireDate->setText(sale->fieldByName(QStringLiteral("ExpireDate")).asString());
+    dlg.edtGDate->setText(sale->fieldByName(QStringLiteral("GDate")).asString());
+    sale->edit();
+    try {
+        if (Dlg::execModal(&dlg) == QDialog::Accepted)
+            SaveEditedCouponSale(*sale, *Dm->DbGomast, StrRemoveAll(dlg.edtGDate->text(), QStringLiteral(" ")),
+                                 StrRemoveAll(dlg.edtExpireDate->text(), QStringLiteral(" ")), oldAmount, oldCount,
+                                 Clock::currentDateTime().time());
+    } catch (...) {
+        sale->cancel();
+        throw;
+    }
+    if (sale->state() == DataSet::dsEdit)
+        sale->cancel();
+}
 
 void TFrmCustomer::btnDeleteClick()
 {

@@ -10,6 +10,8 @@
 #include "uCustomer.h"
 #include "uGloval.h"
 #include "uGoInput.h"
+#include "uRegistry2.h"
+#include "DateEdit.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -364,13 +366,68 @@ private slots:
         QCOMPARE(readOnly, limited);
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
 
+        modal.on("FrmProRegistry", [](QDialog *d) {
+            d->reject();
+            return QDialog::Rejected;
+        });
+        modal.on("FrmRegistry2", [](QDialog *) { return QDialog::Rejected; });
         for (QWidget *g : {static_cast<QWidget *>(s.DBGridRegist), static_cast<QWidget *>(s.DBGridCoupone)}) {
             f.dialogs.clear();
+            modal.opened.clear();
             s.pgSalesInfo->setCurrentWidget(g->parentWidget());
             g->setFocus();
             s.btnEditClick();
             QCOMPARE(f.dialogs.lastText(), limited ? QStringLiteral("사용할 권한이 없습니다.") : QString());
+            QCOMPARE(modal.opened.size(), limited ? 0 : 1);
+            QCOMPARE(Dm->DbRegistry->state(), DataSet::dsBrowse);
+            QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
         }
+        QCOMPARE(modal.unexpected, QStringList());
+    }
+
+    void editCouponSale_data()
+    {
+        QTest::addColumn<QString>("newExpiry");
+        QTest::addColumn<QString>("memberExpiry");
+        QTest::addRow("latest of all sales") << "2027-01-15" << "2027-05-31";
+        QTest::addRow("this sale now the latest") << "2027-09-30" << "2027-09-30";
+    }
+
+    void editCouponSale()
+    {
+        QFETCH(QString, newExpiry);
+        QFETCH(QString, memberExpiry);
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Gubun", "쿠폰회원"}, {"OutPay", 150000}, {"OutCount", 20},
+                              {"JanCount", 12}, {"ExpireDate", "2027-05-31"}});
+        addRow(Dm->DbInout3, {{"Gono", "00001"}, {"GDate", "2026-10-01"}, {"OutPay", 50000}, {"Cnt", 10},
+                              {"ExpireDate", "2027-05-31"}});
+        addRow(Dm->DbInout3, {{"Gono", "00001"}, {"GDate", "2026-12-01"}, {"OutPay", 100000}, {"Cnt", 10},
+                              {"ExpireDate", "2027-03-01"}});
+        TestSupport::ModalScript modal;
+        modal.on("FrmRegistry2", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmRegistry2 *>(d);
+            [&] { QCOMPARE(dlg->edtGDate->text(), QStringLiteral("2026-12-01")); }();
+            [&] { QCOMPARE(dlg->edtExpireDate->text(), QStringLiteral("2027-03-01")); }();
+            Dm->DbInout3->fieldByName("Cnt").setAsInteger(8);
+            Dm->DbInout3->fieldByName("OutPay").setAsFloat(90000);
+            dlg->edtGDate->setText("2026-12-02");
+            dlg->edtExpireDate->setText(newExpiry);
+            return QDialog::Accepted;
+        });
+        TFrmCustomer s;
+        showAndFocus(s, s.DBGridCoupone);
+        s.btnEditClick();
+        Table *m = Dm->DbGomast;
+        QCOMPARE(m->fieldByName("OutPay").asFloat(), 140000.0);
+        QCOMPARE(m->fieldByName("OutCount").asFloat(), 18.0);
+        QCOMPARE(m->fieldByName("JanCount").asFloat(), 10.0);
+        QCOMPARE(m->fieldByName("ExpireDate").asString(), memberExpiry);
+        const auto row = Dm->Database.rows("SELECT GDate, GMonth, GWeek, GTime, ExpireDate, Cnt FROM Inout3 WHERE GDate = '2026-12-02'");
+        QCOMPARE(row.size(), size_t(1));
+        QCOMPARE(row[0], (QVariantList{"2026-12-02", "2026-12", "수", "10:00", newExpiry, 8}));
+        QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
     }
 
     void photos()

@@ -97,8 +97,10 @@ private slots:
             << QVariantMap{{"Status", "True"}, {"StartDate", "2026-01-01"}};
         QTest::addRow("period member's enrolment, an older one still running")
             << "enrolment" << "기간회원"
-            << QVariantMap{{"Outpay", 10000}, {"StartDate", "2026-12-01"}, {"EndDate", "2027-06-30"}}
-            << QVariantMap{{"OutPay", 90000.0}, {"StartDate", "2026-11-01"}, {"EndDate", "2026-12-31"}, {"Status", "True"}};
+            << QVariantMap{{"Outpay", 10000}, {"StartDate", "2026-12-01"}, {"EndDate", "2027-06-30"},
+                           {"StartTime", "05:00"}, {"EndTime", "23:00"}}
+            << QVariantMap{{"OutPay", 90000.0}, {"StartDate", "2026-11-01"}, {"EndDate", "2026-12-31"},
+                           {"StartTime", "06:00"}, {"EndTime", "22:00"}, {"Status", "True"}};
         QTest::addRow("day ticket") << "ticket" << "일반회원" << QVariantMap{{"OutPay", 9000}} << kTotals;
         QTest::addRow("locker log") << "locker" << "일반회원" << QVariantMap{{"Gubun", "대여"}, {"Pay", 10000}} << kTotals;
     }
@@ -124,7 +126,7 @@ private slots:
         // An older row that must stay, then the row to delete, which the grid shows first.
         QVariantMap older{{"Gono", "00001"}, {"GDate", "2026-11-01"}, {"InDate", "2026-11-01"}};
         if (kind == "enrolment")
-            older.insert({{"StartDate", "2026-11-01"}, {"EndDate", "2026-12-31"}});
+            older.insert({{"StartDate", "2026-11-01"}, {"EndDate", "2026-12-31"}, {"StartTime", "06:00"}, {"EndTime", "22:00"}});
         QVariantMap doomed = row;
         doomed.insert({{"Gono", "00001"}, {"GDate", "2026-12-16"}, {"InDate", "2026-12-16"}});
         for (auto *values : {&older, &doomed}) {
