@@ -1,5 +1,6 @@
 #include "DbControls.h"
 #include "DataSetModel.h"
+#include "Dialogs.h"
 #include "IniFile.h"
 #include "KorCodec.h"
 #include <QHeaderView>
@@ -93,9 +94,11 @@ void writeGuardedImpl(bool &loading, F &&write)
     loading = true;
     try {
         write();
-    } catch (...) {
+    } catch (const DbError &e) {
+        // Nothing may escape a slot: the value stays unwritten and the user is told why.
         loading = false;
-        throw;
+        Dlg::error(e.message());
+        return;
     }
     loading = false;
 }
@@ -142,25 +145,29 @@ void DbEdit::userEdited(const QString &text)
 {
     if (m_loading)
         return;
+    Field f = m_link->field();
+    QString t = text;
+    if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I')) {
+        t.remove(QLatin1Char(','));
+        t = t.trimmed();
+        if (t == QLatin1String("-"))
+            t.clear();
+        bool ok = t.isEmpty();
+        if (!ok && f.info().type == 'I')
+            t.toLongLong(&ok);
+        else if (!ok)
+            t.toDouble(&ok);
+        if (!ok)
+            return; // not a number (yet): keep what is typed, write nothing
+    }
     m_loading = true;
     try {
-        Field f = m_link->field();
-        QString t = text;
-        if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I')) {
-            t.remove(QLatin1Char(','));
-            bool ok = false;
-            t.trimmed().toDouble(&ok);
-            if (!ok && !t.trimmed().isEmpty() && t.trimmed() != QLatin1String("-")) {
-                m_loading = false;
-                return; // not a number yet: keep what is typed, write nothing
-            }
-            if (t.trimmed() == QLatin1String("-"))
-                t.clear();
-        }
         m_link->write(t);
-    } catch (...) {
+    } catch (const DbError &e) {
+        // Nothing may escape a slot: the value stays unwritten and the user is told why.
         m_loading = false;
-        throw;
+        Dlg::error(e.message());
+        return;
     }
     m_loading = false;
 }
@@ -303,6 +310,13 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsMovable(true);
     connect(this, &QTableView::doubleClicked, this, &DbGrid::rowActivated);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_applyingWidths || !m_model || !m_ds)
+            return;
+        int f = m_model->fieldAt(logical);
+        if (f >= 0)
+            m_keptWidths.insert(m_ds->fieldInfo(f).name.toLower(), size);
+    });
 }
 
 void DbGrid::setDataSet(DataSet *ds)
@@ -310,6 +324,7 @@ void DbGrid::setDataSet(DataSet *ds)
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
+    m_keptWidths.clear();
     delete m_model;
     m_model = new DataSetModel(ds, this);
     setModel(m_model);
@@ -340,8 +355,14 @@ void DbGrid::applyWidths()
     if (!m_model || !m_ds)
         return;
     int cw = fontMetrics().averageCharWidth();
+    m_applyingWidths = true;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int f = m_model->fieldAt(c);
+        auto kept = m_keptWidths.constFind(m_ds->fieldInfo(f).name.toLower());
+        if (kept != m_keptWidths.constEnd()) {
+            setColumnWidth(c, *kept);
+            continue;
+        }
         int w = m_ds->fieldInfo(f).width;
         if (w <= 0) {
             const FieldInfo &fi = m_ds->fieldInfo(f);
@@ -350,6 +371,7 @@ void DbGrid::applyWidths()
         }
         setColumnWidth(c, w * cw + 12);
     }
+    m_applyingWidths = false;
 }
 
 void DbGrid::syncFromDataSet()

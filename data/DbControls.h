@@ -1,6 +1,7 @@
 #pragma once
 #include "DataSet.h"
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,10 @@ private:
     QPointer<DataSet> m_ds;
     DataSetModel *m_model = nullptr;
     bool m_syncing = false;
+    // Widths given by the user or a restored layout, by field name: the rows changing (a reset
+    // of the model) must not put the columns back to their default widths.
+    QHash<QString, int> m_keptWidths;
+    bool m_applyingWidths = false;
 };
 
 // Limits a line edit to a number of code-page bytes.

@@ -2,6 +2,7 @@
 #include "Catalogue.h"
 #include "DbError.h"
 #include "SqliteDb.h"
+#include <sqlite3.h>
 #include "EngineServices.h"
 
 int TParadoxChange::FieldTypeToBde(int fieldType)
@@ -88,6 +89,13 @@ void TParadoxChange::RestructureField(const QString &fieldName, const Change &ch
                 decl = decl.left(decl.indexOf(QLatin1Char('('))) + QStringLiteral("(%1)").arg(change.length);
         }
         QString def = SqliteDb::quoteIdent(name) + QLatin1Char(' ') + decl;
+        // The column's own collation (text compares without case) survives the rebuild.
+        const char *collation = nullptr;
+        if (sqlite3_table_column_metadata(m_db.handle(), nullptr, table.toUtf8().constData(),
+                                          cols[i][0].toString().toUtf8().constData(), nullptr, &collation,
+                                          nullptr, nullptr, nullptr) == SQLITE_OK
+            && collation && qstricmp(collation, "BINARY") != 0)
+            def += QStringLiteral(" COLLATE ") + QString::fromLatin1(collation);
         if (pk && decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
             def += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
         else if (pk)

@@ -61,7 +61,9 @@ QString columnSql(const Catalogue::FieldDef &f, bool primaryKey)
 {
     QString decl;
     switch (f.type) {
-    case 'A': decl = QStringLiteral("VARCHAR(%1)").arg(f.size); break;
+    // Text compares without regard to letter case, as the desk's tables always did; it also lets
+    // a plain "Gono = ?" use the case-blind indexes.
+    case 'A': decl = QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(f.size); break;
     case 'N': decl = QStringLiteral("FLOAT"); break;
     case 'I': decl = QStringLiteral("INTEGER"); break;
     case 'L': decl = QStringLiteral("BOOLEAN"); break;

@@ -304,37 +304,6 @@ QVector<QVariant> Table::keyOf(const QVector<QVariant> &row) const
     return k;
 }
 
-// One of the seekable pieces of "after this key": equal on the first `level` order fields and
-// later on the next one (or on rowid when level == number of order fields).
-static QString segment(const std::vector<QString> &exprs, const std::vector<bool> &desc,
-                       const QVector<QVariant> &key, qint64 rowid, int level, bool after, QVariantList &params)
-{
-    QStringList parts;
-    for (int j = 0; j < level; ++j) {
-        if (key[j].isNull() || key[j].toString().isEmpty()) {
-            parts << exprs[j] + QStringLiteral(" IS NULL");
-        } else {
-            parts << exprs[j] + QStringLiteral(" = ?");
-            params << key[j];
-        }
-    }
-    if (level == int(exprs.size())) {
-        parts << (after ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?"));
-        params << rowid;
-    } else {
-        bool greater = after != desc[level];
-        const QVariant &v = key[level];
-        bool null = v.isNull() || v.toString().isEmpty();
-        if (greater)
-            parts << (null ? exprs[level] + QStringLiteral(" IS NOT NULL") : exprs[level] + QStringLiteral(" > ?"));
-        else
-            parts << (null ? QStringLiteral("0") : QLatin1Char('(') + exprs[level] + QStringLiteral(" < ? OR ") + exprs[level] + QStringLiteral(" IS NULL)"));
-        if (!null)
-            params << v;
-    }
-    return parts.join(QStringLiteral(" AND "));
-}
-
 void Table::orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const
 {
     for (const auto &o : m_order) {
@@ -343,15 +312,79 @@ void Table::orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) c
     }
 }
 
-QString Table::keyCondition(const QVector<QVariant> &key, qint64 rowid, bool after, QVariantList &params) const
+static bool isEmptyKey(const QVariant &v) { return v.isNull() || v.toString().isEmpty(); }
+
+// "Equal on the first `level` order fields".
+static void equalPrefix(const std::vector<QString> &exprs, const QVector<QVariant> &key, int level,
+                        QStringList &parts, QVariantList &params)
+{
+    for (int j = 0; j < level; ++j) {
+        if (isEmptyKey(key[j])) {
+            parts << exprs[j] + QStringLiteral(" IS NULL");
+        } else {
+            parts << exprs[j] + QStringLiteral(" = ?");
+            params << key[j];
+        }
+    }
+}
+
+// The rows after (or before) a key in the current order, as pieces in visiting order. Each
+// piece is equal on a prefix of the order fields and beyond the key on the next one (or on the
+// row number), so every statement is one index seek: the most equal piece comes first.
+std::vector<Table::Cond> Table::besideConditions(const QVector<QVariant> &key, qint64 rowid, bool after) const
 {
     std::vector<QString> exprs;
     std::vector<bool> desc;
     orderColumns(exprs, desc);
-    QStringList ors;
-    for (int level = int(exprs.size()); level >= 0; --level)
-        ors << QLatin1Char('(') + segment(exprs, desc, key, rowid, level, after, params) + QLatin1Char(')');
-    return QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    int detailCol = m_master ? fieldIndex(m_detailField) : -1;
+    std::vector<Cond> out;
+    for (int level = int(exprs.size()); level >= 0; --level) {
+        Cond c;
+        QStringList parts;
+        equalPrefix(exprs, key, level, parts, c.params);
+        if (level == int(exprs.size())) {
+            parts << (after ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?"));
+            c.params << rowid;
+            c.sql = parts.join(QStringLiteral(" AND "));
+            out.push_back(c);
+            continue;
+        }
+        if (m_order[level].col == detailCol)
+            continue; // the master pins this field: nothing lies beyond it
+        bool greater = after != desc[level];
+        const QVariant &v = key[level];
+        bool null = isEmptyKey(v);
+        if (greater) {
+            parts << (null ? exprs[level] + QStringLiteral(" IS NOT NULL") : exprs[level] + QStringLiteral(" > ?"));
+            if (!null)
+                c.params << v;
+            c.sql = parts.join(QStringLiteral(" AND "));
+            out.push_back(c);
+        } else if (!null) {
+            // Smaller values come first, then the empty ones (they sort below everything).
+            Cond smaller = c, empty = c;
+            smaller.sql = (QStringList(parts) << exprs[level] + QStringLiteral(" < ?")).join(QStringLiteral(" AND "));
+            smaller.params << v;
+            empty.sql = (QStringList(parts) << exprs[level] + QStringLiteral(" IS NULL")).join(QStringLiteral(" AND "));
+            out.push_back(smaller);
+            out.push_back(empty);
+        }
+    }
+    return out;
+}
+
+std::vector<DataSet::Row> Table::fetchBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, bool *complete)
+{
+    std::vector<Row> out;
+    for (const auto &c : besideConditions(key, rowid, after)) {
+        if (int(out.size()) >= limit)
+            break;
+        for (auto &r : fetch(c.sql, c.params, !after, limit - int(out.size())))
+            out.push_back(std::move(r));
+    }
+    if (complete)
+        *complete = int(out.size()) < limit;
+    return out;
 }
 
 DataSet::Row Table::readRow(sqlite3_stmt *st) const
@@ -405,22 +438,6 @@ bool Table::fetchOne(const QString &where, const QVariantList &params, bool reve
     return true;
 }
 
-// Rows after (or before) a key, read piece by piece so that every statement is an index seek.
-static std::vector<DataSet::Row> fetchBeside(Table &t, const std::function<std::vector<DataSet::Row>(const QString &, const QVariantList &, int)> &run,
-                                             int levels, const std::function<QString(int, QVariantList &)> &seg, int limit)
-{
-    std::vector<DataSet::Row> out;
-    for (int level = levels; level >= 0 && int(out.size()) < limit; --level) {
-        QVariantList params;
-        QString w = seg(level, params);
-        auto part = run(w, params, limit - int(out.size()));
-        for (auto &r : part)
-            out.push_back(std::move(r));
-    }
-    (void)t;
-    return out;
-}
-
 void Table::positionAt(const Row &r, bool scroll)
 {
     setCurrent(r);
@@ -451,6 +468,7 @@ void Table::first()
     }
     Row r = std::move(rows.front());
     m_aheadStamp = sqlite3_total_changes(m_db->handle());
+    m_aheadComplete = int(rows.size()) < kAhead;
     for (size_t i = 1; i < rows.size(); ++i)
         m_ahead.push_back(std::move(rows[i]));
     positionAt(r, false);
@@ -483,21 +501,15 @@ void Table::next()
         m_eof = true;
         return;
     }
-    if (!m_ahead.empty() && m_aheadStamp != sqlite3_total_changes(m_db->handle()))
+    int stamp = sqlite3_total_changes(m_db->handle());
+    if (m_aheadStamp != stamp)
         invalidateAhead(); // rows changed through another cursor since they were read
-    if (m_ahead.empty()) {
-        m_aheadStamp = sqlite3_total_changes(m_db->handle());
-        std::vector<QString> exprs;
-        std::vector<bool> desc;
-        orderColumns(exprs, desc);
-        QVector<QVariant> key = keyOf(m_cur);
-        qint64 rowid = m_rowid;
-        auto rows = fetchBeside(*this, [&](const QString &w, const QVariantList &p, int lim) { return fetch(w, p, false, lim); },
-                                int(exprs.size()),
-                                [&](int level, QVariantList &p) { return segment(exprs, desc, key, rowid, level, true, p); },
-                                kAhead);
-        for (auto &r : rows)
+    if (m_ahead.empty() && !m_aheadComplete) {
+        m_aheadStamp = stamp;
+        bool complete = false;
+        for (auto &r : fetchBeside(keyOf(m_cur), m_rowid, true, kAhead, &complete))
             m_ahead.push_back(std::move(r));
+        m_aheadComplete = complete;
     }
     if (m_ahead.empty()) {
         m_eof = true;
@@ -518,14 +530,7 @@ void Table::prior()
         m_bof = true;
         return;
     }
-    std::vector<QString> exprs;
-    std::vector<bool> desc;
-    orderColumns(exprs, desc);
-    QVector<QVariant> key = keyOf(m_cur);
-    qint64 rowid = m_rowid;
-    auto rows = fetchBeside(*this, [&](const QString &w, const QVariantList &p, int lim) { return fetch(w, p, true, lim); },
-                            int(exprs.size()),
-                            [&](int level, QVariantList &p) { return segment(exprs, desc, key, rowid, level, false, p); }, 1);
+    auto rows = fetchBeside(keyOf(m_cur), m_rowid, false, 1);
     if (rows.empty()) {
         m_bof = true;
         return;
@@ -548,11 +553,17 @@ int Table::recNo()
 {
     if (!active() || !m_hasRow || m_state == dsInsert)
         return -1;
-    QVariantList params;
-    QString where = baseWhere(params);
-    QString cond = keyCondition(keyOf(m_saved.isEmpty() || m_state == dsBrowse ? m_cur : m_saved), m_rowid, false, params);
-    return m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ") + where
-                            + QStringLiteral(" AND ") + cond, params).toInt();
+    // Rows before the current one, counted piece by piece (each piece is an index range).
+    QVector<QVariant> key = keyOf(m_state == dsBrowse || m_saved.isEmpty() ? m_cur : m_saved);
+    int n = 0;
+    for (const auto &c : besideConditions(key, m_rowid, false)) {
+        QVariantList params;
+        QString where = baseWhere(params);
+        params << c.params;
+        n += m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ") + where
+                              + QStringLiteral(" AND ") + c.sql, params).toInt();
+    }
+    return n;
 }
 
 std::vector<DataSet::Row> Table::fetchRows(int offset, int count)
@@ -595,11 +606,9 @@ void Table::refresh()
         setCurrent(r);
     } else if (m_hasRow) {
         // The current row is gone: take the one that followed it.
-        QVector<QVariant> key = keyOf(m_cur);
-        QVariantList p;
-        QString cond = keyCondition(key, m_rowid, true, p);
-        if (fetchOne(cond, p, false, r))
-            setCurrent(r);
+        auto rows = fetchBeside(keyOf(m_cur), m_rowid, true, 1);
+        if (!rows.empty())
+            setCurrent(rows.front());
         else if (fetchOne({}, {}, true, r))
             setCurrent(r);
         else
@@ -761,16 +770,13 @@ void Table::deleteRecord()
     qint64 rowid = m_rowid;
     m_db->exec(QStringLiteral("DELETE FROM ") + quotedTable() + QStringLiteral(" WHERE rowid = ?"), {rowid});
     // The row that followed takes its place; at the end, the one before.
-    QVariantList p;
-    Row r;
-    QString after = keyCondition(key, rowid, true, p);
-    if (fetchOne(after, p, false, r)) {
-        positionAt(r, false);
+    auto after = fetchBeside(key, rowid, true, 1);
+    if (!after.empty()) {
+        positionAt(after.front(), false);
     } else {
-        QVariantList p2;
-        QString before = keyCondition(key, rowid, false, p2);
-        if (fetchOne(before, p2, true, r)) {
-            positionAt(r, false);
+        auto before = fetchBeside(key, rowid, false, 1);
+        if (!before.empty()) {
+            positionAt(before.front(), false);
             m_eof = true;
         } else {
             clearCurrent();
@@ -827,35 +833,64 @@ bool Table::findNearest(const QVariantList &values)
     int k = std::min(int(values.size()), int(m_order.size()));
     std::vector<QString> exprs;
     std::vector<bool> desc;
+    orderColumns(exprs, desc);
     QVector<QVariant> key;
-    for (int i = 0; i < k; ++i) {
-        exprs.push_back(colExpr(m_columns[m_order[i].col], m_order[i].nocase));
-        desc.push_back(m_order[i].desc);
+    for (int i = 0; i < k; ++i)
         key << convertForField(m_fields[m_order[i].col], values[i]);
-    }
     invalidateAhead();
-    // Equal on all given fields first, then later on the last, the one before, and so on.
-    for (int level = k; level >= 0; --level) {
-        QVariantList p;
-        QString w;
-        if (level == k) {
-            QStringList parts;
-            for (int j = 0; j < k; ++j) {
-                if (key[j].isNull()) {
-                    parts << exprs[j] + QStringLiteral(" IS NULL");
-                } else {
-                    parts << exprs[j] + QStringLiteral(" = ?");
-                    p << key[j];
-                }
-            }
-            if (parts.isEmpty())
+    // The first row not before the key: equal on the given fields or beyond the last of them
+    // (one seek when that value is given), then beyond an earlier field, and so on.
+    std::vector<Cond> conds;
+    for (int level = k - 1; level >= 0; --level) {
+        Cond c;
+        QStringList parts;
+        equalPrefix(exprs, key, level, parts, c.params);
+        const QVariant &v = key[level];
+        bool null = isEmptyKey(v);
+        if (level == k - 1) {
+            if (null && !desc[level]) { // an empty value is not after anything
+                c.sql = parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
+                conds.push_back(c);
                 continue;
-            w = parts.join(QStringLiteral(" AND "));
-        } else {
-            w = segment(exprs, desc, key, 0, level, true, p);
+            }
+            Cond e = c;
+            if (null) {
+                parts << exprs[level] + QStringLiteral(" IS NULL");
+            } else {
+                parts << exprs[level] + (desc[level] ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"));
+                c.params << v;
+            }
+            c.sql = parts.join(QStringLiteral(" AND "));
+            conds.push_back(c);
+            if (!null && desc[level]) { // in a descending order the empty values come last
+                QStringList ep;
+                QVariantList none;
+                equalPrefix(exprs, key, level, ep, none);
+                e.sql = (ep << exprs[level] + QStringLiteral(" IS NULL")).join(QStringLiteral(" AND "));
+                conds.push_back(e);
+            }
+            continue;
         }
+        if (desc[level]) {
+            if (null)
+                continue;
+            Cond smaller = c, empty = c;
+            smaller.sql = (QStringList(parts) << exprs[level] + QStringLiteral(" < ?")).join(QStringLiteral(" AND "));
+            smaller.params << v;
+            empty.sql = (QStringList(parts) << exprs[level] + QStringLiteral(" IS NULL")).join(QStringLiteral(" AND "));
+            conds.push_back(smaller);
+            conds.push_back(empty);
+        } else {
+            parts << (null ? exprs[level] + QStringLiteral(" IS NOT NULL") : exprs[level] + QStringLiteral(" > ?"));
+            if (!null)
+                c.params << v;
+            c.sql = parts.join(QStringLiteral(" AND "));
+            conds.push_back(c);
+        }
+    }
+    for (const auto &c : conds) {
         Row r;
-        if (fetchOne(w, p, false, r)) {
+        if (fetchOne(c.sql, c.params, false, r)) {
             positionAt(r);
             return true;
         }
@@ -883,19 +918,35 @@ bool Table::locate(const QString &fieldNames, const QVariantList &values, int op
         int c = fieldIndex(names[i].trimmed());
         if (c < 0)
             throw DbError(QStringLiteral("Field '%1' not found").arg(names[i]));
-        QString e = colExpr(m_columns[c], nocase);
+        bool text = m_fields[c].type == 'A' || m_fields[c].type == 'M';
+        QString col = SqliteDb::quoteIdent(m_columns[c]);
         QVariant v = i < values.size() ? values[i] : QVariant();
         QVariant cv = convertForField(m_fields[c], v);
         if (cv.isNull()) {
-            parts << e + QStringLiteral(" IS NULL");
-        } else if ((options & loPartialKey) && (m_fields[c].type == 'A' || m_fields[c].type == 'M')) {
+            parts << col + QStringLiteral(" IS NULL");
+        } else if (!text) {
+            parts << col + QStringLiteral(" = ?");
+            params << cv;
+        } else if (options & loPartialKey) {
+            // A range on the case-blind index finds the candidates, the prefix test decides.
             QString s = cv.toString();
-            parts << QStringLiteral("substr(") + SqliteDb::quoteIdent(m_columns[c]) + QStringLiteral(", 1, ?)")
-                         + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString()) + QStringLiteral(" = ?");
+            QString low = s.toLower();
+            QString high = low;
+            if (!high.isEmpty() && high.back().unicode() < 0xFFFF) {
+                high.back() = QChar(char16_t(high.back().unicode() + 1));
+                parts << col + QStringLiteral(" COLLATE NOCASE >= ?") << col + QStringLiteral(" COLLATE NOCASE < ?");
+                params << low << high;
+            }
+            parts << QStringLiteral("substr(") + col + QStringLiteral(", 1, ?)")
+                         + (nocase ? QStringLiteral(" COLLATE NOCASE") : QStringLiteral(" COLLATE BINARY")) + QStringLiteral(" = ?");
             params << s.size() << s;
         } else {
-            parts << e + QStringLiteral(" = ?");
+            parts << col + QStringLiteral(" COLLATE NOCASE = ?");
             params << cv;
+            if (!nocase) {
+                parts << col + QStringLiteral(" COLLATE BINARY = ?");
+                params << cv;
+            }
         }
     }
     Row r;

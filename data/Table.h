@@ -78,7 +78,9 @@ private:
     // Base condition (master, range, filter), with its parameters appended to params.
     QString baseWhere(QVariantList &params) const;
     // Rows strictly after (or before) the given key in the current order.
-    QString keyCondition(const QVector<QVariant> &key, qint64 rowid, bool after, QVariantList &params) const;
+    struct Cond { QString sql; QVariantList params; };
+    std::vector<Cond> besideConditions(const QVector<QVariant> &key, qint64 rowid, bool after) const;
+    std::vector<Row> fetchBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, bool *complete = nullptr);
     QVector<QVariant> keyOf(const QVector<QVariant> &row) const;
     void orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const;
     bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);
@@ -86,7 +88,7 @@ private:
     Row readRow(struct sqlite3_stmt *st) const;
     void positionAt(const Row &r, bool scroll = true);
     void becomeEmpty();
-    void invalidateAhead() { m_ahead.clear(); }
+    void invalidateAhead() { m_ahead.clear(); m_aheadComplete = false; }
     void masterMoved();
     QVariant masterValue() const;
     void requireActive() const;
@@ -108,4 +110,5 @@ private:
     int m_pkCol = -1;  // the autoincrement key column, -1 when the table has none
     std::deque<Row> m_ahead; // rows read ahead after the current one
     int m_aheadStamp = 0;    // change count of the connection when m_ahead was read
+    bool m_aheadComplete = false; // m_ahead holds every row up to the end
 };

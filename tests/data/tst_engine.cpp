@@ -42,6 +42,12 @@ private slots:
         QCOMPARE(g->fieldByName("Incount").asFloat(), 0.0);
         QCOMPARE(g->fieldByName("MiPay").asFloat(), 1500.0);
         QCOMPARE(g->fieldByName("MiPay").displayText(), QStringLiteral("1,500"));
+        // Text compares without letter case, in plain SQL too (the indexes serve "Gono = ?").
+        g->edit();
+        g->fieldByName("NameEng").setAsString("Hong");
+        g->post();
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Gomast WHERE NameEng = 'HONG'").toInt(), 1);
+        QVERIFY(Dm->Database.rows("EXPLAIN QUERY PLAN SELECT * FROM Visit WHERE Gono = ?", {"00012"})[0][3].toString().contains("SEARCH"));
         // A never-visited member is not "before" a date: NULL compares as nothing.
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Gomast WHERE LastDate < '2026-01-01'").toInt(), 0);
         // Text longer than the field keeps whole characters only (Name is 20 code-page bytes).

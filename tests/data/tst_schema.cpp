@@ -188,7 +188,10 @@ private slots:
         TParadoxChange change(Dm->Database);
         change.TableName = "Zipcode.db";
         change.ChangeFieldSize("Dong", 60);
+        Dm->Database.exec("UPDATE Zipcode SET Ri = 'abc'");
         change.ChangeFieldName("Ri", "Village");
+        // Text still compares without letter case after the rebuild.
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Zipcode WHERE Village = 'ABC'").toInt(), 1);
         QCOMPARE(Dm->Database.scalar("SELECT Dong FROM Zipcode WHERE Zipcode='100011'").toString(), QStringLiteral("명동"));
         QVERIFY(Dm->Database.indexNames("Zipcode").contains("Zipcode_Idong"));
         QVERIFY(Dm->Database.columnNames("Zipcode").contains("Village"));
