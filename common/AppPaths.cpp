@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace AppPaths {
@@ -32,6 +33,19 @@ QString programFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
+}
+
+void installDefaults()
+{
+    QDir src(programFolder() + QStringLiteral("/defaults"));
+    const auto files = src.entryInfoList(QDir::Files);
+    for (const QFileInfo &fi : files) {
+        QString target = homeFile(fi.fileName());
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::copy(fi.absoluteFilePath(), target))
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 } // namespace AppPaths

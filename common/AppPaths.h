@@ -10,4 +10,7 @@ QString defaultDataFolder();          // home() + "/Data"
 QString imagesFolderFor(const QString &dataFolder); // "<parent of data>/Images/"
 QString soundFolder();                // home() + "/sound"
 QString programFolder();              // folder of the running executable
+// Copies each delivered settings file ("<program folder>/defaults/*") into the home folder
+// where it is still missing, owner-only (some of them hold secrets).
+void installDefaults();
 }

@@ -1,4 +1,5 @@
 #include "StartUp.h"
+#include "AppPaths.h"
 #include "CryptoUtils.h"
 #include "DbError.h"
 #include "Dialogs.h"
@@ -9,13 +10,16 @@
 #include "uLogIn.h"
 #include "uMain.h"
 #include "uSplash.h"
+#include "uGoInput.h"
 #include <QApplication>
 #include <memory>
 
 int RunVantorel(QApplication &app)
 {
     KorFont::installSubstitutions();
+    AppPaths::installDefaults();
     CreateGlobalCrypto();
+    RegisterMemberEntryDialog();
 
     auto splash = std::make_unique<TFrmSplash>();
     splash->show();
