@@ -245,6 +245,10 @@ private slots:
         const int nameCol = s.DBGridCust->dataModel()->columnOfField("Name");
         QCOMPARE(s.DBGridCust->horizontalHeader()->visualIndex(nameCol), 0);
         QCOMPARE(s.DBGridCust->columnWidth(nameCol), 177);
+        // The layout outlives changes of the rows.
+        addRow(Dm->DbGomast, {{"Gono", "00009"}, {"Name", "새회원"}});
+        QCOMPARE(s.DBGridCust->horizontalHeader()->visualIndex(nameCol), 0);
+        QCOMPARE(s.DBGridCust->columnWidth(nameCol), 177);
     }
 
     void newMember_data()

@@ -85,6 +85,9 @@ private slots:
         QCOMPARE(listed(dlg), found);
         QVERIFY(f.dialogs.shown.isEmpty());
         QCOMPARE(dlg.DBGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("회원번호"));
+        // Widths in characters: a telephone column is wider than the number column.
+        DataSetModel *m = dlg.DBGrid->dataModel();
+        QVERIFY(dlg.DBGrid->columnWidth(m->columnOfField("Tel1")) > dlg.DBGrid->columnWidth(m->columnOfField("Gono")));
     }
 
     void cleanedTextIsShownUntilEnterEmptiesIt()
