@@ -129,8 +129,8 @@ public slots:
     void banner2Click();
     void banner3Click();
 
-    // Desk actions, the devices and the lockers come with their own work; their commands exist
-    // already so that rights and keys reach them.
+    // Desk actions: check-in, registration, payment, sales, day ticket, cloth, photo, SMS.
+    // The lockers' commands exist already so that rights and keys reach them.
     void btnVisitClick();
     void btnRegistryClick();
     void btnInPayClick();
@@ -178,6 +178,11 @@ private:
     void openNotice(const QString &path);
     void editCouponeRow();
     void editRegistRow();
+    // The check-in of the current member, whichever way it was asked for.
+    void checkIn();
+    void goodsSale();
+    // A number typed by a keyboard-wedge reader and ended with Enter.
+    void lookUpTypedNumber(const QString &typed);
     // Runs a command; an error of the engine or of a file is shown, as the desk always showed them.
     void run(const std::function<void()> &command);
 

@@ -1,0 +1,105 @@
+#include "DeskActions.h"
+#include "Clock.h"
+#include "DeviceParsers.h"
+#include "SqliteDb.h"
+#include "StringUtils.h"
+#include "Table.h"
+#include "uDm.h"
+#include <QDateTime>
+#include <Qt>
+
+DeskDialogs &deskDialogs()
+{
+    static DeskDialogs dialogs;
+    return dialogs;
+}
+
+namespace Wedge {
+
+Action keyPress(QString &keyIn, int key, const QString &text)
+{
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')) {
+        keyIn += text;
+        return Action::Digit;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return keyIn.isEmpty() ? Action::CheckInCurrent : Action::LookUp;
+    return Action::None;
+}
+
+QString number(const QString &keyIn)
+{
+    Table *setup = Dm->DbSetUp;
+    setup->first();
+    if (setup->isEmpty())
+        return CutCardNo(keyIn, 1, 5); // the readers' own defaults
+    return CutCardNo(keyIn, setup->fieldByName(QStringLiteral("ReadStart")).asInteger(),
+                     setup->fieldByName(QStringLiteral("ReadEnd")).asInteger());
+}
+
+} // namespace Wedge
+
+bool FindMemberByNumber(const QString &gono)
+{
+    Table *g = Dm->DbGomast;
+    g->setIndexName(QStringLiteral("IGono"));
+    // An empty key would find a member stored without a number.
+    if (gono.isEmpty())
+        return false;
+    return g->findKey({gono});
+}
+
+PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const QString &payKind)
+{
+    PaymentTotals t{miPay - inPay, bonusJanPay, 0};
+    if (payKind == QStringLiteral("적립금")) {
+        t.bonusJanPay -= inPay;
+        t.point = -inPay;
+    }
+    return t;
+}
+
+void SavePayment(Table &row, Table &member, const QString &date, const QString &payKind, const QDateTime &now)
+{
+    bool posted = false;
+    try {
+        Transaction tx(*row.database());
+        const QDate d = Dates::fromText(date);
+        const double inPay = row.fieldByName(QStringLiteral("InPay")).asFloat();
+        const PaymentTotals after = ApplyPayment(member.fieldByName(QStringLiteral("MiPay")).asFloat(),
+                                                 member.fieldByName(QStringLiteral("BonusJanPay")).asFloat(), inPay,
+                                                 payKind);
+        row.fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("입금"));
+        row.fieldByName(QStringLiteral("PayGubun")).setAsString(payKind);
+        row.fieldByName(QStringLiteral("GDate")).setAsString(date);
+        row.fieldByName(QStringLiteral("GWeek")).setAsString(d.isValid() ? KorWeekDay(d) : QString());
+        row.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now.time()));
+        for (const char *f : {"Danga", "Su", "OutPay", "MiPay"})
+            row.fieldByName(QLatin1String(f)).setAsFloat(0);
+        row.fieldByName(QStringLiteral("Point")).setAsFloat(after.point);
+        row.post();
+        posted = true;
+
+        member.edit();
+        member.fieldByName(QStringLiteral("LastDate")).setAsString(Dates::toText(now.date()));
+        member.fieldByName(QStringLiteral("MiPay")).setAsFloat(after.miPay);
+        member.fieldByName(QStringLiteral("BonusJanPay")).setAsFloat(after.bonusJanPay);
+        member.post();
+        tx.commit();
+    } catch (...) {
+        if (member.state() == DataSet::dsEdit)
+            member.cancel();
+        if (posted)
+            row.refresh(); // the rolled-back row is gone again
+        throw;
+    }
+}
+
+QString NextClothMark(const QString &cloth)
+{
+    if (cloth == QStringLiteral("대여"))
+        return QString();
+    if (cloth.isEmpty())
+        return QStringLiteral("대여");
+    return cloth;
+}

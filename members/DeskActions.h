@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QDateTime;
+class QWidget;
+class Table;
+
+// The desk's commands on the member screen that decide something, without widgets.
+
+// Dialogs that the member screen opens but that live with their own screens: the unit that owns
+// each dialog sets its entry here once at start-up. While an entry is unset its command does
+// nothing (it appends no row either).
+struct DeskDialogs
+{
+    // The payment form over the payment row the screen appended to DbInout. date holds today on
+    // entry and receives the form's date text; payKind receives the text of its kind box.
+    // True on OK; the screen then completes and saves the row, otherwise it cancels it.
+    std::function<bool(QWidget *owner, QString &date, QString &payKind)> payment;
+    // The goods-sale form over the sale row the screen appended to DbInout; it saves the row and
+    // the member's totals, or cancels the row.
+    std::function<void(QWidget *owner)> goodsSale;
+    // The day-ticket sale; the tickets are not tied to the member.
+    std::function<void(QWidget *owner)> dayTicket;
+    // The photo capture for the current member of DbGomast.
+    std::function<void(QWidget *owner)> capture;
+    // Hands one recipient to the SMS program.
+    std::function<void(QWidget *owner, const QString &name, const QString &phone)> sendSms;
+};
+DeskDialogs &deskDialogs();
+
+// A keyboard-wedge card reader types digits and Enter into the screen's grids.
+namespace Wedge {
+enum class Action {
+    None,           // not the reader's key; keyIn unchanged
+    Digit,          // appended to keyIn; the grid still gets the key
+    LookUp,         // Enter after digits: look the number up
+    CheckInCurrent, // Enter with nothing typed: check in the current member
+};
+Action keyPress(QString &keyIn, int key, const QString &text);
+// The member number inside the typed digits: cut at ReadStart, ReadEnd long, both from the
+// settings row (DbSetUp), as the serial readers cut theirs.
+QString number(const QString &keyIn);
+} // namespace Wedge
+
+// Orders the member table by number and moves to the member with that number. False, with the
+// current row where it was, when nobody has it; an empty number is nobody's.
+bool FindMemberByNumber(const QString &gono);
+
+// What a payment does to the member: the outstanding amount goes down by the amount paid, and a
+// payment by points ("적립금") also spends that many points and is stored with a negative point.
+struct PaymentTotals
+{
+    double miPay = 0;       // MiPay
+    double bonusJanPay = 0; // BonusJanPay
+    double point = 0;       // the payment row's Point
+};
+PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const QString &payKind);
+
+// Completes the payment row the member screen appended (row in insert state, member standing on
+// its member) as a payment of payKind on date (the form's text) at now, and saves it with the
+// member's outstanding amount, points and last date in one transaction. Throws DbError with
+// nothing written; the caller cancels the row then.
+void SavePayment(Table &row, Table &member, const QString &date, const QString &payKind, const QDateTime &now);
+
+// The clothing-rental mark after the button: "대여" and empty swap; any other mark stays.
+QString NextClothMark(const QString &cloth);
