@@ -10,6 +10,7 @@
 //   engine  the same data calls without the pop-up window;
 //   direct  the same reads and writes through prepare/bind/step, one transaction.
 // A second pass checks the same members in again, which the desk refuses (already visited).
+#include "AppPaths.h"
 #include "BenchSupport.h"
 #include "BitmapRgn.h"
 #include "CheckIn.h"
@@ -18,7 +19,6 @@
 #include "DeviceParsers.h"
 #include "DirectSql.h"
 #include "DmComponents.h"
-#include "AppPaths.h"
 #include "EngineServices.h"
 #include "IniFile.h"
 #include "Schema.h"
@@ -31,13 +31,12 @@
 #include "uVisit2.h"
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -126,7 +125,7 @@ private:
 class DeskRoad
 {
 public:
-    DeskRoad(PopupHook &hook) : m_hook(hook) {}
+    explicit DeskRoad(PopupHook &hook) : m_hook(hook) {}
 
     void cardRead(const QString &cardNo, bool withPopup, Run &run, Stopwatch &w)
     {
@@ -190,7 +189,10 @@ public:
         m_begin = prepare("BEGIN IMMEDIATE");
         m_insert = prepare("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
                            "VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6)");
-        m_update = prepare("UPDATE Gomast SET Incount = Incount + 1, Jancount = Jancount - ?1, LastDate = ?2 WHERE rowid = ?3");
+        // The columns the data module writes for each kind; an empty count reads as 0.
+        m_update[0] = prepare("UPDATE Gomast SET Incount = ifnull(Incount, 0) + 1, LastDate = ?1 WHERE rowid = ?2");
+        m_update[1] = prepare("UPDATE Gomast SET Incount = ifnull(Incount, 0) + 1, Jancount = ifnull(Jancount, 0) - 1, "
+                              "LastDate = ?1 WHERE rowid = ?2");
         m_commit = prepare("COMMIT");
         m_rollback = prepare("ROLLBACK");
     }
@@ -303,7 +305,9 @@ private:
     }
     static QString text(sqlite3_stmt *st, int c)
     {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        // The text first, then its length: SQLite's order for a value it may have to convert.
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        return QString::fromUtf8(t, sqlite3_column_bytes(st, c));
     }
     QString text(sqlite3_stmt *st, const char *column) const { return text(st, m_col.at(column)); }
     void done(sqlite3_stmt *st)
@@ -330,10 +334,10 @@ private:
             bind(m_insert, 5, Dates::timeTextSec(now.time()));
             bind(m_insert, 6, KorWeekDay(now));
             step(m_insert);
-            sqlite3_bind_int(m_update, 1, lowerCoupon ? 1 : 0);
-            bind(m_update, 2, today);
-            sqlite3_bind_int64(m_update, 3, rowid);
-            step(m_update);
+            sqlite3_stmt *update = m_update[lowerCoupon ? 1 : 0];
+            bind(update, 1, today);
+            sqlite3_bind_int64(update, 2, rowid);
+            step(update);
             step(m_commit);
         } catch (...) {
             step(m_rollback);
@@ -345,7 +349,7 @@ private:
     bool m_several;
     std::vector<sqlite3_stmt *> m_all;
     std::map<std::string, int> m_col;
-    sqlite3_stmt *m_member, *m_birthChk, *m_visited, *m_registry, *m_locker[2], *m_begin, *m_insert, *m_update,
+    sqlite3_stmt *m_member, *m_birthChk, *m_visited, *m_registry, *m_locker[2], *m_begin, *m_insert, *m_update[2],
         *m_commit, *m_rollback;
     long long m_sink = 0;
 };
@@ -663,7 +667,7 @@ int measure(const Setting &set, int warm, int n, const Members &members, double 
     reader.OnReadDataEvent = [&](QObject *, const QString &cardNo) { onCard(cardNo); };
 
     Bench::StatementTrace trace(db);
-    static Cell cells[PassCount][KindCount][PathCount];
+    Cell cells[PassCount][KindCount][PathCount];
     for (int pass = 0; pass < PassCount; ++pass) {
         const CheckIn::Verdict expected = pass == Accept ? CheckIn::Verdict::Accepted : CheckIn::Verdict::VisitedToday;
         for (int i = 0; i < warm + n; ++i)
@@ -805,7 +809,7 @@ int main(int argc, char **argv)
         set.readStart = setup->fieldByName(QStringLiteral("ReadStart")).asInteger();
         set.readEnd = setup->fieldByName(QStringLiteral("ReadEnd")).asInteger();
 
-        static Members members;
+        Members members;
         const int n = chooseMembers(set, std::max(1, p.value(samplesOpt).toInt()), warm, p.value(seedOpt).toULongLong(), members);
         std::printf("data file            %s (%.1f MB)\n", qPrintable(file), double(QFileInfo(file).size()) / 1048576.0);
         std::printf("check-ins at         %s %s (%s); several visits a day %s; card number = %d characters from %d\n",
