@@ -135,15 +135,17 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     }
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    bool found = false;
     for (auto &e : s->entries)
         if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            if (e.value == v && QFileInfo::exists(m_fileName)) {
+                m_lastWriteOk = true;
+                return; // already so on disk: no rewrite, no sync
+            }
             e.value = v;
-            found = true;
-            break;
+            save();
+            return;
         }
-    if (!found)
-        s->entries.push_back({key, v});
+    s->entries.push_back({key, v});
     save();
 }
 

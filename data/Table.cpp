@@ -144,6 +144,8 @@ void Table::rebuildOrder()
 
 void Table::setIndexName(const QString &name)
 {
+    if (active() && name.compare(m_indexName, Qt::CaseInsensitive) == 0 && m_indexFieldNames.isEmpty())
+        return; // already in that order: nothing to read again
     m_indexName = name;
     m_indexFieldNames.clear();
     if (active()) {

@@ -69,12 +69,15 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
     setFont(KorFont::gulim(9));
     setModal(true);
 
-    Bitmap = picture();
+    // The picture and its outline never change: made once, at the first check-in.
+    static const QImage kPicture = picture();
+    static const QRegion kShape = CreateRgnFromBitmap(kPicture);
+    Bitmap = kPicture;
     Image = new QLabel(this);
     Image->setGeometry(0, 0, 470, 300);
     Image->setPixmap(QPixmap::fromImage(Bitmap));
     Image->installEventFilter(this);
-    const QRegion shape = CreateRgnFromBitmap(Bitmap);
+    const QRegion &shape = kShape;
     if (!shape.isEmpty())
         setMask(shape);
 
