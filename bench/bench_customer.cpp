@@ -230,6 +230,7 @@ public:
         m_firstByNo = "SELECT rowid, * FROM Gomast ORDER BY rowid LIMIT " + page;
         m_lastByNo = "SELECT rowid, * FROM Gomast ORDER BY rowid DESC LIMIT " + page;
         m_afterNo = "SELECT rowid, * FROM Gomast WHERE rowid > ?1 ORDER BY rowid LIMIT " + page;
+        m_beforeNo = "SELECT rowid, * FROM Gomast WHERE rowid < ?1 ORDER BY rowid DESC LIMIT " + page;
         m_firstByName = "SELECT rowid, * FROM Gomast ORDER BY Name, rowid LIMIT " + page;
         m_lastByName = "SELECT rowid, * FROM Gomast ORDER BY Name DESC, rowid DESC LIMIT " + page;
         m_afterName = "SELECT rowid, * FROM Gomast WHERE (Name, rowid) > (?1, ?2) ORDER BY Name, rowid LIMIT " + page;
@@ -255,6 +256,10 @@ public:
     int pageAfter(bool byName, const Key &k)
     {
         return byName ? m_db.run(m_afterName.constData(), {k.name, k.rowid}) : m_db.run(m_afterNo.constData(), {k.rowid});
+    }
+    int pageBefore(bool byName, const Key &k)
+    {
+        return byName ? m_db.run(m_beforeName.constData(), {k.name, k.rowid}) : m_db.run(m_beforeNo.constData(), {k.rowid});
     }
     // The rows before and from a member in an order: what a grid around that member shows.
     int pageAround(bool byName, const Key &k)
@@ -296,7 +301,7 @@ public:
 
 private:
     Bench::DirectSql &m_db;
-    QByteArray m_firstByNo, m_lastByNo, m_afterNo, m_firstByName, m_lastByName, m_afterName, m_beforeName, m_fromName,
+    QByteArray m_firstByNo, m_lastByNo, m_afterNo, m_beforeNo, m_firstByName, m_lastByName, m_afterName, m_beforeName, m_fromName,
         m_beforeGono, m_fromGono, m_rankName, m_rankGono, m_tickets;
     std::vector<QByteArray> m_history;
 };
@@ -508,6 +513,7 @@ int main(int argc, char **argv)
     const auto opens = option("opens", "openings of the screen (default 12)", "12");
     const auto scrollRows = option("scroll-rows", "rows to page down through (default 5000)", "5000");
     const auto jumps = option("jumps", "jumps to the end and back (default 12)", "12");
+    const auto pageUps = option("page-ups", "pages up from the end of the list (default 60)", "60");
     const auto sorts = option("sorts", "order changes each way (default 15)", "15");
     const auto searches = option("searches", "searches of each kind (default 25)", "25");
     const auto warm = option("warmups", "unrecorded rounds before each operation (default 2)", "2");
@@ -523,6 +529,7 @@ int main(int argc, char **argv)
     }
     const int nOpens = std::max(1, p.value(opens).toInt()), nJumps = std::max(1, p.value(jumps).toInt());
     const int nSorts = std::max(1, p.value(sorts).toInt()), nSearches = std::max(1, p.value(searches).toInt());
+    const int nPageUps = std::max(1, p.value(pageUps).toInt());
     const int wantRows = std::max(1, p.value(scrollRows).toInt()), warmups = std::max(0, p.value(warm).toInt());
     const double explainAbove = p.value(explain).toDouble();
     const QDate day = Dates::fromText(p.value(today));
@@ -776,6 +783,30 @@ int main(int argc, char **argv)
                 g_sink += minimal.histories(firstKey.front().gono);
             };
             report(start);
+
+            // Paging back from the end: the same key as PageDown, far from the start of the list.
+            const std::vector<Key> keysFromEnd = keysInOrder(direct.handle(), byName ? "Name DESC, rowid DESC" : "rowid DESC",
+                                                             nPageUps * step + pageRows + 1);
+            Op up;
+            up.name = std::string("PageUp from the end (") + std::to_string(nPageUps * step) + " rows), " + orderName;
+            up.n = nPageUps;
+            up.setup = [&, toOrder](int i) {
+                if (i == 0) {
+                    toOrder();
+                    keyAndWait(grid, Qt::Key_End, Qt::ControlModifier);
+                }
+            };
+            up.engine = [&](int) { keyAndPaint(paints, grid, Qt::Key_PageUp); };
+            up.direct = [&, byName, step](int i) {
+                const size_t at = std::min(keysFromEnd.size() - 1, size_t(i + 1) * size_t(step));
+                g_sink += minimal.pageBefore(byName, keysFromEnd[at - 1]);
+            };
+            up.view = [&, byName, step](int i) {
+                const size_t at = std::min(keysFromEnd.size() - 1, size_t(i + 1) * size_t(step));
+                g_sink += minimal.pageBefore(byName, keysFromEnd[at - 1]);
+                g_sink += minimal.histories(keysFromEnd[at].gono);
+            };
+            report(up);
         }
         const long long hwmScroll = Bench::peakRssKb();
 
@@ -922,19 +953,20 @@ int main(int argc, char **argv)
 
         std::printf("\nwhere the engine's time goes (accounting pass, all samples, means per operation; every statement\n"
                     "counted, so a little slower than above): sql = statements run, repaint = window updates without\n"
-                    "the SQL inside them, rest = signals, model resets, layout; rows = handed to the program, vm steps = SQLite's work, a measure\n"
-                    "of the rows stepped over)\n");
-        std::printf("%-*s %7s %7s %7s %7s %7s %8s %8s %11s %10s\n", w, "operation", "ms/op", "sql", "repaint", "rest",
-                    "stmt/op", "rows/op", "max rows", "vm steps/op", "max OFFSET");
+                    "the SQL inside them, rest = signals, model resets, layout; sql/view = the engine's SQL against the\n"
+                    "minimal screen's; rows = handed to the program; vm steps = SQLite's work, a measure of the rows\n"
+                    "stepped over)\n");
+        std::printf("%-*s %7s %7s %7s %7s %8s %7s %8s %8s %11s %10s\n", w, "operation", "ms/op", "sql", "repaint", "rest",
+                    "sql/view", "stmt/op", "rows/op", "max rows", "vm steps/op", "max OFFSET");
         long long largest = 0;
         std::string largestWhere;
         for (const Result &r : results) {
             const double n = double(r.n);
             const double wall = r.accountedUs / n / 1000.0, sql = double(r.total.ns) / n / 1e6,
                          repaint = double(r.repaintNs) / n / 1e6;
-            std::printf("%-*s %7.2f %7.2f %7.2f %7.2f %7.1f %8.1f %8lld %11.0f %10lld\n", w, r.name.c_str(), wall, sql, repaint,
-                        wall - sql - repaint, double(r.total.runs) / n, double(r.total.rows) / n, r.total.maxRows,
-                        double(r.total.vmSteps) / n, r.total.maxOffset);
+            std::printf("%-*s %7.2f %7.2f %7.2f %7.2f %8.1f %7.1f %8.1f %8lld %11.0f %10lld\n", w, r.name.c_str(), wall, sql,
+                        repaint, wall - sql - repaint, sql * 1000.0 / r.view.median, double(r.total.runs) / n,
+                        double(r.total.rows) / n, r.total.maxRows, double(r.total.vmSteps) / n, r.total.maxOffset);
             if (r.total.maxRows > largest) {
                 largest = r.total.maxRows;
                 largestWhere = r.name;
