@@ -626,7 +626,9 @@ int main(int argc, char **argv)
             gomast->first();
         };
 
-        Bench::StatementLedger ledger(Dm->Database.handle());
+        // Watches the data module's connection, so it goes before the data module does.
+        auto ledgerOwner = std::make_unique<Bench::StatementLedger>(Dm->Database.handle());
+        Bench::StatementLedger &ledger = *ledgerOwner;
         app.ledger = &ledger;
         std::vector<Result> results;
         auto report = [&](const Op &op) {
@@ -1014,6 +1016,8 @@ int main(int argc, char **argv)
                     hwmStart, hwmDm, hwmOpen, hwmScroll, hwmSort, hwmSearch);
         screen.reset();
         QCoreApplication::processEvents();
+        app.ledger = nullptr;
+        ledgerOwner.reset();
         const int changes = sqlite3_total_changes(Dm->Database.handle());
         delete Dm;
         Dm = nullptr;
