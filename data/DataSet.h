@@ -91,6 +91,13 @@ public:
     virtual int recNo() = 0; // 0-based place of the current row in the order; -1 without one
     // Rows [offset, offset+count) in the current order, for grids.
     virtual std::vector<Row> fetchRows(int offset, int count) = 0;
+    // Up to count rows just after (or just before, nearest first) a row read earlier; empty when
+    // the data set cannot read by key (the caller then counts from an end).
+    virtual std::vector<Row> fetchRowsBeside(const Row &anchor, bool after, int count)
+    {
+        (void)anchor; (void)after; (void)count;
+        return {};
+    }
     // Moves to the row at a place in the order (a grid click); false when out of range.
     virtual bool moveToRecNo(int recNo) = 0;
 

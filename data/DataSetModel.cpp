@@ -1,5 +1,6 @@
 #include "DataSetModel.h"
 #include "Catalogue.h"
+#include <algorithm>
 
 DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
 {
@@ -86,12 +87,38 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
     int page = row / kPage;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
-        if (m_pages.size() > 50)
-            m_pages.erase(m_pages.begin());
-        it = m_pages.emplace(page, m_ds->fetchRows(page * kPage, kPage)).first;
+        std::vector<DataSet::Row> rows;
+        // A page next to one already read is read from that page's edge by key; only a jump
+        // needs the place counted from an end.
+        auto before = m_pages.find(page - 1);
+        auto after = m_pages.find(page + 1);
+        if (before != m_pages.end() && int(before->second.size()) == kPage)
+            rows = m_ds->fetchRowsBeside(before->second.back(), true, kPage);
+        else if (after != m_pages.end() && !after->second.empty()) {
+            rows = m_ds->fetchRowsBeside(after->second.front(), false, kPage);
+            std::reverse(rows.begin(), rows.end());
+            if (int(rows.size()) != kPage)
+                rows.clear(); // the rows changed meanwhile: count from an end
+        }
+        if (rows.empty())
+            rows = m_ds->fetchRows(page * kPage, kPage);
+        if (m_pages.size() > 50) {
+            // Drop the page farthest from this one.
+            auto far = std::max_element(m_pages.begin(), m_pages.end(), [page](const auto &a, const auto &b) {
+                return std::abs(a.first - page) < std::abs(b.first - page);
+            });
+            m_pages.erase(far);
+        }
+        it = m_pages.emplace(page, std::move(rows)).first;
     }
     int i = row % kPage;
     return i < int(it->second.size()) ? &it->second[i] : nullptr;
+}
+
+qint64 DataSetModel::rowIdAt(int row) const
+{
+    const DataSet::Row *r = rowAt(row);
+    return r ? r->rowid : 0;
 }
 
 QVariant DataSetModel::rawValue(int row, int column) const

@@ -26,6 +26,8 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     // The stored value of a cell (not the shown text).
     QVariant rawValue(int row, int column) const;
+    // The bookmark of a row (0 when out of range).
+    qint64 rowIdAt(int row) const;
 
 public slots:
     void reload(); // the rows or fields may have changed

@@ -334,10 +334,16 @@ void DbGrid::setDataSet(DataSet *ds)
         syncFromDataSet();
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-        if (m_syncing || !m_ds || !cur.isValid())
+        if (m_syncing || !m_ds || !cur.isValid() || cur.row() == m_syncedRow)
             return;
-        if (cur.row() != m_ds->recNo())
+        // The grid already holds the row: go to it by its bookmark, no counting or skipping.
+        qint64 bm = m_model->rowIdAt(cur.row());
+        m_movingTo = cur.row();
+        bool moved = bm && m_ds->gotoBookmark(bm);
+        m_movingTo = -1;
+        if (!moved)
             m_ds->moveToRecNo(cur.row());
+        m_syncedRow = cur.row();
     });
     applyWidths();
     syncFromDataSet();
@@ -378,8 +384,13 @@ void DbGrid::syncFromDataSet()
 {
     if (!m_ds || !m_model || !selectionModel())
         return;
+    if (m_movingTo >= 0) { // the grid moved the data set itself: it knows the row
+        m_syncedRow = m_movingTo;
+        return;
+    }
     m_syncing = true;
     int row = m_ds->active() && m_ds->hasRow() ? m_ds->recNo() : -1;
+    m_syncedRow = row;
     if (row >= 0) {
         int col = std::max(0, currentIndex().column());
         QModelIndex idx = m_model->index(row, col);

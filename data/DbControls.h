@@ -151,6 +151,8 @@ private:
     QPointer<DataSet> m_ds;
     DataSetModel *m_model = nullptr;
     bool m_syncing = false;
+    int m_syncedRow = -1; // the data set's row as the grid last showed it
+    int m_movingTo = -1;  // set while the grid itself moves the data set
     // Widths given by the user or a restored layout, by field name: the rows changing (a reset
     // of the model) must not put the columns back to their default widths.
     QHash<QString, int> m_keptWidths;

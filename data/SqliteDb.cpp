@@ -18,8 +18,10 @@ void SqliteDb::open(const QString &path, OpenMode mode)
             sqlite3_close_v2(db);
         throw DbError(msg + QStringLiteral(": ") + path, rc);
     }
+    static quint64 serial = 0;
     m_db = db;
     m_path = path;
+    m_openSerial = ++serial;
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_timeout(m_db, 5000);
 }

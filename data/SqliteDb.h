@@ -29,6 +29,9 @@ public:
     void close(); // finalizes every statement and releases the file
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
+    // Differs for every opening of any connection in the process: lets a cache tell a reopened
+    // (or another) database from the one it read.
+    quint64 openSerial() const { return m_openSerial; }
     sqlite3 *handle() const { return m_db; }
 
     // Runs a statement; params bind by position (QVariantList) or by name (":sDate").
@@ -70,6 +73,7 @@ private:
     std::unordered_map<std::string, sqlite3_stmt *> m_cache;
     std::vector<sqlite3_stmt *> m_extra;
     int m_depth = 0;
+    quint64 m_openSerial = 0;
 };
 
 // One user action, one transaction: commits on commit(), rolls back when left otherwise.

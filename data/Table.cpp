@@ -2,6 +2,7 @@
 #include "Catalogue.h"
 #include "SqliteDb.h"
 #include <sqlite3.h>
+#include <algorithm>
 
 namespace {
 const int kAhead = 32;
@@ -548,7 +549,11 @@ int Table::recordCount()
     requireActive();
     QVariantList params;
     QString where = baseWhere(params);
-    return m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ") + where, params).toInt();
+    // Without a condition SQLite counts from the table's own structure, much faster.
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + quotedTable();
+    if (where != QLatin1String("1"))
+        sql += QStringLiteral(" WHERE ") + where;
+    return m_db->scalar(sql, params).toInt();
 }
 
 int Table::recNo()
@@ -571,7 +576,22 @@ int Table::recNo()
 std::vector<DataSet::Row> Table::fetchRows(int offset, int count)
 {
     requireActive();
-    return fetch({}, {}, false, count, offset);
+    int total = recordCount();
+    if (offset >= total || count <= 0)
+        return {};
+    if (offset <= total / 2)
+        return fetch({}, {}, false, count, offset);
+    // Nearer the end: skip from there instead.
+    int n = std::min(count, total - offset);
+    auto rows = fetch({}, {}, true, n, total - offset - n);
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<DataSet::Row> Table::fetchRowsBeside(const Row &anchor, bool after, int count)
+{
+    requireActive();
+    return fetchBeside(keyOf(anchor.values), anchor.rowid, after, count);
 }
 
 bool Table::moveToRecNo(int recNo)

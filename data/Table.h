@@ -44,6 +44,7 @@ public:
     int recordCount() override;
     int recNo() override;
     std::vector<Row> fetchRows(int offset, int count) override;
+    std::vector<Row> fetchRowsBeside(const Row &anchor, bool after, int count) override;
     bool moveToRecNo(int recNo) override;
     void refresh() override;
     bool gotoBookmark(qint64 bm) override;

@@ -85,6 +85,36 @@ private slots:
         again.restoreLayout(ini, "CUST");
         QCOMPARE(again.columnWidth(0), 123);
     }
+
+    void gridPagesMatchTheOrderFromEitherEnd()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        Transaction tx(Dm->Database);
+        for (int i = 0; i < 1300; ++i) // names repeat, so the row number decides among equals
+            Dm->Database.exec("INSERT INTO Gomast (Gono, Name) VALUES (?, ?)",
+                              {QString::number(i).rightJustified(5, '0'), QStringLiteral("이름%1").arg((i * 37) % 101)});
+        tx.commit();
+        g->setIndexName("IName");
+        g->refresh();
+        DataSetModel model(g);
+        int nameCol = model.columnOfField("Gono");
+        QStringList expected;
+        for (auto &r : Dm->Database.rows("SELECT Gono FROM Gomast ORDER BY Name, rowid"))
+            expected << r[0].toString();
+        QCOMPARE(model.rowCount(), 1300);
+        // From the end backwards (pages read by key from their neighbour), then forwards afresh.
+        for (int row = 1299; row >= 0; --row)
+            QCOMPARE(model.data(model.index(row, nameCol)).toString(), expected[row]);
+        model.reload();
+        for (int row = 0; row < 1300; ++row)
+            QCOMPARE(model.data(model.index(row, nameCol)).toString(), expected[row]);
+        // A jump into the middle counts from the nearer end.
+        model.reload();
+        QCOMPARE(model.data(model.index(1000, nameCol)).toString(), expected[1000]);
+        QCOMPARE(model.data(model.index(999, nameCol)).toString(), expected[999]);
+    }
 };
 
 QTEST_MAIN(TestDbControls)
