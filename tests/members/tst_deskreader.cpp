@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "CommonUtils.h"
 #include "DataFixture.h"
+#include "Pty.h"
 #include "IniFile.h"
 #include "Sound.h"
 #include "uCustomer.h"
@@ -16,28 +17,6 @@
 
 namespace {
 
-// A pseudo-terminal pair: the reader opens the slave by name, the test writes into the master
-// as the hardware would.
-struct Pty
-{
-    int master = -1, slave = -1;
-    QString slavePath;
-    Pty()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            slavePath = QString::fromLocal8Bit(name);
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-    }
-    bool ok() const { return master >= 0 && !slavePath.isEmpty(); }
-    bool send(const QByteArray &bytes) const { return ::write(master, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
-};
 
 struct RecordingPlayer : Sound::Player
 {

@@ -2,6 +2,7 @@
 // classes on real pseudo-terminals with a real data folder.
 #include "ComPort.h"
 #include "DataFixture.h"
+#include "Pty.h"
 #include "DeviceParsers.h"
 #include "IniFile.h"
 #include "uMsReader.h"
@@ -17,34 +18,6 @@
 
 namespace {
 
-// A pseudo-terminal pair: the device side opens slavePath() by name, the test writes into
-// the master as the hardware would.
-struct Pty
-{
-    int master = -1, slave = -1;
-    QString slavePath;
-    Pty()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            slavePath = QString::fromLocal8Bit(name);
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-    }
-    bool ok() const { return master >= 0 && !slavePath.isEmpty(); }
-    void send(const QByteArray &bytes) const { QVERIFY(::write(master, bytes.constData(), size_t(bytes.size())) == bytes.size()); }
-    termios settings() const
-    {
-        termios t{};
-        tcgetattr(slave, &t);
-        return t;
-    }
-};
 
 void setSetup(const QVariantMap &values)
 {
@@ -237,26 +210,26 @@ private slots:
             QCOMPARE(sender, &info);
             cards << no;
         };
-        pty.send("KQ48263Z\r\n");
+        QVERIFY(pty.send("KQ48263Z\r\n"));
         QTRY_COMPARE(cards, QStringList{"48263"});
         QVERIFY(memo->toPlainText().contains("REV : KQ48263Z"));
 
         // Split across two reads: one card after the second.
-        pty.send("KQ482");
+        QVERIFY(pty.send("KQ482"));
         QTRY_COMPARE(info.Reader()->Buffer(), QStringLiteral("KQ482"));
         QCOMPARE(cards.size(), 1);
-        pty.send("63Z\r");
+        QVERIFY(pty.send("63Z\r"));
         QTRY_COMPARE(cards.size(), 2);
         QCOMPARE(cards.last(), QStringLiteral("48263"));
 
         // Too short to reach the number, or a bare carriage return: nothing to look up.
         memo->hide(); // and a hidden memo is not written to
         const QString logged = memo->toPlainText();
-        pty.send("AB\r");
+        QVERIFY(pty.send("AB\r"));
         QTRY_VERIFY(info.Reader()->CardNo() == QStringLiteral("AB"));
-        pty.send("\r");
+        QVERIFY(pty.send("\r"));
         QTRY_VERIFY(info.Reader()->CardNo().isEmpty());
-        pty.send("XY12345\r");
+        QVERIFY(pty.send("XY12345\r"));
         QTRY_COMPARE(cards.size(), 3);
         QCOMPARE(cards, (QStringList{"48263", "48263", "12345"}));
         QCOMPARE(memo->toPlainText(), logged);
@@ -335,38 +308,38 @@ private slots:
             calls << CidCall{when, tel, id};
         };
         // One record in three reads: one event, after the end line.
-        pty.send("Time:2026-12-17 09:58:01\r\n");
+        QVERIFY(pty.send("Time:2026-12-17 09:58:01\r\n"));
         QTRY_VERIFY(memo->toPlainText().contains("Time:2026-12-17"));
-        pty.send("Number:01012345678\r\n");
+        QVERIFY(pty.send("Number:01012345678\r\n"));
         QTRY_VERIFY(memo->toPlainText().contains("Number:010"));
         QVERIFY(calls.isEmpty());
-        pty.send("End\r\n");
+        QVERIFY(pty.send("End\r\n"));
         QTRY_COMPARE(calls.size(), 1);
         QCOMPARE(calls[0].time, QDateTime(QDate(2026, 12, 17), QTime(9, 58, 1)));
         QCOMPARE(calls[0].tel, QStringLiteral("010-1234-5678"));
         QCOMPARE(calls[0].custId, QStringLiteral("00001"));
 
         // Other numbers are found in either home or work telephone; a bad time is now.
-        pty.send("Time:?\r\nNumber:023456789\r\nEnd\r\n");
+        QVERIFY(pty.send("Time:?\r\nNumber:023456789\r\nEnd\r\n"));
         QTRY_COMPARE(calls.size(), 2);
         QCOMPARE(calls[1].time, f.clock.now());
         QCOMPARE(calls[1].tel, QStringLiteral("02-345-6789"));
         QCOMPARE(calls[1].custId, QStringLiteral("00002"));
-        pty.send("Number:0312223333\r\nEnd\r\n");
+        QVERIFY(pty.send("Number:0312223333\r\nEnd\r\n"));
         QTRY_COMPARE(calls.size(), 3);
         QCOMPARE(calls[2].custId, QStringLiteral("00003"));
 
         // Unknown: reported without member. Withheld: shown as sent, never looked up.
         // No number at all: no event.
-        pty.send("Number:0109999888\r\nEnd\r\n");
+        QVERIFY(pty.send("Number:0109999888\r\nEnd\r\n"));
         QTRY_COMPARE(calls.size(), 4);
         QCOMPARE(calls[3].tel, QStringLiteral("010-999-9888"));
         QVERIFY(calls[3].custId.isEmpty());
-        pty.send("Number:P\r\nEnd\r\n");
+        QVERIFY(pty.send("Number:P\r\nEnd\r\n"));
         QTRY_COMPARE(calls.size(), 5);
         QCOMPARE(calls[4].tel, QStringLiteral("P"));
         QVERIFY(calls[4].custId.isEmpty());
-        pty.send("Time:none\r\nEnd\r\n");
+        QVERIFY(pty.send("Time:none\r\nEnd\r\n"));
         QTRY_VERIFY(memo->toPlainText().section("Time:none", 1).contains("End"));
         QCOMPARE(calls.size(), 5);
         QVERIFY(f.dialogs.shown.isEmpty());
