@@ -155,4 +155,15 @@ int64_t nowNs()
 
 double secondsSince(int64_t startNs) { return double(nowNs() - startNs) / 1e9; }
 
+std::string shortenedSql(const std::string &sql)
+{
+    size_t from = sql.find("SELECT "), to = sql.find(" FROM ");
+    if (from != 0 || to == std::string::npos || to < 80)
+        return sql;
+    int columns = 1;
+    for (size_t k = 7; k < to; ++k)
+        columns += sql[k] == ',';
+    return "SELECT <" + std::to_string(columns) + " columns>" + sql.substr(to);
+}
+
 } // namespace Bench

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What the two command-line tools of this folder share: a home folder given on the command
@@ -78,5 +79,9 @@ Summary summarize(std::vector<double> values);
 
 double secondsSince(int64_t startNs);
 int64_t nowNs(); // steady clock
+
+// A statement with its long column list folded for printing:
+// "SELECT rowid, "No", "Gono", ... FROM" becomes "SELECT <53 columns> FROM".
+std::string shortenedSql(const std::string &sql);
 
 } // namespace Bench

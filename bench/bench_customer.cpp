@@ -403,17 +403,6 @@ Result measure(const Op &op, Bench::StatementLedger &ledger, int warmups)
     return r;
 }
 
-// "SELECT rowid, "No", "Gono", ... FROM" is shown as "SELECT rowid, <53 columns> FROM".
-std::string shortened(const std::string &sql)
-{
-    size_t from = sql.find("SELECT "), to = sql.find(" FROM ");
-    if (from != 0 || to == std::string::npos || to < 80)
-        return sql;
-    int columns = 1;
-    for (size_t k = 7; k < to; ++k)
-        columns += sql[k] == ',';
-    return "SELECT <" + std::to_string(columns) + " columns>" + sql.substr(to);
-}
 
 // Parameters of the engine's statements are '?'; the plan is the same for any value.
 std::vector<std::string> planOf(Bench::DirectSql &direct, const std::string &sql)
@@ -996,7 +985,7 @@ int main(int argc, char **argv)
                             double(s.runs) / r.n, double(s.ns) / 1e6 / double(s.runs), double(s.rows) / double(s.runs),
                             double(s.vmSteps) / double(s.runs), s.maxVmSteps,
                             s.maxOffset >= 0 ? (", OFFSET up to " + std::to_string(s.maxOffset)).c_str() : "",
-                            shortened(s.sql).c_str());
+                            Bench::shortenedSql(s.sql).c_str());
                 for (const auto &line : planOf(direct, s.sql))
                     std::printf("      plan: %s\n", line.c_str());
             }

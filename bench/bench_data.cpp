@@ -72,17 +72,6 @@ bool evictFromOsCache(const QString &file)
     return ok;
 }
 
-// "SELECT rowid, "No", "Gono", ... FROM" is shown as "SELECT <53 columns> FROM".
-std::string shortened(const std::string &sql)
-{
-    size_t from = sql.find("SELECT "), to = sql.find(" FROM ");
-    if (from != 0 || to == std::string::npos || to < 80)
-        return sql;
-    int columns = 1;
-    for (size_t k = 7; k < to; ++k)
-        columns += sql[k] == ',';
-    return "SELECT <" + std::to_string(columns) + " columns>" + sql.substr(to);
-}
 
 Result measure(const Op &op, Bench::StatementTrace &trace)
 {
@@ -353,7 +342,7 @@ int main(int argc, char **argv)
                         r.engine.median / r.direct.median);
             for (const auto &s : r.slowest) {
                 std::printf("  %lld runs, %.1f us each: %s\n", s.count, double(s.ns) / 1000.0 / double(s.count),
-                            shortened(s.sql).c_str());
+                            Bench::shortenedSql(s.sql).c_str());
                 for (const auto &line : direct.plan(s.sql))
                     std::printf("      plan: %s\n", line.c_str());
             }
