@@ -5,12 +5,7 @@
 #include "IniFile.h"
 #include <QTest>
 
-// Types any text, Hangul included, as key presses.
-static void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
+using TestSupport::typeText;
 
 class TestDbControls : public QObject
 {
@@ -119,3 +114,4 @@ private slots:
 
 QTEST_MAIN(TestDbControls)
 #include "tst_dbcontrols.moc"
+

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using TestSupport::retype;
+
 namespace {
 
 void addCouponMember(const QString &expireDate)
@@ -28,11 +30,6 @@ QVariantList memberTotals()
     return Dm->Database.rows("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast WHERE Gono = '00001'").front();
 }
 
-void retype(QLineEdit *e, const QString &text)
-{
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
 
 } // namespace
 
@@ -141,3 +138,4 @@ private slots:
 
 QTEST_MAIN(TestCouponSale)
 #include "tst_couponsale.moc"
+

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using TestSupport::retype;
+
 namespace {
 
 void addRow(Table *t, const QVariantMap &values)
@@ -34,11 +36,6 @@ QVariantList memberRow()
         .front();
 }
 
-void retype(QLineEdit *e, const QString &text)
-{
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
 
 } // namespace
 
@@ -258,3 +255,4 @@ private slots:
 
 QTEST_MAIN(TestEnrolment)
 #include "tst_enrolment.moc"
+

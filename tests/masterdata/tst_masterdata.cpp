@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using TestSupport::typeText;
+
 namespace {
 
 void addRow(Table *t, const QVariantMap &values)
@@ -30,11 +32,6 @@ QStringList column(const QString &sql)
     return out;
 }
 
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 } // namespace
 
@@ -248,3 +245,4 @@ private slots:
 
 QTEST_MAIN(TestMasterData)
 #include "tst_masterdata.moc"
+

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using TestSupport::retype;
+
 namespace {
 
 void addMember(const QString &gono, const QString &name, const QString &gubun, const QVariantMap &values = {})
@@ -53,11 +55,6 @@ void showActive(QWidget &w)
     QTRY_COMPARE(QApplication::activeWindow(), &w); // the program has seen it too
 }
 
-void retype(QLineEdit *e, const QString &text)
-{
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
 
 // Records which member each check-in pop-up was opened for; decides nothing.
 struct PopupRecorder
@@ -489,3 +486,4 @@ private slots:
 
 QTEST_MAIN(TestDesk)
 #include "tst_desk.moc"
+

@@ -10,15 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 
+using TestSupport::typeText;
+
 namespace {
 
 const char *const kDetailTables[] = {"Inout", "Inout3", "Raca", "Raca1", "RacaUsed", "Registry", "Visit"};
 
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 void addMember(const QString &gono, const QString &name, const QString &kind = "일반회원")
 {
@@ -286,3 +283,4 @@ private slots:
 
 QTEST_MAIN(TestGoInput)
 #include "tst_goinput.moc"
+

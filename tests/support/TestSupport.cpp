@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QDir>
 
 namespace TestSupport {
@@ -89,6 +91,18 @@ int ModalScript::exec(QDialog *dialog)
             return handler(dialog);
     unexpected << name;
     return QDialog::Rejected;
+}
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClicks(e, text);
 }
 
 QString builtProgram(const QString &relativePath)

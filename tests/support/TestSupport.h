@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
+class QLineEdit;
+class QWidget;
 #include <deque>
 #include <functional>
 
@@ -97,6 +100,11 @@ private:
     std::vector<std::pair<QString, Handler>> m_handlers;
     Dlg::ModalHook *m_previous;
 };
+
+// Types any text, Hangul included, as key presses (QTest::keyClicks takes only ASCII).
+void typeText(QWidget *w, const QString &text);
+// Selects all of a box's text and types over it.
+void retype(QLineEdit *e, const QString &text);
 
 // Path of a program built beside the tests (the build folder is passed in by CTest).
 QString builtProgram(const QString &relativePath);
