@@ -27,6 +27,26 @@ QDate fromText(const QString &text)
     return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
 }
 
+QDate parse(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 8 && !t.contains(QLatin1Char('-'))) {
+        for (QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+        return QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+    }
+    const QStringList parts = t.split(QLatin1Char('-'));
+    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].isEmpty() || parts[1].size() > 2 || parts[2].isEmpty()
+        || parts[2].size() > 2)
+        return {};
+    for (const QString &p : parts)
+        for (QChar c : p)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+    return QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+}
+
 QString monthText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM")) : QString(); }
 QString timeText(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
 QString timeTextSec(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }

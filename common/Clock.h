@@ -21,6 +21,9 @@ public:
 namespace Dates {
 QString toText(const QDate &d);               // "" for an invalid date
 QDate fromText(const QString &text);          // invalid unless exactly "yyyy-MM-dd" and a real date
+// A date as people type it or older rows hold it: "yyyy-M-d" (one or two digits for month and day)
+// or eight digits "yyyyMMdd"; blanks around it ignored. Invalid when it is not a real date.
+QDate parse(const QString &text);
 QString monthText(const QDate &d);            // "yyyy-MM"
 QString timeText(const QTime &t);             // "HH:mm"
 QString timeTextSec(const QTime &t);          // "HH:mm:ss"

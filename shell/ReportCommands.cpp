@@ -10,9 +10,6 @@
 #include <QDialog>
 #include <limits>
 
-// The day count of report 103, read by the analysis queries.
-int NoVisitDays = 0;
-
 namespace {
 
 AnalysisScreenOpener g_opener;

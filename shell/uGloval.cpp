@@ -10,17 +10,6 @@
 #include <QFile>
 #include <QLabel>
 
-QString LoginUserName;
-QString LoginUserLevel;
-bool LoggedIn = false;
-int ReportKind = 0;
-QString ReportStartDate;
-QString ReportEndDate;
-QString ReportProgramCode;
-QString SortField;
-QString SortOrder;
-TMyCollection *FilterList = nullptr;
-
 namespace {
 
 std::function<void()> g_memberEntry;

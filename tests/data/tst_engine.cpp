@@ -2,6 +2,7 @@
 #include "DataFixture.h"
 #include "EngineServices.h"
 #include "SqliteDb.h"
+#include "data/UserAction.h"
 #include <QFile>
 
 class TestEngine : public QObject
@@ -258,6 +259,37 @@ private slots:
         u->setSql("DELETE FROM Visit WHERE Gono = :g");
         u->setParam("g", "00000");
         QCOMPARE(u->execSql(), 172);
+    }
+    // A user action that fails half way leaves the file and every cursor it touched as before.
+    void userActionIsAllOrNothing()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        addMember(g, "00001", "before");
+        Table visits;
+        visits.setDatabase(&Dm->Database);
+        visits.setTableName("Visit");
+        visits.open();
+        QVERIFY_THROWS_EXCEPTION(DbError, RunUserAction(Dm->Database, {g, &visits}, [&] {
+            addVisit(&visits, "00001", "2026-01-01");
+            g->edit();
+            g->fieldByName("Name").setAsString("after");
+            throw DbError(QStringLiteral("stop"));
+        }));
+        QCOMPARE(g->state(), DataSet::dsBrowse);
+        QCOMPARE(g->fieldByName("Name").asString(), QStringLiteral("before"));
+        QVERIFY(visits.isEmpty());
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(), 0);
+
+        RunUserAction(Dm->Database, {g, &visits}, [&] {
+            addVisit(&visits, "00001", "2026-01-02");
+            g->edit();
+            g->fieldByName("Name").setAsString("after");
+            g->post();
+        });
+        QCOMPARE(Dm->Database.scalar("SELECT Name FROM Gomast WHERE Gono = '00001'").toString(), QStringLiteral("after"));
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(), 1);
     }
 };
 
