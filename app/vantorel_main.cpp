@@ -1,4 +1,9 @@
 #include "StartUp.h"
+#include "cashbook/RegisterCashbookScreens.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
+#include "masterdata/RegisterMasterdataScreens.h"
+#include "reports/RegisterReportScreens.h"
+#include "shell/RegisterShellScreens.h"
 #include <QApplication>
 
 int main(int argc, char *argv[])
@@ -6,5 +11,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
+    RegisterShellScreens();
+    RegisterMasterdataScreens();
+    RegisterFrontdeskScreens();
+    RegisterReportScreens();
+    RegisterCashbookScreens();
     return RunVantorel(app);
 }

@@ -7,6 +7,7 @@
 #include "KorFont.h"
 #include "ProcessService.h"
 #include "ReportCommands.h"
+#include "common/ScreenRegistry.h"
 #include "uBirthDayCalcu.h"
 #include "uCustomer.h"
 #include "uDataRebuild.h"
@@ -475,25 +476,25 @@ void TFrmMain::reportCommandClick()
         RunReportCommand(*cmd, this);
 }
 
-// Screens that are not part of this build yet: their items are in the menu with their rights,
-// and the commands do nothing until the screens arrive.
-void TFrmMain::menuAccountClick() {}
-void TFrmMain::menuTicketClick() {}
-void TFrmMain::menuGoodsClick() {}
-void TFrmMain::menuDamdangClick() {}
-void TFrmMain::menuZipcodeClick() {}
-void TFrmMain::menuSetupClick() {}
-void TFrmMain::menuUserClick() {}
-void TFrmMain::menuBackupClick() {}
-void TFrmMain::menuRestoreClick() {}
-void TFrmMain::menuClearVisitClick() {}
-void TFrmMain::menuClearRegistClick() {}
-void TFrmMain::menuClearTicketClick() {}
-void TFrmMain::menuClearSalesListClick() {}
-void TFrmMain::menuClearCustomerPayClick() {}
-void TFrmMain::menuClearCustomerJunoClick() {}
-void TFrmMain::MenuTelClick() {}
-void TFrmMain::menuAboutClick() {}
-void TFrmMain::menuUtilDownClick() {}
-void TFrmMain::menuZipcodeDownClick() {}
-void TFrmMain::menuSoundDownloadClick() {}
+// Screens registered by their folders under the menu item's name; an item whose screen is not
+// registered does nothing.
+void TFrmMain::menuAccountClick() { OpenScreen(QStringLiteral("menuAccount"), this); }
+void TFrmMain::menuTicketClick() { OpenScreen(QStringLiteral("menuTicket"), this); }
+void TFrmMain::menuGoodsClick() { OpenScreen(QStringLiteral("menuGoods"), this); }
+void TFrmMain::menuDamdangClick() { OpenScreen(QStringLiteral("menuDamdang"), this); }
+void TFrmMain::menuZipcodeClick() { OpenScreen(QStringLiteral("menuZipcode"), this); }
+void TFrmMain::menuSetupClick() { OpenScreen(QStringLiteral("menuSetup"), this); }
+void TFrmMain::menuUserClick() { OpenScreen(QStringLiteral("menuUser"), this); }
+void TFrmMain::menuBackupClick() { OpenScreen(QStringLiteral("menuBackup"), this); }
+void TFrmMain::menuRestoreClick() { OpenScreen(QStringLiteral("menuRestore"), this); }
+void TFrmMain::menuClearVisitClick() { OpenScreen(QStringLiteral("menuClearVisit"), this); }
+void TFrmMain::menuClearRegistClick() { OpenScreen(QStringLiteral("menuClearRegist"), this); }
+void TFrmMain::menuClearTicketClick() { OpenScreen(QStringLiteral("menuClearTicket"), this); }
+void TFrmMain::menuClearSalesListClick() { OpenScreen(QStringLiteral("menuClearSalesList"), this); }
+void TFrmMain::menuClearCustomerPayClick() { OpenScreen(QStringLiteral("menuClearCustomerPay"), this); }
+void TFrmMain::menuClearCustomerJunoClick() { OpenScreen(QStringLiteral("menuClearCustomerJuno"), this); }
+void TFrmMain::MenuTelClick() { OpenScreen(QStringLiteral("MenuTel"), this); }
+void TFrmMain::menuAboutClick() { OpenScreen(QStringLiteral("menuAbout"), this); }
+void TFrmMain::menuUtilDownClick() { OpenScreen(QStringLiteral("menuUtilDown"), this); }
+void TFrmMain::menuZipcodeDownClick() { OpenScreen(QStringLiteral("menuZipcodeDown"), this); }
+void TFrmMain::menuSoundDownloadClick() { OpenScreen(QStringLiteral("menuSoundDownload"), this); }

@@ -1,0 +1,3 @@
+#include "cashbook/RegisterCashbookScreens.h"
+
+void RegisterCashbookScreens() {}

@@ -1,0 +1,3 @@
+#include "frontdesk/RegisterFrontdeskScreens.h"
+
+void RegisterFrontdeskScreens() {}

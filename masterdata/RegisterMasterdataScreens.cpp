@@ -1,0 +1,3 @@
+#include "masterdata/RegisterMasterdataScreens.h"
+
+void RegisterMasterdataScreens() {}

@@ -1,0 +1,3 @@
+#include "reports/RegisterReportScreens.h"
+
+void RegisterReportScreens() {}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers this folder's screens and desk dialogs (common/ScreenRegistry.h, deskDialogs()) once
+// at start-up.
+void RegisterReportScreens();

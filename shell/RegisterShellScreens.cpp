@@ -1,0 +1,3 @@
+#include "shell/RegisterShellScreens.h"
+
+void RegisterShellScreens() {}
