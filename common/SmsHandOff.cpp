@@ -1,0 +1,7 @@
+#include "common/SmsHandOff.h"
+
+SendListFn &smsSendList()
+{
+    static SendListFn fn;
+    return fn;
+}
