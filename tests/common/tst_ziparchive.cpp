@@ -1,12 +1,12 @@
 // Archives written and read by the desk: streamed deflate with optional AES-256, and extraction
 // that refuses every hostile entry before it writes anything.
+#include "RawZip.h"
 #include "common/ZipArchive.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace {
 
@@ -18,29 +18,6 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-// An archive made entry by entry with libzip, so hostile names and kinds can be stored.
-struct RawEntry
-{
-    QByteArray name;
-    QByteArray data;
-    zip_uint32_t unixMode = 0; // 0: as libzip stores it
-};
-
-QString rawArchive(const QString &path, const QList<RawEntry> &entries)
-{
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    for (const auto &e : entries) {
-        // libzip reads the buffers at close: entries outlives it.
-        zip_source_t *src = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
-        zip_int64_t i = zip_file_add(z, e.name.constData(), src, ZIP_FL_ENC_RAW);
-        if (i >= 0 && e.unixMode)
-            zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, e.unixMode << 16);
-    }
-    zip_close(z);
-    return path;
-}
-
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
@@ -48,7 +25,7 @@ QStringList filesIn(const QString &dir)
 
 } // namespace
 
-Q_DECLARE_METATYPE(RawEntry)
+using TestSupport::RawEntry;
 
 class TestZipArchive : public QObject
 {
@@ -149,7 +126,7 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("out"));
         QDir().mkpath(out);
-        const QString zip = rawArchive(dir.filePath(QStringLiteral("h.zip")), entries);
+        const QString zip = TestSupport::rawZip(dir.filePath(QStringLiteral("h.zip")), entries);
         ZipArchive::ExtractRequest x{zip, out, {}, {}, {}, {}};
         x.limits.maxEntryBytes = 1024;
         QCOMPARE(int(ZipArchive::extract(x)), status);
@@ -162,14 +139,14 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("out"));
         QDir().mkpath(out);
-        const QString zip = rawArchive(dir.filePath(QStringLiteral("j.zip")),
+        const QString zip = TestSupport::rawZip(dir.filePath(QStringLiteral("j.zip")),
                                        {{"KestrumII.sqlite", "a", 0}, {"KestrumII.sqlite-journal", "b", 0}});
         ZipArchive::ExtractRequest x{zip, out, [](const QString &n) { return !n.endsWith(QLatin1String("-journal")); },
                                      {}, {}, {}};
         QCOMPARE(ZipArchive::extract(x), ZipArchive::Status::UnsafeEntry);
 
         // Cut in the middle: the central directory is gone.
-        const QString whole = rawArchive(dir.filePath(QStringLiteral("t.zip")), {{"KestrumII.sqlite", QByteArray(20000, 'q'), 0}});
+        const QString whole = TestSupport::rawZip(dir.filePath(QStringLiteral("t.zip")), {{"KestrumII.sqlite", QByteArray(20000, 'q'), 0}});
         QFile f(whole);
         QVERIFY(f.resize(f.size() / 2));
         x.archive = whole;
