@@ -13,6 +13,9 @@
 namespace ZipArchive {
 namespace {
 
+// libzip's own default is the slowest level; the usual level packs a database almost as small
+// in a third of the time.
+const zip_uint32_t kDeflateLevel = 6;
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 struct ZipCloser
@@ -117,7 +120,7 @@ bool write(const QString &path, const QStringList &files, const QString &passwor
             return false;
         }
         names.insert(name);
-        if (zip_set_file_compression(z.get(), zip_uint64_t(idx), ZIP_CM_DEFLATE, 0) != 0
+        if (zip_set_file_compression(z.get(), zip_uint64_t(idx), ZIP_CM_DEFLATE, kDeflateLevel) != 0
             || (!pw.isEmpty() && zip_file_set_encryption(z.get(), zip_uint64_t(idx), ZIP_EM_AES_256, pw.constData()) != 0)) {
             setError(error, QString::fromUtf8(zip_strerror(z.get())));
             return false;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace BackupRestore {
 namespace {
@@ -63,53 +64,68 @@ bool reopenDataModule(QString *why)
 }
 
 // Files moved into the data folder by one swap, and what each replaced, so it can be undone.
+// Each file is replaced by one rename, so a program reading the data folder meanwhile finds
+// the old file or the new one, never none or half of one.
 class Swap
 {
 public:
     Swap(QString data, QString keep) : m_data(std::move(data)), m_keep(std::move(keep)) {}
 
-    // Moves the named files from staged into the data folder; the database's journals and every
-    // file replaced go to the keep folder first. False after undoing a partial swap.
+    // Moves the named files from staged into the data folder; a copy of every file replaced (a
+    // hard link, no bytes copied) and the old database's journals go to the keep folder first.
+    // False after undoing a partial swap.
     bool run(const QString &staged, const QStringList &names)
     {
         const QString db = Engine::databaseFileName();
-        for (const char *suffix : {"-journal", "-wal", "-shm"})
-            if (!park(db + QLatin1String(suffix)))
-                return undo(), false;
-        for (const QString &name : names) {
-            if (!park(name) || !moveFile(staged + QLatin1Char('/') + name, m_data + QLatin1Char('/') + name))
-                return undo(), false;
-            m_added << name;
+        bool ok = true;
+        for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+            const QString name = db + QLatin1String(suffix);
+            if (ok && QFileInfo::exists(live(name))) {
+                ok = moveFile(live(name), kept(name));
+                if (ok)
+                    m_journals << name;
+            }
         }
+        for (const QString &name : names) {
+            if (!ok)
+                break;
+            const bool had = QFileInfo::exists(live(name));
+            if (had && ::link(QFile::encodeName(live(name)).constData(), QFile::encodeName(kept(name)).constData()) != 0) {
+                ok = false;
+                break;
+            }
+            ok = moveFile(staged + QLatin1Char('/') + name, live(name));
+            if (ok)
+                m_moved.push_back({name, had});
+        }
+        if (!ok)
+            undo();
         syncFolder(m_data);
-        return true;
+        return ok;
     }
 
     void undo()
     {
-        for (const QString &name : m_added)
-            QFile::remove(m_data + QLatin1Char('/') + name);
-        for (auto it = m_parked.crbegin(); it != m_parked.crend(); ++it)
-            moveFile(m_keep + QLatin1Char('/') + *it, m_data + QLatin1Char('/') + *it);
-        m_added.clear();
-        m_parked.clear();
+        for (auto it = m_moved.crbegin(); it != m_moved.crend(); ++it) {
+            if (it->second)
+                moveFile(kept(it->first), live(it->first));
+            else
+                QFile::remove(live(it->first));
+        }
+        for (const QString &name : m_journals)
+            moveFile(kept(name), live(name));
+        m_moved.clear();
+        m_journals.clear();
         syncFolder(m_data);
     }
 
 private:
-    bool park(const QString &name)
-    {
-        const QString live = m_data + QLatin1Char('/') + name;
-        if (!QFileInfo::exists(live) && !QFileInfo(live).isSymLink())
-            return true;
-        if (!moveFile(live, m_keep + QLatin1Char('/') + name))
-            return false;
-        m_parked << name;
-        return true;
-    }
+    QString live(const QString &name) const { return m_data + QLatin1Char('/') + name; }
+    QString kept(const QString &name) const { return m_keep + QLatin1Char('/') + name; }
 
     QString m_data, m_keep;
-    QStringList m_added, m_parked;
+    std::vector<std::pair<QString, bool>> m_moved; // name, whether it replaced a file
+    QStringList m_journals;
 };
 
 // Extracts an archive into a fresh staging folder and checks its database.

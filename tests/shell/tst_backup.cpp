@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -306,6 +307,35 @@ private slots:
         QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
         QCOMPARE(x.members(QStringLiteral("테스트")), 1);
         QVERIFY(LoggedIn);
+    }
+
+    void anotherProgramReadingMeanwhileSeesOldOrNewData()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("가"));
+        const QString zip = x.backup();
+        Dm->Database.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name) VALUES ('99002', '나')"));
+        const QString stop = x.f.home.file(QStringLiteral("stop"));
+        QProcess reader;
+        reader.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_restore_reader")), {x.dbFile(), stop});
+        QVERIFY(reader.waitForStarted());
+        QVERIFY(reader.waitForReadyRead(10000));
+
+        BackupRestore::RestoreRequest req;
+        req.archive = zip;
+        QCOMPARE(BackupRestore::restoreArchive(req), BackupRestore::RestoreResult::Restored);
+        const qint64 afterSwap = reader.bytesAvailable();
+        // Reads that began after the swap.
+        QTRY_VERIFY_WITH_TIMEOUT(reader.bytesAvailable() > afterSwap + 64, 10000);
+        QFile(stop).open(QIODevice::WriteOnly);
+        QVERIFY(reader.waitForFinished(10000));
+        const QList<QByteArray> lines = reader.readAllStandardOutput().trimmed().split('\n');
+        QVERIFY(lines.size() > 10);
+        for (const QByteArray &line : lines)
+            QVERIFY2(line == "2" || line == "1", line.constData());
+        QCOMPARE(lines.first(), QByteArray("2"));
+        QCOMPARE(lines.last(), QByteArray("1"));
     }
 
     void restoreUpgradesAnOlderDatabase()
