@@ -145,6 +145,11 @@ private slots:
         QCOMPARE(entryNames(zip), (QStringList{QStringLiteral("KestrumII.sqlite"), QStringLiteral("notes.txt")}));
         QCOMPARE(QFileInfo(x.backupDir()).permissions() & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFileInfo(zip).permissions() & 0x0077, QFileDevice::Permissions());
+        // Any zip tool lists the same bare names.
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
+        QVERIFY(unzip.waitForFinished(10000));
+        QCOMPARE(unzip.readAllStandardOutput(), QByteArray("KestrumII.sqlite\nnotes.txt\n"));
         QVERIFY(Dm->isOpen());
         QVERIFY(Dm->DbGomast->active() && Dm->DbRaca1->active());
 
