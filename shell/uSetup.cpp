@@ -9,6 +9,7 @@
 #include "data/UserAction.h"
 #include "data/uDm.h"
 #include "masterdata/EntryKeys.h"
+#include "shell/SingleRowEdit.h"
 #include "shell/SetupRules.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,10 +30,7 @@ TFrmSetup::TFrmSetup(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("기초설정"));
     setFont(KorFont::gulim(9));
     Table *setup = Dm->DbSetUp;
-    if (setup->isEmpty())
-        setup->append();
-    else
-        setup->edit();
+    EditSingleRow(setup);
     if (setup->fieldByName(QStringLiteral("BackupPath")).asString().trimmed().isEmpty())
         setup->fieldByName(QStringLiteral("BackupPath")).setAsString(AppPaths::homeFile(QStringLiteral("Backup")));
     buildLayout();
@@ -119,16 +117,7 @@ void TFrmSetup::buildLayout()
     tg->addWidget(edCreditRate, 1, 1);
     tg->addWidget(label("%"), 1, 2);
 
-    btnOk = new QPushButton(QStringLiteral("적용"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *b : {btnOk, btnCancel})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QBoxLayout *buttons = OkCancelRow(this, btnOk, btnCancel);
 
     auto *grid = new QGridLayout;
     grid->addWidget(reader, 0, 0);

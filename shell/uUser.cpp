@@ -6,6 +6,7 @@
 #include "data/UserAction.h"
 #include "data/uDm.h"
 #include "masterdata/EntryKeys.h"
+#include "shell/SingleRowEdit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +19,7 @@ TFrmUser::TFrmUser(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("사용자 정보"));
     setFont(KorFont::gulim(9));
     Table *user = Dm->DbUser;
-    if (user->isEmpty())
-        user->append();
-    else
-        user->edit();
+    EditSingleRow(user);
 
     auto *keys = new EntryKeys(this);
     auto edit = [&](const char *field) {
@@ -57,16 +55,7 @@ TFrmUser::TFrmUser(QWidget *owner) : QDialog(owner)
     grid->addWidget(edJuso2, r++, 1, 1, 2);
     grid->setColumnStretch(2, 1);
 
-    btnOk = new QPushButton(QStringLiteral("적용"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *b : {btnOk, btnCancel})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QBoxLayout *buttons = OkCancelRow(this, btnOk, btnCancel);
     auto *root = new QVBoxLayout(this);
     root->addLayout(grid);
     root->addLayout(buttons);
