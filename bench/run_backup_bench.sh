@@ -11,20 +11,10 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"
+# shellcheck source=bench/bench_home.sh
+. "$root/bench/bench_home.sh"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target gen_data bench_backup -j"${JOBS:-3}"
-
-home="${1:-}"
-if [ -z "$home" ]; then
-  home="$(mktemp -d "${TMPDIR:-/tmp}/vantorel-bench.XXXXXX")"
-  if [ "${KEEP:-0}" != 1 ]; then
-    trap 'rm -rf -- "$home"' EXIT
-  else
-    echo "keeping $home"
-  fi
-fi
-if [ ! -s "$home/Data/KestrumII.sqlite" ]; then
-  "$build/bench/gen_data" "$home" --members "${MEMBERS:-100000}" --visits "${VISITS:-5000000}" --seed "${SEED:-1}"
-fi
+bench_home "${1:-}"
 "$build/bench/bench_backup" "$home"
