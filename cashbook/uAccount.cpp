@@ -9,6 +9,8 @@
 #include "common/Dialogs.h"
 #include "common/FormatFloat.h"
 #include "common/KorFont.h"
+#include "common/TableExport.h"
+#include "data/DataSetTable.h"
 #include "data/DbControls.h"
 #include "data/UserAction.h"
 #include "data/uDm.h"
@@ -26,7 +28,21 @@
 
 namespace {
 const char *const kSumFormat = ",0.;-,0.";
+
+const char *const kExportFilter = "Text files (*.txt);;Comma separated values (*.csv);;HTML file (*.htm);;"
+                                  "Rich Text Format (*.rtf);;Microsoft Excel Workbook (*.xls)";
+
+// The format of a chosen export name: the one whose extension the name ends in (case aside, dot
+// or not), plain text otherwise.
+TableExport::Format exportFormatOf(const QString &name)
+{
+    using F = TableExport::Format;
+    for (F f : {F::Text, F::Csv, F::Html, F::Rtf, F::Xls})
+        if (name.right(3).compare(TableExport::extension(f), Qt::CaseInsensitive) == 0)
+            return f;
+    return F::Text;
 }
+} // namespace
 
 TFrmAccount::TFrmAccount(QWidget *parent) : QDialog(parent)
 {
@@ -318,6 +334,15 @@ void TFrmAccount::btnAcDeleteClick()
 
 void TFrmAccount::FlatSpeedButton1Click()
 {
+    if (!Dm->QrAnalyze->active() || !DBGrid1->dataModel())
+        return;
+    const QString name = Dlg::service().saveFileName(QString(), QString(), QString::fromLatin1(kExportFilter));
+    if (name.isEmpty())
+        return;
+    const TableExport::Format format = exportFormatOf(name);
+    QString error;
+    if (!TableExport::write(DataSetTable(*DBGrid1->dataModel()), format, TableExport::withExtension(name, format), &error))
+        Dlg::error(error);
 }
 
 bool TFrmAccount::DBGrid1KeyDown(int key)

@@ -12,6 +12,8 @@
 #include "data/DbControls.h"
 #include "masterdata/DateEdit.h"
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -348,6 +350,40 @@ private slots:
         QCOMPARE(Dm->QrAnalyze->recordCount(), 0);
         for (QLineEdit *e : {screen.edtInSum, screen.edtOutSum, screen.edtDiffSum})
             QCOMPARE(e->text(), QString("0"));
+    }
+
+    // The name chosen decides the format; a name already ending in the extension, in any case and
+    // also without a dot, gets no second one.
+    void exportList_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addRow("no extension: text") << "week" << "week.txt" << QByteArray("월일\t");
+        QTest::addRow("csv in capitals") << "week.CSV" << "week.CSV" << QByteArray("월일,");
+        QTest::addRow("xls without a dot") << "weekxls" << "weekxls" << QByteArray("\xD0\xCF\x11\xE0");
+        QTest::addRow("html") << "week.htm" << "week.htm" << QByteArray("<");
+    }
+    void exportList()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, marker);
+        DataFixture f;
+        QVERIFY(f.start());
+        f.clock.setDate(QDate(2024, 1, 3));
+        Dm->Database.exec("INSERT INTO Account (GDate, GaejungName, Inpay, Outpay, Janpay) VALUES ('2024-01-02', '회비', 1500, 0, 1500)");
+        TFrmAccount screen;
+        screen.FormActivate();
+        f.dialogs.answerFile(f.home.file(chosen));
+        screen.FlatSpeedButton1Click();
+        QFile file(f.home.file(written));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains(marker));
+        if (!written.endsWith("xls"))
+            QVERIFY(bytes.contains("1,500") || bytes.contains("1500"));
+        QCOMPARE(QDir(f.home.path()).entryList({"week*"}, QDir::Files).size(), 1);
     }
 
     void closingFreesTheSharedQuery()
