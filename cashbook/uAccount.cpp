@@ -158,8 +158,13 @@ void TFrmAccount::FormActivate()
 void TFrmAccount::OpenAccountList()
 {
     Query *q = Dm->QrAnalyze;
-    m_listStart = sDate->text();
-    m_listEnd = eDate->text();
+    // A date typed as "2024-1-5" still lists by the stored "yyyy-MM-dd" text.
+    auto dateText = [](const QString &typed) {
+        const QDate d = Dates::parse(typed);
+        return d.isValid() ? Dates::toText(d) : typed;
+    };
+    m_listStart = dateText(sDate->text());
+    m_listEnd = dateText(eDate->text());
     try {
         ::OpenAccountList(*q, m_listStart, m_listEnd);
     } catch (const DbError &e) {

@@ -1,13 +1,11 @@
 #pragma once
-#include "common/BandReport.h"
+#include "cashbook/AccountReportBands.h"
 #include <QList>
 #include <QString>
 
-class SqliteDb;
-
 // "현금출납부": every entry of the period in the book's order with its stored balance, and the
 // period's count and sums.
-class TFrmAccountReport1
+class TFrmAccountReport1 : public AccountReportSource
 {
 public:
     struct Row
@@ -22,8 +20,4 @@ public:
 
     QList<Row> rows;
     double sumIn = 0, sumOut = 0;
-
-private:
-    SqliteDb &m_db;
-    QString m_sDate, m_eDate;
 };

@@ -1,13 +1,11 @@
 #pragma once
-#include "common/BandReport.h"
+#include "cashbook/AccountReportBands.h"
 #include <QList>
 #include <QString>
 
-class SqliteDb;
-
 // "계정별 합계": the period's income and expense summed per account code and name (an account
 // renamed in between gives one row per name used).
-class TFrmAccountReport2
+class TFrmAccountReport2 : public AccountReportSource
 {
 public:
     struct Row
@@ -22,8 +20,4 @@ public:
 
     QList<Row> rows;
     double sumIn = 0, sumOut = 0;
-
-private:
-    SqliteDb &m_db;
-    QString m_sDate, m_eDate;
 };

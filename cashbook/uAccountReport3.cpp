@@ -6,7 +6,7 @@
 using namespace AccountReportBands;
 
 TFrmAccountReport3::TFrmAccountReport3(SqliteDb &db, const QString &sDate, const QString &eDate)
-    : m_db(db), m_sDate(sDate), m_eDate(eDate)
+    : AccountReportSource(db, sDate, eDate)
 {
 }
 

@@ -1,13 +1,11 @@
 #pragma once
-#include "common/BandReport.h"
+#include "cashbook/AccountReportBands.h"
 #include <QList>
 #include <QString>
 
-class SqliteDb;
-
 // "계정별 원장": the period's entries of every known account code, a group per account with its
 // own running number and subtotals, and the report's count and sums at the end.
-class TFrmAccountReport3
+class TFrmAccountReport3 : public AccountReportSource
 {
 public:
     struct Row
@@ -30,8 +28,4 @@ public:
     int j = 0;         // rows of the whole report
     double InPay = 0;  // sums of the current account
     double OutPay = 0;
-
-private:
-    SqliteDb &m_db;
-    QString m_sDate, m_eDate;
 };

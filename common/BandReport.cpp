@@ -131,7 +131,7 @@ void PreviewReport(const BandReport &report, const QString &caption, QWidget *ow
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&report](QPrinter *pr) { report.print(*pr); });
     if (auto *view = preview.findChild<QPrintPreviewWidget *>())
-        view->fitInView();
+        view->setZoomMode(QPrintPreviewWidget::FitInView);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     Dlg::execModal(&preview);
 }
