@@ -30,6 +30,7 @@ void TFrmAccountEdit::buildLayout()
 {
     edtGDate = new TDateEdit(this);
     edtCode = new QLineEdit(this);
+    edtCode->setMaxLength(4); // the code field holds four characters
     edtItems = new QLineEdit(this);
     edtItems->setReadOnly(true);
     edtItems->setFocusPolicy(Qt::NoFocus);

@@ -30,6 +30,7 @@ void TFrmAccountInPut::buildLayout()
     Table *a = Dm->DbAccount;
     // Created in tab order; the date comes last.
     edtCode = new QLineEdit(this);
+    edtCode->setMaxLength(4); // the code field holds four characters
     edtName = new DbEdit(this);
     edtName->setField(a, QStringLiteral("GaejungName"));
     edtText = new DbEdit(this);

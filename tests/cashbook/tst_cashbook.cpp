@@ -2,6 +2,8 @@
 // account codes, the single and the period delete, as a user works them.
 #include "DataFixture.h"
 #include "cashbook/AccountEntry.h"
+#include "cashbook/RegisterCashbookScreens.h"
+#include "common/ScreenRegistry.h"
 #include "cashbook/CashLedger.h"
 #include "cashbook/uAcDelete.h"
 #include "cashbook/uAccount.h"
@@ -384,6 +386,26 @@ private slots:
         if (!written.endsWith("xls"))
             QVERIFY(bytes.contains("1,500") || bytes.contains("1500"));
         QCOMPARE(QDir(f.home.path()).entryList({"week*"}, QDir::Files).size(), 1);
+    }
+
+    // The main window's "금전 출납" opens the screen on this week through the registry.
+    void menuItemOpensTheScreen()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        RegisterCashbookScreens();
+        TestSupport::ModalScript script;
+        QString start, end;
+        script.on("FrmAccount", [&](QDialog *d) {
+            auto *screen = static_cast<TFrmAccount *>(d);
+            screen->FormActivate();
+            start = screen->sDate->text();
+            end = screen->eDate->text();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(OpenScreen("menuAccount", nullptr));
+        QCOMPARE(script.opened, QStringList{"FrmAccount"});
+        QCOMPARE(start + "~" + end, QString("2026-12-14~2026-12-20"));
     }
 
     void closingFreesTheSharedQuery()
