@@ -4,6 +4,7 @@
 #include "cashbook/EntryBoxes.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "common/Money.h"
 #include "data/DbControls.h"
 #include "data/uDm.h"
 #include "masterdata/DateEdit.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrmAccountInPut::TFrmAccountInPut(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
@@ -184,6 +186,17 @@ bool TFrmAccountInPut::eventFilter(QObject *o, QEvent *e)
         if (static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
             && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
             Edit1Exit();
+    } else if (e->type() == QEvent::FocusOut && (o == edtInpay || o == edtOutpay) && !m_complaining) {
+        // An amount that is no number may not be left for another box; "취 소" stays free.
+        auto *box = static_cast<QLineEdit *>(o);
+        QTimer::singleShot(0, this, [this, box] {
+            if (!isVisible() || m_complaining || focusWidget() == btnCancel || Money::parse(box->text(), true))
+                return;
+            m_complaining = true;
+            double ignored = 0;
+            ReadAmountBox(box, ignored);
+            m_complaining = false;
+        });
     } else if (e->type() == QEvent::FocusIn && (o == edtInpay || o == edtOutpay)) {
         DropSeparators(static_cast<QLineEdit *>(o));
     } else if (e->type() == QEvent::KeyPress) {

@@ -47,4 +47,5 @@ private:
     bool postEntry();
     EntryKeys *m_keys;
     int m_posted = 0;
+    bool m_complaining = false;
 };

@@ -195,9 +195,15 @@ private slots:
         dlg.edtGDate->setText("2024-01-05");
         TestSupport::retype(dlg.edtCode, "1");
         dlg.Edit1Exit();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.edtInpay->setFocus();
         TestSupport::retype(dlg.edtInpay, "1e3");
-        dlg.btnContinueClick();
-        QCOMPARE(f.dialogs.shown.size(), 1);
+        dlg.edtOutpay->setFocus(); // leaving is refused
+        QTRY_COMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(dlg.focusWidget(), dlg.edtInpay);
+        dlg.btnContinueClick(); // and so is posting
+        QCOMPARE(f.dialogs.shown.size(), 2);
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Account").toInt(), 0);
         QCOMPARE(Dm->DbAccount->state(), DataSet::dsInsert);
         dlg.btnCancelClick();
