@@ -13,7 +13,7 @@
 //   almanac's months up to 2050-12-31.
 //
 //   cmake --build build --target gen_lunar_table
-//   build/gen_lunar_table /tmp/kasi-days.txt > /tmp/table.txt   (differences from ICU on stderr)
+//   build/tests/common/gen_lunar_table /tmp/kasi-days.txt > /tmp/table.txt   (differences from ICU on stderr)
 //
 // Where the almanac and ICU differ (the table follows the almanac; "almanac" / "ICU" records):
 // - 1889 "3 B55" / "5MB55" and 1890 "5C6D5" / "3 AD5": ICU puts a leap month after the 12th

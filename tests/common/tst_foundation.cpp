@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtTest>
-#include <sys/stat.h>
 
 using namespace TestSupport;
 
@@ -125,9 +124,7 @@ private slots:
         TempHome home;
         IniFile ini(home.file("new.ini"));
         ini.writeString("A", "b", "c");
-        struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(home.file("new.ini")).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(fileMode(home.file("new.ini")), 0600);
     }
 
     void clockAndDates()

@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <sys/stat.h>
 
 class TestStartUp : public QObject
 {
@@ -97,11 +96,9 @@ private slots:
         QVERIFY(made.size() >= 6);
         QStringList wrong;
         for (const QString &path : std::as_const(made)) {
-            struct stat st {};
-            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
-            const unsigned want = S_ISDIR(st.st_mode) ? 0700 : 0600;
-            if ((st.st_mode & 0777) != want)
-                wrong << QStringLiteral("%1 %2").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0')).arg(path.mid(top.size()));
+            const int mode = TestSupport::fileMode(path);
+            if (mode != (QFileInfo(path).isDir() ? 0700 : 0600))
+                wrong << QStringLiteral("%1 %2").arg(mode, 3, 8, QLatin1Char('0')).arg(path.mid(top.size()));
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
