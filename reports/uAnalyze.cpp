@@ -215,15 +215,20 @@ void TFrmAnalyze::rerun()
     LoadGridLayout();
 }
 
-void TFrmAnalyze::menuFillterClick()
+const FieldInfo *TFrmAnalyze::selectedField() const
 {
     if (!resultOpen())
+        return nullptr;
+    const int f = Dm->QrAnalyze->fieldIndex(DBGrid->selectedFieldName());
+    return f < 0 ? nullptr : &Dm->QrAnalyze->fieldInfo(f);
+}
+
+void TFrmAnalyze::menuFillterClick()
+{
+    const FieldInfo *selected = selectedField();
+    if (!selected)
         return;
-    const QString field = DBGrid->selectedFieldName();
-    const int f = Dm->QrAnalyze->fieldIndex(field);
-    if (f < 0)
-        return;
-    const FieldInfo &info = Dm->QrAnalyze->fieldInfo(f);
+    const FieldInfo info = *selected;
     const QString label = info.label.isEmpty() ? info.name : info.label;
     {
         TFrmFillter dlg(this, label);
@@ -253,13 +258,10 @@ void TFrmAnalyze::menuDisFillterClick()
 
 void TFrmAnalyze::sortBy(bool ascending)
 {
-    if (!resultOpen())
+    const FieldInfo *selected = selectedField();
+    if (!selected)
         return;
-    const QString field = DBGrid->selectedFieldName();
-    const int f = Dm->QrAnalyze->fieldIndex(field);
-    if (f < 0)
-        return;
-    const FieldInfo &info = Dm->QrAnalyze->fieldInfo(f);
+    const FieldInfo info = *selected;
     ListBox2->clear();
     ListBox2->addItem((ascending ? QStringLiteral("오름차순 정렬 : ") : QStringLiteral("내림차순 정렬 : "))
                       + (info.label.isEmpty() ? info.name : info.label));

@@ -12,6 +12,7 @@ class QPagedPaintDevice;
 class QPushButton;
 class TablePrinter;
 class DataSetTable;
+struct FieldInfo;
 
 // The result of a report in a read-only grid, with range conditions, order, hidden columns,
 // print, save, bulk SMS, mailing labels and the member entry from a row of report 101.
@@ -63,6 +64,7 @@ private:
     void rerun(); // OpenAnalysis with ReportKind, errors shown; then LoadGridLayout
     void memberEntryFromRow();
     bool resultOpen() const;
+    const FieldInfo *selectedField() const; // the grid's current column; nullptr without a result
     QString layoutSection() const;
     TMyCollection m_filters;
     bool m_activated = false;
