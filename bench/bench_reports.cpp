@@ -100,7 +100,9 @@ int main(int argc, char **argv)
     p.addPositionalArgument(QStringLiteral("home"), QStringLiteral("home folder (VANTOREL_HOME) holding Data/"));
     QCommandLineOption roundsOpt(QStringLiteral("rounds"), QStringLiteral("timed runs per report (default 3)"),
                                  QStringLiteral("N"), QStringLiteral("3"));
-    p.addOption(roundsOpt);
+    QCommandLineOption codesOpt(QStringLiteral("codes"), QStringLiteral("report codes to run, comma-separated (default all)"),
+                                QStringLiteral("list"));
+    p.addOptions({roundsOpt, codesOpt});
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
@@ -160,7 +162,10 @@ int main(int argc, char **argv)
             cases << Case{code, QStringLiteral("1 year"), yearAgo, today};
             cases << Case{code, QStringLiteral("10 yrs"), tenYears, today};
         }
+        const QStringList only = p.value(codesOpt).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const Case &c : cases) {
+            if (!only.isEmpty() && !only.contains(QString::number(c.code)))
+                continue;
             ReportStartDate = c.from;
             ReportEndDate = c.to;
             SortField.clear();

@@ -81,15 +81,17 @@ std::optional<ReportStatement> summary(int code)
     const QString sale = QStringLiteral("Gjong = '매출'");
     switch (code) {
     case 106:
-        return s(QStringLiteral("SELECT Gono, Name, TOTAL(OutPay) AS Sumpay FROM Inout WHERE GDate >= :sDate AND "
+        // NOT INDEXED: the member-number index would give the grouping order, but reading a year's
+        // rows through it jumps all over the file; one pass over the table and a sort is far faster.
+        return s(QStringLiteral("SELECT Gono, Name, TOTAL(OutPay) AS Sumpay FROM Inout NOT INDEXED WHERE GDate >= :sDate AND "
                                 "GDate <= :eDate AND %1 GROUP BY Gono, Name ORDER BY Sumpay, Gono")
                      .arg(sale));
     case 107:
-        return s(QStringLiteral("SELECT Gono, Name, TOTAL(Outpay) AS Sumpay FROM Registry WHERE GDate >= :sDate AND "
+        return s(QStringLiteral("SELECT Gono, Name, TOTAL(Outpay) AS Sumpay FROM Registry NOT INDEXED WHERE GDate >= :sDate AND "
                                 "GDate <= :eDate GROUP BY Gono, Name ORDER BY Sumpay, Gono"));
     case 205:
         return s(QStringLiteral("SELECT r.GDate, r.StartDate, r.EndDate, r.ProgramCode, r.ProgramName, r.Gono, r.Name, "
-                                "g.Tel1, g.HandPhone FROM Registry r JOIN Gomast g ON g.Gono = r.Gono "
+                                "g.Tel1, g.HandPhone FROM Registry r NOT INDEXED JOIN Gomast g ON g.Gono = r.Gono "
                                 "WHERE r.StartDate <= :sDate AND r.EndDate >= :eDate AND r.ProgramCode = :programcode "
                                 "ORDER BY r.Gono, r.No"),
                  {});
@@ -112,9 +114,10 @@ std::optional<ReportStatement> summary(int code)
                                 "GDate <= :eDate AND %1 GROUP BY GMonth ORDER BY GMonth")
                      .arg(sale));
     case 402:
-        // Visits are summed per member first, then joined: one look-up per member, not per visit.
+        // Visits are summed per member first, then joined: one look-up per member, not per visit;
+        // one pass over the visits beats walking them in member order through the index.
         return s(QStringLiteral("SELECT v.Gono, g.Name, g.Tel1, g.HandPhone, v.Su FROM (SELECT Gono, TOTAL(Incount) "
-                                "AS Su FROM Visit WHERE InDate >= :sDate AND InDate <= :eDate GROUP BY Gono) v "
+                                "AS Su FROM Visit NOT INDEXED WHERE InDate >= :sDate AND InDate <= :eDate GROUP BY Gono) v "
                                 "JOIN Gomast g ON g.Gono = v.Gono ORDER BY v.Gono, g.Name, g.Tel1, g.HandPhone"),
                  {"Su"});
     }
@@ -274,7 +277,7 @@ std::optional<ReportStatement> BuildMailListStatement(const ReportRequest &req)
     const QString address = QStringLiteral("g.Post1, g.Post2, g.Juso11, g.Juso12, g.Juso21, g.Juso22, g.Dmto");
     if (req.code == 205) {
         st.sql = QStringLiteral("SELECT r.GDate, r.StartDate, r.EndDate, r.ProgramCode, r.ProgramName, r.Gono, r.Name, "
-                                "g.Tel1, g.HandPhone, g.yBirthDay, g.Dmyn, %1 FROM Registry r JOIN Gomast g ON "
+                                "g.Tel1, g.HandPhone, g.yBirthDay, g.Dmyn, %1 FROM Registry r NOT INDEXED JOIN Gomast g ON "
                                 "g.Gono = r.Gono WHERE g.Dmyn = :Dmyn AND r.StartDate <= :sDate AND r.EndDate >= :eDate "
                                 "AND r.ProgramCode = :programcode ORDER BY r.Gono, r.No")
                      .arg(address);
