@@ -47,6 +47,18 @@ QString errorText(const DbError &e)
     return QStringLiteral("자료를 읽는 중 오류가 발생했습니다.\r\r") + e.message();
 }
 
+// Runs the report of the moment; an engine error is shown and leaves no result open.
+void runReport()
+{
+    try {
+        OpenAnalysis(ReportKind);
+    } catch (const DbError &e) {
+        if (Dm)
+            Dm->QrAnalyze->close();
+        Dlg::error(errorText(e));
+    }
+}
+
 } // namespace
 
 TFrmAnalyze::TFrmAnalyze(QWidget *owner) : QDialog(owner)
@@ -205,13 +217,7 @@ void TFrmAnalyze::ShowFilterList()
 
 void TFrmAnalyze::rerun()
 {
-    try {
-        OpenAnalysis(ReportKind);
-    } catch (const DbError &e) {
-        if (Dm)
-            Dm->QrAnalyze->close();
-        Dlg::error(errorText(e));
-    }
+    runReport();
     LoadGridLayout();
 }
 
@@ -409,13 +415,7 @@ void ShowAnalyze(QWidget *owner, const QString &caption)
     SortField.clear();
     SortOrder.clear();
     FilterList->clear();
-    try {
-        OpenAnalysis(ReportKind);
-    } catch (const DbError &e) {
-        if (Dm)
-            Dm->QrAnalyze->close();
-        Dlg::error(errorText(e));
-    }
+    runReport();
     screen.setWindowTitle(caption);
     Dlg::execModal(&screen);
 }
