@@ -346,7 +346,7 @@ void TFrmAccount::FlatSpeedButton1Click()
         return;
     const TableExport::Format format = exportFormatOf(name);
     QString error;
-    if (!TableExport::write(DataSetTable(*DBGrid1->dataModel()), format, TableExport::withExtension(name, format), &error))
+    if (!TableExport::write(*GridTable(*DBGrid1), format, TableExport::withExtension(name, format), &error))
         Dlg::error(error);
 }
 

@@ -78,6 +78,16 @@ public:
     {
         return QFileDialog::getSaveFileName(parentWidget(), caption, dir, filter);
     }
+    QString saveFileNameIndexed(const QString &caption, const QString &dir, const QString &filter,
+                                int &filterIndex) override
+    {
+        const QStringList filters = filter.split(QStringLiteral(";;"));
+        QString chosen = filters.value(filterIndex - 1);
+        QString name = QFileDialog::getSaveFileName(parentWidget(), caption, dir, filter, &chosen);
+        if (!name.isEmpty())
+            filterIndex = int(filters.indexOf(chosen)) + 1;
+        return name;
+    }
     QString folderName(const QString &caption, const QString &dir) override
     {
         return QFileDialog::getExistingDirectory(parentWidget(), caption, dir);

@@ -34,6 +34,14 @@ public:
     virtual bool input(const QString &caption, const QString &prompt, QString &value, bool masked) = 0;
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // The same, also telling which of the filter's entries (";;"-separated, counted from 1) the
+    // user chose; filterIndex comes in as the one offered first. Services that cannot tell keep it.
+    virtual QString saveFileNameIndexed(const QString &caption, const QString &dir, const QString &filter,
+                                        int &filterIndex)
+    {
+        (void)filterIndex;
+        return saveFileName(caption, dir, filter);
+    }
     virtual QString folderName(const QString &caption, const QString &dir) = 0;
 };
 

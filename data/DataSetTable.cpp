@@ -1,33 +1,65 @@
 #include "data/DataSetTable.h"
 #include "data/DataSetModel.h"
+#include "data/DbControls.h"
+#include <QHeaderView>
+
+DataSetTable::DataSetTable(DataSet *ds, QList<int> fields) : m_ds(ds), m_fields(std::move(fields)) {}
 
 QList<TableColumn> DataSetTable::columns() const
 {
-    QList<TableColumn> out;
-    for (int c = 0; c < m_model.columnCount(); ++c) {
-        TableColumn col;
-        col.title = m_model.headerData(c, Qt::Horizontal).toString();
-        const int f = m_model.fieldAt(c);
-        if (f >= 0 && m_model.dataSet()) {
-            const char t = m_model.dataSet()->fieldInfo(f).type;
-            col.numeric = t == 'N' || t == 'I';
-        }
-        out << col;
+    QList<TableColumn> cols;
+    if (!m_ds)
+        return cols;
+    for (int f : m_fields) {
+        const FieldInfo &fi = m_ds->fieldInfo(f);
+        cols << TableColumn{fi.label.isEmpty() ? fi.name : fi.label, fi.type == 'N' || fi.type == 'I'};
     }
-    return out;
+    return cols;
 }
 
 int DataSetTable::rowCount() const
 {
-    return m_model.rowCount();
+    if (m_count < 0)
+        m_count = m_ds && m_ds->active() ? m_ds->recordCount() : 0;
+    return m_count;
 }
 
-QString DataSetTable::text(int row, int column) const
+const DataSet::Row *DataSetTable::rowAt(int row) const
 {
-    return m_model.data(m_model.index(row, column)).toString();
+    if (!m_ds || row < 0)
+        return nullptr;
+    const int page = row / kPage;
+    if (page != m_page) {
+        m_rows = m_ds->fetchRows(page * kPage, kPage);
+        m_page = page;
+    }
+    const int i = row % kPage;
+    return i < int(m_rows.size()) ? &m_rows[size_t(i)] : nullptr;
 }
 
 QVariant DataSetTable::value(int row, int column) const
 {
-    return m_model.rawValue(row, column);
+    const DataSet::Row *r = rowAt(row);
+    if (!r || column < 0 || column >= m_fields.size())
+        return {};
+    return r->values.value(m_fields[column]);
+}
+
+QString DataSetTable::text(int row, int column) const
+{
+    if (column < 0 || column >= m_fields.size() || !m_ds)
+        return {};
+    return DataSet::formatValue(m_ds->fieldInfo(m_fields[column]), value(row, column));
+}
+
+std::unique_ptr<DataSetTable> GridTable(const DbGrid &grid)
+{
+    QList<int> fields;
+    QHeaderView *h = grid.horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!grid.isColumnHidden(logical) && grid.dataModel())
+            fields << grid.dataModel()->fieldAt(logical);
+    }
+    return std::make_unique<DataSetTable>(grid.dataSet(), fields);
 }

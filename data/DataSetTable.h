@@ -1,20 +1,32 @@
 #pragma once
 #include "common/TableData.h"
+#include "data/DataSet.h"
+#include <QPointer>
+#include <map>
+#include <memory>
 
-class DataSetModel;
+class DbGrid;
 
-// A grid's rows for the exporters and the table printer: the grid's shown columns with their
-// titles, each cell's text as the grid shows it and its stored value. Rows are read through the
-// grid's model a page at a time.
+// An open table or query as the exporters and the table printer read it: the given fields (the
+// grid's visible columns, in its order) with their labels, every row read a page at a time.
 class DataSetTable : public TableData
 {
 public:
-    explicit DataSetTable(const DataSetModel &model) : m_model(model) {}
+    DataSetTable(DataSet *ds, QList<int> fields);
     QList<TableColumn> columns() const override;
     int rowCount() const override;
     QString text(int row, int column) const override;
     QVariant value(int row, int column) const override;
 
 private:
-    const DataSetModel &m_model;
+    const DataSet::Row *rowAt(int row) const;
+    QPointer<DataSet> m_ds;
+    QList<int> m_fields;
+    mutable int m_count = -1;
+    mutable int m_page = -1;
+    mutable std::vector<DataSet::Row> m_rows;
+    static constexpr int kPage = 1000;
 };
+
+// The rows of a grid as it shows them: its data set's visible columns in the grid's order.
+std::unique_ptr<DataSetTable> GridTable(const DbGrid &grid);

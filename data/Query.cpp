@@ -9,6 +9,7 @@ void Query::setSql(const QString &sql)
     if (active())
         close();
     m_sql = sql.trimmed();
+    m_kinds.clear();
     while (m_sql.endsWith(QLatin1Char(';')))
         m_sql.chop(1);
 }
@@ -57,6 +58,9 @@ void Query::open()
                : (decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("REAL"))) ? 'N'
                : decl.isEmpty() ? '?' : 'A';
         f.readOnly = true;
+        for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
+            if (f.type == '?' && it.key().compare(f.name, Qt::CaseInsensitive) == 0)
+                f.type = it.value();
         m_fields.push_back(f);
     }
     m_pages.clear();

@@ -16,6 +16,10 @@ public:
     QString sql() const { return m_sql; }
     void setParam(const QString &name, const QVariant &value); // ":sDate" or "sDate"
     void clearParams() { m_params.clear(); }
+    // Kinds ('N', 'I', 'A', 'L') of computed columns, by name, that the statement knows: without
+    // one an expression column takes the kind of its first row's value, so a sum that is NULL in
+    // the first row would read as text. Cleared by setSql.
+    void setColumnKinds(const QMap<QString, char> &kinds) { m_kinds = kinds; }
     QVariantMap params() const { return m_params; }
 
     void open() override;
@@ -42,6 +46,7 @@ private:
 
     QString m_sql;
     QVariantMap m_params;
+    QMap<QString, char> m_kinds;
     int m_pos = -1;
     int m_count = -1;
     std::map<int, std::vector<Row>> m_pages; // page number -> rows

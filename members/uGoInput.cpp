@@ -1,4 +1,5 @@
 #include "uGoInput.h"
+#include "common/ScreenRegistry.h"
 #include "Clock.h"
 #include "DbControls.h"
 #include "Dialogs.h"
@@ -520,6 +521,8 @@ void ShowMemberEntry(QWidget *owner, bool limitedRights)
 void RegisterMemberEntryDialog()
 {
     SetMemberEntryDialog([] { ShowMemberEntry(QApplication::activeWindow()); });
+    // Other screens (a report's row) open it on the current member by name.
+    RegisterScreen(QStringLiteral("TFrmGoInput"), [](QWidget *owner) { ShowMemberEntry(owner); });
 }
 
 void SetZipcodeSearch(ZipcodeSearchFn search) { g_zipcodeSearch = std::move(search); }

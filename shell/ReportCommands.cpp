@@ -12,8 +12,6 @@
 
 namespace {
 
-AnalysisScreenOpener g_opener;
-std::function<void(TMyCollection *)> g_filterClear;
 
 QList<ReportCommand> build()
 {
@@ -185,16 +183,5 @@ void ResetReportFilter()
 {
     SortField.clear();
     SortOrder.clear();
-    if (FilterList && g_filterClear)
-        g_filterClear(FilterList);
+    ClearFilterListItems(FilterList);
 }
-
-void SetAnalysisScreenOpener(AnalysisScreenOpener opener) { g_opener = std::move(opener); }
-
-void ShowAnalysisScreen(QWidget *owner, const QString &caption)
-{
-    if (g_opener)
-        g_opener(owner, caption);
-}
-
-void SetFilterListClear(std::function<void(TMyCollection *)> clear) { g_filterClear = std::move(clear); }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "common/AnalysisScreenHook.h"
+
 class QWidget;
 class TMyCollection;
 
@@ -45,12 +47,4 @@ bool ParseNoVisitDays(const QString &text, int &days);
 void ClearReportPeriod();  // empties ReportStartDate and ReportEndDate
 void ResetReportFilter();  // empties SortField, SortOrder and every item of FilterList
 
-// The analysis screen registers how it opens: created with owner, ResetReportFilter, the report's
-// query for ReportKind, caption, shown modally and freed. Until then a command only sets the
-// report state.
-using AnalysisScreenOpener = std::function<void(QWidget *owner, const QString &caption)>;
-void SetAnalysisScreenOpener(AnalysisScreenOpener opener);
-void ShowAnalysisScreen(QWidget *owner, const QString &caption);
-
-// FilterList's items are removed by its owner's code (the class lives with the analysis screen).
-void SetFilterListClear(std::function<void(TMyCollection *)> clear);
+// SetAnalysisScreenOpener, ShowAnalysisScreen and SetFilterListClear: common/AnalysisScreenHook.h.

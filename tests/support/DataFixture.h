@@ -22,6 +22,19 @@ struct DataFixture
         Dm = dm.get();
         return true;
     }
+    // Appends one row from column/value pairs (empty text stored as NULL, as the tables do).
+    void insert(const QString &table, const QVariantMap &row)
+    {
+        QStringList marks;
+        QVariantList values;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            marks << QStringLiteral("?");
+            values << it.value();
+        }
+        dm->Database.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                          values);
+    }
     ~DataFixture()
     {
         dm.reset();

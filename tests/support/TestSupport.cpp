@@ -79,6 +79,15 @@ QString ScriptedDialogs::saveFileName(const QString &a, const QString &b, const 
     return openFileName(a, b, c);
 }
 
+QString ScriptedDialogs::saveFileNameIndexed(const QString &a, const QString &b, const QString &c, int &filterIndex)
+{
+    if (!m_filterIndexes.empty()) {
+        filterIndex = m_filterIndexes.front();
+        m_filterIndexes.pop_front();
+    }
+    return saveFileName(a, b, c);
+}
+
 QString ScriptedDialogs::folderName(const QString &a, const QString &b) { return openFileName(a, b, {}); }
 
 ModalScript::ModalScript() : m_previous(Dlg::modalHook()) { Dlg::setModalHook(this); }

@@ -58,6 +58,8 @@ public:
     void setDefaultAnswer(int result) { m_default = result; }
     void answerInput(const QString &text, bool ok = true) { m_inputs.push_back({text, ok}); }
     void answerFile(const QString &path) { m_files.push_back(path); }
+    // A save box answered with a path and the chosen entry of its filter (from 1).
+    void answerSave(const QString &path, int filterIndex) { m_files.push_back(path); m_filterIndexes.push_back(filterIndex); }
     // Optional hook run when a box is shown (for example to check state at that moment).
     std::function<int(const Dlg::Request &)> onMessage;
 
@@ -72,12 +74,15 @@ public:
     bool input(const QString &caption, const QString &prompt, QString &value, bool masked) override;
     QString openFileName(const QString &, const QString &, const QString &) override;
     QString saveFileName(const QString &, const QString &, const QString &) override;
+    QString saveFileNameIndexed(const QString &caption, const QString &dir, const QString &filter,
+                                int &filterIndex) override;
     QString folderName(const QString &, const QString &) override;
 
 private:
     std::deque<int> m_answers;
     std::deque<std::pair<QString, bool>> m_inputs;
     std::deque<QString> m_files;
+    std::deque<int> m_filterIndexes;
     int m_default = Dlg::mrOk;
     Dlg::Service *m_previous;
 };

@@ -1,0 +1,22 @@
+#include "common/AnalysisScreenHook.h"
+
+namespace {
+AnalysisScreenOpener g_opener;
+std::function<void(TMyCollection *)> g_filterClear;
+}
+
+void SetAnalysisScreenOpener(AnalysisScreenOpener opener) { g_opener = std::move(opener); }
+
+void ShowAnalysisScreen(QWidget *owner, const QString &caption)
+{
+    if (g_opener)
+        g_opener(owner, caption);
+}
+
+void SetFilterListClear(std::function<void(TMyCollection *)> clear) { g_filterClear = std::move(clear); }
+
+void ClearFilterListItems(TMyCollection *list)
+{
+    if (list && g_filterClear)
+        g_filterClear(list);
+}

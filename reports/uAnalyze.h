@@ -1,0 +1,76 @@
+#pragma once
+#include "reports/uMyList.h"
+#include <QDialog>
+#include <memory>
+
+class DbGrid;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPagedPaintDevice;
+class QPushButton;
+class TablePrinter;
+class DataSetTable;
+struct FieldInfo;
+
+// The result of a report in a read-only grid, with range conditions, order, hidden columns,
+// print, save, bulk SMS, mailing labels and the member entry from a row of report 101.
+class TFrmAnalyze : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmAnalyze(QWidget *owner); // FormCreate: makes FilterList
+    ~TFrmAnalyze() override;              // FormDestroy: frees it
+
+    QLabel *dspsdate, *dspedate, *dspCnt;
+    QPushButton *btnSms, *btnSave, *btnPrint, *btnQuit;
+    DbGrid *DBGrid;
+    QListWidget *ListBox1, *ListBox2;
+    QMenu *popupMenu;
+    QAction *menuFillter, *menuDisFillter, *menuUpSort, *menuDownSort, *menuFieldHide, *menuFieldView, *MenuSMS,
+        *menuPrnLabel;
+
+    void FormActivate();
+    void menuFillterClick();
+    void menuDisFillterClick();
+    void menuUpSortClick() { sortBy(true); }
+    void menuDownSortClick() { sortBy(false); }
+    void menuFieldHideClick();
+    void menuFieldViewClick();
+    void btnprintClick();
+    void btnSaveClick();
+    void MenuSMSClick();
+    void menuPrnLabelClick();
+    void btnQuitClick() { close(); }
+
+    void LoadGridLayout();
+    void SaveGridLayout();
+    void ShowFilterList();
+
+    // The whole result as the grid shows it (visible columns in their order).
+    std::unique_ptr<DataSetTable> gridTable() const;
+    // Prints the result on a paged device (the preview's printer, or a PDF in tests).
+    bool printTo(QPagedPaintDevice *device);
+    QString printTitle() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sortBy(bool ascending);
+    void rerun(); // OpenAnalysis with ReportKind, errors shown; then LoadGridLayout
+    void memberEntryFromRow();
+    bool resultOpen() const;
+    const FieldInfo *selectedField() const; // the grid's current column; nullptr without a result
+    QString layoutSection() const;
+    TMyCollection m_filters;
+    bool m_activated = false;
+    bool m_closed = false;
+};
+
+// Opens the screen as the report menu does: conditions and order cleared, the report run, the
+// caption set, shown modally.
+void ShowAnalyze(QWidget *owner, const QString &caption);

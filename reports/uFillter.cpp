@@ -1,0 +1,55 @@
+#include "reports/uFillter.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFrmFillter::TFrmFillter(QWidget *owner, const QString &columnLabel) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("TFrmFillter"));
+    setWindowTitle(QStringLiteral("조건지정 [ ") + columnLabel + QStringLiteral(" ]"));
+    edtStart = new QLineEdit(this);
+    edtEnd = new QLineEdit(this);
+    btnOk = new QPushButton(QStringLiteral("적용"), this);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    for (QPushButton *b : {btnOk, btnCancel})
+        b->setAutoDefault(false);
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("시작 조건"), this), 0, 0);
+    grid->addWidget(edtStart, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("종료 조건"), this), 1, 0);
+    grid->addWidget(edtEnd, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(grid);
+    all->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    edtStart->installEventFilter(this);
+    edtEnd->installEventFilter(this);
+}
+
+bool TFrmFillter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    QWidget *next = watched == edtStart ? static_cast<QWidget *>(edtEnd) : btnOk;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        next->setFocus();
+        return true;
+    case Qt::Key_Up:
+        if (watched == edtEnd)
+            edtStart->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

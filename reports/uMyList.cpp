@@ -1,0 +1,117 @@
+#include "reports/uMyList.h"
+#include "common/Money.h"
+
+void TMyCollectionItem::AssignParameter(const QString &aName, const QString &aFilter, const QString &aFilterLabel,
+                                        const QVariant &low, const QVariant &high)
+{
+    Name = aName;
+    Filter = aFilter;
+    FilterLabel = aFilterLabel;
+    FilterLow = low;
+    FilterHigh = high;
+}
+
+TMyCollectionItem &TMyCollection::Add()
+{
+    m_items.append(TMyCollectionItem());
+    return m_items.last();
+}
+
+TMyCollectionItem &TMyCollection::AddParameter(const QString &aName, const QString &aFilter,
+                                               const QString &aFilterLabel, const QVariant &low, const QVariant &high)
+{
+    TMyCollectionItem &item = Add();
+    item.AssignParameter(aName, aFilter, aFilterLabel, low, high);
+    return item;
+}
+
+void TMyCollection::DeleteParameter(const QString &aName)
+{
+    int i = IndexOf(aName);
+    if (i >= 0)
+        m_items.removeAt(i);
+}
+
+int TMyCollection::IndexOf(const QString &aName) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].Name == aName)
+            return i;
+    return -1;
+}
+
+QString RangeConditionText(const QString &field, const QString &lowMarker, const QString &highMarker)
+{
+    return QStringLiteral("(%1 >= %2) AND (%1 <= %3)").arg(field, lowMarker, highMarker);
+}
+
+namespace {
+
+bool parseLogical(const QString &text, QVariant &out)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("1") || t == QStringLiteral("참")) {
+        out = 1;
+        return true;
+    }
+    if (t == QLatin1String("false") || t == QLatin1String("0") || t == QStringLiteral("거짓")) {
+        out = 0;
+        return true;
+    }
+    return false;
+}
+
+bool bound(ColumnKind kind, const QString &text, QVariant &out, QString &shown)
+{
+    switch (kind) {
+    case ColumnKind::Number: {
+        if (text.trimmed().isEmpty())
+            return false;
+        std::optional<double> v = Money::parse(text, true);
+        if (!v)
+            return false;
+        out = *v;
+        shown = QString::number(*v, 'g', 15);
+        return true;
+    }
+    case ColumnKind::Logical:
+        shown = text.trimmed();
+        return parseLogical(text, out);
+    case ColumnKind::Text:
+        shown = text.trimmed();
+        out = shown;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool MakeRangeCondition(const QString &label, const QString &field, ColumnKind kind, const QString &lowText,
+                        const QString &highText, TMyCollectionItem &out, QString *message)
+{
+    QVariant low, high;
+    QString lowShown, highShown;
+    if (!bound(kind, lowText, low, lowShown) || !bound(kind, highText, high, highShown)) {
+        if (message)
+            *message = kind == ColumnKind::Number ? QStringLiteral("조건에는 숫자를 입력하세요.")
+                                                  : QStringLiteral("조건에는 참 또는 거짓을 입력하세요.");
+        return false;
+    }
+    out = TMyCollectionItem();
+    out.AssignParameter(label, RangeConditionText(field, QStringLiteral(":FilterLow"), QStringLiteral(":FilterHigh")),
+                        QStringLiteral("(\"%1 <= 조건 <= %2\")").arg(lowShown, highShown), low, high);
+    out.FieldName = field;
+    out.Kind = kind;
+    return true;
+}
+
+void PutCondition(TMyCollection &list, const TMyCollectionItem &item)
+{
+    if (list.IndexOf(item.Name) >= 0)
+        list.DeleteParameter(item.Name);
+    TMyCollectionItem &added = list.AddParameter(item.Name, item.Filter, item.FilterLabel, item.FilterLow,
+                                                 item.FilterHigh);
+    added.FieldName = item.FieldName;
+    added.Kind = item.Kind;
+}

@@ -1,0 +1,362 @@
+#include "DataFixture.h"
+#include "common/AppState.h"
+#include "common/AnalysisScreenHook.h"
+#include "common/CustList.h"
+#include "common/ScreenRegistry.h"
+#include "common/SmsHandOff.h"
+#include "data/DataSetModel.h"
+#include "data/DataSetTable.h"
+#include "data/DbControls.h"
+#include "reports/RegisterReportScreens.h"
+#include "reports/uAnalyze.h"
+#include "reports/uFillter.h"
+#include "reports/uLabelPrint.h"
+#include "reports/uMyList.h"
+#include "reports/uQuerySQL.h"
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using TestSupport::ModalScript;
+
+class TstAnalyze : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<DataFixture> fx;
+
+    // A owes 5,000 and takes mail, B owes nothing, C owes 1,200 and takes no mail.
+    void seedMembers()
+    {
+        fx->insert("Gomast", {{"Gono", "0001"}, {"Name", "가나다"}, {"MiPay", 5000.0}, {"Dmyn", "발송함"},
+                              {"Dmto", "자택"}, {"Post1", "300-100"}, {"Juso11", "서울 종로"}, {"Juso12", "1번지"},
+                              {"HandPhone", "010-1111-2222"}, {"yBirthDay", "2024-05-05"}, {"EndDate", "bad"}});
+        fx->insert("Gomast", {{"Gono", "0002"}, {"Name", "라마바"}, {"MiPay", 0.0}, {"Dmyn", "발송함"},
+                              {"Dmto", "직장"}, {"Post2", "100-200"}, {"Juso21", "부산 회사"}, {"Post1", "999-999"}});
+        fx->insert("Gomast", {{"Gono", "0003"}, {"Name", "사아자"}, {"MiPay", 1200.0}, {"Dmyn", "발송안함"}});
+    }
+
+    // Opens the screen as the report menu does and runs body on it while it is shown.
+    void withScreen(int code, const QString &caption, const std::function<void(TFrmAnalyze &)> &body,
+                    ModalScript *script = nullptr)
+    {
+        ReportKind = code;
+        std::unique_ptr<ModalScript> own;
+        if (!script) {
+            own = std::make_unique<ModalScript>();
+            script = own.get();
+        }
+        bool ran = false;
+        script->on("TFrmAnalyze", [&](QDialog *d) {
+            auto &screen = static_cast<TFrmAnalyze &>(*d);
+            screen.show();
+            body(screen);
+            ran = true;
+            screen.close();
+            return int(QDialog::Rejected);
+        });
+        ShowAnalysisScreen(nullptr, caption);
+        QVERIFY(ran);
+    }
+
+    static void selectColumn(TFrmAnalyze &s, const QString &field)
+    {
+        const int c = s.DBGrid->dataModel()->columnOfField(field);
+        QVERIFY(c >= 0);
+        s.DBGrid->setCurrentIndex(s.DBGrid->dataModel()->index(0, c));
+    }
+
+private slots:
+    void initTestCase() { RegisterReportScreens(); }
+    void init()
+    {
+        fx = std::make_unique<DataFixture>();
+        fx->clock.setDate(QDate(2024, 3, 20));
+        QVERIFY(fx->start());
+        ReportStartDate.clear();
+        ReportEndDate.clear();
+        seedMembers();
+    }
+    void cleanup() { fx.reset(); }
+
+    // The owner's first try: outstanding members, a range on the amount, saved as CSV.
+    void outstandingMembersWithARangeSavedAsCsv()
+    {
+        ModalScript script;
+        script.on("TFrmFillter", [](QDialog *d) {
+            auto *f = static_cast<TFrmFillter *>(d);
+            TestSupport::retype(f->edtStart, "1,000");
+            TestSupport::retype(f->edtEnd, "3,000");
+            return int(QDialog::Accepted);
+        });
+        const QString out = fx->home.file("out");
+        withScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
+            QCOMPARE(s.windowTitle(), QStringLiteral("미수 회원 현황"));
+            QCOMPARE(s.dspCnt->text(), QStringLiteral("2"));
+            QVERIFY(s.btnSms->isEnabled());
+            QVERIFY(s.MenuSMS->isEnabled());
+            selectColumn(s, "MiPay");
+            s.menuFillterClick();
+            QCOMPARE(Dm->QrAnalyze->recordCount(), 1);
+            QCOMPARE(s.dspCnt->text(), QStringLiteral("1"));
+            QCOMPARE(s.ListBox1->count(), 1);
+            QCOMPARE(s.ListBox1->item(0)->text(), QStringLiteral("미수금액  :  (\"1000 <= 조건 <= 3000\")"));
+            fx->dialogs.answerSave(out, 2);
+            s.btnSaveClick();
+        }, &script);
+        QFile f(out + ".csv");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(f.readAll());
+        QVERIFY(csv.contains(QStringLiteral("회원번호,")));
+        QVERIFY(csv.contains(QStringLiteral("0003,")));
+        QVERIFY(csv.contains(QStringLiteral("\"1,200\"")));
+        QVERIFY(!csv.contains(QStringLiteral("0001,")));
+        QCOMPARE(csv.count(QStringLiteral("\r\n")), 2);
+    }
+
+    // A refused bound adds no condition; cancelling still refreshes the list and re-runs.
+    void refusedAndCancelledRanges()
+    {
+        ModalScript script;
+        int calls = 0;
+        script.on("TFrmFillter", [&](QDialog *d) {
+            auto *f = static_cast<TFrmFillter *>(d);
+            ++calls;
+            TestSupport::retype(f->edtStart, calls == 1 ? "abc" : "1");
+            TestSupport::retype(f->edtEnd, "9");
+            return int(calls == 1 ? QDialog::Accepted : QDialog::Rejected);
+        });
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            selectColumn(s, "MiPay");
+            s.menuFillterClick();
+            QCOMPARE(fx->dialogs.lastText(), QStringLiteral("조건에는 숫자를 입력하세요."));
+            QCOMPARE(s.ListBox1->count(), 0);
+            QCOMPARE(FilterList->count(), 0);
+            s.ListBox1->addItem("stale");
+            s.menuFillterClick();
+            QCOMPARE(s.ListBox1->count(), 0);
+            QCOMPARE(Dm->QrAnalyze->recordCount(), 3);
+        }, &script);
+    }
+
+    void numericBounds_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::addRow("thousands comma") << "1,200" << true << 1200.0;
+        QTest::addRow("minus") << "-5" << true << -5.0;
+        QTest::addRow("decimal") << "3.5" << true << 3.5;
+        QTest::addRow("blanks") << " 42 " << true << 42.0;
+        QTest::addRow("letters") << "12a" << false << 0.0;
+        QTest::addRow("empty") << "" << false << 0.0;
+    }
+    void numericBounds()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        TMyCollectionItem item;
+        QCOMPARE(MakeRangeCondition("금액", "Pay", ColumnKind::Number, typed, "100", item, nullptr), ok);
+        if (ok)
+            QCOMPARE(item.FilterLow.toDouble(), value);
+    }
+
+    // A second condition on the same column replaces the first, wherever it stands.
+    void conditionList()
+    {
+        TMyCollection list;
+        TMyCollectionItem a, b, a2;
+        MakeRangeCondition("성명", "Name", ColumnKind::Text, "가", "나", a, nullptr);
+        MakeRangeCondition("미수금액", "MiPay", ColumnKind::Number, "1", "2", b, nullptr);
+        MakeRangeCondition("성명", "Name", ColumnKind::Text, "다", "라", a2, nullptr);
+        PutCondition(list, a);
+        PutCondition(list, b);
+        PutCondition(list, a2);
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.at(0).Name, QStringLiteral("미수금액"));
+        QCOMPARE(list.at(1).FilterLow.toString(), QStringLiteral("다"));
+        QCOMPARE(list.IndexOf("성명"), 1);
+        QCOMPARE(list.IndexOf("성 명"), -1);
+        QCOMPARE(a.Filter, QStringLiteral("(Name >= :FilterLow) AND (Name <= :FilterHigh)"));
+    }
+
+    void sortClearAndHide()
+    {
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            selectColumn(s, "Name");
+            s.menuDownSortClick();
+            QCOMPARE(s.ListBox2->item(0)->text(), QStringLiteral("내림차순 정렬 : 성명"));
+            QCOMPARE(Dm->QrAnalyze->fieldByName("Gono").asString(), QStringLiteral("0003"));
+            FilterList->AddParameter("x", "", "", 1, 2);
+            s.menuDisFillterClick();
+            QCOMPARE(FilterList->count(), 0);
+            QCOMPARE(SortOrder, QStringLiteral("DESC")); // the order stays
+            selectColumn(s, "Name");
+            s.menuFieldHideClick();
+            QVERIFY(s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
+            QStringList titles;
+            for (const TableColumn &c : s.gridTable()->columns())
+                titles << c.title;
+            QVERIFY(!titles.contains("성명"));
+            s.menuFieldViewClick();
+            QVERIFY(!s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
+        });
+    }
+
+    // Hidden columns and the layout outlive the screen, by its caption.
+    void layoutKeptByCaption()
+    {
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            selectColumn(s, "Name");
+            s.menuFieldHideClick();
+        });
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            QVERIFY(s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
+        });
+        withScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
+            QVERIFY(!s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
+        });
+    }
+
+    void smsCommandOnlyWhereAListExists_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("enabled");
+        for (int c : {101, 102, 103, 104, 105, 108, 202, 205})
+            QTest::addRow("%d", c) << c << true;
+        for (int c : {106, 107, 201, 204, 301, 401, 402, 503, 601})
+            QTest::addRow("%d", c) << c << false;
+    }
+    void smsCommandOnlyWhereAListExists()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, enabled);
+        ReportStartDate = ReportEndDate = "2024-03-20";
+        withScreen(code, "x", [&](TFrmAnalyze &s) {
+            QCOMPARE(s.btnSms->isEnabled(), enabled);
+            QCOMPARE(s.MenuSMS->isEnabled(), enabled);
+        });
+    }
+
+    // Without the SMS program's hand-off the list is still written, and the user told.
+    void bulkSmsList()
+    {
+        QList<CustList::Row> sent;
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            s.MenuSMSClick();
+            QCOMPARE(fx->dialogs.lastText(), QStringLiteral("문자 메세지 프로그램을 사용할 수 없습니다."));
+            smsSendList() = [&](QWidget *, const QList<CustList::Row> &rows) { sent = rows; };
+            s.MenuSMSClick();
+            smsSendList() = nullptr;
+        });
+        QList<CustList::Row> saved;
+        QVERIFY(CustList::load(saved).ok());
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(*sent[0].custName, QStringLiteral("가나다")); // zip codes 300-100, then 999-999
+        QCOMPARE(*sent[0].hp, QStringLiteral("010-1111-2222"));
+        QCOMPARE(sent[0].yBirthday, std::optional<QDate>(QDate(2024, 5, 5)));
+        QVERIFY(!sent[0].endDay); // not a date
+        QCOMPARE(*saved[1].custName, *sent[1].custName);
+    }
+
+    void ctrlEnterOpensTheMemberOnReport101Only()
+    {
+        QStringList opened;
+        RegisterScreen("TFrmGoInput", [&](QWidget *) { opened << Dm->DbGomast->fieldByName("Gono").asString(); });
+        auto press = [](TFrmAnalyze &s, Qt::KeyboardModifiers m) {
+            QTest::keyClick(s.DBGrid, Qt::Key_Return, m);
+        };
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            Dm->QrAnalyze->moveToRecNo(1);
+            press(s, Qt::NoModifier);
+            QVERIFY(opened.isEmpty());
+            press(s, Qt::ControlModifier);
+            QCOMPARE(opened, QStringList{"0002"});
+            QCOMPARE(Dm->QrAnalyze->recNo(), 1);
+            QVERIFY(s.isVisible());
+        });
+        withScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) { press(s, Qt::ControlModifier); });
+        QCOMPARE(opened.size(), 1);
+        RegisterScreen("TFrmGoInput", nullptr);
+    }
+
+    void printedWithTheTitleAndPeriod()
+    {
+        fx->insert("Visit", {{"Gono", "0001"}, {"Name", "가나다"}, {"InDate", "2024-02-29"}, {"Incount", 1.0}});
+        ReportStartDate = "2024-02-01";
+        ReportEndDate = "2024-02-29";
+        withScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
+            QCOMPARE(s.printTitle(), QStringLiteral("기간 방문 현황[2024-02-01~2024-02-29]"));
+            QPdfWriter pdf(fx->home.file("v.pdf"));
+            QVERIFY(s.printTo(&pdf));
+        });
+        QVERIFY(QFileInfo(fx->home.file("v.pdf")).size() > 500);
+        ReportStartDate.clear();
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { QCOMPARE(s.printTitle(), QStringLiteral("회원 등록 현황")); });
+    }
+
+    // Blank labels first, then the members in zip-code order with the address each chose; a
+    // fresh preview per click holds only the current set.
+    void labels()
+    {
+        fx->insert("Gomast", {{"Gono", "0004"}, {"Name", "차카타"}, {"Dmyn", "발송함"}, {"Post1", "200-000"},
+                              {"Post2", "555-555"}, {"Juso21", "대구 사무실"}});
+        ModalScript script;
+        int previews = 0;
+        script.on("LabelPreview", [&](QDialog *) { ++previews; return int(QDialog::Rejected); });
+        script.on("TFrmLabelPrint", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmLabelPrint *>(d);
+            dlg->SpinEdit->setValue(3);
+            dlg->btnPrnClick();
+            dlg->btnPrnClick();
+            const QList<LabelRow> rows = dlg->rows();
+            [&] {
+                QCOMPARE(rows.size(), 6);
+                for (int i = 0; i < 3; ++i)
+                    QVERIFY(rows[i].blank());
+                QCOMPARE(rows[3].cardno, QStringLiteral("0004"));
+            }();
+            return int(QDialog::Rejected);
+        });
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
+        QCOMPARE(previews, 2);
+    }
+
+    void labelRowsAndSheet()
+    {
+        fx->insert("Gomast", {{"Gono", "0004"}, {"Name", "차카타"}, {"Dmyn", "발송함"}, {"Post1", "200-000"},
+                              {"Post2", "555-555"}, {"Juso21", "대구 사무실"}});
+        ReportKind = 101;
+        QVERIFY(OpenAnalysisMailList(101));
+        const QList<LabelRow> rows = BuildLabelRows(*Dm->DmQuery, 3);
+        QCOMPARE(rows.size(), 6);
+        QStringList order;
+        for (const LabelRow &r : rows.mid(3))
+            order << r.cardno;
+        QCOMPARE(order, (QStringList{"0004", "0001", "0002"})); // by Post1: 200-000, 300-100, 999-999
+        QCOMPARE(rows[3].zipcode, QStringLiteral("555-555")); // no choice: the work address
+        QCOMPARE(rows[3].juso1, QStringLiteral("대구 사무실"));
+        QCOMPARE(rows[4].zipcode, QStringLiteral("300-100")); // 자택
+        QCOMPARE(rows[4].juso2, QStringLiteral("1번지"));
+        QCOMPARE(rows[5].zipcode, QStringLiteral("100-200")); // 직장
+        QCOMPARE(rows[5].gname, QStringLiteral("라마바"));
+
+        QCOMPARE(LabelSheet::labelsPerColumn(), 8);
+        QCOMPARE(LabelSheet::place(0).rectMm, QRectF(0, 0, 101.5, 33.9));
+        QCOMPARE(LabelSheet::place(7).rectMm.top(), 7 * 33.9);
+        QCOMPARE(LabelSheet::place(8).rectMm.topLeft(), QPointF(101.5, 0));
+        QCOMPARE(LabelSheet::place(16).page, 1);
+        QPdfWriter pdf(fx->home.file("labels.pdf"));
+        QVERIFY(LabelSheet::print(rows, &pdf));
+        QVERIFY(QFileInfo(fx->home.file("labels.pdf")).size() > 500);
+    }
+};
+
+QTEST_MAIN(TstAnalyze)
+#include "tst_analyze.moc"
