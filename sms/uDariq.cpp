@@ -3,6 +3,8 @@
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
+#include "common/TableData.h"
+#include "common/TableExport.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
 #include <QButtonGroup>
@@ -230,7 +232,6 @@ void TFrmDariq::buildLayout()
     MenuSelNone = PopupMenu->addAction(QStringLiteral("전체 해제"));
     MenuSelRevese = PopupMenu->addAction(QStringLiteral("선택 반전"));
     MenuSave = PopupMenu->addAction(QStringLiteral("명단 저장"));
-    MenuSave->setVisible(false); // waits for the project's .xls writer
 
     StatusBar = new QStatusBar(this);
     for (auto &p : StatusPanels) {
@@ -489,7 +490,25 @@ void TFrmDariq::MenuSelReveseClick()
 
 void TFrmDariq::MenuSaveClick()
 {
-    // Needs the project's .xls writer; the item stays hidden until it exists.
+    QString file = Dlg::service().saveFileName(QString(), QString(), QStringLiteral("엑셀파일 (*.xls)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        file += QStringLiteral(".xls");
+    // The header row carries the captions; the check boxes have no text of their own.
+    QList<TableColumn> columns;
+    for (int c = 0; c < AdvGrid->columnCount(); ++c)
+        columns << TableColumn{cell(0, c), false};
+    SimpleTable table(columns);
+    for (int r = 1; r < AdvGrid->rowCount(); ++r) {
+        QVariantList values;
+        for (int c = 0; c < AdvGrid->columnCount(); ++c)
+            values << (c == 1 ? QString() : cell(r, c));
+        table.addRow(values);
+    }
+    QString error;
+    if (!TableExport::write(table, TableExport::Format::Xls, file, &error))
+        Dlg::error(error, QStringLiteral("알림"));
 }
 
 // ------------------------------------------------------------------ message box

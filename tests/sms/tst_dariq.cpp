@@ -166,6 +166,32 @@ private slots:
         QCOMPARE(f.cell(0, 4), QStringLiteral("결과"));
     }
 
+    // "명단 저장" writes the grid as an .xls that "엑셀 파일" reads back.
+    void spreadsheetRoundTrip()
+    {
+        TFrmDariq f;
+        f.LoadTextList(writeFile(QStringLiteral("list.txt"), QStringLiteral("고객:010-2345-6789;\n이영희:01033334444;\n").toUtf8()));
+        f.setChecked(2, false);
+        m_dlg->answerFile(m_home->file(QStringLiteral("명단")));
+        f.MenuSaveClick();
+        const QString saved = m_home->file(QStringLiteral("명단.xls"));
+        QVERIFY(QFile::exists(saved));
+        QVERIFY(m_dlg->shown.isEmpty());
+
+        TFrmDariq g;
+        g.LoadSpreadsheetList(saved);
+        QCOMPARE(g.AdvGrid->columnCount(), 5);
+        QCOMPARE(g.AdvGrid->rowCount(), 3);
+        QCOMPARE(row(g, 1), (QStringList{"1", "v", "고객", "010-2345-6789", "준비"}));
+        QCOMPARE(row(g, 2), (QStringList{"2", "v", "이영희", "01033334444", "준비"}));
+        QCOMPARE(g.dspTotal->text(), QStringLiteral("2"));
+
+        // An unreadable file is reported and leaves the grid as it was.
+        g.LoadSpreadsheetList(writeFile(QStringLiteral("bad.xls"), "not a workbook"));
+        QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
+        QCOMPARE(g.AdvGrid->rowCount(), 3);
+    }
+
     void byteCounterAndKind()
     {
         TFrmDariq f;
