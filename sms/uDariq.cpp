@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "common/TableData.h"
 #include "common/TableExport.h"
+#include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
 #include <QButtonGroup>
@@ -540,15 +541,7 @@ void TFrmDariq::StringGridClickCell(int row, int col)
 
 void TFrmDariq::edtMessageChange()
 {
-    QString text = edtMessage->toPlainText();
-    if (text.size() > Recipients::kMessageMaxChars) {
-        text.truncate(Recipients::kMessageMaxChars);
-        const QSignalBlocker block(edtMessage);
-        edtMessage->setPlainText(text);
-        edtMessage->moveCursor(QTextCursor::End);
-    }
-    const int n = Recipients::MessageBytes(text);
-    dspLen->setText(Recipients::ByteCounterText(n));
+    const int n = UpdateMessageCounter(edtMessage, dspLen);
     if (!Recipients::IsLms(n)) {
         setKind(false);
         if (FBalance >= 1 && FUnitPrice >= 1)

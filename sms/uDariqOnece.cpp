@@ -1,6 +1,7 @@
 #include "sms/uDariqOnece.h"
 #include "common/CommonUtils.h"
 #include "common/IniFile.h"
+#include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
 #include <QCloseEvent>
@@ -151,15 +152,7 @@ QString TFrmDariqOnece::kind() const
 
 void TFrmDariqOnece::edtMessageChange()
 {
-    QString text = edtMessage->toPlainText();
-    if (text.size() > Recipients::kMessageMaxChars) {
-        text.truncate(Recipients::kMessageMaxChars);
-        const QSignalBlocker block(edtMessage);
-        edtMessage->setPlainText(text);
-        edtMessage->moveCursor(QTextCursor::End);
-    }
-    const int n = Recipients::MessageBytes(text);
-    dspLen->setText(Recipients::ByteCounterText(n));
+    const int n = UpdateMessageCounter(edtMessage, dspLen);
     const bool picture = !edtImgFile->text().isEmpty();
     if (Recipients::IsLms(n) || picture)
         (picture ? gubunMms : gubunLms)->setChecked(true);

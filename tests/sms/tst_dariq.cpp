@@ -16,15 +16,6 @@
 
 using namespace TestSupport;
 
-namespace {
-CustList::Row person(const QString &name, const QString &hp)
-{
-    CustList::Row r;
-    r.custName = name;
-    r.hp = hp;
-    return r;
-}
-} // namespace
 
 class TestDariq : public QObject
 {
@@ -92,17 +83,17 @@ private slots:
     void loadCustList()
     {
         TFrmDariq f;
-        CustList::Row a = person(QStringLiteral(" 홍길동 "), QStringLiteral("010-2345-6789"));
+        CustList::Row a = listRow(QStringLiteral(" 홍길동 "), QStringLiteral("010-2345-6789"));
         a.yBirthday = QDate(2026, 5, 1);
-        f.LoadCustList({a, person(QStringLiteral("x"), QStringLiteral("02-345-6789")),
-                        person(QString(), QStringLiteral("010-234-567")), person(QString(), QStringLiteral("01111112222"))});
+        f.LoadCustList({a, listRow(QStringLiteral("x"), QStringLiteral("02-345-6789")),
+                        listRow(QString(), QStringLiteral("010-234-567")), listRow(QString(), QStringLiteral("01111112222"))});
         QCOMPARE(f.AdvGrid->rowCount(), 3);
         QCOMPARE(row(f, 1), (QStringList{"1", "v", "홍길동", "010", "2345", "6789", "05월01일", "", "", "", "준비"}));
         QCOMPARE(row(f, 2), (QStringList{"2", "v", "고객", "011", "1111", "2222", "", "", "", "", "준비"}));
         QCOMPARE(f.dspTotal->text(), QStringLiteral("2"));
 
         // A list without a mobile number leaves one empty row.
-        f.LoadCustList({person(QStringLiteral("x"), QStringLiteral("031-555-1234"))});
+        f.LoadCustList({listRow(QStringLiteral("x"), QStringLiteral("031-555-1234"))});
         QCOMPARE(f.AdvGrid->rowCount(), 2);
         QCOMPARE(f.cell(1, 2), QString());
         QCOMPARE(f.dspTotal->text(), QStringLiteral("0"));

@@ -41,14 +41,6 @@ public:
 };
 
 bool alive(qint64 pid) { return ::kill(pid_t(pid), 0) == 0; }
-
-CustList::Row person(const QString &name, const QString &hp)
-{
-    CustList::Row r;
-    r.custName = name;
-    r.hp = hp;
-    return r;
-}
 } // namespace
 
 class TestHandOff : public QObject
@@ -124,8 +116,8 @@ private slots:
 
     void listStartsTheProgramThenReachesItRunning()
     {
-        const QList<CustList::Row> rows = {person(QStringLiteral("홍길동"), QStringLiteral("010-2345-6789")),
-                                           person(QStringLiteral("김철수"), QStringLiteral("010-1111-2222"))};
+        const QList<CustList::Row> rows = {listRow(QStringLiteral("홍길동"), QStringLiteral("010-2345-6789")),
+                                           listRow(QStringLiteral("김철수"), QStringLiteral("010-1111-2222"))};
         {
             TSendSms s(nullptr);
             s.FMemTable = rows;
