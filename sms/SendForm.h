@@ -1,4 +1,5 @@
 #pragma once
+#include <QCloseEvent>
 #include <QWidget>
 
 // What the hidden main object needs of either send window.
@@ -17,14 +18,35 @@ public:
         if (ended)
             emit sendFinished();
     }
-    // Writes what the user keeps (settings, saved messages) before the window is dropped for
-    // the other one without being closed.
-    virtual void keepState() {}
+    // Writes what the user keeps (settings, saved messages), once: when the window closes, or
+    // before it is dropped for the other one without being closed.
+    void keepState()
+    {
+        if (m_stateKept)
+            return;
+        m_stateKept = true;
+        saveState();
+    }
 
 signals:
     void sendFinished();
     void closedByUser(); // the user closed the window: the program ends
 
+protected:
+    virtual void saveState() {}
+    // A window does not close under a running send; closing it ends the program.
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (sendRunning()) {
+            event->ignore();
+            return;
+        }
+        keepState();
+        event->accept();
+        emit closedByUser();
+    }
+
 private:
     bool m_sendRunning = false;
+    bool m_stateKept = false;
 };

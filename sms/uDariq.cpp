@@ -638,24 +638,10 @@ void TFrmDariq::WriteFormSettings()
     ini.writeInteger(kSection, QStringLiteral("TOP"), y());
 }
 
-void TFrmDariq::keepState()
+void TFrmDariq::saveState()
 {
-    if (m_stateKept)
-        return;
-    m_stateKept = true;
     writeSavedMessages();
     WriteFormSettings();
 }
 
 void TFrmDariq::btnQuitClick() { close(); }
-
-void TFrmDariq::closeEvent(QCloseEvent *event)
-{
-    if (sendRunning()) {
-        event->ignore();
-        return;
-    }
-    keepState();
-    event->accept();
-    emit closedByUser();
-}

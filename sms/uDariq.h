@@ -33,7 +33,6 @@ public:
 
     // Rebuilds the grid from the desk's list.
     void LoadCustList(const QList<CustList::Row> &MemTableList);
-    void keepState() override;
 
     // Top panel
     QLineEdit *edtUserId = nullptr;
@@ -95,7 +94,7 @@ public:
     bool smsLibraryLoaded() const { return FsmsDllHandle.loaded(); }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void saveState() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -120,7 +119,6 @@ private:
     qint64 FUnitPrice = 0;
     QString path; // the home folder, with a closing separator
     QList<MsgList::Message> m_messages;
-    bool m_stateKept = false;
 };
 
 extern TFrmDariq *FrmDariq;

@@ -183,21 +183,7 @@ void TFrmDariqOnece::WriteFormSettings()
     ini.writeInteger(kSection, QStringLiteral("TOP"), y());
 }
 
-void TFrmDariqOnece::keepState()
+void TFrmDariqOnece::saveState()
 {
-    if (m_stateKept)
-        return;
-    m_stateKept = true;
     WriteFormSettings();
-}
-
-void TFrmDariqOnece::closeEvent(QCloseEvent *event)
-{
-    if (sendRunning()) {
-        event->ignore();
-        return;
-    }
-    keepState();
-    event->accept();
-    emit closedByUser();
 }

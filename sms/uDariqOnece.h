@@ -19,7 +19,6 @@ public:
     explicit TFrmDariqOnece(QWidget *parent = nullptr);
     ~TFrmDariqOnece() override;
 
-    void keepState() override;
 
     QLineEdit *edtUserName = nullptr, *edtSenderTel1 = nullptr, *edtSenderTel2 = nullptr, *edtSenderTel3 = nullptr;
     QLineEdit *edtUserId = nullptr;
@@ -40,7 +39,7 @@ public:
     QString kind() const;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void saveState() override;
 
 private:
     void buildLayout();
@@ -49,7 +48,6 @@ private:
 
     SmsBinding FsmsDllHandle;
     MmsBinding FmmsDllHandle;
-    bool m_stateKept = false;
 };
 
 extern TFrmDariqOnece *FrmDariqOnece;
