@@ -4,6 +4,7 @@
 #include "masterdata/RegisterMasterdataScreens.h"
 #include "reports/RegisterReportScreens.h"
 #include "shell/RegisterShellScreens.h"
+#include "sms/handoff/uVoSmsConst.h"
 #include <QApplication>
 
 int main(int argc, char *argv[])
@@ -16,5 +17,6 @@ int main(int argc, char *argv[])
     RegisterFrontdeskScreens();
     RegisterReportScreens();
     RegisterCashbookScreens();
+    RegisterSmsHandOff();
     return RunVantorel(app);
 }

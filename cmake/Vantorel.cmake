@@ -1,11 +1,16 @@
 # vt_folder_library(name DEPS ...): a static library of every .cpp/.h below the folder of the
 # calling CMakeLists.txt. New files are picked up at build time, so side-by-side work in one
 # folder never has to touch this list.
+# EXCLUDE names sub-folders that build a library of their own.
 function(vt_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   file(GLOB_RECURSE cpps CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+    list(FILTER cpps EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+  endforeach()
   if(NOT cpps)
     # A folder not yet written: an empty library so that others can name it already.
     add_library(${name} INTERFACE)

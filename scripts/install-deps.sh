@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-serialport-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   libzip-dev libcrypto++-dev libfreexl-dev libsqlite3-dev libicu-dev
   socat fonts-nanum fontconfig xauth
+  libxlsxwriter-dev  # .xlsx fixtures of the SMS program's tests only
 )
 
 SUDO=""

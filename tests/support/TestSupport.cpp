@@ -121,6 +121,14 @@ void retype(QLineEdit *e, const QString &text)
         typeText(e, text);
 }
 
+CustList::Row listRow(const QString &name, const QString &hp)
+{
+    CustList::Row r;
+    r.custName = name;
+    r.hp = hp;
+    return r;
+}
+
 QString builtProgram(const QString &relativePath)
 {
     QString dir = qEnvironmentVariable("VANTOREL_BUILD_DIR");

@@ -1,6 +1,7 @@
 #pragma once
 #include "Clock.h"
 #include "Dialogs.h"
+#include "common/CustList.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -110,6 +111,9 @@ private:
 void typeText(QWidget *w, const QString &text);
 // Selects all of a box's text and types over it (Hangul included).
 void retype(QLineEdit *e, const QString &text);
+
+// A row of the desk's recipient list with a name and a mobile number, the rest null.
+CustList::Row listRow(const QString &name, const QString &hp);
 
 // Path of a program built beside the tests (the build folder is passed in by CTest).
 QString builtProgram(const QString &relativePath);

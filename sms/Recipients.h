@@ -1,0 +1,58 @@
+#pragma once
+#include "common/CustList.h"
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How the group form's recipients are read from the desk's list, from text files and from
+// spreadsheets, and how the message's length decides between SMS and LMS. No widgets here.
+namespace Recipients {
+
+// One row of the 11-column layout, as LoadCustList fills it.
+struct ListRecipient
+{
+    QString name;
+    QString tel1, tel2, tel3; // first 3 digits, the middle, last 4 digits
+    QString birthday, anniversary, reservation, expiry;
+    bool operator==(const ListRecipient &) const = default;
+};
+
+// The desk's list rows that have a mobile number (10 or more digits starting "01"), in order.
+// Names are trimmed, "고객" when empty; dates as "MM월dd일", the reservation "MM.dd. hh:mm".
+QList<ListRecipient> FromCustList(const QList<CustList::Row> &rows);
+
+// A name and the number as typed in the file (checked only when sending).
+struct NamedNumber
+{
+    QString name;
+    QString tel;
+    bool operator==(const NamedNumber &) const = default;
+};
+
+// Lines "name:number;" of a text file in the Korean code page or UTF-8, any line ending. A line
+// without ":" is skipped; the name is what stands before the first ":", one trailing ";" goes.
+QList<NamedNumber> FromTextFile(const QByteArray &bytes);
+// The file's text: UTF-8 when the bytes are valid UTF-8 (a leading BOM dropped), else the
+// Korean code page.
+QString DecodeText(const QByteArray &bytes);
+
+// The cells of a spreadsheet's first sheet (.xls or .xlsx by content), row by row from the top;
+// short rows are not padded. error receives a Korean message when the file cannot be read.
+QList<QStringList> ReadSpreadsheet(const QString &path, QString *error);
+// The rows below the header row, each cut or padded to 'columns' cells.
+QList<QStringList> SheetBody(const QList<QStringList> &sheet, int columns);
+
+// --- the message box ---
+constexpr int kSmsMaxBytes = 90;
+constexpr int kMessageMaxChars = 1000;
+int MessageBytes(const QString &text);      // bytes in the Korean code page
+QString ByteCounterText(int bytes);          // "92/1000"
+bool IsLms(int bytes);                        // more than 90 bytes
+// The symbol grid's four rows of ten cells, and what a click on a cell appends to the message.
+QString SymbolCell(int row, int col);
+QString SymbolInsert(int row, int col);
+// The placeholders a message can hold, filled per recipient when sending.
+QStringList Placeholders();
+
+} // namespace Recipients
