@@ -2,6 +2,7 @@
 #include "cashbook/RegisterCashbookScreens.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "masterdata/RegisterMasterdataScreens.h"
+#include "members/RegisterMemberScreens.h"
 #include "reports/RegisterReportScreens.h"
 #include "shell/RegisterShellScreens.h"
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
     RegisterShellScreens();
     RegisterMasterdataScreens();
+    RegisterMemberScreens();
     RegisterFrontdeskScreens();
     RegisterReportScreens();
     RegisterCashbookScreens();

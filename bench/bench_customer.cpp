@@ -16,6 +16,7 @@
 #include "uDm.h"
 #include "uGloval.h"
 #include "uGoFind.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -279,7 +280,7 @@ public:
             rows += m_db.run(sql.constData(), {gono});
         return rows;
     }
-    // The top strip's three counts, as the Part has them (today passed as a parameter).
+    // The top strip's three counts (today passed as a parameter).
     void memberCounts(const QByteArray &today)
     {
         g_sink += count();
@@ -488,6 +489,7 @@ int main(int argc, char **argv)
     useOffscreen(work.path(), screenSize);
     TimedApp app(argc, argv);
     g_app = &app;
+    RegisterFrontdeskScreens(); // the screen's check-ins and enrolments, as the program has them
     QCoreApplication::setApplicationName(QStringLiteral("bench_customer"));
 
     QCommandLineParser p;

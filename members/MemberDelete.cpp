@@ -1,6 +1,6 @@
 #include "MemberDelete.h"
 #include "Clock.h"
-#include "Enrolment.h"
+#include "masterdata/MemberPeriod.h"
 #include "MemberPhoto.h"
 #include "uDm.h"
 #include <QFile>

@@ -22,12 +22,7 @@
 #include "uGloval.h"
 #include "uGoFind.h"
 #include "uGoInput.h"
-#include "uLogIn.h"
-#include "uProRegistry.h"
 #include "uReader.h"
-#include "uRegistry2.h"
-#include "uVisit.h"
-#include "uVisit2.h"
 #include "uSeeId.h"
 #include <QAction>
 #include <QCheckBox>
@@ -842,22 +837,25 @@ void TFrmCustomer::btnEditClick()
 void TFrmCustomer::editRegistRow()
 {
     // The enrolment dialog saves the row and the member's totals, or drops the row.
-    ChangeEnrolment(this);
+    if (const auto &form = deskDialogs().changeEnrolment)
+        form(this);
 }
 
 void TFrmCustomer::editCouponeRow()
 {
+    const auto &form = deskDialogs().couponSale;
+    if (!form)
+        return;
     Table *sale = Dm->DbInout3;
     const double oldAmount = sale->fieldByName(QStringLiteral("OutPay")).asFloat();
     const double oldCount = sale->fieldByName(QStringLiteral("Cnt")).asFloat();
-    TFrmRegistry2 dlg(this);
-    dlg.edtExpireDate->setText(sale->fieldByName(QStringLiteral("ExpireDate")).asString());
-    dlg.edtGDate->setText(sale->fieldByName(QStringLiteral("GDate")).asString());
+    QString saleDate = sale->fieldByName(QStringLiteral("GDate")).asString();
+    QString expireDate = sale->fieldByName(QStringLiteral("ExpireDate")).asString();
     sale->edit();
     try {
-        if (Dlg::execModal(&dlg) == QDialog::Accepted)
-            SaveEditedCouponSale(*sale, *Dm->DbGomast, StrRemoveAll(dlg.edtGDate->text(), QStringLiteral(" ")),
-                                 StrRemoveAll(dlg.edtExpireDate->text(), QStringLiteral(" ")), oldAmount, oldCount,
+        if (form(this, saleDate, expireDate))
+            SaveEditedCouponSale(*sale, *Dm->DbGomast, StrRemoveAll(saleDate, QStringLiteral(" ")),
+                                 StrRemoveAll(expireDate, QStringLiteral(" ")), oldAmount, oldCount,
                                  Clock::currentDateTime().time());
     } catch (...) {
         sale->cancel();
@@ -1021,9 +1019,11 @@ void TFrmCustomer::checkIn()
             Dlg::showMessage(QStringLiteral("등록된 프로그램이 없거나.\r\r회원의 종료일에 문제가 있습니다."));
             return;
         }
-        RunPeriodCheckIn(this);
+        if (const auto &checkIn = deskDialogs().periodCheckIn)
+            checkIn(this);
     } else if (gubun == QStringLiteral("쿠폰회원")) {
-        RunCouponCheckIn(this);
+        if (const auto &checkIn = deskDialogs().couponCheckIn)
+            checkIn(this);
     }
     DBGridCust->setFocus();
 }
@@ -1035,10 +1035,11 @@ void TFrmCustomer::btnRegistryClick()
     run([this] {
         Table *g = Dm->DbGomast;
         const QString gubun = g->hasRow() ? g->fieldByName(QStringLiteral("Gubun")).asString() : QString();
-        if (gubun == QStringLiteral("기간회원"))
-            NewEnrolment(this);
-        else if (gubun == QStringLiteral("쿠폰회원"))
-            SellCoupon(this);
+        const DeskDialogs &forms = deskDialogs();
+        if (gubun == QStringLiteral("기간회원") && forms.newEnrolment)
+            forms.newEnrolment(this);
+        else if (gubun == QStringLiteral("쿠폰회원") && forms.sellCoupon)
+            forms.sellCoupon(this);
         ShowMemberCounts();
     });
 }

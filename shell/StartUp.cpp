@@ -10,7 +10,6 @@
 #include "uLogIn.h"
 #include "uMain.h"
 #include "uSplash.h"
-#include "uGoInput.h"
 #include <QApplication>
 #include <memory>
 
@@ -19,7 +18,6 @@ int RunVantorel(QApplication &app)
     KorFont::installSubstitutions();
     AppPaths::installDefaults();
     CreateGlobalCrypto();
-    RegisterMemberEntryDialog();
 
     auto splash = std::make_unique<TFrmSplash>();
     splash->show();

@@ -20,13 +20,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-QString EffectiveLevel(const QString &level)
-{
-    if (level == Level::unrestricted() || level == Level::restricted())
-        return level;
-    return Level::minimal();
-}
-
 bool ShowLogInDialog(QWidget *owner)
 {
     TFrmLogIn dlg(owner);

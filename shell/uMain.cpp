@@ -8,15 +8,9 @@
 #include "ProcessService.h"
 #include "ReportCommands.h"
 #include "common/ScreenRegistry.h"
-#include "uBirthDayCalcu.h"
-#include "uCustomer.h"
-#include "uDataRebuild.h"
 #include "uDm.h"
 #include "uGloval.h"
 #include "uLogIn.h"
-#include "uProgram.h"
-#include "uProgramInit.h"
-#include "uUserList.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -41,14 +35,6 @@ const QString kSmsProgram = QStringLiteral("Brisquel.exe");
 
 // Silver, the window colour of the desk.
 const QColor kSilver(0xC0, 0xC0, 0xC0);
-
-// The screens of the menu: owned by the main window, modal, freed when closed.
-template <class Screen>
-void openScreen(QWidget *owner)
-{
-    Screen screen(owner);
-    Dlg::execModal(&screen);
-}
 
 } // namespace
 
@@ -453,12 +439,12 @@ void TFrmMain::menuLogOffClick()
 
 void TFrmMain::menuQuitClick() { close(); }
 
-void TFrmMain::menuCustomerClick() { openScreen<TFrmCustomer>(this); }
-void TFrmMain::menuProInitClick() { openScreen<TFrmProgramInit>(this); }
-void TFrmMain::menuProgItemsClick() { openScreen<TFrmProgram>(this); }
-void TFrmMain::menuManagerClick() { openScreen<TFrmUserList>(this); }
-void TFrmMain::menuDataRebuildClick() { openScreen<TFrmDataRebuild>(this); }
-void TFrmMain::menuEventDayClick() { openScreen<TFrmBirthDayCalcu>(this); }
+void TFrmMain::menuCustomerClick() { OpenScreen(QStringLiteral("menuCustomer"), this); }
+void TFrmMain::menuProInitClick() { OpenScreen(QStringLiteral("menuProInit"), this); }
+void TFrmMain::menuProgItemsClick() { OpenScreen(QStringLiteral("menuProgItems"), this); }
+void TFrmMain::menuManagerClick() { OpenScreen(QStringLiteral("menuManager"), this); }
+void TFrmMain::menuDataRebuildClick() { OpenScreen(QStringLiteral("menuDataRebuild"), this); }
+void TFrmMain::menuEventDayClick() { OpenScreen(QStringLiteral("menuEventDay"), this); }
 
 void TFrmMain::menuHelpClick() { ShowHelpFile(); }
 

@@ -12,6 +12,7 @@
 #include "uGoInput.h"
 #include "uRegistry2.h"
 #include "DateEdit.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -68,6 +69,7 @@ class TestCustomer : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterFrontdeskScreens(); }
     void init() { LoginUserLevel = QStringLiteral("제한없음"); }
 
     void rightsAndKeys_data()

@@ -8,6 +8,7 @@
 #include "uCustomer.h"
 #include "uGloval.h"
 #include "uRegistry2.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,7 @@ private slots:
     {
         LoginUserLevel = QStringLiteral("제한없음");
         deskDialogs() = DeskDialogs();
+        RegisterFrontdeskScreens();
         SetMemberEntryDialog(nullptr);
     }
     void cleanup() { init(); }

@@ -9,6 +9,7 @@
 #include "uCustomer.h"
 #include "uGloval.h"
 #include "uVisit.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -60,6 +61,8 @@ class TestDeskReader : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterFrontdeskScreens(); }
+
     void swipeChecksInAPeriodMember()
     {
         DataFixture f; // today is 2026-12-17

@@ -8,6 +8,9 @@
 #include "ProcessService.h"
 #include "uGloval.h"
 #include "uMain.h"
+#include "masterdata/RegisterMasterdataScreens.h"
+#include "members/RegisterMemberScreens.h"
+#include "shell/RegisterShellScreens.h"
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -115,6 +118,13 @@ class TestMainWin : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        RegisterShellScreens();
+        RegisterMasterdataScreens();
+        RegisterMemberScreens();
+    }
+
     void menuItemsCarryTheirCaptionsAndRights_data()
     {
         QTest::addColumn<QString>("name");
