@@ -1,4 +1,5 @@
 #include "uGloval.h"
+#include "data/UserAction.h"
 #include "Clock.h"
 #include "CommonUtils.h"
 #include "DTCalc.h"
@@ -68,11 +69,8 @@ void appendMemberRow(const QString &number, const QString &name)
         return;
     }
     try {
-        Transaction tx(Dm->Database);
-        g->post();
-        tx.commit();
+        RunUserAction(Dm->Database, {g}, [g] { g->post(); });
     } catch (const DbError &e) {
-        g->cancel();
         Dlg::error(e.message());
     }
 }

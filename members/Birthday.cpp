@@ -1,4 +1,5 @@
 #include "Birthday.h"
+#include "data/UserAction.h"
 #include "CommonUtils.h"
 #include "SolarLunar.h"
 #include "SqliteDb.h"
@@ -66,8 +67,7 @@ int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
     const QString setBoth = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET yBirthDay = ?, Nai = ? WHERE rowid = ?");
     const QString setAge = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Nai = ? WHERE rowid = ?");
     const int total = int(list.size());
-    {
-        Transaction tx(db);
+    RunUserAction(db, {&members}, [&] {
         for (int i = 0; i < total; ++i) {
             const Member &m = list[i];
             ThisYearBirthday b = CalcThisYearBirthday(m.birthDay, m.em, year, converter);
@@ -78,8 +78,7 @@ int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
             if (progress)
                 progress(i + 1, total);
         }
-        tx.commit();
-    }
+    });
     members.refresh();
     return total;
 }

@@ -1,4 +1,5 @@
 #include "uSeeId.h"
+#include "members/MemberLookups.h"
 #include "Clock.h"
 #include "ComPort.h"
 #include "DeviceLog.h"
@@ -84,15 +85,7 @@ QString TSeeid::FindCustomerbyTel(const QString &Tel)
 {
     QString result;
     try {
-        std::vector<QVariantList> found;
-        if (StrLeft(Tel, 2) == QLatin1String("01"))
-            found = FDatabase.rows(QStringLiteral("SELECT Gono FROM Gomast WHERE HandPhone = ?"), {Tel});
-        else
-            found = FDatabase.rows(QStringLiteral("SELECT Gono FROM Gomast WHERE TEL1 = ?1 "
-                                                  "UNION SELECT Gono FROM Gomast WHERE TEL2 = ?1"),
-                                   {Tel});
-        if (!found.empty() && !found.front().isEmpty())
-            result = found.front().first().toString();
+        result = MemberNumberByPhone(FDatabase, Tel);
     } catch (const DbError &e) {
         Dlg::error(e.message(), QStringLiteral("전화번호[") + Tel + QStringLiteral("] 고객 찾기 에러"));
         result.clear();

@@ -1,4 +1,5 @@
 #include "Operators.h"
+#include "data/UserAction.h"
 #include "IniFile.h"
 #include "uDm.h"
 #include "uEncode.h"
@@ -51,18 +52,13 @@ bool CreateMasterIfEmpty(const QString &initialPassword)
     Table *t = Dm->DbUserList;
     if (!LoadOperators().empty())
         return false;
-    Transaction tx(Dm->Database);
-    t->append();
-    t->fieldByName(QStringLiteral("dName")).setAsString(MasterOperatorName());
-    t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(initialPassword));
-    t->fieldByName(QStringLiteral("Level")).setAsString(Level::unrestricted());
-    try {
+    RunUserAction(Dm->Database, {t}, [&] {
+        t->append();
+        t->fieldByName(QStringLiteral("dName")).setAsString(MasterOperatorName());
+        t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(initialPassword));
+        t->fieldByName(QStringLiteral("Level")).setAsString(Level::unrestricted());
         t->post();
-    } catch (...) {
-        t->cancel();
-        throw;
-    }
-    tx.commit();
+    });
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "uUserInput.h"
+#include "data/UserAction.h"
 #include "DbControls.h"
 #include "Dialogs.h"
 #include "KorFont.h"
@@ -120,11 +121,12 @@ void TFrmUserInput::btnOKClick()
         return;
     }
     try {
-        Transaction tx(Dm->Database);
-        if (!pw1.isEmpty())
-            t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(pw1));
-        t->post();
-        tx.commit();
+        // No cursor to restore: a failed save leaves the dialog on the row as typed.
+        RunUserAction(Dm->Database, {}, [&] {
+            if (!pw1.isEmpty())
+                t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(pw1));
+            t->post();
+        });
     } catch (const DbError &e) {
         Dlg::error(e.message());
         return;

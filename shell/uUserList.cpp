@@ -1,4 +1,5 @@
 #include "uUserList.h"
+#include "data/UserAction.h"
 #include "DbControls.h"
 #include "Dialogs.h"
 #include "KorFont.h"
@@ -111,9 +112,7 @@ void TFrmUserList::btnDeleteClick()
     if (Dlg::messageDlg(UserListText::confirmDelete(), Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
         return;
     try {
-        Transaction tx(Dm->Database);
-        t->deleteRecord();
-        tx.commit();
+        RunUserAction(Dm->Database, {t}, [t] { t->deleteRecord(); });
     } catch (const DbError &e) {
         Dlg::error(e.message());
     }

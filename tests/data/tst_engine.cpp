@@ -26,6 +26,15 @@ class TestEngine : public QObject
     }
 
 private slots:
+    // A post is on disk when it returns, and a closed data folder holds one complete file.
+    void fileOpensWithRollbackJournalAndFullSync()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        QCOMPARE(Dm->Database.scalar("PRAGMA journal_mode").toString().toLower(), QString("delete"));
+        QCOMPARE(Dm->Database.scalar("PRAGMA synchronous").toInt(), 2); // FULL
+    }
+
     void emptyTextIsNullAndLeadingZerosStay()
     {
         DataFixture f;
