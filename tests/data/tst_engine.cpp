@@ -11,18 +11,11 @@ class TestEngine : public QObject
 
     static void addMember(Table *t, const QString &gono, const QString &name)
     {
-        t->append();
-        t->fieldByName("Gono").setAsString(gono);
-        t->fieldByName("Name").setAsString(name);
-        t->post();
+        addRow(t, {{"Gono", gono}, {"Name", name}});
     }
     static void addVisit(Table *t, const QString &gono, const QString &date)
     {
-        t->append();
-        t->fieldByName("Gono").setAsString(gono);
-        t->fieldByName("InDate").setAsString(date);
-        t->fieldByName("Incount").setAsFloat(1);
-        t->post();
+        addRow(t, {{"Gono", gono}, {"InDate", date}, {"Incount", 1}});
     }
 
 private slots:

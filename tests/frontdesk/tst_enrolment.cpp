@@ -13,14 +13,6 @@ using TestSupport::retype;
 
 namespace {
 
-void addRow(Table *t, const QVariantMap &values)
-{
-    t->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t->fieldByName(it.key()).setValue(it.value());
-    t->post();
-}
-
 // A period member standing as the current member.
 void addMember(double outPay = 0, double miPay = 0)
 {

@@ -16,14 +16,6 @@ using TestSupport::typeText;
 
 namespace {
 
-void addRow(Table *t, const QVariantMap &values)
-{
-    t->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t->fieldByName(it.key()).setValue(it.value());
-    t->post();
-}
-
 QStringList column(const QString &sql)
 {
     QStringList out;

@@ -8,12 +8,6 @@
 
 namespace {
 
-void setSetup(const char *field, double value)
-{
-    Dm->Database.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(Dm->DbSetUp->quotedTable(), QLatin1String(field)),
-                      {value});
-}
-
 void addMembers(const QStringList &numbers)
 {
     for (const QString &n : numbers)
@@ -87,7 +81,7 @@ private slots:
         QFETCH(bool, greets);
         DataFixture f;
         QVERIFY(f.start());
-        setSetup("BirthChk", birthChk);
+        setSetup({{"BirthChk", birthChk}});
         Table *g = Dm->DbGomast;
         g->append();
         g->fieldByName("Gono").setAsString("00001");
@@ -147,7 +141,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        setSetup("ReadEnd", 5);
+        setSetup({{"ReadEnd", 5}});
         addMembers({"00041"});
         QString gono, name, state;
         QVariantMap values;
@@ -177,7 +171,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        setSetup("ReadEnd", 8);
+        setSetup({{"ReadEnd", 8}});
         const QString order = Dm->DbGomast->indexName() + "|" + Dm->DbGomast->indexFieldNames();
         // Without an entry dialog the row is saved as it is.
         AppendMemberWithNumber("70086");

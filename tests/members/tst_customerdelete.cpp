@@ -8,14 +8,6 @@
 namespace {
 
 // Appends a row to a table with the given values and leaves it current.
-void addRow(Table *t, const QVariantMap &values)
-{
-    t->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t->fieldByName(it.key()).setValue(it.value());
-    t->post();
-}
-
 Table *tableOf(const QString &kind)
 {
     if (kind == "visit") return Dm->DbVisit;

@@ -21,24 +21,7 @@ namespace {
 
 void addMember(const QString &gono, const QString &name, const QString &gubun, const QVariantMap &values = {})
 {
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString(gono);
-    g->fieldByName("Name").setAsString(name);
-    g->fieldByName("Gubun").setAsString(gubun);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        g->fieldByName(it.key()).setValue(it.value());
-    g->post();
-}
-
-void setSetup(const QVariantMap &values)
-{
-    Table *s = Dm->DbSetUp;
-    s->first();
-    s->edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        s->fieldByName(it.key()).setValue(it.value());
-    s->post();
+    ::addMember(values, {{"Gono", gono}, {"Name", name}, {"Gubun", gubun}});
 }
 
 QString current() { return Dm->DbGomast->fieldByName("Gono").asString(); }

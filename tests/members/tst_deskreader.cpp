@@ -27,25 +27,9 @@ struct RecordingPlayer : Sound::Player
     void play(const QString &path) override { played << QFileInfo(path).fileName(); }
 };
 
-void setSetup(const QVariantMap &values)
-{
-    Table *s = Dm->DbSetUp;
-    s->first();
-    s->edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        s->fieldByName(it.key()).setValue(it.value());
-    s->post();
-}
-
 void addMember(const QString &gono, const QString &name, const QVariantMap &values)
 {
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString(gono);
-    g->fieldByName("Name").setAsString(name);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        g->fieldByName(it.key()).setValue(it.value());
-    g->post();
+    ::addMember(values, {{"Gono", gono}, {"Name", name}});
 }
 
 // What the pop-up showed before it closed itself.

@@ -12,15 +12,6 @@
 
 namespace {
 
-void addMember(const QVariantMap &values)
-{
-    Table *g = Dm->DbGomast;
-    g->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        g->fieldByName(it.key()).setValue(it.value());
-    g->post();
-}
-
 void addMembers()
 {
     addMember({{"Gono", "00042"}, {"Name", "김철수"}, {"NameEng", "Kim Chulsoo"}, {"Tel1", "02-555-1234"},

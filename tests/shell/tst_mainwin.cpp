@@ -90,10 +90,7 @@ struct MainFixture
     }
     void setSetup(const QString &backupDate, int backupChk)
     {
-        Dm->Database.exec(QStringLiteral("UPDATE Setup SET BackupDate = ?, BackupChk = ?"),
-                          {backupDate.isEmpty() ? QVariant() : QVariant(backupDate), backupChk});
-        Dm->DbSetUp->refresh();
-        Dm->DbSetUp->first();
+        ::setSetup({{"BackupDate", backupDate}, {"BackupChk", backupChk}});
     }
 };
 
