@@ -253,6 +253,8 @@ bool UpgradeDatabase()
             completeTable(db, t);
             tx.commit();
         }
+        // Marks the file with the version that wrote it, so a restore can refuse a newer one.
+        db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
     } catch (const DbError &e) {
         // The version stays as it was, so the next start tries again.
         Dlg::error(e.message());

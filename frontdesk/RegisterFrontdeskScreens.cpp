@@ -1,6 +1,9 @@
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "common/DeskDialogs.h"
 #include "common/Dialogs.h"
+#include "frontdesk/uDansunPay.h"
+#include "frontdesk/uDayIn.h"
+#include "frontdesk/uInpay.h"
 #include "frontdesk/uProRegistry.h"
 #include "frontdesk/uRegistry2.h"
 #include "frontdesk/uVisit.h"
@@ -10,6 +13,9 @@
 void RegisterFrontdeskScreens()
 {
     DeskDialogs &d = deskDialogs();
+    d.payment = RunPaymentForm;
+    d.goodsSale = SellGoods;
+    d.dayTicket = SellDayTickets;
     d.periodCheckIn = RunPeriodCheckIn;
     d.couponCheckIn = RunCouponCheckIn;
     d.newEnrolment = NewEnrolment;

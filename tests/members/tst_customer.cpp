@@ -13,6 +13,7 @@
 #include "uRegistry2.h"
 #include "DateEdit.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
+#include "common/DeskDialogs.h"
 #include <optional>
 #include <QAction>
 #include <QCheckBox>
@@ -63,7 +64,14 @@ class TestCustomer : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { RegisterFrontdeskScreens(); }
+    void initTestCase()
+    {
+        RegisterFrontdeskScreens();
+        // The screen's own commands are tested here; the payment and sale forms with their screens.
+        deskDialogs().payment = nullptr;
+        deskDialogs().goodsSale = nullptr;
+        deskDialogs().dayTicket = nullptr;
+    }
     void init() { LoginUserLevel = QStringLiteral("제한없음"); }
 
     void rightsAndKeys_data()

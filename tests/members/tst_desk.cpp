@@ -66,6 +66,10 @@ private slots:
         LoginUserLevel = QStringLiteral("제한없음");
         deskDialogs() = DeskDialogs();
         RegisterFrontdeskScreens();
+        // The payment and sale forms are scripted by the tests that use them.
+        deskDialogs().payment = nullptr;
+        deskDialogs().goodsSale = nullptr;
+        deskDialogs().dayTicket = nullptr;
         SetMemberEntryDialog(nullptr);
     }
     void cleanup() { init(); }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -102,7 +103,11 @@ void typeText(QWidget *w, const QString &text)
 void retype(QLineEdit *e, const QString &text)
 {
     e->selectAll();
-    QTest::keyClicks(e, text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        QTest::keyClicks(e, text);
+    else
+        typeText(e, text);
 }
 
 QString builtProgram(const QString &relativePath)
