@@ -1,4 +1,4 @@
-#include "StartUp.h"
+#include "shell/StartUp.h"
 #include "cashbook/RegisterCashbookScreens.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "masterdata/RegisterMasterdataScreens.h"

@@ -5,17 +5,17 @@
 // grid has painted the result. The data folder is only read: the tool works in a home folder of
 // its own whose alias points at the given data folder, and checks at the end that nothing changed.
 #include "BenchSupport.h"
-#include "DataSetModel.h"
-#include "DbControls.h"
+#include "data/DataSetModel.h"
+#include "data/DbControls.h"
 #include "DirectSql.h"
-#include "EngineServices.h"
-#include "IniFile.h"
-#include "MemberSearch.h"
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "members/MemberSearch.h"
 #include "StatementLedger.h"
-#include "uCustomer.h"
-#include "uDm.h"
-#include "uGloval.h"
-#include "uGoFind.h"
+#include "members/uCustomer.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "members/uGoFind.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,5 +1,5 @@
-#include "IniFile.h"
-#include "KorCodec.h"
+#include "common/IniFile.h"
+#include "common/KorCodec.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>

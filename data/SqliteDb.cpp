@@ -1,4 +1,4 @@
-#include "SqliteDb.h"
+#include "data/SqliteDb.h"
 #include <sqlite3.h>
 
 SqliteDb::~SqliteDb() { close(); }

@@ -1,10 +1,10 @@
-#include "CheckIn.h"
+#include "frontdesk/CheckIn.h"
 #include "data/UserAction.h"
-#include "AppPaths.h"
-#include "Clock.h"
-#include "CommonUtils.h"
-#include "StringUtils.h"
-#include "uDm.h"
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "common/StringUtils.h"
+#include "data/uDm.h"
 #include <QRegularExpression>
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "CouponSale.h"
+#include "frontdesk/CouponSale.h"
 #include "data/UserAction.h"
-#include "Clock.h"
-#include "CommonUtils.h"
-#include "SqliteDb.h"
-#include "StringUtils.h"
-#include "Table.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "data/SqliteDb.h"
+#include "common/StringUtils.h"
+#include "data/Table.h"
 
 CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, const QString &saleDate,
                            const QString &expireDate)

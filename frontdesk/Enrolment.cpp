@@ -1,5 +1,5 @@
-#include "Enrolment.h"
-#include "Clock.h"
+#include "frontdesk/Enrolment.h"
+#include "common/Clock.h"
 #include <QRegularExpression>
 
 QDate ProposeEndDate(const QDate &start, int months)

@@ -1,9 +1,9 @@
-#include "MasterList.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "MasterCode.h"
-#include "Table.h"
+#include "masterdata/MasterList.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "masterdata/MasterCode.h"
+#include "data/Table.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "uProgram.h"
-#include "Dialogs.h"
-#include "uDm.h"
-#include "uProgramInPut.h"
-#include "uProgramInit.h"
+#include "masterdata/uProgram.h"
+#include "common/Dialogs.h"
+#include "data/uDm.h"
+#include "masterdata/uProgramInPut.h"
+#include "masterdata/uProgramInit.h"
 
 TFrmProgram::TFrmProgram(QWidget *parent) : TMasterListForm(parent)
 {

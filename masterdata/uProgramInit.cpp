@@ -1,9 +1,9 @@
-#include "uProgramInit.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "InputQuery.h"
-#include "KorFont.h"
-#include "uDm.h"
+#include "masterdata/uProgramInit.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/InputQuery.h"
+#include "common/KorFont.h"
+#include "data/uDm.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 

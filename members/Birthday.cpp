@@ -1,9 +1,9 @@
-#include "Birthday.h"
+#include "members/Birthday.h"
 #include "data/UserAction.h"
-#include "CommonUtils.h"
-#include "SolarLunar.h"
-#include "SqliteDb.h"
-#include "Table.h"
+#include "common/CommonUtils.h"
+#include "common/SolarLunar.h"
+#include "data/SqliteDb.h"
+#include "data/Table.h"
 
 int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
                        const std::function<void(int, int)> &progress)

@@ -1,10 +1,10 @@
-#include "CouponEdit.h"
+#include "members/CouponEdit.h"
 #include "data/UserAction.h"
-#include "Clock.h"
-#include "CommonUtils.h"
-#include "StringUtils.h"
-#include "Table.h"
-#include "SqliteDb.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "common/StringUtils.h"
+#include "data/Table.h"
+#include "data/SqliteDb.h"
 
 void SaveEditedCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate,
                           double oldAmount, double oldCount, const QTime &now)

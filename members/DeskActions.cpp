@@ -1,11 +1,11 @@
-#include "DeskActions.h"
+#include "members/DeskActions.h"
 #include "data/UserAction.h"
-#include "Clock.h"
-#include "DeviceParsers.h"
-#include "SqliteDb.h"
-#include "StringUtils.h"
-#include "Table.h"
-#include "uDm.h"
+#include "common/Clock.h"
+#include "members/DeviceParsers.h"
+#include "data/SqliteDb.h"
+#include "common/StringUtils.h"
+#include "data/Table.h"
+#include "data/uDm.h"
 #include <QDateTime>
 #include <Qt>
 

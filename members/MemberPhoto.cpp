@@ -1,4 +1,4 @@
-#include "MemberPhoto.h"
+#include "members/MemberPhoto.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "uSeeId.h"
+#include "members/uSeeId.h"
 #include "members/MemberLookups.h"
-#include "Clock.h"
-#include "ComPort.h"
-#include "DeviceLog.h"
-#include "Dialogs.h"
-#include "SqliteDb.h"
-#include "StringUtils.h"
-#include "Table.h"
+#include "common/Clock.h"
+#include "members/ComPort.h"
+#include "members/DeviceLog.h"
+#include "common/Dialogs.h"
+#include "data/SqliteDb.h"
+#include "common/StringUtils.h"
+#include "data/Table.h"
 
 TSeeid::TSeeid(QObject *AOwner, QWidget *Log, SqliteDb &Database)
     : QObject(AOwner), Comport(new TComPort(this)), Memo(Log), FDatabase(Database), DbSetup(new Table(this))

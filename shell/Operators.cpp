@@ -1,9 +1,9 @@
-#include "Operators.h"
+#include "shell/Operators.h"
 #include "data/UserAction.h"
-#include "IniFile.h"
-#include "uDm.h"
-#include "uEncode.h"
-#include "uLogIn.h"
+#include "common/IniFile.h"
+#include "data/uDm.h"
+#include "shell/uEncode.h"
+#include "shell/uLogIn.h"
 
 std::vector<OperatorRow> LoadOperators()
 {

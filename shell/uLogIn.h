@@ -1,5 +1,5 @@
 #pragma once
-#include "UpdateCheck.h"
+#include "common/UpdateCheck.h"
 #include "common/AppState.h"
 #include <QDialog>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "BitmapRgn.h"
-#include "Dialogs.h"
-#include "InputQuery.h"
-#include "PhoneDbEdit.h"
+#include "common/BitmapRgn.h"
+#include "common/Dialogs.h"
+#include "common/InputQuery.h"
+#include "common/PhoneDbEdit.h"
 #include "TestSupport.h"
-#include "mUrlLabel.h"
+#include "common/mUrlLabel.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 // The table engine as the screens use it: values, order, searches, master and detail, durability.
 #include "DataFixture.h"
-#include "EngineServices.h"
-#include "SqliteDb.h"
+#include "data/EngineServices.h"
+#include "data/SqliteDb.h"
 #include "data/UserAction.h"
 #include <QFile>
 

@@ -1,11 +1,11 @@
 // Programme enrolment: the end-date proposal, the member's period recomputed from the
 // enrolments, and the dialog saving the enrolment with the member's totals.
 #include "DataFixture.h"
-#include "DateEdit.h"
-#include "DbControls.h"
-#include "DbReadOnlyEdit.h"
-#include "Enrolment.h"
-#include "uProRegistry.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "frontdesk/Enrolment.h"
+#include "frontdesk/uProRegistry.h"
 #include <QPushButton>
 #include <QTest>
 

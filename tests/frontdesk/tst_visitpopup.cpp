@@ -1,11 +1,11 @@
 // The two check-in pop-ups as the member screen opens them: window, lines, the record made
 // once, the voice prompt, the settings and the ways the pop-up closes.
 #include "DataFixture.h"
-#include "AppPaths.h"
-#include "IniFile.h"
-#include "Sound.h"
-#include "uVisit.h"
-#include "uVisit2.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
+#include "common/Sound.h"
+#include "frontdesk/uVisit.h"
+#include "frontdesk/uVisit2.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>

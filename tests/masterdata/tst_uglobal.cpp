@@ -1,8 +1,8 @@
 // The process-wide routines: last-run stamp, birthday greeting and new member rows.
 #include "DataFixture.h"
-#include "IniFile.h"
-#include "uGloval.h"
-#include "uMessage.h"
+#include "common/IniFile.h"
+#include "masterdata/uGloval.h"
+#include "masterdata/uMessage.h"
 #include <QLabel>
 #include <QPushButton>
 

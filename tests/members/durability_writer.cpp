@@ -1,9 +1,9 @@
 // Writes to the data folder of VANTOREL_HOME as the desk does, until it is killed: check-ins of
 // the one member, and every fifth time a new member number. One line on stdout after each commit.
-#include "Schema.h"
+#include "data/Schema.h"
 #include "frontdesk/CheckIn.h"
 #include "members/GonoChange.h"
-#include "uDm.h"
+#include "data/uDm.h"
 #include <QApplication>
 #include <QDateTime>
 #include <cstdio>

@@ -1,17 +1,17 @@
 // The member screen: rights and keys, counts, new member, edit and delete by the focused grid,
 // photos, layouts in "Vantorel.ini", banners, and how the screen is laid out.
-#include "CommonUtils.h"
-#include "CustomerRights.h"
+#include "common/CommonUtils.h"
+#include "members/CustomerRights.h"
 #include "DataFixture.h"
-#include "DataSetModel.h"
-#include "DbControls.h"
-#include "IniFile.h"
-#include "MemberRowColor.h"
-#include "uCustomer.h"
-#include "uGloval.h"
-#include "uGoInput.h"
-#include "uRegistry2.h"
-#include "DateEdit.h"
+#include "data/DataSetModel.h"
+#include "data/DbControls.h"
+#include "common/IniFile.h"
+#include "members/MemberRowColor.h"
+#include "members/uCustomer.h"
+#include "masterdata/uGloval.h"
+#include "members/uGoInput.h"
+#include "frontdesk/uRegistry2.h"
+#include "masterdata/DateEdit.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "common/DeskDialogs.h"
 #include <optional>
@@ -640,7 +640,7 @@ private:
     static bool MemberDeleteAll();
 };
 
-#include "MemberDelete.h"
+#include "members/MemberDelete.h"
 bool TestCustomer::MemberDeleteAll() { return MemberDelete::deleteMember(); }
 
 QTEST_MAIN(TestCustomer)

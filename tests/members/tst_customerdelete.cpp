@@ -1,7 +1,7 @@
 // Deleting a member or one of its history rows: the exact corrections of the member's totals,
 // the right row gone, and a member delete as one transaction.
 #include "DataFixture.h"
-#include "MemberDelete.h"
+#include "members/MemberDelete.h"
 #include <QDir>
 #include <QFile>
 

@@ -1,13 +1,13 @@
 // The member screen's desk actions: the check-in by member kind, the keyboard-wedge reader,
 // unknown numbers, caller ID, registration (F3), payment (F5) and the clothing mark.
-#include "CommonUtils.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "DateEdit.h"
-#include "DbControls.h"
-#include "DeskActions.h"
-#include "uCustomer.h"
-#include "uGloval.h"
-#include "uRegistry2.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "members/DeskActions.h"
+#include "members/uCustomer.h"
+#include "masterdata/uGloval.h"
+#include "frontdesk/uRegistry2.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QAction>
 #include <QLabel>

@@ -1,14 +1,14 @@
 // A card swipe at the desk, end to end: a card reader on a pseudo-terminal mapped to COM3, the
 // member screen, the period pop-up with its voice prompt, and the visit in the history.
-#include "AppPaths.h"
-#include "CommonUtils.h"
+#include "common/AppPaths.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
 #include "Pty.h"
-#include "IniFile.h"
-#include "Sound.h"
-#include "uCustomer.h"
-#include "uGloval.h"
-#include "uVisit.h"
+#include "common/IniFile.h"
+#include "common/Sound.h"
+#include "members/uCustomer.h"
+#include "masterdata/uGloval.h"
+#include "frontdesk/uVisit.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QDir>
 #include <QLabel>

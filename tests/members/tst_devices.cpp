@@ -1,13 +1,13 @@
 // Card readers and the caller-ID device: the byte rules as plain parsers, and the device
 // classes on real pseudo-terminals with a real data folder.
-#include "ComPort.h"
+#include "members/ComPort.h"
 #include "DataFixture.h"
 #include "Pty.h"
-#include "DeviceParsers.h"
-#include "IniFile.h"
-#include "uMsReader.h"
-#include "uReader.h"
-#include "uSeeId.h"
+#include "members/DeviceParsers.h"
+#include "common/IniFile.h"
+#include "members/uMsReader.h"
+#include "members/uReader.h"
+#include "members/uSeeId.h"
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QTest>

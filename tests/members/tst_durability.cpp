@@ -1,7 +1,7 @@
 // A desk program killed in the middle of its writes leaves a sound file behind: every commit it
 // reported is there, and the member's counters still match its rows.
 #include "DataFixture.h"
-#include "SqliteDb.h"
+#include "data/SqliteDb.h"
 #include <QProcess>
 
 class TestDurability : public QObject

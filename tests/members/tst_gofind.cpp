@@ -1,11 +1,11 @@
 // The member search: kinds, the number look-up, the cleaned text, choosing, colours, the kept kind.
 #include "DataFixture.h"
-#include "DataSetModel.h"
-#include "DbControls.h"
-#include "IniFile.h"
-#include "MemberRowColor.h"
-#include "MemberSearch.h"
-#include "uGoFind.h"
+#include "data/DataSetModel.h"
+#include "data/DbControls.h"
+#include "common/IniFile.h"
+#include "members/MemberRowColor.h"
+#include "members/MemberSearch.h"
+#include "members/uGoFind.h"
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Start-up as a user meets it: the real program, its splash, one copy per user, packing.
 #include "DataFixture.h"
-#include "EngineServices.h"
-#include "IniFile.h"
-#include "SingleInstance.h"
-#include "uDataRebuild.h"
-#include "uSplash.h"
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "common/SingleInstance.h"
+#include "shell/uDataRebuild.h"
+#include "shell/uSplash.h"
 #include <QDir>
 #include <QLabel>
 #include <QLocalSocket>

@@ -1,9 +1,9 @@
 #pragma once
-#include "Dialogs.h"
-#include "Schema.h"
+#include "common/Dialogs.h"
+#include "data/Schema.h"
 #include "TestSupport.h"
-#include "Table.h"
-#include "uDm.h"
+#include "data/Table.h"
+#include "data/uDm.h"
 #include <QtTest>
 #include <memory>
 
