@@ -1,7 +1,8 @@
-#include "StartUp.h"
+#include "shell/StartUp.h"
 #include "cashbook/RegisterCashbookScreens.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "masterdata/RegisterMasterdataScreens.h"
+#include "members/RegisterMemberScreens.h"
 #include "reports/RegisterReportScreens.h"
 #include "shell/RegisterShellScreens.h"
 #include "sms/handoff/uVoSmsConst.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
     RegisterShellScreens();
     RegisterMasterdataScreens();
+    RegisterMemberScreens();
     RegisterFrontdeskScreens();
     RegisterReportScreens();
     RegisterCashbookScreens();

@@ -1,6 +1,6 @@
 #pragma once
-#include "Clock.h"
-#include "Dialogs.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
 #include <QString>
 #include <cstdint>
 #include <string>

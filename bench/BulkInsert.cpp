@@ -1,6 +1,6 @@
 #include "BulkInsert.h"
-#include "Catalogue.h"
-#include "KorCodec.h"
+#include "data/Catalogue.h"
+#include "common/KorCodec.h"
 #include <sqlite3.h>
 #include <unordered_map>
 

@@ -3,10 +3,10 @@
 #include "BulkInsert.h"
 #include "CentreCatalogue.h"
 #include "KoreanWords.h"
-#include "KorCodec.h"
-#include "Catalogue.h"
-#include "Schema.h"
-#include "SolarLunar.h"
+#include "common/KorCodec.h"
+#include "data/Catalogue.h"
+#include "data/Schema.h"
+#include "common/SolarLunar.h"
 #include <sqlite3.h>
 #include <algorithm>
 #include <array>

@@ -2,10 +2,10 @@
 // beside "zip -r" and "unzip" of the same folder in the same run: times, ratios, archive sizes
 // and peak memory.
 #include "BenchSupport.h"
-#include "RestoredDatabase.h"
-#include "Schema.h"
+#include "data/RestoredDatabase.h"
+#include "data/Schema.h"
 #include "shell/BackupRestore.h"
-#include "uDm.h"
+#include "data/uDm.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>

@@ -3,17 +3,17 @@
 // same work written straight against SQLite's C API on a connection of its own.
 //
 //   bench_cashbook <home> [--entries N] [--runs R] [--pdf]
-#include "AppPaths.h"
+#include "common/AppPaths.h"
 #include "BenchSupport.h"
-#include "EngineServices.h"
-#include "Schema.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
 #include "cashbook/CashLedger.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
 #include "masterdata/DateEdit.h"
-#include "uDm.h"
+#include "data/uDm.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -5,17 +5,18 @@
 // grid has painted the result. The data folder is only read: the tool works in a home folder of
 // its own whose alias points at the given data folder, and checks at the end that nothing changed.
 #include "BenchSupport.h"
-#include "DataSetModel.h"
-#include "DbControls.h"
+#include "data/DataSetModel.h"
+#include "data/DbControls.h"
 #include "DirectSql.h"
-#include "EngineServices.h"
-#include "IniFile.h"
-#include "MemberSearch.h"
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "members/MemberSearch.h"
 #include "StatementLedger.h"
-#include "uCustomer.h"
-#include "uDm.h"
-#include "uGloval.h"
-#include "uGoFind.h"
+#include "members/uCustomer.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "members/uGoFind.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -279,7 +280,7 @@ public:
             rows += m_db.run(sql.constData(), {gono});
         return rows;
     }
-    // The top strip's three counts, as the Part has them (today passed as a parameter).
+    // The top strip's three counts (today passed as a parameter).
     void memberCounts(const QByteArray &today)
     {
         g_sink += count();
@@ -488,6 +489,7 @@ int main(int argc, char **argv)
     useOffscreen(work.path(), screenSize);
     TimedApp app(argc, argv);
     g_app = &app;
+    RegisterFrontdeskScreens(); // the screen's check-ins and enrolments, as the program has them
     QCoreApplication::setApplicationName(QStringLiteral("bench_customer"));
 
     QCommandLineParser p;

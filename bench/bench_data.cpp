@@ -2,10 +2,10 @@
 // members, beside the same look-ups written directly against SQLite on the same file.
 #include "BenchSupport.h"
 #include "DirectSql.h"
-#include "EngineServices.h"
-#include "Schema.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
 #include "StatementTrace.h"
-#include "uDm.h"
+#include "data/uDm.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>

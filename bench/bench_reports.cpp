@@ -1,15 +1,15 @@
 // bench_reports: every report of the report menu on a large data folder, as the analysis screen
 // opens it (the report's statement, the row count for 자료수, the first screenful of rows), beside
 // the same statements run directly through SQLite's C API on a connection of its own.
-#include "AppPaths.h"
+#include "common/AppPaths.h"
 #include "BenchSupport.h"
 #include "DirectSql.h"
-#include "EngineServices.h"
-#include "Schema.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
 #include "common/AppState.h"
 #include "reports/uMyList.h"
 #include "reports/uQuerySQL.h"
-#include "uDm.h"
+#include "data/uDm.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>

@@ -2,8 +2,8 @@
 // for benchmarks and for trying the screens on realistic volumes.
 #include "BenchSupport.h"
 #include "BulkInsert.h"
-#include "EngineServices.h"
-#include "Schema.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
 #include "SyntheticData.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>

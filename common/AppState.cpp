@@ -11,3 +11,10 @@ QString SortField;
 QString SortOrder;
 TMyCollection *FilterList = nullptr;
 int NoVisitDays = 0;
+
+QString EffectiveLevel(const QString &level)
+{
+    if (level == Level::unrestricted() || level == Level::restricted())
+        return level;
+    return Level::minimal();
+}

@@ -17,3 +17,14 @@ extern QString SortField;        // empty: no order
 extern QString SortOrder;        // "ASC", "DESC" or empty
 extern TMyCollection *FilterList; // exists while an analysis screen exists
 extern int NoVisitDays;          // day count of report 103
+
+// The three level words an operator's rights are stored as.
+namespace Level {
+inline QString unrestricted() { return QStringLiteral("제한없음"); }
+inline QString restricted() { return QStringLiteral("기능제한"); }
+inline QString minimal() { return QStringLiteral("최소권한"); }
+}
+
+// The rights a stored level text grants: the level itself when it is one of "제한없음",
+// "기능제한", "최소권한"; anything else (empty, unknown, nobody logged in) gives "최소권한".
+QString EffectiveLevel(const QString &level);

@@ -1,4 +1,4 @@
-#include "BitmapRgn.h"
+#include "common/BitmapRgn.h"
 #include <cstring>
 
 QVector<QRect> BitmapRgnRects(const QImage &image)

@@ -1,4 +1,4 @@
-#include "CalHelper.h"
+#include "common/CalHelper.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "CommonUtils.h"
-#include "AppPaths.h"
-#include "Clock.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "ProcessService.h"
+#include "common/CommonUtils.h"
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/IniFile.h"
+#include "common/ProcessService.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

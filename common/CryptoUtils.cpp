@@ -1,7 +1,7 @@
-#include "CryptoUtils.h"
-#include "AppPaths.h"
-#include "IniFile.h"
-#include "KorCodec.h"
+#include "common/CryptoUtils.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
+#include "common/KorCodec.h"
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>

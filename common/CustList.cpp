@@ -1,6 +1,6 @@
-#include "CustList.h"
-#include "AppPaths.h"
-#include "KorCodec.h"
+#include "common/CustList.h"
+#include "common/AppPaths.h"
+#include "common/KorCodec.h"
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>

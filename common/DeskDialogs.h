@@ -22,5 +22,19 @@ struct DeskDialogs
     std::function<void(QWidget *owner)> capture;
     // Hands one recipient to the SMS program.
     std::function<void(QWidget *owner, const QString &name, const QString &phone)> sendSms;
+
+    // The check-in of the current member of DbGomast, by its kind of membership.
+    std::function<void(QWidget *owner)> periodCheckIn;
+    std::function<void(QWidget *owner)> couponCheckIn;
+    // A new enrolment of the current member, or a change to the current row of DbRegistry; the
+    // dialog saves the row and the member's totals, or drops the row.
+    std::function<void(QWidget *owner)> newEnrolment;
+    std::function<void(QWidget *owner)> changeEnrolment;
+    // A coupon sale to the current member; true when one was saved.
+    std::function<bool(QWidget *owner)> sellCoupon;
+    // The coupon-sale form over the current row of DbInout3, which the screen put in edit state.
+    // saleDate and expireDate hold the row's dates on entry and receive the form's texts.
+    // True on OK; the screen then saves the row with the member's totals, otherwise cancels it.
+    std::function<bool(QWidget *owner, QString &saleDate, QString &expireDate)> couponSale;
 };
 DeskDialogs &deskDialogs();

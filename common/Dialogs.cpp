@@ -1,5 +1,5 @@
-#include "Dialogs.h"
-#include "InputQuery.h"
+#include "common/Dialogs.h"
+#include "common/InputQuery.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>

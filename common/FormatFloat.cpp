@@ -1,4 +1,4 @@
-#include "FormatFloat.h"
+#include "common/FormatFloat.h"
 #include <QStringList>
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "HttpGet.h"
-#include "ServerSettings.h"
+#include "common/HttpGet.h"
+#include "common/ServerSettings.h"
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>

@@ -1,6 +1,8 @@
-#include "IniFile.h"
-#include "AppPaths.h"
-#include "KorCodec.h"
+#include "common/IniFile.h"
+#include "common/KorCodec.h"
+#include "common/IniFile.h"
+#include "common/AppPaths.h"
+#include "common/KorCodec.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

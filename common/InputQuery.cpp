@@ -1,6 +1,6 @@
-#include "InputQuery.h"
-#include "Dialogs.h"
-#include "KorFont.h"
+#include "common/InputQuery.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "KorCodec.h"
+#include "common/KorCodec.h"
 #include <QStringDecoder>
 #include <iconv.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "KorFont.h"
+#include "common/KorFont.h"
 #include <QStringList>
 
 namespace KorFont {

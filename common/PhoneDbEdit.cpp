@@ -1,4 +1,4 @@
-#include "PhoneDbEdit.h"
+#include "common/PhoneDbEdit.h"
 #include <QKeyEvent>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "ProcessService.h"
+#include "common/ProcessService.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "QtKorean.h"
+#include "common/QtKorean.h"
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Dialogs.h"
 #include <QString>
 #include <functional>
 
@@ -13,3 +14,13 @@ void RegisterScreen(const QString &name, ScreenOpener open);
 // Opens the screen registered under name; false (and nothing shown) when none is registered.
 bool OpenScreen(const QString &name, QWidget *owner);
 bool HasScreen(const QString &name);
+
+// The usual opener: the screen is modal over its owner and freed when it closes.
+template <class Screen>
+void RegisterModalScreen(const QString &name)
+{
+    RegisterScreen(name, [](QWidget *owner) {
+        Screen screen(owner);
+        Dlg::execModal(&screen);
+    });
+}

@@ -1,6 +1,6 @@
-#include "ServerSettings.h"
-#include "AppPaths.h"
-#include "IniFile.h"
+#include "common/ServerSettings.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
 
 namespace ServerSettings {
 namespace {

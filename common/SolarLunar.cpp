@@ -1,7 +1,7 @@
-#include "SolarLunar.h"
-#include "CalHelper.h"
-#include "Clock.h"
-#include "Dialogs.h"
+#include "common/SolarLunar.h"
+#include "common/CalHelper.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Sound.h"
+#include "common/Sound.h"
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSoundEffect>

@@ -1,5 +1,5 @@
-#include "StringUtils.h"
-#include "Clock.h"
+#include "common/StringUtils.h"
+#include "common/Clock.h"
 #include <limits>
 
 namespace {

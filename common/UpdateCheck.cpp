@@ -1,8 +1,8 @@
-#include "UpdateCheck.h"
-#include "CommonUtils.h"
-#include "Dialogs.h"
-#include "HttpGet.h"
-#include "ServerSettings.h"
+#include "common/UpdateCheck.h"
+#include "common/CommonUtils.h"
+#include "common/Dialogs.h"
+#include "common/HttpGet.h"
+#include "common/ServerSettings.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

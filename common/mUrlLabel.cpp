@@ -1,4 +1,4 @@
-#include "mUrlLabel.h"
+#include "common/mUrlLabel.h"
 #include <QDesktopServices>
 #include <QMouseEvent>
 

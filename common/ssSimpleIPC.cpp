@@ -1,4 +1,4 @@
-#include "ssSimpleIPC.h"
+#include "common/ssSimpleIPC.h"
 #include <QAbstractEventDispatcher>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

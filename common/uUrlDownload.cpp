@@ -1,8 +1,8 @@
-#include "uUrlDownload.h"
-#include "Dialogs.h"
-#include "HttpGet.h"
-#include "KorFont.h"
-#include "ServerSettings.h"
+#include "common/uUrlDownload.h"
+#include "common/Dialogs.h"
+#include "common/HttpGet.h"
+#include "common/KorFont.h"
+#include "common/ServerSettings.h"
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "DataSet.h"
-#include "FormatFloat.h"
-#include "KorCodec.h"
+#include "data/DataSet.h"
+#include "common/FormatFloat.h"
+#include "common/KorCodec.h"
 #include <cmath>
 
 // ---- Field ----

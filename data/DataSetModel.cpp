@@ -1,5 +1,5 @@
-#include "DataSetModel.h"
-#include "Catalogue.h"
+#include "data/DataSetModel.h"
+#include "data/Catalogue.h"
 #include <algorithm>
 
 DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <map>
 #include <vector>
-#include "DataSet.h"
+#include "data/DataSet.h"
 
 // A grid's view of a table or query: visible fields in their display order with their labels
 // and formats, rows read a page at a time as the grid scrolls, so a grid over a hundred thousand

@@ -1,8 +1,8 @@
-#include "DbControls.h"
-#include "DataSetModel.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "KorCodec.h"
+#include "data/DbControls.h"
+#include "data/DataSetModel.h"
+#include "common/Dialogs.h"
+#include "common/IniFile.h"
+#include "common/KorCodec.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QValidator>

@@ -1,4 +1,4 @@
-#include "DmComponents.h"
+#include "data/DmComponents.h"
 
 namespace DmComponents {
 

@@ -1,9 +1,9 @@
-#include "EngineServices.h"
-#include "AppPaths.h"
-#include "Catalogue.h"
-#include "DbError.h"
-#include "IniFile.h"
-#include "SqliteDb.h"
+#include "data/EngineServices.h"
+#include "common/AppPaths.h"
+#include "data/Catalogue.h"
+#include "data/DbError.h"
+#include "common/IniFile.h"
+#include "data/SqliteDb.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "ParadoxChange.h"
-#include "Catalogue.h"
-#include "DbError.h"
-#include "SqliteDb.h"
+#include "data/ParadoxChange.h"
+#include "data/Catalogue.h"
+#include "data/DbError.h"
+#include "data/SqliteDb.h"
 #include <sqlite3.h>
-#include "EngineServices.h"
+#include "data/EngineServices.h"
 
 int TParadoxChange::FieldTypeToBde(int fieldType)
 {

@@ -1,5 +1,5 @@
-#include "Query.h"
-#include "SqliteDb.h"
+#include "data/Query.h"
+#include "data/SqliteDb.h"
 #include <sqlite3.h>
 
 Query::Query(QObject *parent) : DataSet(parent) {}

@@ -1,12 +1,12 @@
-#include "Schema.h"
-#include "AppPaths.h"
-#include "Clock.h"
-#include "DbError.h"
-#include "Dialogs.h"
-#include "EngineServices.h"
-#include "IniFile.h"
-#include "ParadoxChange.h"
-#include "SqliteDb.h"
+#include "data/Schema.h"
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "data/DbError.h"
+#include "common/Dialogs.h"
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "data/ParadoxChange.h"
+#include "data/SqliteDb.h"
 #include <QDir>
 #include <QFileInfo>
 

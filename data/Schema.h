@@ -1,5 +1,5 @@
 #pragma once
-#include "Catalogue.h"
+#include "data/Catalogue.h"
 #include <QString>
 
 class SqliteDb;

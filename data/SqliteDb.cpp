@@ -1,4 +1,5 @@
-#include "SqliteDb.h"
+#include "data/SqliteDb.h"
+#include "data/SqliteDb.h"
 #include <QFile>
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "DbError.h"
+#include "data/DbError.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>

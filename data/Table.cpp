@@ -1,6 +1,6 @@
-#include "Table.h"
-#include "Catalogue.h"
-#include "SqliteDb.h"
+#include "data/Table.h"
+#include "data/Catalogue.h"
+#include "data/SqliteDb.h"
 #include <sqlite3.h>
 #include <algorithm>
 

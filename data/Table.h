@@ -1,5 +1,5 @@
 #pragma once
-#include "DataSet.h"
+#include "data/DataSet.h"
 #include <deque>
 
 // One table of the data folder as a navigable cursor: rows in the order of an index (or of

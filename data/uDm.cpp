@@ -1,9 +1,9 @@
-#include "uDm.h"
-#include "AppPaths.h"
-#include "Catalogue.h"
-#include "DmComponents.h"
-#include "EngineServices.h"
-#include "Schema.h"
+#include "data/uDm.h"
+#include "common/AppPaths.h"
+#include "data/Catalogue.h"
+#include "data/DmComponents.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
 
 TDm *Dm = nullptr;
 QString IniFileName;

@@ -1,7 +1,7 @@
 #pragma once
-#include "Query.h"
-#include "SqliteDb.h"
-#include "Table.h"
+#include "data/Query.h"
+#include "data/SqliteDb.h"
+#include "data/Table.h"
 #include <QObject>
 #include <QString>
 #include <vector>

@@ -1,9 +1,10 @@
-#include "CheckIn.h"
-#include "AppPaths.h"
-#include "Clock.h"
-#include "CommonUtils.h"
-#include "StringUtils.h"
-#include "uDm.h"
+#include "frontdesk/CheckIn.h"
+#include "data/UserAction.h"
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "common/StringUtils.h"
+#include "data/uDm.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -202,8 +203,7 @@ void recordVisit(const QDateTime &now, bool lowerCoupon)
     const QString gono = member->fieldByName(QStringLiteral("Gono")).asString();
     const QString name = member->fieldByName(QStringLiteral("Name")).asString();
     const QString today = DateToYmd(now.date());
-    try {
-        Transaction tx(Dm->Database);
+    RunUserAction(Dm->Database, {visit, member}, [&] {
         visit->append();
         visit->fieldByName(QStringLiteral("Gono")).setAsString(gono);
         visit->fieldByName(QStringLiteral("Name")).setAsString(name);
@@ -223,19 +223,7 @@ void recordVisit(const QDateTime &now, bool lowerCoupon)
         }
         member->fieldByName(QStringLiteral("LastDate")).setAsString(today);
         member->post();
-        tx.commit();
-    } catch (...) {
-        // The transaction is rolled back by now: drop the edit buffers and show the rows as
-        // they are on disk again.
-        visit->cancel();
-        member->cancel();
-        try {
-            member->refresh();
-            visit->refresh();
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }
 
 QString promptPath(const QString &prompt)

@@ -1,5 +1,5 @@
 #pragma once
-#include "CheckIn.h"
+#include "frontdesk/CheckIn.h"
 #include <QDateTime>
 #include <QDialog>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "uVisit.h"
-#include "Dialogs.h"
+#include "frontdesk/uVisit.h"
+#include "common/Dialogs.h"
 
 TFrmVisit::TFrmVisit(QWidget *owner) : TVisitPopup(owner, QStringLiteral("방문 체크"), {68, 136, 164, 193})
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "VisitPopup.h"
+#include "frontdesk/VisitPopup.h"
 
 class QWidget;
 

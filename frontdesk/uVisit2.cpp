@@ -1,5 +1,5 @@
-#include "uVisit2.h"
-#include "Dialogs.h"
+#include "frontdesk/uVisit2.h"
+#include "common/Dialogs.h"
 
 TFrmVisit2::TFrmVisit2(QWidget *owner) : TVisitPopup(owner, QStringLiteral("쿠폰 회원 방문체크"), {64, 131, 161, 191})
 {

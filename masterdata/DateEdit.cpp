@@ -1,5 +1,5 @@
-#include "DateEdit.h"
-#include "Clock.h"
+#include "masterdata/DateEdit.h"
+#include "common/Clock.h"
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "EntryKeys.h"
+#include "masterdata/EntryKeys.h"
 #include <QKeyEvent>
 #include <QWidget>
 

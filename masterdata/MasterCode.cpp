@@ -1,5 +1,5 @@
-#include "MasterCode.h"
-#include "Table.h"
+#include "masterdata/MasterCode.h"
+#include "data/Table.h"
 
 QString FormatMasterCode(int number)
 {

@@ -1,7 +1,7 @@
-#include "MasterEntry.h"
-#include "Dialogs.h"
-#include "EntryKeys.h"
-#include "KorFont.h"
+#include "masterdata/MasterEntry.h"
+#include "common/Dialogs.h"
+#include "masterdata/EntryKeys.h"
+#include "common/KorFont.h"
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>

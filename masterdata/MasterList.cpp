@@ -1,9 +1,9 @@
-#include "MasterList.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "MasterCode.h"
-#include "Table.h"
+#include "masterdata/MasterList.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "masterdata/MasterCode.h"
+#include "data/Table.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,11 +19,11 @@ bool typing(const Table &t)
 
 // Shows the entry on the row in insert or edit state; posts it on a confirmed entry, cancels it
 // on every other way out, also when the engine refuses the post.
-bool finishEntry(const MasterListSpec &spec, bool adding)
+bool finishEntry(const MasterListDef &def, bool adding)
 {
-    Table &t = *spec.table;
+    Table &t = *def.table;
     try {
-        if (spec.runEntry && spec.runEntry(adding)) {
+        if (def.runEntry && def.runEntry(adding)) {
             t.post();
             return true;
         }
@@ -46,31 +46,31 @@ bool finishEntry(const MasterListSpec &spec, bool adding)
 
 namespace MasterList {
 
-bool addRow(const MasterListSpec &spec)
+bool addRow(const MasterListDef &def)
 {
-    Table &t = *spec.table;
+    Table &t = *def.table;
     try {
         // The code is found before the row exists, so a code that cannot be read appends nothing.
         QString code;
-        if (!spec.codeField.isEmpty())
-            code = NextMasterCode(t, spec.codeField, spec.codeOrder);
+        if (!def.codeField.isEmpty())
+            code = NextMasterCode(t, def.codeField, def.codeOrder);
         t.append();
         if (!code.isEmpty())
-            t.fieldByName(spec.codeField).setAsString(code);
-        if (spec.initRow)
-            spec.initRow(t);
+            t.fieldByName(def.codeField).setAsString(code);
+        if (def.initRow)
+            def.initRow(t);
     } catch (const DbError &e) {
         if (typing(t))
             t.cancel();
         Dlg::error(e.message());
         return false;
     }
-    return finishEntry(spec, true);
+    return finishEntry(def, true);
 }
 
-bool changeRow(const MasterListSpec &spec)
+bool changeRow(const MasterListDef &def)
 {
-    Table &t = *spec.table;
+    Table &t = *def.table;
     if (t.isEmpty())
         return false; // an edit here would append a row nobody asked for
     try {
@@ -79,15 +79,15 @@ bool changeRow(const MasterListSpec &spec)
         Dlg::error(e.message());
         return false;
     }
-    return finishEntry(spec, false);
+    return finishEntry(def, false);
 }
 
-bool deleteRow(const MasterListSpec &spec)
+bool deleteRow(const MasterListDef &def)
 {
-    Table &t = *spec.table;
-    if (t.isEmpty() && !spec.askOnEmpty)
+    Table &t = *def.table;
+    if (t.isEmpty() && !def.askOnEmpty)
         return false;
-    if (!Dlg::confirm(spec.deleteQuestion))
+    if (!Dlg::confirm(def.deleteQuestion))
         return false;
     try {
         t.deleteRecord();
@@ -102,8 +102,8 @@ bool deleteRow(const MasterListSpec &spec)
 
 // ---- MasterListPanel ----
 
-MasterListPanel::MasterListPanel(const MasterListSpec &spec, const Texts &texts, QWidget *parent)
-    : QWidget(parent), m_spec(spec)
+MasterListPanel::MasterListPanel(const MasterListDef &def, const Texts &texts, QWidget *parent)
+    : QWidget(parent), m_def(def)
 {
     buildLayout(texts);
     m_keyActions[Qt::Key_Insert] = [this] { if (btnAdd->isEnabled()) addRow(); };
@@ -141,9 +141,9 @@ void MasterListPanel::buildLayout(const Texts &texts)
     box->addLayout(m_buttonRow);
 
     grid = new DbGrid(this);
-    grid->setDataSet(m_spec.table);
-    if (!m_spec.columns.isEmpty())
-        grid->setColumns(m_spec.columns);
+    grid->setDataSet(m_def.table);
+    if (!m_def.columns.isEmpty())
+        grid->setColumns(m_def.columns);
     grid->installEventFilter(this);
     box->addWidget(grid, 1);
 
@@ -159,19 +159,19 @@ void MasterListPanel::focusGrid()
 
 void MasterListPanel::addRow()
 {
-    MasterList::addRow(m_spec);
+    MasterList::addRow(m_def);
     focusGrid();
 }
 
 void MasterListPanel::changeRow()
 {
-    MasterList::changeRow(m_spec);
+    MasterList::changeRow(m_def);
     focusGrid();
 }
 
 void MasterListPanel::deleteRow()
 {
-    MasterList::deleteRow(m_spec);
+    MasterList::deleteRow(m_def);
     focusGrid();
 }
 
@@ -202,13 +202,13 @@ TMasterListForm::TMasterListForm(QWidget *parent) : QDialog(parent)
     setFont(KorFont::gulim(9));
 }
 
-void TMasterListForm::setup(const QString &formName, const QString &caption, const MasterListSpec &spec,
+void TMasterListForm::setup(const QString &formName, const QString &caption, const MasterListDef &def,
                             const MasterListPanel::Texts &texts, const QString &closeHint)
 {
     setObjectName(formName);
     setWindowTitle(caption);
     auto *box = new QVBoxLayout(this);
-    panel = new MasterListPanel(spec, texts, this);
+    panel = new MasterListPanel(def, texts, this);
     btnClose = new QPushButton(QStringLiteral("닫기"), this);
     btnClose->setAutoDefault(false);
     if (!closeHint.isEmpty())

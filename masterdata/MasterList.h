@@ -15,7 +15,7 @@ class Table;
 // What a master-data list (programmes, look-up lists, goods, tickets, trainers, account codes,
 // zip codes) needs to know about its table. The commands below and the list widgets are the
 // same for all of them.
-struct MasterListSpec
+struct MasterListDef
 {
     Table *table = nullptr;
     QString codeField;             // given by the program to a new row; empty: no code
@@ -32,9 +32,9 @@ struct MasterListSpec
 // The add, change and delete commands of a master list, without widgets. Engine errors are
 // shown in an error box and leave no row half typed.
 namespace MasterList {
-bool addRow(const MasterListSpec &spec);    // true when a new row was posted
-bool changeRow(const MasterListSpec &spec); // nothing on an empty list
-bool deleteRow(const MasterListSpec &spec); // true when a row was deleted
+bool addRow(const MasterListDef &def);    // true when a new row was posted
+bool changeRow(const MasterListDef &def); // nothing on an empty list
+bool deleteRow(const MasterListDef &def); // true when a row was deleted
 }
 
 // Buttons and grid of one master list. The grid's keys Insert, Enter and Delete run the
@@ -52,9 +52,9 @@ public:
         QString addHint, changeHint, removeHint;
     };
 
-    MasterListPanel(const MasterListSpec &spec, const Texts &texts, QWidget *parent = nullptr);
+    MasterListPanel(const MasterListDef &def, const Texts &texts, QWidget *parent = nullptr);
 
-    MasterListSpec &spec() { return m_spec; }
+    MasterListDef &def() { return m_def; }
     QHBoxLayout *buttonRow() const { return m_buttonRow; }
     // Another grid key for the screen (goods: Space finds); replaces the key's default.
     void setKeyAction(int key, std::function<void()> action) { m_keyActions[key] = std::move(action); }
@@ -82,13 +82,13 @@ private:
     void buildLayout(const Texts &texts);
     void focusGrid();
 
-    MasterListSpec m_spec;
+    MasterListDef m_def;
     QHBoxLayout *m_buttonRow = nullptr;
     QHash<int, std::function<void()>> m_keyActions;
 };
 
 // A master-data screen of one list: the panel and a close button. Screens derive from it, fill
-// the spec in their constructor and call setup().
+// the definition in their constructor and call setup().
 class TMasterListForm : public QDialog
 {
     Q_OBJECT
@@ -99,6 +99,6 @@ public:
     QPushButton *btnClose = nullptr;
 
 protected:
-    void setup(const QString &formName, const QString &caption, const MasterListSpec &spec,
+    void setup(const QString &formName, const QString &caption, const MasterListDef &def,
                const MasterListPanel::Texts &texts, const QString &closeHint);
 };

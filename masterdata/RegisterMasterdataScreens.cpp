@@ -1,11 +1,15 @@
 #include "masterdata/RegisterMasterdataScreens.h"
 #include "common/ScreenRegistry.h"
 #include "masterdata/uDamdang.h"
+#include "masterdata/uProgram.h"
+#include "masterdata/uProgramInit.h"
 #include "masterdata/uSangPum.h"
 #include "masterdata/uTicket.h"
 
 void RegisterMasterdataScreens()
 {
+    RegisterModalScreen<TFrmProgramInit>(QStringLiteral("menuProInit"));
+    RegisterModalScreen<TFrmProgram>(QStringLiteral("menuProgItems"));
     RegisterScreen(QStringLiteral("menuTicket"), ShowTicketScreen);
     RegisterScreen(QStringLiteral("menuGoods"), ShowGoodsScreen);
     RegisterScreen(QStringLiteral("menuDamdang"), ShowTrainerScreen);

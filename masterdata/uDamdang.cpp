@@ -5,13 +5,13 @@
 
 TFrmDamdang::TFrmDamdang(QWidget *parent) : TMasterListForm(parent)
 {
-    MasterListSpec spec;
-    spec.table = Dm->DbDamdang;
-    spec.codeField = QStringLiteral("DamdangNo");
-    spec.codeOrder = true;
-    spec.deleteQuestion = QStringLiteral("선택된 트레이너를 삭제하시겠습니까?");
-    spec.askOnEmpty = true;
-    spec.runEntry = [this](bool) {
+    MasterListDef def;
+    def.table = Dm->DbDamdang;
+    def.codeField = QStringLiteral("DamdangNo");
+    def.codeOrder = true;
+    def.deleteQuestion = QStringLiteral("선택된 트레이너를 삭제하시겠습니까?");
+    def.askOnEmpty = true;
+    def.runEntry = [this](bool) {
         TFrmDamdangInput dlg(this);
         if (Dlg::execModal(&dlg) != QDialog::Accepted)
             return false;
@@ -23,7 +23,7 @@ TFrmDamdang::TFrmDamdang(QWidget *parent) : TMasterListForm(parent)
     texts.addHint = QStringLiteral("담당자를 신규로 등록합니다.\r\n단축키 : INSERT");
     texts.changeHint = QStringLiteral("선택한 담당자 정보를 수정합니다.\r\n단축키 :Enter");
     texts.removeHint = QStringLiteral("선택된 담당자를  삭제합니다.\r\n단축키 : DELETE ");
-    setup(QStringLiteral("FrmDamdang"), QStringLiteral("트레이너"), spec, texts,
+    setup(QStringLiteral("FrmDamdang"), QStringLiteral("트레이너"), def, texts,
           QStringLiteral("화면을 닫습니다.\r\n단축키:ESC"));
     btnInput = panel->btnAdd;
     btnEdit = panel->btnEdit;

@@ -1,18 +1,18 @@
-#include "uProgram.h"
-#include "Dialogs.h"
-#include "uDm.h"
-#include "uProgramInPut.h"
-#include "uProgramInit.h"
+#include "masterdata/uProgram.h"
+#include "common/Dialogs.h"
+#include "data/uDm.h"
+#include "masterdata/uProgramInPut.h"
+#include "masterdata/uProgramInit.h"
 
 TFrmProgram::TFrmProgram(QWidget *parent) : TMasterListForm(parent)
 {
-    MasterListSpec spec;
-    spec.table = Dm->DbProgram;
-    spec.codeField = QStringLiteral("ProgramCode");
-    spec.codeOrder = true;
-    spec.deleteQuestion = QStringLiteral("선태된 프로그램이 삭제 됩니다.\r\r 삭제할까요?");
-    spec.initRow = [](Table &t) { t.fieldByName(QStringLiteral("Pay")).setAsFloat(0); };
-    spec.runEntry = [this](bool) {
+    MasterListDef def;
+    def.table = Dm->DbProgram;
+    def.codeField = QStringLiteral("ProgramCode");
+    def.codeOrder = true;
+    def.deleteQuestion = QStringLiteral("선태된 프로그램이 삭제 됩니다.\r\r 삭제할까요?");
+    def.initRow = [](Table &t) { t.fieldByName(QStringLiteral("Pay")).setAsFloat(0); };
+    def.runEntry = [this](bool) {
         TFrmProgramInPut dlg(this);
         return Dlg::execModal(&dlg) == QDialog::Accepted;
     };
@@ -20,7 +20,7 @@ TFrmProgram::TFrmProgram(QWidget *parent) : TMasterListForm(parent)
     texts.addHint = QStringLiteral("프로그램을 추가로 등록합니다.\r\n단축키 : INSERT");
     texts.changeHint = QStringLiteral("선택한  프로그램  내용를 수정합니다.\r\n단축키 :Enter");
     texts.removeHint = QStringLiteral("선택된  프로그램을  삭제합니다.\r\n단축키 : DELETE ");
-    setup(QStringLiteral("FrmProgram"), QStringLiteral("프로그램  구성"), spec, texts,
+    setup(QStringLiteral("FrmProgram"), QStringLiteral("프로그램  구성"), def, texts,
           QStringLiteral("화면을 닫습니다.\r\n단축키:ESC"));
     btnInsert = panel->btnAdd;
     btnEdit = panel->btnEdit;

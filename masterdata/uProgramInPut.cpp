@@ -1,10 +1,10 @@
-#include "uProgramInPut.h"
-#include "DbControls.h"
-#include "DbReadOnlyEdit.h"
-#include "Dialogs.h"
-#include "EntryKeys.h"
-#include "StringUtils.h"
-#include "uDm.h"
+#include "masterdata/uProgramInPut.h"
+#include "data/DbControls.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "common/Dialogs.h"
+#include "masterdata/EntryKeys.h"
+#include "common/StringUtils.h"
+#include "data/uDm.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "uProgramInit.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "InputQuery.h"
-#include "KorFont.h"
-#include "uDm.h"
+#include "masterdata/uProgramInit.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/InputQuery.h"
+#include "common/KorFont.h"
+#include "data/uDm.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -61,22 +61,22 @@ void TFrmProgramInit::buildLayout()
     auto *row = new QHBoxLayout(this);
     for (int i = 0; i < 4; ++i) {
         const LookupList &l = lists[i];
-        MasterListSpec spec;
-        spec.table = l.table;
-        spec.codeField = QString::fromUtf8(l.codeField);
-        spec.codeOrder = false; // the last row in the order the rows were added
-        spec.deleteQuestion = QString::fromUtf8(l.deleteQuestion);
+        MasterListDef def;
+        def.table = l.table;
+        def.codeField = QString::fromUtf8(l.codeField);
+        def.codeOrder = false; // the last row in the order the rows were added
+        def.deleteQuestion = QString::fromUtf8(l.deleteQuestion);
         Table *t = l.table;
         QString name = QString::fromUtf8(l.nameField);
         QString addCaption = QString::fromUtf8(l.addCaption), addPrompt = QString::fromUtf8(l.addPrompt);
         QString changeCaption = QString::fromUtf8(l.changeCaption), changePrompt = QString::fromUtf8(l.changePrompt);
-        spec.runEntry = [=](bool adding) {
+        def.runEntry = [=](bool adding) {
             return adding ? promptName(*t, name, addCaption, addPrompt, true)
                           : promptName(*t, name, changeCaption, changePrompt, false);
         };
         MasterListPanel::Texts texts;
         texts.title = QString::fromUtf8(l.title);
-        panels[i] = new MasterListPanel(spec, texts, this);
+        panels[i] = new MasterListPanel(def, texts, this);
         connect(panels[i], &MasterListPanel::closeRequested, this, &QDialog::reject);
         row->addWidget(panels[i]);
     }

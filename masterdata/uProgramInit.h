@@ -1,5 +1,5 @@
 #pragma once
-#include "MasterList.h"
+#include "masterdata/MasterList.h"
 #include <QDialog>
 
 class DbGrid;

@@ -9,14 +9,14 @@
 
 TFrmSangPum::TFrmSangPum(QWidget *parent) : TMasterListForm(parent)
 {
-    MasterListSpec spec;
-    spec.table = Dm->DbSangMast;
-    spec.codeField = QStringLiteral("SangCode");
-    spec.codeOrder = true;
-    spec.deleteQuestion = QStringLiteral("상품을 삭제하시겠습니까?");
-    spec.askOnEmpty = true;
-    spec.initRow = [](Table &t) { t.fieldByName(QStringLiteral("Pay")).setAsFloat(0); };
-    spec.runEntry = [this](bool) {
+    MasterListDef def;
+    def.table = Dm->DbSangMast;
+    def.codeField = QStringLiteral("SangCode");
+    def.codeOrder = true;
+    def.deleteQuestion = QStringLiteral("상품을 삭제하시겠습니까?");
+    def.askOnEmpty = true;
+    def.initRow = [](Table &t) { t.fieldByName(QStringLiteral("Pay")).setAsFloat(0); };
+    def.runEntry = [this](bool) {
         TFrmSangpumInput dlg(this);
         return Dlg::execModal(&dlg) == QDialog::Accepted;
     };
@@ -24,7 +24,7 @@ TFrmSangPum::TFrmSangPum(QWidget *parent) : TMasterListForm(parent)
     texts.addHint = QStringLiteral("추가로 상품을 등록합니다.\r\n단축키 : INSERT");
     texts.changeHint = QStringLiteral("선택한  상품  내용를 수정합니다.\r\n단축키 :Enter");
     texts.removeHint = QStringLiteral("선택된  상품을  삭제합니다.\r\n단축키 : DELETE ");
-    setup(QStringLiteral("FrmSangPum"), QStringLiteral("상품등록"), spec, texts,
+    setup(QStringLiteral("FrmSangPum"), QStringLiteral("상품등록"), def, texts,
           QStringLiteral("화면을 닫습니다.\r\n단축키:ESC"));
     btnInput = panel->btnAdd;
     btnEdit = panel->btnEdit;

@@ -1,8 +1,9 @@
-#include "Birthday.h"
-#include "CommonUtils.h"
-#include "SolarLunar.h"
-#include "SqliteDb.h"
-#include "Table.h"
+#include "members/Birthday.h"
+#include "data/UserAction.h"
+#include "common/CommonUtils.h"
+#include "common/SolarLunar.h"
+#include "data/SqliteDb.h"
+#include "data/Table.h"
 
 int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
                        const std::function<void(int, int)> &progress)
@@ -30,8 +31,7 @@ int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
     const QString setBoth = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET yBirthDay = ?, Nai = ? WHERE rowid = ?");
     const QString setAge = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Nai = ? WHERE rowid = ?");
     const int total = int(list.size());
-    {
-        Transaction tx(db);
+    RunUserAction(db, {&members}, [&] {
         for (int i = 0; i < total; ++i) {
             const Member &m = list[i];
             ThisYearBirthday b = CalcThisYearBirthday(m.birthDay, m.em, year, converter);
@@ -42,8 +42,7 @@ int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
             if (progress)
                 progress(i + 1, total);
         }
-        tx.commit();
-    }
+    });
     members.refresh();
     return total;
 }

@@ -1,7 +1,7 @@
-#include "ComPort.h"
-#include "AppPaths.h"
-#include "IniFile.h"
-#include "uDm.h"
+#include "members/ComPort.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
+#include "data/uDm.h"
 #include <QRegularExpression>
 #include <QSerialPort>
 

@@ -1,16 +1,15 @@
-#include "CouponEdit.h"
-#include "Clock.h"
-#include "CommonUtils.h"
-#include "StringUtils.h"
-#include "Table.h"
-#include "SqliteDb.h"
+#include "members/CouponEdit.h"
+#include "data/UserAction.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "common/StringUtils.h"
+#include "data/Table.h"
+#include "data/SqliteDb.h"
 
 void SaveEditedCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate,
                           double oldAmount, double oldCount, const QTime &now)
 {
-    bool posted = false;
-    try {
-        Transaction tx(*sale.database());
+    RunUserAction(*sale.database(), {&sale, &member}, [&] {
         const QDate d = Dates::fromText(saleDate.trimmed());
         sale.edit();
         sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
@@ -21,7 +20,6 @@ void SaveEditedCouponSale(Table &sale, Table &member, const QString &saleDate, c
         const double amount = sale.fieldByName(QStringLiteral("OutPay")).asFloat();
         const double count = sale.fieldByName(QStringLiteral("Cnt")).asFloat();
         sale.post();
-        posted = true;
 
         const QString gono = member.fieldByName(QStringLiteral("Gono")).asString();
         const QString latest =
@@ -36,12 +34,5 @@ void SaveEditedCouponSale(Table &sale, Table &member, const QString &saleDate, c
         add("JanCount", count - oldCount);
         member.fieldByName(QStringLiteral("ExpireDate")).setAsString(IsDateText(latest) ? latest : QString());
         member.post();
-        tx.commit();
-    } catch (...) {
-        if (member.state() == DataSet::dsEdit)
-            member.cancel();
-        if (posted)
-            sale.refresh(); // the rolled-back change is read back
-        throw;
-    }
+    });
 }

@@ -1,4 +1,4 @@
-#include "CustomerRights.h"
+#include "members/CustomerRights.h"
 #include <Qt>
 
 namespace CustomerRights {

@@ -1,10 +1,11 @@
-#include "DeskActions.h"
-#include "Clock.h"
-#include "DeviceParsers.h"
-#include "SqliteDb.h"
-#include "StringUtils.h"
-#include "Table.h"
-#include "uDm.h"
+#include "members/DeskActions.h"
+#include "data/UserAction.h"
+#include "common/Clock.h"
+#include "members/DeviceParsers.h"
+#include "data/SqliteDb.h"
+#include "common/StringUtils.h"
+#include "data/Table.h"
+#include "data/uDm.h"
 #include <QDateTime>
 #include <Qt>
 
@@ -55,9 +56,7 @@ PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const
 
 void SavePayment(Table &row, Table &member, const QString &date, const QString &payKind, const QDateTime &now)
 {
-    bool posted = false;
-    try {
-        Transaction tx(*row.database());
+    RunUserAction(*row.database(), {&row, &member}, [&] {
         const QDate d = Dates::fromText(date);
         const double inPay = row.fieldByName(QStringLiteral("InPay")).asFloat();
         const PaymentTotals after = ApplyPayment(member.fieldByName(QStringLiteral("MiPay")).asFloat(),
@@ -72,21 +71,13 @@ void SavePayment(Table &row, Table &member, const QString &date, const QString &
             row.fieldByName(QLatin1String(f)).setAsFloat(0);
         row.fieldByName(QStringLiteral("Point")).setAsFloat(after.point);
         row.post();
-        posted = true;
 
         member.edit();
         member.fieldByName(QStringLiteral("LastDate")).setAsString(Dates::toText(now.date()));
         member.fieldByName(QStringLiteral("MiPay")).setAsFloat(after.miPay);
         member.fieldByName(QStringLiteral("BonusJanPay")).setAsFloat(after.bonusJanPay);
         member.post();
-        tx.commit();
-    } catch (...) {
-        if (member.state() == DataSet::dsEdit)
-            member.cancel();
-        if (posted)
-            row.refresh(); // the rolled-back row is gone again
-        throw;
-    }
+    });
 }
 
 QString NextClothMark(const QString &cloth)

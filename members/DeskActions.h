@@ -40,7 +40,7 @@ PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const
 // Completes the payment row the member screen appended (row in insert state, member standing on
 // its member) as a payment of payKind on date (the form's text) at now, and saves it with the
 // member's outstanding amount, points and last date in one transaction. Throws DbError with
-// nothing written; the caller cancels the row then.
+// nothing written and both rows shown as stored.
 void SavePayment(Table &row, Table &member, const QString &date, const QString &payKind, const QDateTime &now);
 
 // The clothing-rental mark after the button: "대여" and empty swap; any other mark stays.

@@ -1,4 +1,4 @@
-#include "DeviceLog.h"
+#include "members/DeviceLog.h"
 #include <QPlainTextEdit>
 #include <QTextEdit>
 

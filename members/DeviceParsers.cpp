@@ -1,4 +1,4 @@
-#include "DeviceParsers.h"
+#include "members/DeviceParsers.h"
 
 QString CidGetValue(const QString &key, const QString &text)
 {

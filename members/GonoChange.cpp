@@ -1,5 +1,5 @@
-#include "GonoChange.h"
-#include "uDm.h"
+#include "members/GonoChange.h"
+#include "data/uDm.h"
 #include <QFile>
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
-#include "MemberCounts.h"
-#include "SqliteDb.h"
+#include "members/MemberCounts.h"
+#include "data/SqliteDb.h"
 #include <sqlite3.h>
 
 namespace {

@@ -1,8 +1,8 @@
-#include "MemberDelete.h"
-#include "Clock.h"
-#include "Enrolment.h"
-#include "MemberPhoto.h"
-#include "uDm.h"
+#include "members/MemberDelete.h"
+#include "common/Clock.h"
+#include "masterdata/MemberPeriod.h"
+#include "members/MemberPhoto.h"
+#include "data/uDm.h"
 #include <QFile>
 #include <initializer_list>
 #include <optional>

@@ -1,4 +1,5 @@
-#include "MemberPhoto.h"
+#include "members/MemberPhoto.h"
+#include "members/MemberPhoto.h"
 #include "common/AppPaths.h"
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "MemberRowColor.h"
-#include "Clock.h"
-#include "DataSetModel.h"
+#include "members/MemberRowColor.h"
+#include "common/Clock.h"
+#include "data/DataSetModel.h"
 
 namespace MemberRowColor {
 

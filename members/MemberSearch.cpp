@@ -1,4 +1,4 @@
-#include "MemberSearch.h"
+#include "members/MemberSearch.h"
 #include <algorithm>
 
 namespace MemberSearch {

@@ -1,10 +1,10 @@
-#include "uBirthDayCalcu.h"
-#include "Birthday.h"
-#include "Clock.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "SolarLunar.h"
-#include "uDm.h"
+#include "members/uBirthDayCalcu.h"
+#include "members/Birthday.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "common/SolarLunar.h"
+#include "data/uDm.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

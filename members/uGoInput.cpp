@@ -1,15 +1,28 @@
-#include "uGoInput.h"
+#include "members/uGoInput.h"
+#include "members/MemberLookups.h"
+#include "data/UserAction.h"
+#include "common/Clock.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "common/PhoneDbEdit.h"
+#include "common/SolarLunar.h"
+#include "members/Birthday.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "members/uGonoEdit.h"
+#include "members/uGoInput.h"
 #include "common/ScreenRegistry.h"
-#include "Clock.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "PhoneDbEdit.h"
-#include "SolarLunar.h"
-#include "Birthday.h"
-#include "uDm.h"
-#include "uGloval.h"
-#include "uGonoEdit.h"
+#include "common/Clock.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "common/PhoneDbEdit.h"
+#include "common/SolarLunar.h"
+#include "members/Birthday.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "members/uGonoEdit.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,8 +45,6 @@ const QStringList &memberKinds()
 }
 
 // Detail tables that repeat the member's name beside the number.
-const char *const kNamedTables[] = {"Inout", "Inout3", "Raca", "Raca1", "RacaUsed", "Registry", "Visit"};
-
 enum class BoxKind { Edit, List, Memo };
 
 // A date box shows "yyyy-MM-dd" as typed; an untouched box is no date at all.
@@ -44,8 +55,6 @@ QString dateBoxText(const QLineEdit *box)
     digits.remove(QLatin1Char('-'));
     return digits.trimmed().isEmpty() ? QString() : t.trimmed();
 }
-
-QVariant nullIfEmpty(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 // Binds a telephone box to a field: it shows the stored number with its dashes and writes
 // what the user types.
@@ -425,28 +434,20 @@ void TFrmGoInput::BtnOkClick()
     Table *m = Dm->DbGomast;
     bool posted = false;
     try {
-        Transaction tx(Dm->Database);
-        m->edit();
-        m->fieldByName(QStringLiteral("BirthDay")).setAsString(dateBoxText(edtBirthDay));
-        m->fieldByName(QStringLiteral("StartDate")).setAsString(dateBoxText(edtSDate));
-        m->fieldByName(QStringLiteral("EndDate")).setAsString(dateBoxText(edtEdate));
-        m->fieldByName(QStringLiteral("ExpireDate")).setAsString(dateBoxText(edtExpireDate));
-        // The name is repeated in the member's detail rows; every OK writes it there again.
-        const QString gono = DBEdit1->text();
-        if (!gono.isEmpty()) {
-            Query *q = Dm->QrTotal;
-            for (const char *t : kNamedTables) {
-                q->close();
-                q->clearParams();
-                q->setSql(QStringLiteral("UPDATE %1 SET Name = :Name WHERE Gono = :Gono COLLATE NOCASE").arg(QLatin1String(t)));
-                q->setParam(QStringLiteral("Name"), nullIfEmpty(DBEdit2->text()));
-                q->setParam(QStringLiteral("Gono"), gono);
-                q->execSql();
-            }
-        }
-        m->post();
-        posted = true;
-        tx.commit();
+        // No cursor to restore: a failed save leaves the dialog on the member as typed.
+        RunUserAction(Dm->Database, {}, [&] {
+            m->edit();
+            m->fieldByName(QStringLiteral("BirthDay")).setAsString(dateBoxText(edtBirthDay));
+            m->fieldByName(QStringLiteral("StartDate")).setAsString(dateBoxText(edtSDate));
+            m->fieldByName(QStringLiteral("EndDate")).setAsString(dateBoxText(edtEdate));
+            m->fieldByName(QStringLiteral("ExpireDate")).setAsString(dateBoxText(edtExpireDate));
+            // The name is repeated in the member's detail rows; every OK writes it there again.
+            const QString gono = DBEdit1->text();
+            if (!gono.isEmpty())
+                CopyMemberNameToDetails(Dm->Database, gono, DBEdit2->text());
+            m->post();
+            posted = true;
+        });
     } catch (const DbError &e) {
         if (posted)
             m->refresh(); // the commit failed: show what is stored

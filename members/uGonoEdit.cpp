@@ -1,8 +1,8 @@
-#include "uGonoEdit.h"
-#include "Dialogs.h"
-#include "GonoChange.h"
-#include "KorFont.h"
-#include "uDm.h"
+#include "members/uGonoEdit.h"
+#include "common/Dialogs.h"
+#include "members/GonoChange.h"
+#include "common/KorFont.h"
+#include "data/uDm.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

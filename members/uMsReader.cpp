@@ -1,7 +1,7 @@
-#include "uMsReader.h"
-#include "ComPort.h"
-#include "DeviceLog.h"
-#include "Dialogs.h"
+#include "members/uMsReader.h"
+#include "members/ComPort.h"
+#include "members/DeviceLog.h"
+#include "common/Dialogs.h"
 
 TMsReader::TMsReader(QObject *AOwner, const QString &Port, const QString &Model, QWidget *Log)
     : QObject(AOwner), Comport(new TComPort(this)), Memo(Log), FModel(Model)

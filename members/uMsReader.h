@@ -1,5 +1,5 @@
 #pragma once
-#include "DeviceParsers.h"
+#include "members/DeviceParsers.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>

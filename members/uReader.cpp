@@ -1,7 +1,7 @@
-#include "uReader.h"
-#include "DeviceParsers.h"
-#include "Table.h"
-#include "uMsReader.h"
+#include "members/uReader.h"
+#include "members/DeviceParsers.h"
+#include "data/Table.h"
+#include "members/uMsReader.h"
 
 TReaderInfo::TReaderInfo(QObject *AOwner, QWidget *Log, SqliteDb &Database)
     : QObject(AOwner), DbSetup(new Table(this))

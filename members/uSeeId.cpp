@@ -1,11 +1,12 @@
-#include "uSeeId.h"
-#include "Clock.h"
-#include "ComPort.h"
-#include "DeviceLog.h"
-#include "Dialogs.h"
-#include "SqliteDb.h"
-#include "StringUtils.h"
-#include "Table.h"
+#include "members/uSeeId.h"
+#include "members/MemberLookups.h"
+#include "common/Clock.h"
+#include "members/ComPort.h"
+#include "members/DeviceLog.h"
+#include "common/Dialogs.h"
+#include "data/SqliteDb.h"
+#include "common/StringUtils.h"
+#include "data/Table.h"
 
 TSeeid::TSeeid(QObject *AOwner, QWidget *Log, SqliteDb &Database)
     : QObject(AOwner), Comport(new TComPort(this)), Memo(Log), FDatabase(Database), DbSetup(new Table(this))
@@ -84,15 +85,7 @@ QString TSeeid::FindCustomerbyTel(const QString &Tel)
 {
     QString result;
     try {
-        std::vector<QVariantList> found;
-        if (StrLeft(Tel, 2) == QLatin1String("01"))
-            found = FDatabase.rows(QStringLiteral("SELECT Gono FROM Gomast WHERE HandPhone = ?"), {Tel});
-        else
-            found = FDatabase.rows(QStringLiteral("SELECT Gono FROM Gomast WHERE TEL1 = ?1 "
-                                                  "UNION SELECT Gono FROM Gomast WHERE TEL2 = ?1"),
-                                   {Tel});
-        if (!found.empty() && !found.front().isEmpty())
-            result = found.front().first().toString();
+        result = MemberNumberByPhone(FDatabase, Tel);
     } catch (const DbError &e) {
         Dlg::error(e.message(), QStringLiteral("전화번호[") + Tel + QStringLiteral("] 고객 찾기 에러"));
         result.clear();

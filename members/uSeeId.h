@@ -1,5 +1,5 @@
 #pragma once
-#include "DeviceParsers.h"
+#include "members/DeviceParsers.h"
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "AutoBackupCheck.h"
-#include "Clock.h"
-#include "DTCalc.h"
-#include "uDm.h"
+#include "shell/AutoBackupCheck.h"
+#include "common/Clock.h"
+#include "common/DTCalc.h"
+#include "data/uDm.h"
 #include <cstdlib>
 
 namespace {

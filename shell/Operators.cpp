@@ -1,8 +1,9 @@
-#include "Operators.h"
-#include "IniFile.h"
-#include "uDm.h"
-#include "uEncode.h"
-#include "uLogIn.h"
+#include "shell/Operators.h"
+#include "data/UserAction.h"
+#include "common/IniFile.h"
+#include "data/uDm.h"
+#include "shell/uEncode.h"
+#include "shell/uLogIn.h"
 
 std::vector<OperatorRow> LoadOperators()
 {
@@ -51,18 +52,13 @@ bool CreateMasterIfEmpty(const QString &initialPassword)
     Table *t = Dm->DbUserList;
     if (!LoadOperators().empty())
         return false;
-    Transaction tx(Dm->Database);
-    t->append();
-    t->fieldByName(QStringLiteral("dName")).setAsString(MasterOperatorName());
-    t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(initialPassword));
-    t->fieldByName(QStringLiteral("Level")).setAsString(Level::unrestricted());
-    try {
+    RunUserAction(Dm->Database, {t}, [&] {
+        t->append();
+        t->fieldByName(QStringLiteral("dName")).setAsString(MasterOperatorName());
+        t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(initialPassword));
+        t->fieldByName(QStringLiteral("Level")).setAsString(Level::unrestricted());
         t->post();
-    } catch (...) {
-        t->cancel();
-        throw;
-    }
-    tx.commit();
+    });
     return true;
 }
 

@@ -1,16 +1,11 @@
 #pragma once
+#include "common/AppState.h"
 #include <QString>
 #include <optional>
 #include <vector>
 
 // The operators of "UserList.DB" and the rules around them, without any screen, so that the
 // log-in, the operator list and the operator dialog decide the same way.
-
-namespace Level {
-inline QString unrestricted() { return QStringLiteral("제한없음"); }
-inline QString restricted() { return QStringLiteral("기능제한"); }
-inline QString minimal() { return QStringLiteral("최소권한"); }
-}
 
 inline QString MasterOperatorName() { return QStringLiteral("마스터"); }
 

@@ -8,10 +8,12 @@
 #include "shell/uAutoBackup.h"
 #include "shell/uBackup.h"
 #include "shell/uDataCleanup.h"
+#include "shell/uDataRebuild.h"
 #include "shell/uMain.h"
 #include "shell/uRestore.h"
 #include "shell/uSetup.h"
 #include "shell/uUser.h"
+#include "shell/uUserList.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ void RegisterShellScreens()
     });
     RegisterScreen(QStringLiteral("menuSetup"), OpenSetup);
     RegisterScreen(QStringLiteral("menuUser"), show<TFrmUser>);
+    RegisterScreen(QStringLiteral("menuManager"), show<TFrmUserList>);
+    RegisterScreen(QStringLiteral("menuDataRebuild"), show<TFrmDataRebuild>);
     RegisterScreen(QStringLiteral("menuAbout"), show<TFrmAbout, false>);
     registerPeriod("menuClearVisit", DataCleanup::Period::Visits);
     registerPeriod("menuClearRegist", DataCleanup::Period::EnrolmentAmounts);

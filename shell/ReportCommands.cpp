@@ -1,12 +1,12 @@
-#include "ReportCommands.h"
-#include "Clock.h"
-#include "DateBox.h"
-#include "Dialogs.h"
-#include "InputQuery.h"
-#include "uDm.h"
-#include "uGloval.h"
-#include "uSelectDate.h"
-#include "uSelectDateProgram.h"
+#include "shell/ReportCommands.h"
+#include "common/Clock.h"
+#include "masterdata/DateBox.h"
+#include "common/Dialogs.h"
+#include "common/InputQuery.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "shell/uSelectDate.h"
+#include "shell/uSelectDateProgram.h"
 #include <QDialog>
 #include <limits>
 

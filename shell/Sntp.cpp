@@ -1,6 +1,6 @@
-#include "Sntp.h"
-#include "CommonUtils.h"
-#include "IniFile.h"
+#include "shell/Sntp.h"
+#include "common/CommonUtils.h"
+#include "common/IniFile.h"
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHostAddress>

@@ -1,17 +1,29 @@
-#include "StartUp.h"
-#include "AppPaths.h"
-#include "CryptoUtils.h"
-#include "DbError.h"
-#include "Dialogs.h"
-#include "KorFont.h"
+#include "shell/StartUp.h"
+#include "common/AppPaths.h"
+#include "common/CryptoUtils.h"
+#include "data/DbError.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "data/Schema.h"
+#include "common/SingleInstance.h"
+#include "data/uDm.h"
+#include "shell/uLogIn.h"
+#include "shell/uMain.h"
+#include "shell/uSplash.h"
+#include "shell/StartUp.h"
+#include "common/AppPaths.h"
+#include "common/CryptoUtils.h"
+#include "data/DbError.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
 #include "common/QtKorean.h"
-#include "Schema.h"
-#include "SingleInstance.h"
-#include "uDm.h"
-#include "uLogIn.h"
-#include "uMain.h"
-#include "uSplash.h"
-#include "uGoInput.h"
+#include "data/Schema.h"
+#include "common/SingleInstance.h"
+#include "data/uDm.h"
+#include "shell/uLogIn.h"
+#include "shell/uMain.h"
+#include "shell/uSplash.h"
+#include "members/uGoInput.h"
 #include <QApplication>
 #include <memory>
 
@@ -21,7 +33,6 @@ int RunVantorel(QApplication &app)
     QtKorean::installTranslations();
     AppPaths::installDefaults();
     CreateGlobalCrypto();
-    RegisterMemberEntryDialog();
 
     auto splash = std::make_unique<TFrmSplash>();
     splash->show();

@@ -4,7 +4,7 @@
 #include "data/DbError.h"
 #include "data/uDm.h"
 #include "shell/DataCleanup.h"
-#include "shell/DateBox.h"
+#include "masterdata/DateBox.h"
 #include "shell/uMain.h"
 #include "shell/uSelecetVisitDelete.h"
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "uDataRebuild.h"
-#include "DbError.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "ParadoxChange.h"
-#include "uDm.h"
+#include "shell/uDataRebuild.h"
+#include "data/DbError.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "data/ParadoxChange.h"
+#include "data/uDm.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>

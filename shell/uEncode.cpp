@@ -1,4 +1,4 @@
-#include "uEncode.h"
+#include "shell/uEncode.h"
 #include <QByteArray>
 #include <QStringList>
 #include <cryptopp/misc.h>

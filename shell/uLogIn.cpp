@@ -1,11 +1,11 @@
-#include "uLogIn.h"
-#include "CommonUtils.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "Operators.h"
-#include "Sntp.h"
-#include "uDm.h"
-#include "uGloval.h"
+#include "shell/uLogIn.h"
+#include "common/CommonUtils.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "shell/Operators.h"
+#include "shell/Sntp.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,13 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-QString EffectiveLevel(const QString &level)
-{
-    if (level == Level::unrestricted() || level == Level::restricted())
-        return level;
-    return Level::minimal();
-}
 
 bool ShowLogInDialog(QWidget *owner)
 {

@@ -1,5 +1,6 @@
 #pragma once
-#include "UpdateCheck.h"
+#include "common/UpdateCheck.h"
+#include "common/AppState.h"
 #include <QDialog>
 #include <QString>
 
@@ -15,10 +16,6 @@ bool ShowLogInDialog(QWidget *owner);
 // "로그 오프": the log-in dialog again. A successful log-in replaces the operator; a cancelled
 // one leaves nobody logged in (LoggedIn false, name and level cleared), so no rights survive it.
 bool RunReLogIn(QWidget *owner);
-
-// The rights a stored level text grants: the level itself when it is one of "제한없음",
-// "기능제한", "최소권한"; anything else (empty, unknown, nobody logged in) gives "최소권한".
-QString EffectiveLevel(const QString &level);
 
 // The log-in dialog: the clock step on creation, the update check, the master operator on an
 // empty table and the operator list on showing, then name and password.

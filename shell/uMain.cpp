@@ -1,22 +1,16 @@
-#include "uMain.h"
-#include "AppPaths.h"
-#include "AutoBackupCheck.h"
-#include "CommonUtils.h"
-#include "DbError.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "ProcessService.h"
-#include "ReportCommands.h"
+#include "shell/uMain.h"
+#include "common/AppPaths.h"
+#include "shell/AutoBackupCheck.h"
+#include "common/CommonUtils.h"
+#include "data/DbError.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "common/ProcessService.h"
+#include "shell/ReportCommands.h"
 #include "common/ScreenRegistry.h"
-#include "uBirthDayCalcu.h"
-#include "uCustomer.h"
-#include "uDataRebuild.h"
-#include "uDm.h"
-#include "uGloval.h"
-#include "uLogIn.h"
-#include "uProgram.h"
-#include "uProgramInit.h"
-#include "uUserList.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "shell/uLogIn.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -41,14 +35,6 @@ const QString kSmsProgram = QStringLiteral("Brisquel.exe");
 
 // Silver, the window colour of the desk.
 const QColor kSilver(0xC0, 0xC0, 0xC0);
-
-// The screens of the menu: owned by the main window, modal, freed when closed.
-template <class Screen>
-void openScreen(QWidget *owner)
-{
-    Screen screen(owner);
-    Dlg::execModal(&screen);
-}
 
 } // namespace
 
@@ -453,12 +439,12 @@ void TFrmMain::menuLogOffClick()
 
 void TFrmMain::menuQuitClick() { close(); }
 
-void TFrmMain::menuCustomerClick() { openScreen<TFrmCustomer>(this); }
-void TFrmMain::menuProInitClick() { openScreen<TFrmProgramInit>(this); }
-void TFrmMain::menuProgItemsClick() { openScreen<TFrmProgram>(this); }
-void TFrmMain::menuManagerClick() { openScreen<TFrmUserList>(this); }
-void TFrmMain::menuDataRebuildClick() { openScreen<TFrmDataRebuild>(this); }
-void TFrmMain::menuEventDayClick() { openScreen<TFrmBirthDayCalcu>(this); }
+void TFrmMain::menuCustomerClick() { OpenScreen(QStringLiteral("menuCustomer"), this); }
+void TFrmMain::menuProInitClick() { OpenScreen(QStringLiteral("menuProInit"), this); }
+void TFrmMain::menuProgItemsClick() { OpenScreen(QStringLiteral("menuProgItems"), this); }
+void TFrmMain::menuManagerClick() { OpenScreen(QStringLiteral("menuManager"), this); }
+void TFrmMain::menuDataRebuildClick() { OpenScreen(QStringLiteral("menuDataRebuild"), this); }
+void TFrmMain::menuEventDayClick() { OpenScreen(QStringLiteral("menuEventDay"), this); }
 
 void TFrmMain::menuHelpClick() { ShowHelpFile(); }
 

@@ -1,6 +1,6 @@
-#include "uSelecetVisitDelete.h"
-#include "DateBox.h"
-#include "KorFont.h"
+#include "shell/uSelecetVisitDelete.h"
+#include "masterdata/DateBox.h"
+#include "common/KorFont.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "uSelectDate.h"
-#include "Clock.h"
-#include "DateBox.h"
-#include "KorFont.h"
+#include "shell/uSelectDate.h"
+#include "common/Clock.h"
+#include "masterdata/DateBox.h"
+#include "common/KorFont.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

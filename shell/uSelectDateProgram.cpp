@@ -1,7 +1,7 @@
-#include "uSelectDateProgram.h"
-#include "DbControls.h"
-#include "KorFont.h"
-#include "uDm.h"
+#include "shell/uSelectDateProgram.h"
+#include "data/DbControls.h"
+#include "common/KorFont.h"
+#include "data/uDm.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

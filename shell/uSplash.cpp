@@ -1,6 +1,6 @@
-#include "uSplash.h"
-#include "AppPaths.h"
-#include "KorFont.h"
+#include "shell/uSplash.h"
+#include "common/AppPaths.h"
+#include "common/KorFont.h"
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>

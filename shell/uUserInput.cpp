@@ -1,10 +1,11 @@
-#include "uUserInput.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "Operators.h"
-#include "uDm.h"
-#include "uEncode.h"
+#include "shell/uUserInput.h"
+#include "data/UserAction.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "shell/Operators.h"
+#include "data/uDm.h"
+#include "shell/uEncode.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -120,11 +121,12 @@ void TFrmUserInput::btnOKClick()
         return;
     }
     try {
-        Transaction tx(Dm->Database);
-        if (!pw1.isEmpty())
-            t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(pw1));
-        t->post();
-        tx.commit();
+        // No cursor to restore: a failed save leaves the dialog on the row as typed.
+        RunUserAction(Dm->Database, {}, [&] {
+            if (!pw1.isEmpty())
+                t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(pw1));
+            t->post();
+        });
     } catch (const DbError &e) {
         Dlg::error(e.message());
         return;

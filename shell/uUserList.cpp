@@ -1,11 +1,12 @@
-#include "uUserList.h"
-#include "DbControls.h"
-#include "Dialogs.h"
-#include "KorFont.h"
-#include "Operators.h"
-#include "uDm.h"
-#include "uGloval.h"
-#include "uUserInput.h"
+#include "shell/uUserList.h"
+#include "data/UserAction.h"
+#include "data/DbControls.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "shell/Operators.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "shell/uUserInput.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -111,9 +112,7 @@ void TFrmUserList::btnDeleteClick()
     if (Dlg::messageDlg(UserListText::confirmDelete(), Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
         return;
     try {
-        Transaction tx(Dm->Database);
-        t->deleteRecord();
-        tx.commit();
+        RunUserAction(Dm->Database, {t}, [t] { t->deleteRecord(); });
     } catch (const DbError &e) {
         Dlg::error(e.message());
     }

@@ -75,7 +75,6 @@ QString clientCode() { return setting(QStringLiteral("ClientCode")); }
 IniFile openIni()
 {
     IniFile ini(iniFileName());
-    ini.setPrivate(true);
     return ini;
 }
 QString firmTel() { return setting(QStringLiteral("FirmTel")); }

@@ -5,7 +5,7 @@
 // With "echo" a received text is sent back on the channel from inside the handler.
 // Commands on stdin, one a line: "send <utf-8 hex>" (answers "SENT <ends reached>"),
 // "hold" (the next handler waits for a line "release" before it returns), "quit".
-#include "ssSimpleIPC.h"
+#include "common/ssSimpleIPC.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>

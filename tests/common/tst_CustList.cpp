@@ -1,5 +1,5 @@
-#include "CustList.h"
-#include "KorCodec.h"
+#include "common/CustList.h"
+#include "common/KorCodec.h"
 #include "TestSupport.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "CryptoUtils.h"
-#include "IniFile.h"
-#include "KorCodec.h"
+#include "common/CryptoUtils.h"
+#include "common/IniFile.h"
+#include "common/KorCodec.h"
 #include "TestSupport.h"
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DTCalc.h"
+#include "common/DTCalc.h"
 #include <QtTest>
 
 class TestDTCalc : public QObject

@@ -1,6 +1,6 @@
-#include "IniFile.h"
-#include "KorCodec.h"
-#include "Clock.h"
+#include "common/IniFile.h"
+#include "common/KorCodec.h"
+#include "common/Clock.h"
 #include "TestSupport.h"
 #include <QFile>
 #include <QSaveFile>

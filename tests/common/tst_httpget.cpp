@@ -1,4 +1,4 @@
-#include "HttpGet.h"
+#include "common/HttpGet.h"
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include <QCryptographicHash>

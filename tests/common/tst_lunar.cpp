@@ -1,6 +1,6 @@
-#include "CalHelper.h"
+#include "common/CalHelper.h"
 #include "LunarIcu.h"
-#include "SolarLunar.h"
+#include "common/SolarLunar.h"
 #include "TestSupport.h"
 #include <QHash>
 #include <QSet>

@@ -1,9 +1,10 @@
-#include "BitmapRgn.h"
-#include "Dialogs.h"
-#include "InputQuery.h"
-#include "PhoneDbEdit.h"
+#include "common/BitmapRgn.h"
+#include "common/Dialogs.h"
+#include "common/InputQuery.h"
+#include "common/PhoneDbEdit.h"
 #include "TestSupport.h"
-#include "mUrlLabel.h"
+#include "common/mUrlLabel.h"
+#include "common/mUrlLabel.h"
 #include "common/QtKorean.h"
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "ssSimpleIPC.h"
+#include "common/ssSimpleIPC.h"
 #include "TestSupport.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "StringUtils.h"
+#include "common/StringUtils.h"
 #include <QtTest>
 
 class TestStringUtils : public QObject

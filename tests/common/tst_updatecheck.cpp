@@ -1,8 +1,8 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 #include "LocalHttpServer.h"
-#include "ServerSettings.h"
+#include "common/ServerSettings.h"
 #include "TestSupport.h"
-#include "UpdateCheck.h"
+#include "common/UpdateCheck.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>

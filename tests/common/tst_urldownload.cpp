@@ -1,8 +1,8 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 #include "LocalHttpServer.h"
-#include "ServerSettings.h"
+#include "common/ServerSettings.h"
 #include "TestSupport.h"
-#include "uUrlDownload.h"
+#include "common/uUrlDownload.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>

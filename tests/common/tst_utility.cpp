@@ -1,7 +1,7 @@
-#include "CommonUtils.h"
-#include "IniFile.h"
-#include "KorCodec.h"
-#include "ProcessService.h"
+#include "common/CommonUtils.h"
+#include "common/IniFile.h"
+#include "common/KorCodec.h"
+#include "common/ProcessService.h"
 #include "TestSupport.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Catalogue.h"
-#include "DmComponents.h"
-#include "KorCodec.h"
+#include "data/Catalogue.h"
+#include "data/DmComponents.h"
+#include "common/KorCodec.h"
 #include <QtTest>
 
 using namespace Catalogue;

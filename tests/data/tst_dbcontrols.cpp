@@ -1,8 +1,8 @@
 // Bound controls and the grid over a real data module.
 #include "DataFixture.h"
-#include "DataSetModel.h"
-#include "DbControls.h"
-#include "IniFile.h"
+#include "data/DataSetModel.h"
+#include "data/DbControls.h"
+#include "common/IniFile.h"
 #include <QTest>
 
 using TestSupport::typeText;

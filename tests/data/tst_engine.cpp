@@ -1,7 +1,7 @@
 // The table engine as the screens use it: values, order, searches, master and detail, durability.
 #include "DataFixture.h"
-#include "EngineServices.h"
-#include "SqliteDb.h"
+#include "data/EngineServices.h"
+#include "data/SqliteDb.h"
 #include "data/UserAction.h"
 #include <QFile>
 
@@ -11,21 +11,23 @@ class TestEngine : public QObject
 
     static void addMember(Table *t, const QString &gono, const QString &name)
     {
-        t->append();
-        t->fieldByName("Gono").setAsString(gono);
-        t->fieldByName("Name").setAsString(name);
-        t->post();
+        addRow(t, {{"Gono", gono}, {"Name", name}});
     }
     static void addVisit(Table *t, const QString &gono, const QString &date)
     {
-        t->append();
-        t->fieldByName("Gono").setAsString(gono);
-        t->fieldByName("InDate").setAsString(date);
-        t->fieldByName("Incount").setAsFloat(1);
-        t->post();
+        addRow(t, {{"Gono", gono}, {"InDate", date}, {"Incount", 1}});
     }
 
 private slots:
+    // A post is on disk when it returns, and a closed data folder holds one complete file.
+    void fileOpensWithRollbackJournalAndFullSync()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        QCOMPARE(Dm->Database.scalar("PRAGMA journal_mode").toString().toLower(), QString("delete"));
+        QCOMPARE(Dm->Database.scalar("PRAGMA synchronous").toInt(), 2); // FULL
+    }
+
     void emptyTextIsNullAndLeadingZerosStay()
     {
         DataFixture f;

@@ -1,9 +1,9 @@
 // Creation and upgrade of the data folder at start-up.
 #include "DataFixture.h"
-#include "EngineServices.h"
-#include "IniFile.h"
-#include "ParadoxChange.h"
-#include "SqliteDb.h"
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "data/ParadoxChange.h"
+#include "data/SqliteDb.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>

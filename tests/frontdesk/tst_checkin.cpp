@@ -1,6 +1,6 @@
 // The check-in decision of both pop-ups as one table each, and the record path on a real
 // data folder.
-#include "CheckIn.h"
+#include "frontdesk/CheckIn.h"
 #include "DataFixture.h"
 #include <QTest>
 

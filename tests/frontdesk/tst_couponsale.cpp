@@ -1,9 +1,9 @@
 // Coupon sale: the member's coupon totals and the sale saved from the coupon form.
-#include "CouponSale.h"
+#include "frontdesk/CouponSale.h"
 #include "DataFixture.h"
-#include "DateEdit.h"
-#include "DbControls.h"
-#include "uRegistry2.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "frontdesk/uRegistry2.h"
 #include <QPushButton>
 #include <QTest>
 

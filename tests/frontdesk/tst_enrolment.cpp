@@ -1,25 +1,17 @@
 // Programme enrolment: the end-date proposal, the member's period recomputed from the
 // enrolments, and the dialog saving the enrolment with the member's totals.
 #include "DataFixture.h"
-#include "DateEdit.h"
-#include "DbControls.h"
-#include "DbReadOnlyEdit.h"
-#include "Enrolment.h"
-#include "uProRegistry.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "frontdesk/Enrolment.h"
+#include "frontdesk/uProRegistry.h"
 #include <QPushButton>
 #include <QTest>
 
 using TestSupport::retype;
 
 namespace {
-
-void addRow(Table *t, const QVariantMap &values)
-{
-    t->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t->fieldByName(it.key()).setValue(it.value());
-    t->post();
-}
 
 // A period member standing as the current member.
 void addMember(double outPay = 0, double miPay = 0)

@@ -1,11 +1,11 @@
 // The two check-in pop-ups as the member screen opens them: window, lines, the record made
 // once, the voice prompt, the settings and the ways the pop-up closes.
 #include "DataFixture.h"
-#include "AppPaths.h"
-#include "IniFile.h"
-#include "Sound.h"
-#include "uVisit.h"
-#include "uVisit2.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
+#include "common/Sound.h"
+#include "frontdesk/uVisit.h"
+#include "frontdesk/uVisit2.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -28,15 +28,7 @@ struct RecordingPlayer : Sound::Player
 // A member standing as the current row of the member table.
 void addMember(const QString &gubun, const QVariantMap &values)
 {
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString("00001");
-    g->fieldByName("Name").setAsString("홍길동");
-    g->fieldByName("Gubun").setAsString(gubun);
-    g->fieldByName("Sex").setAsString("남");
-    for (auto it = values.begin(); it != values.end(); ++it)
-        g->fieldByName(it.key()).setValue(it.value());
-    g->post();
+    ::addMember(values, {{"Gono", "00001"}, {"Name", "홍길동"}, {"Gubun", gubun}, {"Sex", "남"}});
 }
 
 void periodMember(const QVariantMap &extra = {})

@@ -1,13 +1,13 @@
 // The shared master-data build (codes, list commands) and the programme screens over a real
 // data folder.
 #include "DataFixture.h"
-#include "DbControls.h"
-#include "DbReadOnlyEdit.h"
-#include "MasterCode.h"
-#include "MasterList.h"
-#include "uProgram.h"
-#include "uProgramInPut.h"
-#include "uProgramInit.h"
+#include "data/DbControls.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "masterdata/MasterCode.h"
+#include "masterdata/MasterList.h"
+#include "masterdata/uProgram.h"
+#include "masterdata/uProgramInPut.h"
+#include "masterdata/uProgramInit.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -15,14 +15,6 @@
 using TestSupport::typeText;
 
 namespace {
-
-void addRow(Table *t, const QVariantMap &values)
-{
-    t->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t->fieldByName(it.key()).setValue(it.value());
-    t->post();
-}
 
 QStringList column(const QString &sql)
 {

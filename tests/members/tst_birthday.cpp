@@ -1,8 +1,8 @@
 // This year's birthday and age: the rule, and the recompute over every member.
-#include "Birthday.h"
+#include "members/Birthday.h"
 #include "DataFixture.h"
-#include "SolarLunar.h"
-#include "uBirthDayCalcu.h"
+#include "common/SolarLunar.h"
+#include "members/uBirthDayCalcu.h"
 #include <QProgressBar>
 #include <QTest>
 

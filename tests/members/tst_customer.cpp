@@ -1,17 +1,20 @@
 // The member screen: rights and keys, counts, new member, edit and delete by the focused grid,
 // photos, layouts in "Vantorel.ini", banners, and how the screen is laid out.
-#include "CommonUtils.h"
-#include "CustomerRights.h"
+#include "common/CommonUtils.h"
+#include "members/CustomerRights.h"
 #include "DataFixture.h"
-#include "DataSetModel.h"
-#include "DbControls.h"
-#include "IniFile.h"
-#include "MemberRowColor.h"
-#include "uCustomer.h"
-#include "uGloval.h"
-#include "uGoInput.h"
-#include "uRegistry2.h"
-#include "DateEdit.h"
+#include "data/DataSetModel.h"
+#include "data/DbControls.h"
+#include "common/IniFile.h"
+#include "members/MemberRowColor.h"
+#include "members/uCustomer.h"
+#include "masterdata/uGloval.h"
+#include "members/uGoInput.h"
+#include "frontdesk/uRegistry2.h"
+#include "masterdata/DateEdit.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
+#include "common/DeskDialogs.h"
+#include <optional>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -27,14 +30,6 @@
 #include <QTableWidget>
 
 namespace {
-
-void addRow(Table *t, const QVariantMap &values)
-{
-    t->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t->fieldByName(it.key()).setValue(it.value());
-    t->post();
-}
 
 int count(const QString &sql) { return Dm->Database.scalar(sql).toInt(); }
 
@@ -53,13 +48,14 @@ void showAndFocus(TFrmCustomer &s, QWidget *grid)
     QCOMPARE(s.focusWidget(), grid);
 }
 
-bool enabledByName(TFrmCustomer &s, const QString &name)
+// Empty when the screen has no control of that name.
+std::optional<bool> enabledByName(TFrmCustomer &s, const QString &name)
 {
     if (auto *w = s.findChild<QWidget *>(name))
         return w->isEnabled();
     if (auto *a = s.findChild<QAction *>(name))
         return a->isEnabled();
-    qFatal("no control %s", qPrintable(name));
+    return std::nullopt;
 }
 
 } // namespace
@@ -68,6 +64,14 @@ class TestCustomer : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        RegisterFrontdeskScreens();
+        // The screen's own commands are tested here; the payment and sale forms with their screens.
+        deskDialogs().payment = nullptr;
+        deskDialogs().goodsSale = nullptr;
+        deskDialogs().dayTicket = nullptr;
+    }
     void init() { LoginUserLevel = QStringLiteral("제한없음"); }
 
     void rightsAndKeys_data()
@@ -103,8 +107,11 @@ private slots:
         showAndFocus(s, s.DBGridCust);
         s.ApplyRights();
         const auto states = CustomerRights::controlStates(CustomerRights::Level::Full, {});
-        for (const QString &name : states.keys())
-            QVERIFY2(enabledByName(s, name) == !disabled.contains(name), qPrintable(name));
+        for (const QString &name : states.keys()) {
+            const std::optional<bool> enabled = enabledByName(s, name);
+            QVERIFY2(enabled.has_value(), qPrintable("no control " + name));
+            QVERIFY2(*enabled == !disabled.contains(name), qPrintable(name));
+        }
 
         // Each key presses its button, and only while that button is enabled.
         const std::pair<Qt::Key, QPushButton *> keys[] = {
@@ -607,9 +614,16 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(s.pgClient->currentIndex(), 0);
         QCOMPARE(s.focusWidget(), static_cast<QWidget *>(s.DBGridCust));
-        QCOMPARE(s.AutoPanel1->height(), 57);
-        QCOMPARE(s.AutoPanel6->width(), 504);
-        QCOMPARE(s.pnBottom->height(), s.pgClient->height() - 415);
+        // The strip and the detail panel keep their size; the history below takes what is left.
+        const int strip = s.AutoPanel1->height(), detail = s.AutoPanel6->width(), bottom = s.pnBottom->height();
+        QVERIFY(strip > 0 && detail > 0 && bottom > 0);
+        s.resize(1212, 839);
+        QTest::qWait(50);
+        QCOMPARE(s.AutoPanel1->height(), strip);
+        QCOMPARE(s.AutoPanel6->width(), detail);
+        QVERIFY(s.pnBottom->height() > bottom);
+        s.resize(1012, 739);
+        QTest::qWait(50);
         QCOMPARE(s.pgClient->tabText(2), QStringLiteral("여성 라카 관리 "));
         QCOMPARE(s.detailFields.value("Name")->text(), QStringLiteral("최지은"));
         QCOMPARE(s.detailFields.value("OutPay")->text(), QStringLiteral("350,000"));
@@ -628,7 +642,7 @@ private:
     static bool MemberDeleteAll();
 };
 
-#include "MemberDelete.h"
+#include "members/MemberDelete.h"
 bool TestCustomer::MemberDeleteAll() { return MemberDelete::deleteMember(); }
 
 QTEST_MAIN(TestCustomer)

@@ -1,21 +1,13 @@
 // Deleting a member or one of its history rows: the exact corrections of the member's totals,
 // the right row gone, and a member delete as one transaction.
 #include "DataFixture.h"
-#include "MemberDelete.h"
+#include "members/MemberDelete.h"
 #include <QDir>
 #include <QFile>
 
 namespace {
 
 // Appends a row to a table with the given values and leaves it current.
-void addRow(Table *t, const QVariantMap &values)
-{
-    t->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t->fieldByName(it.key()).setValue(it.value());
-    t->post();
-}
-
 Table *tableOf(const QString &kind)
 {
     if (kind == "visit") return Dm->DbVisit;

@@ -1,13 +1,14 @@
 // The member screen's desk actions: the check-in by member kind, the keyboard-wedge reader,
 // unknown numbers, caller ID, registration (F3), payment (F5) and the clothing mark.
-#include "CommonUtils.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "DateEdit.h"
-#include "DbControls.h"
-#include "DeskActions.h"
-#include "uCustomer.h"
-#include "uGloval.h"
-#include "uRegistry2.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "members/DeskActions.h"
+#include "members/uCustomer.h"
+#include "masterdata/uGloval.h"
+#include "frontdesk/uRegistry2.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,24 +21,7 @@ namespace {
 
 void addMember(const QString &gono, const QString &name, const QString &gubun, const QVariantMap &values = {})
 {
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString(gono);
-    g->fieldByName("Name").setAsString(name);
-    g->fieldByName("Gubun").setAsString(gubun);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        g->fieldByName(it.key()).setValue(it.value());
-    g->post();
-}
-
-void setSetup(const QVariantMap &values)
-{
-    Table *s = Dm->DbSetUp;
-    s->first();
-    s->edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        s->fieldByName(it.key()).setValue(it.value());
-    s->post();
+    ::addMember(values, {{"Gono", gono}, {"Name", name}, {"Gubun", gubun}});
 }
 
 QString current() { return Dm->DbGomast->fieldByName("Gono").asString(); }
@@ -81,6 +65,11 @@ private slots:
     {
         LoginUserLevel = QStringLiteral("제한없음");
         deskDialogs() = DeskDialogs();
+        RegisterFrontdeskScreens();
+        // The payment and sale forms are scripted by the tests that use them.
+        deskDialogs().payment = nullptr;
+        deskDialogs().goodsSale = nullptr;
+        deskDialogs().dayTicket = nullptr;
         SetMemberEntryDialog(nullptr);
     }
     void cleanup() { init(); }

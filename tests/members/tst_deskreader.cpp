@@ -1,14 +1,15 @@
 // A card swipe at the desk, end to end: a card reader on a pseudo-terminal mapped to COM3, the
 // member screen, the period pop-up with its voice prompt, and the visit in the history.
-#include "AppPaths.h"
-#include "CommonUtils.h"
+#include "common/AppPaths.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
 #include "Pty.h"
-#include "IniFile.h"
-#include "Sound.h"
-#include "uCustomer.h"
-#include "uGloval.h"
-#include "uVisit.h"
+#include "common/IniFile.h"
+#include "common/Sound.h"
+#include "members/uCustomer.h"
+#include "masterdata/uGloval.h"
+#include "frontdesk/uVisit.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -26,25 +27,9 @@ struct RecordingPlayer : Sound::Player
     void play(const QString &path) override { played << QFileInfo(path).fileName(); }
 };
 
-void setSetup(const QVariantMap &values)
-{
-    Table *s = Dm->DbSetUp;
-    s->first();
-    s->edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        s->fieldByName(it.key()).setValue(it.value());
-    s->post();
-}
-
 void addMember(const QString &gono, const QString &name, const QVariantMap &values)
 {
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString(gono);
-    g->fieldByName("Name").setAsString(name);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        g->fieldByName(it.key()).setValue(it.value());
-    g->post();
+    ::addMember(values, {{"Gono", gono}, {"Name", name}});
 }
 
 // What the pop-up showed before it closed itself.
@@ -60,6 +45,8 @@ class TestDeskReader : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterFrontdeskScreens(); }
+
     void swipeChecksInAPeriodMember()
     {
         DataFixture f; // today is 2026-12-17

@@ -9,7 +9,7 @@
 #include "frontdesk/uDayInPrint.h"
 #include "frontdesk/uInpay.h"
 #include "data/DbControls.h"
-#include "uCustomer.h"
+#include "members/uCustomer.h"
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>

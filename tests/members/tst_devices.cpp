@@ -1,13 +1,13 @@
 // Card readers and the caller-ID device: the byte rules as plain parsers, and the device
 // classes on real pseudo-terminals with a real data folder.
-#include "ComPort.h"
+#include "members/ComPort.h"
 #include "DataFixture.h"
 #include "Pty.h"
-#include "DeviceParsers.h"
-#include "IniFile.h"
-#include "uMsReader.h"
-#include "uReader.h"
-#include "uSeeId.h"
+#include "members/DeviceParsers.h"
+#include "common/IniFile.h"
+#include "members/uMsReader.h"
+#include "members/uReader.h"
+#include "members/uSeeId.h"
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QTest>
@@ -19,16 +19,6 @@
 namespace {
 
 
-void setSetup(const QVariantMap &values)
-{
-    Table *s = Dm->DbSetUp;
-    s->first();
-    s->edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        s->fieldByName(it.key()).setValue(it.value());
-    s->post();
-}
-
 void mapPort(const QString &com, const QString &path)
 {
     IniFile(IniFileName).writeString(QStringLiteral("SERIAL"), com, path);
@@ -36,13 +26,7 @@ void mapPort(const QString &com, const QString &path)
 
 void addMember(const QString &gono, const QString &hp, const QString &tel1, const QString &tel2)
 {
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString(gono);
-    g->fieldByName("HandPhone").setAsString(hp);
-    g->fieldByName("Tel1").setAsString(tel1);
-    g->fieldByName("Tel2").setAsString(tel2);
-    g->post();
+    ::addMember({{"Gono", gono}, {"HandPhone", hp}, {"Tel1", tel1}, {"Tel2", tel2}});
 }
 
 struct CidCall { QDateTime time; QString tel, custId; };

@@ -1,25 +1,16 @@
 // The member search: kinds, the number look-up, the cleaned text, choosing, colours, the kept kind.
 #include "DataFixture.h"
-#include "DataSetModel.h"
-#include "DbControls.h"
-#include "IniFile.h"
-#include "MemberRowColor.h"
-#include "MemberSearch.h"
-#include "uGoFind.h"
+#include "data/DataSetModel.h"
+#include "data/DbControls.h"
+#include "common/IniFile.h"
+#include "members/MemberRowColor.h"
+#include "members/MemberSearch.h"
+#include "members/uGoFind.h"
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-
-void addMember(const QVariantMap &values)
-{
-    Table *g = Dm->DbGomast;
-    g->append();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        g->fieldByName(it.key()).setValue(it.value());
-    g->post();
-}
 
 void addMembers()
 {

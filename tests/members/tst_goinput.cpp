@@ -1,10 +1,10 @@
 // The member entry dialog on the current member row.
 #include "DataFixture.h"
-#include "DbControls.h"
-#include "PhoneDbEdit.h"
-#include "uGoInput.h"
-#include "uGloval.h"
-#include "uGonoEdit.h"
+#include "data/DbControls.h"
+#include "common/PhoneDbEdit.h"
+#include "members/uGoInput.h"
+#include "masterdata/uGloval.h"
+#include "members/uGonoEdit.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // Member-number change: every table, the lockers and the photo move together, or nothing does.
 #include "DataFixture.h"
-#include "GonoChange.h"
-#include "uGonoEdit.h"
+#include "members/GonoChange.h"
+#include "members/uGonoEdit.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Backups and restores on a real data folder: archive names and contents, passwords, and
 // hostile or unfit archives that must leave the live data exactly as it was.
-#include "AppState.h"
+#include "common/AppState.h"
 #include "DataFixture.h"
 #include "RawZip.h"
 #include "shell/BackupRestore.h"

@@ -1,14 +1,14 @@
 // Log-in, the operator list and the operator dialog, on a real data folder.
-#include "CommonUtils.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "DbControls.h"
-#include "IniFile.h"
-#include "Operators.h"
-#include "uEncode.h"
-#include "uGloval.h"
-#include "uLogIn.h"
-#include "uUserInput.h"
-#include "uUserList.h"
+#include "data/DbControls.h"
+#include "common/IniFile.h"
+#include "shell/Operators.h"
+#include "shell/uEncode.h"
+#include "masterdata/uGloval.h"
+#include "shell/uLogIn.h"
+#include "shell/uUserInput.h"
+#include "shell/uUserList.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,16 @@
 // The main window as the desk meets it: its menu and rights, first activation, closing with the
 // automatic backup, the help and update commands, and the SMS program ended with it.
-#include "AppPaths.h"
-#include "AutoBackupCheck.h"
-#include "CommonUtils.h"
+#include "common/AppPaths.h"
+#include "shell/AutoBackupCheck.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "IniFile.h"
-#include "ProcessService.h"
-#include "uGloval.h"
-#include "uMain.h"
+#include "common/IniFile.h"
+#include "common/ProcessService.h"
+#include "masterdata/uGloval.h"
+#include "shell/uMain.h"
+#include "masterdata/RegisterMasterdataScreens.h"
+#include "members/RegisterMemberScreens.h"
+#include "shell/RegisterShellScreens.h"
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -87,10 +90,7 @@ struct MainFixture
     }
     void setSetup(const QString &backupDate, int backupChk)
     {
-        Dm->Database.exec(QStringLiteral("UPDATE Setup SET BackupDate = ?, BackupChk = ?"),
-                          {backupDate.isEmpty() ? QVariant() : QVariant(backupDate), backupChk});
-        Dm->DbSetUp->refresh();
-        Dm->DbSetUp->first();
+        ::setSetup({{"BackupDate", backupDate}, {"BackupChk", backupChk}});
     }
 };
 
@@ -115,6 +115,13 @@ class TestMainWin : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        RegisterShellScreens();
+        RegisterMasterdataScreens();
+        RegisterMemberScreens();
+    }
+
     void menuItemsCarryTheirCaptionsAndRights_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,15 +1,15 @@
 // The "보고서" menu: every command fills the report state and opens the analysis screen with
 // its title; the period, programme and clean-up dialogs; the number rule of "X일 미방문".
 #include "DataFixture.h"
-#include "DateBox.h"
-#include "ProcessService.h"
-#include "ReportCommands.h"
-#include "uGloval.h"
-#include "uMain.h"
-#include "uSelecetVisitDelete.h"
-#include "uSelectDate.h"
-#include "uSelectDateProgram.h"
-#include "DbControls.h"
+#include "masterdata/DateBox.h"
+#include "common/ProcessService.h"
+#include "shell/ReportCommands.h"
+#include "masterdata/uGloval.h"
+#include "shell/uMain.h"
+#include "shell/uSelecetVisitDelete.h"
+#include "shell/uSelectDate.h"
+#include "shell/uSelectDateProgram.h"
+#include "data/DbControls.h"
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The settings dialog, the business details and the about box: what is refused before the
 // settings row is stored, the update switch written at every close, and where links may lead.
-#include "CommonUtils.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "IniFile.h"
+#include "common/IniFile.h"
 #include "common/mUrlLabel.h"
 #include "data/DbControls.h"
 #include "shell/SetupRules.h"

@@ -1,10 +1,10 @@
 // The log-in's time step against a time server on 127.0.0.1.
-#include "CommonUtils.h"
+#include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "IniFile.h"
-#include "Sntp.h"
-#include "uGloval.h"
-#include "uLogIn.h"
+#include "common/IniFile.h"
+#include "shell/Sntp.h"
+#include "masterdata/uGloval.h"
+#include "shell/uLogIn.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <QUdpSocket>

@@ -1,13 +1,18 @@
 // Start-up as a user meets it: the real program, its splash, one copy per user, packing.
 #include "DataFixture.h"
-#include "AppPaths.h"
-#include "CryptoUtils.h"
-#include "uGloval.h"
-#include "EngineServices.h"
-#include "IniFile.h"
-#include "SingleInstance.h"
-#include "uDataRebuild.h"
-#include "uSplash.h"
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "common/SingleInstance.h"
+#include "shell/uDataRebuild.h"
+#include "shell/uSplash.h"
+#include "common/AppPaths.h"
+#include "common/CryptoUtils.h"
+#include "masterdata/uGloval.h"
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "common/SingleInstance.h"
+#include "shell/uDataRebuild.h"
+#include "shell/uSplash.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>

@@ -1,8 +1,9 @@
 #pragma once
-#include "Dialogs.h"
-#include "Schema.h"
+#include "common/Dialogs.h"
+#include "data/Schema.h"
 #include "TestSupport.h"
-#include "uDm.h"
+#include "data/Table.h"
+#include "data/uDm.h"
 #include <QtTest>
 #include <memory>
 
@@ -42,3 +43,32 @@ struct DataFixture
         Schema::clearDataPath();
     }
 };
+
+// One row appended to t with these field values, and posted.
+inline void addRow(Table *t, const QVariantMap &values)
+{
+    t->append();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        t->fieldByName(it.key()).setValue(it.value());
+    t->post();
+}
+
+// A member: the values given over the defaults a test uses for its members.
+inline void addMember(const QVariantMap &values, const QVariantMap &defaults = {})
+{
+    QVariantMap row = defaults;
+    row.insert(values);
+    addRow(Dm->DbGomast, row);
+}
+
+// Fields of the single settings row, written through the settings cursor as the screens write them.
+inline void setSetup(const QVariantMap &values)
+{
+    Table *s = Dm->DbSetUp;
+    s->refresh();
+    s->first();
+    s->edit();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        s->fieldByName(it.key()).setValue(it.value());
+    s->post();
+}

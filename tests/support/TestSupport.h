@@ -1,6 +1,8 @@
 #pragma once
-#include "Clock.h"
-#include "Dialogs.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
 #include "common/CustList.h"
 #include <QDateTime>
 #include <QList>

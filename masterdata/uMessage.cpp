@@ -1,5 +1,5 @@
-#include "uMessage.h"
-#include "KorFont.h"
+#include "masterdata/uMessage.h"
+#include "common/KorFont.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>

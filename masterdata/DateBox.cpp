@@ -1,5 +1,5 @@
-#include "DateBox.h"
-#include "Clock.h"
+#include "masterdata/DateBox.h"
+#include "common/Clock.h"
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QWheelEvent>

@@ -1,18 +1,12 @@
 // The process-wide routines: last-run stamp, birthday greeting and new member rows.
 #include "DataFixture.h"
-#include "IniFile.h"
-#include "uGloval.h"
-#include "uMessage.h"
+#include "common/IniFile.h"
+#include "masterdata/uGloval.h"
+#include "masterdata/uMessage.h"
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-
-void setSetup(const char *field, double value)
-{
-    Dm->Database.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(Dm->DbSetUp->quotedTable(), QLatin1String(field)),
-                      {value});
-}
 
 void addMembers(const QStringList &numbers)
 {
@@ -87,7 +81,7 @@ private slots:
         QFETCH(bool, greets);
         DataFixture f;
         QVERIFY(f.start());
-        setSetup("BirthChk", birthChk);
+        setSetup({{"BirthChk", birthChk}});
         Table *g = Dm->DbGomast;
         g->append();
         g->fieldByName("Gono").setAsString("00001");
@@ -147,7 +141,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        setSetup("ReadEnd", 5);
+        setSetup({{"ReadEnd", 5}});
         addMembers({"00041"});
         QString gono, name, state;
         QVariantMap values;
@@ -177,7 +171,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        setSetup("ReadEnd", 8);
+        setSetup({{"ReadEnd", 8}});
         const QString order = Dm->DbGomast->indexName() + "|" + Dm->DbGomast->indexFieldNames();
         // Without an entry dialog the row is saved as it is.
         AppendMemberWithNumber("70086");

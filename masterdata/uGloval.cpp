@@ -1,11 +1,12 @@
-#include "uGloval.h"
-#include "Clock.h"
-#include "CommonUtils.h"
-#include "DTCalc.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "uDm.h"
-#include "uMessage.h"
+#include "masterdata/uGloval.h"
+#include "data/UserAction.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "common/DTCalc.h"
+#include "common/Dialogs.h"
+#include "common/IniFile.h"
+#include "data/uDm.h"
+#include "masterdata/uMessage.h"
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -68,11 +69,8 @@ void appendMemberRow(const QString &number, const QString &name)
         return;
     }
     try {
-        Transaction tx(Dm->Database);
-        g->post();
-        tx.commit();
+        RunUserAction(Dm->Database, {g}, [g] { g->post(); });
     } catch (const DbError &e) {
-        g->cancel();
         Dlg::error(e.message());
     }
 }

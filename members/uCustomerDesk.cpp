@@ -1,0 +1,295 @@
+#include "members/uCustomer.h"
+#include "members/CustomerScreen.h"
+#include "members/MemberLookups.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "members/CouponEdit.h"
+#include "members/CustomerRights.h"
+#include "data/DataSetModel.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "members/DeskActions.h"
+#include "common/Dialogs.h"
+#include "common/FormatFloat.h"
+#include "common/IniFile.h"
+#include "common/InputQuery.h"
+#include "common/KorFont.h"
+#include "members/MemberCounts.h"
+#include "members/MemberDelete.h"
+#include "members/MemberPhoto.h"
+#include "members/MemberRowColor.h"
+#include "common/StringUtils.h"
+#include "common/mUrlLabel.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
+#include "members/uGoFind.h"
+#include "members/uGoInput.h"
+#include "members/uReader.h"
+#include "members/uSeeId.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace CustomerScreen;
+
+// ---------------------------------------------------------------------------------------------
+// Desk actions
+
+void TFrmCustomer::btnVisitClick()
+{
+    run([this] { checkIn(); });
+}
+
+void TFrmCustomer::checkIn()
+{
+    Table *g = Dm->DbGomast;
+    if (!g->hasRow())
+        return;
+    ShowBirthdayGreeting();
+    const QString gubun = g->fieldByName(QStringLiteral("Gubun")).asString();
+    if (gubun == QStringLiteral("일반회원")) {
+        // An ordinary member has nothing to check in against: the desk sells instead.
+        if (btnInput->isEnabled())
+            goodsSale();
+        else
+            Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
+    } else if (gubun == QStringLiteral("기간회원")) {
+        if (!IsDateText(g->fieldByName(QStringLiteral("StartDate")).asString())) {
+            Dlg::showMessage(QStringLiteral("등록된 프로그램이 없거나.\r\r회원의 시작일에 문제가 있습니다."));
+            return;
+        }
+        if (!IsDateText(g->fieldByName(QStringLiteral("EndDate")).asString())) {
+            Dlg::showMessage(QStringLiteral("등록된 프로그램이 없거나.\r\r회원의 종료일에 문제가 있습니다."));
+            return;
+        }
+        if (const auto &checkIn = deskDialogs().periodCheckIn)
+            checkIn(this);
+    } else if (gubun == QStringLiteral("쿠폰회원")) {
+        if (const auto &checkIn = deskDialogs().couponCheckIn)
+            checkIn(this);
+    }
+    DBGridCust->setFocus();
+}
+
+void TFrmCustomer::btnRegistryClick()
+{
+    if (!btnRegistry->isEnabled())
+        return;
+    run([this] {
+        Table *g = Dm->DbGomast;
+        const QString gubun = g->hasRow() ? g->fieldByName(QStringLiteral("Gubun")).asString() : QString();
+        const DeskDialogs &forms = deskDialogs();
+        if (gubun == QStringLiteral("기간회원") && forms.newEnrolment)
+            forms.newEnrolment(this);
+        else if (gubun == QStringLiteral("쿠폰회원") && forms.sellCoupon)
+            forms.sellCoupon(this);
+        ShowMemberCounts();
+    });
+}
+
+namespace {
+bool typing(const Table *t) { return t->state() == DataSet::dsInsert || t->state() == DataSet::dsEdit; }
+
+// A row the screen appended for a dialog is saved or dropped before the command returns.
+void dropUnsaved(Table *t)
+{
+    if (typing(t))
+        t->cancel();
+}
+} // namespace
+
+void TFrmCustomer::btnInPayClick()
+{
+    if (!btnInPay->isEnabled())
+        return;
+    run([this] {
+        const auto &form = deskDialogs().payment;
+        Table *g = Dm->DbGomast;
+        Table *pay = Dm->DbInout;
+        if (!form || !g->hasRow())
+            return;
+        pay->append();
+        try {
+            pay->fieldByName(QStringLiteral("Gono")).setAsString(g->fieldByName(QStringLiteral("Gono")).asString());
+            pay->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
+            pay->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
+            pay->fieldByName(QStringLiteral("InPay")).setAsFloat(0);
+            QString date = DateToYmd(Clock::today());
+            QString kind;
+            if (form(this, date, kind))
+                SavePayment(*pay, *g, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
+        } catch (...) {
+            dropUnsaved(pay);
+            throw;
+        }
+        dropUnsaved(pay);
+    });
+}
+
+void TFrmCustomer::btnSalesClick()
+{
+    if (!btnSales->isEnabled())
+        return;
+    run([this] { goodsSale(); });
+}
+
+void TFrmCustomer::goodsSale()
+{
+    const auto &form = deskDialogs().goodsSale;
+    Table *g = Dm->DbGomast;
+    Table *sale = Dm->DbInout;
+    if (!form || !g->hasRow())
+        return;
+    sale->append();
+    try {
+        sale->fieldByName(QStringLiteral("Gono")).setAsString(g->fieldByName(QStringLiteral("Gono")).asString());
+        sale->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
+        sale->fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("매출"));
+        sale->fieldByName(QStringLiteral("Su")).setAsFloat(1);
+        form(this);
+    } catch (...) {
+        dropUnsaved(sale);
+        throw;
+    }
+    dropUnsaved(sale);
+}
+
+void TFrmCustomer::btnDayInClick()
+{
+    if (!btnDayin->isEnabled())
+        return;
+    run([this] {
+        if (const auto &form = deskDialogs().dayTicket)
+            form(this);
+    });
+}
+
+void TFrmCustomer::btnClothClick()
+{
+    if (!btnCloth->isEnabled())
+        return;
+    run([] {
+        Table *g = Dm->DbGomast;
+        if (!g->hasRow())
+            return;
+        const QString cloth = g->fieldByName(QStringLiteral("Cloth")).asString();
+        const QString next = NextClothMark(cloth);
+        if (next == cloth)
+            return;
+        g->edit();
+        try {
+            g->fieldByName(QStringLiteral("Cloth")).setAsString(next);
+            g->post();
+        } catch (...) {
+            dropUnsaved(g);
+            throw;
+        }
+    });
+}
+
+void TFrmCustomer::btnCaptureClick()
+{
+    if (!btnCapture->isEnabled())
+        return;
+    run([this] {
+        const auto &form = deskDialogs().capture;
+        if (!form || !Dm->DbGomast->hasRow())
+            return;
+        form(this);
+        showPhoto();
+    });
+}
+
+void TFrmCustomer::MenuSmsClick()
+{
+    if (!MenuSms->isEnabled())
+        return;
+    run([this] {
+        const auto &send = deskDialogs().sendSms;
+        Table *g = Dm->DbGomast;
+        if (!send || !g->hasRow())
+            return;
+        send(this, g->fieldByName(QStringLiteral("Name")).asString(), g->fieldByName(QStringLiteral("HandPhone")).asString());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Card reader and caller ID
+
+void TFrmCustomer::ReaderReadData(QObject *, const QString &CardNo)
+{
+    run([this, CardNo] {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        // A card read while another window of the program is in front is not for this screen.
+        if (IsNotActiveForm(objectName()))
+            return;
+        BringToTop();
+        if (FindMemberByNumber(CardNo)) {
+            checkIn();
+        } else if (btnInput->isEnabled()) {
+            if (Dlg::messageBox(QStringLiteral("미등록 카드 입니다.\r\n신규 고객으로 등록할까요?"), QStringLiteral("신규 고객 등록"),
+                                Dlg::Yes | Dlg::No, Dlg::Type::Confirmation)
+                == Dlg::mrYes)
+                AppendMemberWithNumber(CardNo);
+        } else {
+            Dlg::showMessage(QStringLiteral("등록되어 있지  않은 번호입니다."));
+        }
+    });
+}
+
+void TFrmCustomer::SeeidReadData(QObject *, const QDateTime &, const QString &Tel, const QString &CustId)
+{
+    run([this, Tel, CustId] {
+        setWindowTitle((CustId.isEmpty() ? QStringLiteral("비회원 [") : QStringLiteral("회원 [")) + Tel
+                       + QStringLiteral("] 에서 전화가 왔습니다."));
+        if (CustId.isEmpty())
+            return;
+        Log->appendPlainText(QStringLiteral("전화번호 : ") + Tel);
+        Log->appendPlainText(QStringLiteral("회원번호 : ") + CustId);
+        MenuFindCidTel->setEnabled(true);
+        LastCidGono = CustId;
+        if (IsNotActiveForm(objectName()))
+            return;
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        BringToTop();
+        if (FindMemberByNumber(CustId)) {
+            Table *g = Dm->DbGomast;
+            LastCidGono = g->fieldByName(QStringLiteral("Gono")).asString();
+            setWindowTitle(QStringLiteral("회원 [") + g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("/")
+                           + Tel + QStringLiteral("] 를 검색하였습니다."));
+        }
+    });
+}
+
+void TFrmCustomer::MenuFindCidTelClick()
+{
+    run([this] { FindMemberByNumber(LastCidGono); });
+}
+
+void TFrmCustomer::BringToTop()
+{
+    // In front of the other windows without staying there: the program's main window first,
+    // then this screen above it.
+    if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr)
+        main->raise();
+    raise();
+    activateWindow();
+}
