@@ -3,6 +3,7 @@
 #include "CryptoUtils.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "EngineServices.h"
 #include "KorFont.h"
 #include "Schema.h"
 #include "SingleInstance.h"
@@ -42,8 +43,12 @@ int RunVantorel(QApplication &app)
     try {
         dm = std::make_unique<TDm>();
     } catch (const DbError &e) {
-        // Shown as any other error; the program goes on with what could be opened.
-        Dlg::error(e.message());
+        // Nothing may touch a data module that did not open: the start ends here.
+        Schema::showDataFileError(Engine::databaseFile(DataPath), e.message());
+        IniFileName.clear();
+        DataPath.clear();
+        ImagesPath.clear();
+        return finish(1);
     }
     Dm = dm.get();
 

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -20,6 +24,27 @@ TempHome::~TempHome()
         qputenv("VANTOREL_HOME", m_old);
     else
         qunsetenv("VANTOREL_HOME");
+}
+
+WriteProtect::WriteProtect(const QString &path) : m_path(path)
+{
+    m_immutable = ::geteuid() == 0;
+    if (m_immutable) {
+        m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    } else {
+        const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        m_ok = QFile::setPermissions(path, QFile::permissions(path) & ~writable);
+    }
+}
+
+WriteProtect::~WriteProtect()
+{
+    if (!m_ok)
+        return;
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    else
+        QFile::setPermissions(m_path, QFile::permissions(m_path) | QFileDevice::WriteOwner);
 }
 
 // Installed while alive; the one installed before comes back afterwards, so fixtures nest.
@@ -103,6 +128,12 @@ void retype(QLineEdit *e, const QString &text)
 {
     e->selectAll();
     QTest::keyClicks(e, text);
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
 QString builtProgram(const QString &relativePath)

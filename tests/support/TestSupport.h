@@ -106,6 +106,24 @@ void typeText(QWidget *w, const QString &text);
 // Selects all of a box's text and types over it.
 void retype(QLineEdit *e, const QString &text);
 
+// Makes a file or folder unwritable for this process while the object lives. Root ignores
+// modes, so for root it is marked immutable instead (and unmarked again at the end).
+class WriteProtect
+{
+public:
+    explicit WriteProtect(const QString &path);
+    ~WriteProtect();
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+    bool m_immutable = false;
+};
+
+// SHA-256 of a file's bytes (empty when it cannot be read): proves a file untouched.
+QByteArray fileDigest(const QString &path);
+
 // Path of a program built beside the tests (the build folder is passed in by CTest).
 QString builtProgram(const QString &relativePath);
 
