@@ -695,6 +695,7 @@ void Table::post()
 {
     if (m_state != dsEdit && m_state != dsInsert)
         return;
+    runEditChecks();
     if (beforePost)
         beforePost(*this);
     invalidateAhead();

@@ -4,6 +4,7 @@
 #include "SqliteDb.h"
 #include "StringUtils.h"
 #include "Table.h"
+#include "data/UserAction.h"
 
 CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, const QString &saleDate,
                            const QString &expireDate)
@@ -25,18 +26,9 @@ CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, c
     return t;
 }
 
-namespace {
-bool typing(const Table &t)
-{
-    return t.state() == DataSet::dsInsert || t.state() == DataSet::dsEdit;
-}
-} // namespace
-
 void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate, const QTime &now)
 {
-    bool posted = false;
-    try {
-        Transaction tx(*sale.database());
+    RunUserAction(*sale.database(), {&sale, &member}, [&] {
         QDate d = Dates::fromText(saleDate.trimmed());
         sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
         sale.fieldByName(QStringLiteral("GMonth")).setAsString(saleDate.left(7));
@@ -46,7 +38,6 @@ void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const Q
         const double pay = sale.fieldByName(QStringLiteral("OutPay")).asFloat();
         const double cnt = sale.fieldByName(QStringLiteral("Cnt")).asFloat();
         sale.post();
-        posted = true;
 
         member.edit();
         CouponTotals before;
@@ -60,12 +51,5 @@ void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const Q
         member.fieldByName(QStringLiteral("JanCount")).setAsFloat(after.janCount);
         member.fieldByName(QStringLiteral("ExpireDate")).setAsString(after.expireDate);
         member.post();
-        tx.commit();
-    } catch (...) {
-        if (typing(member))
-            member.cancel();
-        if (posted)
-            sale.refresh(); // the rolled-back row is gone again
-        throw;
-    }
+    });
 }

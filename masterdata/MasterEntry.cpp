@@ -1,25 +1,12 @@
 #include "MasterEntry.h"
 #include "Dialogs.h"
+#include "common/Money.h"
 #include "EntryKeys.h"
 #include "KorFont.h"
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-bool ParseAmount(const QString &text, double &value)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    t = t.trimmed();
-    if (t.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok;
-}
 
 TMasterEntryDialog::TMasterEntryDialog(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
 {
@@ -42,11 +29,10 @@ void TMasterEntryDialog::addAmountBox(QLineEdit *edit)
 
 bool TMasterEntryDialog::checkAmount(QLineEdit *edit)
 {
-    double v = 0;
-    if (ParseAmount(edit->text(), v))
+    if (Money::parse(edit->text(), true))
         return true;
     m_complaining = true;
-    Dlg::error(QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()));
+    Dlg::error(Money::notANumberMessage(edit->text()));
     m_complaining = false;
     edit->setFocus();
     return false;
@@ -79,8 +65,7 @@ bool TMasterEntryDialog::eventFilter(QObject *o, QEvent *e)
                 // A click on "적용" checks the amounts itself: one complaint is enough.
                 if (m_complaining || !isVisible() || now == btnCancel || (now == btnOk && reason == Qt::MouseFocusReason))
                     return;
-                double v = 0;
-                if (!ParseAmount(edit->text(), v))
+                if (!Money::parse(edit->text(), true))
                     checkAmount(edit);
             });
         }
