@@ -196,7 +196,7 @@ void DataSet::setFieldValue(int i, const QVariant &v)
         throw DbError(QStringLiteral("Field index out of range"));
     const FieldInfo &f = m_fields[i];
     if (f.type == '+' || f.readOnly)
-        throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(f.name));
+        throw DbError(QStringLiteral("'%1' 항목은 고칠 수 없습니다.").arg(f.label.isEmpty() ? f.name : f.label));
     QVariant nv = convertForField(f, v);
     if (nv == m_cur[i] && nv.isNull() == m_cur[i].isNull())
         return;
