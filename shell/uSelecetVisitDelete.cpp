@@ -32,6 +32,11 @@ TFrmSelecetVisitDelete::TFrmSelecetVisitDelete(QWidget *parent) : QDialog(parent
     main->addWidget(group);
     main->addLayout(buttons);
 
+    // "적용" only with two real dates: an empty box would make the period mean nothing.
+    auto both = [this] { btnOk->setEnabled(!StartDate->isEmpty() && !EndDate->isEmpty()); };
+    connect(StartDate, &QDateEdit::dateChanged, this, both);
+    connect(EndDate, &QDateEdit::dateChanged, this, both);
+    both();
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

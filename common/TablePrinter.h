@@ -1,0 +1,57 @@
+#pragma once
+#include <QFont>
+#include <QMarginsF>
+#include <QString>
+#include <QVector>
+
+class QPagedPaintDevice;
+class QPainter;
+class TableData;
+
+// Prints a whole grid on as many pages as it needs: a title above the grid on every page, a line
+// of text before the grid on the first page, the header row repeated on every page, columns at
+// their natural widths scaled to the page width, rows as high as their wrapped text, and a footer
+// with the page number. Works on any paged device (the print preview's printer, a PDF writer).
+struct TablePrintSetup
+{
+    QString title;
+    QString beforeText;                           // first page only, before the grid
+    QString footer = QStringLiteral("Page. %1");  // %1: the page number
+    QFont titleFont, beforeFont, font, footerFont;
+    QMarginsF marginsMm{0.5, 10.0, 0.5, 0.5};     // left, top, right, bottom
+};
+
+class TablePrinter
+{
+public:
+    struct Page
+    {
+        int firstRow = 0; // rows [firstRow, endRow)
+        int endRow = 0;
+    };
+
+    TablePrinter(const TableData &table, TablePrintSetup setup);
+
+    // Applies the margins to the device and lays the rows out on its pages.
+    void layout(QPagedPaintDevice *device);
+    // layout(), then draws every page; false when the device cannot be painted on.
+    bool print(QPagedPaintDevice *device);
+
+    const QVector<Page> &pages() const { return m_pages; }
+    // Column widths in millimetres, after fitting to the page width.
+    QVector<double> columnWidthsMm() const;
+    const TablePrintSetup &setup() const { return m_setup; }
+
+private:
+    void paintPage(QPainter &p, int page);
+    double rowHeight(int row) const;
+
+    const TableData &m_table;
+    TablePrintSetup m_setup;
+    QPagedPaintDevice *m_device = nullptr;
+    QVector<double> m_widths; // device pixels
+    QVector<double> m_heights;
+    QVector<Page> m_pages;
+    double m_headerHeight = 0, m_titleHeight = 0, m_beforeHeight = 0, m_footerHeight = 0;
+    double m_pageWidth = 0, m_pageHeight = 0, m_pxPerMm = 1;
+};

@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// Zip archives of the desk's files (backups, restores, downloaded data). Entries are always bare
+// file names: an archive from outside is read only through extract(), which refuses paths, links
+// and oversized contents before it writes a byte, and writes only into the folder it is given.
+namespace ZipArchive {
+
+struct Entry
+{
+    QString name;
+    qint64 size = 0;       // unpacked bytes
+    qint64 packedSize = 0; // bytes in the archive
+    bool encrypted = false;
+};
+
+// Fraction done, 0..1.
+using Progress = std::function<void(double)>;
+
+// Writes files (full paths) under their bare names into a new archive at path, deflated; with a
+// non-empty password every entry is encrypted with AES-256. The files are streamed from disk.
+// The archive appears under its name only when complete (owner-only); an older file of that
+// name is replaced. False with a reason otherwise, and nothing is left behind.
+bool write(const QString &path, const QStringList &files, const QString &password, const Progress &progress,
+           QString *error = nullptr);
+
+// The entries of an archive; false when it cannot be read as one.
+bool list(const QString &path, QVector<Entry> &entries, QString *error = nullptr);
+
+// A name an entry may be extracted under: one plain file name, nothing that could leave the
+// folder it is written to.
+bool isBareName(const QString &name);
+
+enum class Status {
+    Ok,
+    NotAnArchive,  // unreadable, truncated or damaged
+    UnsafeEntry,   // a path, a link, a directory, a duplicate or a refused name
+    TooLarge,      // over the caps, or more than the disk holds
+    NoPassword,    // encrypted and no password given
+    WrongPassword,
+    WriteFailed,
+};
+
+struct Limits
+{
+    qint64 maxEntryBytes = qint64(16) << 30;
+    qint64 maxTotalBytes = qint64(16) << 30;
+    int maxEntries = 1000;
+};
+
+struct ExtractRequest
+{
+    QString archive;
+    QString folder;                                  // must exist; receives the files
+    std::function<bool(const QString &)> accept;     // names allowed besides the bare-name rule
+    std::function<bool(QString &)> askPassword;      // asked once when an entry is encrypted
+    Progress progress;
+    Limits limits;
+};
+
+// Checks every entry first, then extracts each one into the folder under its bare name
+// (owner-only files). On any failure the files it wrote are removed again.
+Status extract(const ExtractRequest &req, QStringList *written = nullptr);
+
+} // namespace ZipArchive

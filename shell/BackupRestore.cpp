@@ -1,0 +1,299 @@
+#include "shell/BackupRestore.h"
+#include "common/AppPaths.h"
+#include "common/Clock.h"
+#include "data/DbError.h"
+#include "data/EngineServices.h"
+#include "data/RestoredDatabase.h"
+#include "data/uDm.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace BackupRestore {
+namespace {
+
+const QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QString kStagingPrefix = QStringLiteral(".restore-");
+
+QString canonicalOrClean(const QString &path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : c;
+}
+
+bool moveFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Renames reach the disk only with their folder.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString settingsBackupPath()
+{
+    if (!Dm || !Dm->DbSetUp || !Dm->DbSetUp->active() || Dm->DbSetUp->isEmpty())
+        return {};
+    return Dm->DbSetUp->fieldByName(QStringLiteral("BackupPath")).asString();
+}
+
+bool reopenDataModule(QString *why)
+{
+    if (!Dm)
+        return false;
+    try {
+        Dm->DataModuleOpen();
+        return true;
+    } catch (const DbError &e) {
+        if (why)
+            *why = e.message();
+        try { Dm->DataModuleClose(); } catch (...) {}
+        return false;
+    }
+}
+
+// Files moved into the data folder by one swap, and what each replaced, so it can be undone.
+// Each file is replaced by one rename, so a program reading the data folder meanwhile finds
+// the old file or the new one, never none or half of one.
+class Swap
+{
+public:
+    Swap(QString data, QString keep) : m_data(std::move(data)), m_keep(std::move(keep)) {}
+
+    // Moves the named files from staged into the data folder; a copy of every file replaced (a
+    // hard link, no bytes copied) and the old database's journals go to the keep folder first.
+    // False after undoing a partial swap.
+    bool run(const QString &staged, const QStringList &names)
+    {
+        const QString db = Engine::databaseFileName();
+        bool ok = true;
+        for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+            const QString name = db + QLatin1String(suffix);
+            if (ok && QFileInfo::exists(live(name))) {
+                ok = moveFile(live(name), kept(name));
+                if (ok)
+                    m_journals << name;
+            }
+        }
+        for (const QString &name : names) {
+            if (!ok)
+                break;
+            const bool had = QFileInfo::exists(live(name));
+            if (had && ::link(QFile::encodeName(live(name)).constData(), QFile::encodeName(kept(name)).constData()) != 0) {
+                ok = false;
+                break;
+            }
+            ok = moveFile(staged + QLatin1Char('/') + name, live(name));
+            if (ok)
+                m_moved.push_back({name, had});
+        }
+        if (!ok)
+            undo();
+        syncFolder(m_data);
+        return ok;
+    }
+
+    void undo()
+    {
+        for (auto it = m_moved.crbegin(); it != m_moved.crend(); ++it) {
+            if (it->second)
+                moveFile(kept(it->first), live(it->first));
+            else
+                QFile::remove(live(it->first));
+        }
+        for (const QString &name : m_journals)
+            moveFile(kept(name), live(name));
+        m_moved.clear();
+        m_journals.clear();
+        syncFolder(m_data);
+    }
+
+private:
+    QString live(const QString &name) const { return m_data + QLatin1Char('/') + name; }
+    QString kept(const QString &name) const { return m_keep + QLatin1Char('/') + name; }
+
+    QString m_data, m_keep;
+    std::vector<std::pair<QString, bool>> m_moved; // name, whether it replaced a file
+    QStringList m_journals;
+};
+
+// Extracts an archive into a fresh staging folder and checks its database.
+RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const RestoreRequest &req,
+                    QStringList &names, QString *detail)
+{
+    const QString db = Engine::databaseFileName();
+    QVector<ZipArchive::Entry> entries;
+    if (!ZipArchive::list(archive, entries, detail))
+        return RestoreResult::ArchiveFault;
+    bool hasDb = false, paradox = false;
+    for (const auto &e : entries) {
+        hasDb = hasDb || e.name == db;
+        paradox = paradox || e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+    }
+    if (!hasDb) {
+        if (detail)
+            *detail = QStringLiteral("no database in the archive");
+        return paradox ? RestoreResult::OldProgramArchive : RestoreResult::ArchiveFault;
+    }
+    ZipArchive::ExtractRequest x;
+    x.archive = archive;
+    x.folder = staging.path();
+    x.accept = [](const QString &name) { return !isJournalName(name) && !name.startsWith(kStagingPrefix); };
+    x.askPassword = req.askPassword;
+    x.progress = req.progress;
+    const ZipArchive::Status s = ZipArchive::extract(x, &names);
+    if (s != ZipArchive::Status::Ok) {
+        if (detail)
+            *detail = QStringLiteral("extraction failed (%1)").arg(int(s));
+        return RestoreResult::ArchiveFault;
+    }
+    for (QString &n : names)
+        n = QFileInfo(n).fileName();
+    const QString problem = RestoredDatabase::checkAndUpgrade(staging.path() + QLatin1Char('/') + db);
+    if (!problem.isEmpty()) {
+        if (detail)
+            *detail = problem;
+        return RestoreResult::DataRejected;
+    }
+    return RestoreResult::Restored;
+}
+
+} // namespace
+
+QString backupFolder(const QString &backupPath)
+{
+    const QString p = backupPath.trimmed();
+    return p.isEmpty() ? AppPaths::homeFile(QStringLiteral("Backup")) : p;
+}
+
+QString currentBackupFolder() { return backupFolder(settingsBackupPath()); }
+
+QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix)
+{
+    return folder + QLatin1Char('/') + prefix + now.toString(QStringLiteral("yyMMdd_HHmmss")) + QStringLiteral(".zip");
+}
+
+bool ensureFolder(const QString &folder)
+{
+    QStringList missing;
+    for (QString p = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(p);
+         p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).path())
+            break;
+    }
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &p : missing)
+        QFile::setPermissions(p, kOwnerFolder);
+    return QFileInfo(folder).isDir();
+}
+
+bool isJournalName(const QString &name)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QStringList filesToBackUp(const QString &dataFolder, const QString &backupFolder)
+{
+    const bool archivesHere = canonicalOrClean(dataFolder) == canonicalOrClean(backupFolder);
+    QStringList files;
+    const auto list = QDir(dataFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &fi : list) {
+        const QString name = fi.fileName();
+        if (isJournalName(name))
+            continue;
+        if (archivesHere && (name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)
+                             || name.endsWith(QLatin1String(".zip.part"), Qt::CaseInsensitive)))
+            continue;
+        files << fi.absoluteFilePath();
+    }
+    return files;
+}
+
+BackupResult makeBackup(const BackupRequest &req)
+{
+    BackupResult r;
+    const QString folder = currentBackupFolder();
+    const bool wasOpen = Dm && Dm->isOpen();
+    // One complete file: nothing may hold the database while it is read.
+    if (Dm)
+        Dm->DataModuleClose();
+    r.archive = archiveName(folder, Clock::currentDateTime(), req.prefix);
+    if (req.onArchiveName)
+        req.onArchiveName(r.archive);
+    if (!ensureFolder(folder)) {
+        r.error = QStringLiteral("cannot create ") + folder;
+    } else {
+        const QStringList files = filesToBackUp(DataPath, folder);
+        r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error);
+    }
+    if (wasOpen) {
+        QString why;
+        if (!reopenDataModule(&why)) {
+            r.ok = false;
+            r.error = why;
+        }
+    }
+    return r;
+}
+
+RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
+{
+    const QString data = DataPath;
+    QTemporaryDir staging(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+    QTemporaryDir keep(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+    if (!staging.isValid() || !keep.isValid()) {
+        if (detail)
+            *detail = QStringLiteral("no staging folder in ") + data;
+        return RestoreResult::ArchiveFault;
+    }
+    QStringList names;
+    const RestoreResult staged = stage(req.archive, staging, req, names, detail);
+    if (staged != RestoreResult::Restored)
+        return staged; // the live data and the data module were never touched
+
+    if (Dm)
+        Dm->DataModuleClose();
+    Swap swap(data, keep.path());
+    if (swap.run(staging.path(), names) && reopenDataModule(detail))
+        return RestoreResult::Restored;
+
+    // Back to the files as they were.
+    swap.undo();
+    if (reopenDataModule(detail))
+        return RestoreResult::DataRejected;
+
+    // The old files do not open either: the safety archive is the last way back.
+    if (!req.safetyArchive.isEmpty()) {
+        QTemporaryDir again(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+        QTemporaryDir keep2(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+        QStringList safetyNames;
+        RestoreRequest safety = req;
+        safety.askPassword = nullptr;
+        if (again.isValid() && keep2.isValid()
+            && stage(req.safetyArchive, again, safety, safetyNames, nullptr) == RestoreResult::Restored) {
+            Swap back(data, keep2.path());
+            if (back.run(again.path(), safetyNames) && reopenDataModule(detail))
+                return RestoreResult::DataRejected;
+            back.undo();
+        }
+    }
+    return RestoreResult::LiveDataLost;
+}
+
+} // namespace BackupRestore

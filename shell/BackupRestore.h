@@ -1,0 +1,65 @@
+#pragma once
+#include "common/ZipArchive.h"
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The work behind the backup and restore windows, without widgets: archive names, what a backup
+// holds, writing it with the data module closed, and a restore that never leaves half-replaced
+// data behind (staged, checked, swapped in by rename, put back when anything fails).
+namespace BackupRestore {
+
+// BackupPath of the settings row, or home + "/Backup" when it is empty.
+QString backupFolder(const QString &backupPath);
+// The backup folder named by the data module's settings row.
+QString currentBackupFolder();
+// "<folder>/<prefix>yyMMdd_HHmmss.zip"
+QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix = {});
+// Creates the folder with any missing parents; the levels it creates are owner-only.
+bool ensureFolder(const QString &folder);
+// Every plain file directly in the data folder that belongs in a backup: no sub-folders, links
+// or journal files, and no archives when the backups are written into the data folder itself.
+QStringList filesToBackUp(const QString &dataFolder, const QString &backupFolder);
+
+struct BackupRequest
+{
+    QString prefix;   // "" for backups, "auto_" for the safety archive before a restore
+    QString password; // AES-256 when not empty
+    ZipArchive::Progress progress;
+    std::function<void(const QString &)> onArchiveName; // told before the archive is written
+};
+struct BackupResult
+{
+    bool ok = false;
+    QString archive;
+    QString error;
+};
+// MakeBackup: closes the data module, zips the data folder into the backup folder named by the
+// settings row and opens the data module again, whatever happened.
+BackupResult makeBackup(const BackupRequest &req);
+
+enum class RestoreResult {
+    Restored,
+    ArchiveFault,      // unreadable, hostile or incomplete archive, wrong password: nothing changed
+    OldProgramArchive, // tables of the older Windows program: nothing changed
+    DataRejected,      // the archive's database failed the check: nothing changed
+    LiveDataLost,      // the data module could not be opened again, not even on the old data
+};
+struct RestoreRequest
+{
+    QString archive;
+    QString safetyArchive; // taken just before; the last way back when the swap cannot be undone
+    std::function<bool(QString &)> askPassword;
+    ZipArchive::Progress progress;
+};
+// Extracts into a staging folder inside the data folder, checks and upgrades the staged
+// database, then swaps the files in with the data module closed and reopens it. Any failure
+// before the swap leaves the live files untouched and the data module open; a failure after it
+// moves the old files back (or restores the safety archive) and reopens.
+RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr);
+
+// True for names a restore must never write into the data folder (journals of the database).
+bool isJournalName(const QString &name);
+
+} // namespace BackupRestore

@@ -1,0 +1,159 @@
+#include "shell/uRestore.h"
+#include "common/AppState.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "shell/BackupView.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요");
+}
+
+TFrmRestore::TFrmRestore(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("FrmRestore"));
+    setWindowTitle(QStringLiteral("자료 불러오기 "));
+    setFont(KorFont::gulim(9));
+    resize(540, 440);
+
+    view = new BackupView(QStringLiteral("파일 경로"), this);
+    pbExtract = new QProgressBar(this);
+    pbExtract->setRange(0, 100);
+    pbExtract->setValue(0);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setSizeGripEnabled(false);
+    btnOpen = new QPushButton(QStringLiteral("불러오기"), this);
+    btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    btnQuit = new QPushButton(QStringLiteral("닫기"), this);
+    btnQuit->setObjectName(QStringLiteral("btnQuit"));
+
+    auto *extractRow = new QHBoxLayout;
+    extractRow->addWidget(new QLabel(QStringLiteral("풀기 진행"), this));
+    extractRow->addWidget(pbExtract, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOpen);
+    buttons->addWidget(btnQuit);
+    auto *root = new QVBoxLayout(this);
+    root->addWidget(view, 1);
+    root->addLayout(extractRow);
+    root->addLayout(buttons);
+    root->addWidget(StatusBar);
+    setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+
+    connect(btnOpen, &QPushButton::clicked, this, &TFrmRestore::btnOpenClick);
+    connect(btnQuit, &QPushButton::clicked, this, &TFrmRestore::btnQuitClick);
+}
+
+QString TFrmRestore::oldProgramMessage()
+{
+    return QStringLiteral("이전 윈도우용 프로그램(Paradox 테이블)의 자료는 이 프로그램에서 불러올 수 없습니다.\r\r"
+                          "사용중인 자료는 바뀌지 않았습니다.");
+}
+
+void TFrmRestore::setStatus(const QString &text)
+{
+    StatusBar->showMessage(text);
+    StatusBar->repaint();
+}
+
+bool TFrmRestore::MakeSafetyArchive()
+{
+    BackupRestore::BackupRequest req;
+    req.prefix = QStringLiteral("auto_");
+    req.progress = view->progress();
+    const BackupRestore::BackupResult r = BackupRestore::makeBackup(req);
+    if (r.ok)
+        m_safetyArchive = r.archive;
+    return r.ok;
+}
+
+BackupRestore::RestoreResult TFrmRestore::ExtractBackupArchive(const QString &archive)
+{
+    setStatus(QStringLiteral("상태 : 압축자료 풀기 중....."));
+    btnOpen->setEnabled(false); // one restore per opening
+    BackupRestore::RestoreRequest req;
+    req.archive = archive;
+    req.safetyArchive = m_safetyArchive;
+    req.askPassword = [](QString &password) {
+        password.clear();
+        return Dlg::inputQuery(QStringLiteral("암호입력"), QStringLiteral("암호를 입력해주세요"), password, true);
+    };
+    req.progress = [this](double f) {
+        pbExtract->setValue(int(f * 100));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    return BackupRestore::restoreArchive(req);
+}
+
+void TFrmRestore::btnOpenClick()
+{
+    if (Dlg::messageDlg(QStringLiteral("기존의 사용중인 모든 자료가 삭제됩니다.\r\r불러오시겠습니까?."),
+                        Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
+        return;
+    const QString archive = Dlg::service().openFileName(windowTitle(), BackupRestore::currentBackupFolder(),
+                                                        QStringLiteral("압축 파일 (*.zip *.ZIP)"));
+    if (archive.isEmpty())
+        return;
+    view->showPath(archive);
+    view->showEntries(archive);
+
+    m_busy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool safe = MakeSafetyArchive();
+    using R = BackupRestore::RestoreResult;
+    const R result = safe ? ExtractBackupArchive(archive) : R::ArchiveFault;
+    QApplication::restoreOverrideCursor();
+    m_busy = false;
+
+    if (!safe) {
+        Dlg::messageDlg(QStringLiteral("기존데이터 백업중 오류가 발생하였습니다."), Dlg::Type::Error, Dlg::Ok);
+        return;
+    }
+    switch (result) {
+    case R::Restored:
+        setStatus(QStringLiteral("상태 : 자료 불러오기 완료....."));
+        Dlg::messageDlg(QStringLiteral("불러오기가 완료되었습니다."), Dlg::Type::Information, Dlg::Ok);
+        return;
+    case R::ArchiveFault:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(QStringLiteral("불러오기중에 오류가 발생하였습니다."), Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::OldProgramArchive:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(oldProgramMessage(), Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::DataRejected:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(kRejected, Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::LiveDataLost:
+        // Nothing may be written at close over data that did not open.
+        LoggedIn = false;
+        Dlg::messageDlg(kRejected, Dlg::Type::Error, Dlg::Ok);
+        return;
+    }
+}
+
+void TFrmRestore::closeEvent(QCloseEvent *e)
+{
+    if (m_busy)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void TFrmRestore::keyPressEvent(QKeyEvent *e)
+{
+    if (m_busy)
+        return;
+    QDialog::keyPressEvent(e);
+}

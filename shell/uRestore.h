@@ -1,0 +1,43 @@
+#pragma once
+#include "shell/BackupRestore.h"
+#include <QDialog>
+
+class BackupView;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+// "자료 불러오기 ": replaces the data with a backup archive, after a safety archive of the data
+// as it is. One restore per opening of the window.
+class TFrmRestore : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmRestore(QWidget *owner = nullptr); // FormCreate
+
+    BackupView *view;          // "파일 경로", the safety archive's two bars, the chosen archive's entries
+    QProgressBar *pbExtract;   // "풀기 진행"
+    QStatusBar *StatusBar;
+    QPushButton *btnOpen;      // "불러오기"
+    QPushButton *btnQuit;      // "닫기"
+
+    bool MakeSafetyArchive();
+    BackupRestore::RestoreResult ExtractBackupArchive(const QString &archive);
+    QString safetyArchive() const { return m_safetyArchive; }
+
+    static QString oldProgramMessage();
+
+public slots:
+    void btnOpenClick();
+    void btnQuitClick() { close(); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void setStatus(const QString &text);
+    QString m_safetyArchive;
+    bool m_busy = false;
+};

@@ -1,0 +1,363 @@
+// Backups and restores on a real data folder: archive names and contents, passwords, and
+// hostile or unfit archives that must leave the live data exactly as it was.
+#include "AppState.h"
+#include "DataFixture.h"
+#include "RawZip.h"
+#include "shell/BackupRestore.h"
+#include "shell/uAutoBackup.h"
+#include "shell/uBackup.h"
+#include "shell/uRestore.h"
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using TestSupport::RawEntry;
+
+namespace {
+
+const QString kFailed = QStringLiteral("불러오기중에 오류가 발생하였습니다.");
+const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요");
+const QString kDone = QStringLiteral("불러오기가 완료되었습니다.");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QByteArray sha(const QString &path) { return QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256); }
+
+QStringList entryNames(const QString &zip)
+{
+    QVector<ZipArchive::Entry> entries;
+    ZipArchive::list(zip, entries);
+    QStringList names;
+    for (const auto &e : entries)
+        names << e.name;
+    return names;
+}
+
+QStringList listing(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct BackupFixture
+{
+    DataFixture f;
+
+    bool start()
+    {
+        if (!f.start())
+            return false;
+        LoggedIn = true;
+        setBackupPath(QString());
+        return true;
+    }
+    QString dbFile() const { return DataPath + QStringLiteral("/KestrumII.sqlite"); }
+    QString backupDir() const { return f.home.file(QStringLiteral("Backup")); }
+
+    void setBackupPath(const QString &path)
+    {
+        Table *s = Dm->DbSetUp;
+        s->edit();
+        s->fieldByName(QStringLiteral("BackupPath")).setAsString(path);
+        s->post();
+    }
+    void addMember(const QString &name)
+    {
+        Dm->Database.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name) VALUES (?, ?)"), {QStringLiteral("99001"), name});
+        Dm->DbGomast->refresh();
+    }
+    int members(const QString &name)
+    {
+        return Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = ?"), {name}).toInt();
+    }
+    QString backup(const QString &password = {})
+    {
+        BackupRestore::BackupRequest req;
+        req.password = password;
+        const auto r = BackupRestore::makeBackup(req);
+        return r.ok ? r.archive : QString();
+    }
+    // The restore window as the user drives it: Yes to the question, the archive in the file box.
+    QString restoreThroughWindow(const QString &archive, const QStringList &passwords = {})
+    {
+        f.dialogs.answer(Dlg::mrYes);
+        f.dialogs.answerFile(archive);
+        for (const QString &p : passwords)
+            f.dialogs.answerInput(p, !p.isNull());
+        TFrmRestore w;
+        w.btnOpenClick();
+        return f.dialogs.lastText();
+    }
+};
+
+// A copy of the live database changed by one statement.
+QByteArray changedDatabase(const QString &live, const QString &scratch, const char *sql)
+{
+    QFile::remove(scratch);
+    QFile::copy(live, scratch);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(scratch).constData(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return readAll(scratch);
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void archiveNames()
+    {
+        TestSupport::TempHome home;
+        const QDateTime t(QDate(2026, 3, 7), QTime(9, 5, 4));
+        QCOMPARE(BackupRestore::backupFolder(QString()), home.file(QStringLiteral("Backup")));
+        QCOMPARE(BackupRestore::backupFolder(QStringLiteral("  ")), home.file(QStringLiteral("Backup")));
+        QCOMPARE(BackupRestore::backupFolder(QStringLiteral("/srv/b")), QStringLiteral("/srv/b"));
+        QCOMPARE(BackupRestore::archiveName(QStringLiteral("/b"), t), QStringLiteral("/b/260307_090504.zip"));
+        QCOMPARE(BackupRestore::archiveName(QStringLiteral("/b"), t.addSecs(15 * 3600), QStringLiteral("auto_")),
+                 QStringLiteral("/b/auto_260308_000504.zip"));
+    }
+
+    void backupHoldsTheDataFolderOnly()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        QDir().mkpath(ImagesPath);
+        QFile(ImagesPath + QStringLiteral("00001.jpg")).open(QIODevice::WriteOnly);
+        QDir().mkpath(DataPath + QStringLiteral("/sub"));
+        QFile(DataPath + QStringLiteral("/sub/x.txt")).open(QIODevice::WriteOnly);
+        QFile(DataPath + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
+
+        const QString zip = x.backup();
+        QCOMPARE(zip, x.backupDir() + QStringLiteral("/261217_100000.zip"));
+        QCOMPARE(entryNames(zip), (QStringList{QStringLiteral("KestrumII.sqlite"), QStringLiteral("notes.txt")}));
+        QCOMPARE(QFileInfo(x.backupDir()).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(zip).permissions() & 0x0077, QFileDevice::Permissions());
+        // Any zip tool lists the same bare names.
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
+        QVERIFY(unzip.waitForFinished(10000));
+        QCOMPARE(unzip.readAllStandardOutput(), QByteArray("KestrumII.sqlite\nnotes.txt\n"));
+        QVERIFY(Dm->isOpen());
+        QVERIFY(Dm->DbGomast->active() && Dm->DbRaca1->active());
+
+        // The same second again replaces the archive.
+        QVERIFY(!x.backup().isEmpty());
+        QCOMPARE(listing(x.backupDir()), QStringList{QStringLiteral("261217_100000.zip")});
+    }
+
+    void backupsInsideTheDataFolderSkipOldArchives()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.setBackupPath(DataPath);
+        QFile(DataPath + QStringLiteral("/old.zip")).open(QIODevice::WriteOnly);
+        const QString zip = x.backup();
+        QCOMPARE(entryNames(zip), QStringList{QStringLiteral("KestrumII.sqlite")});
+    }
+
+    void failedBackupLeavesTheDataModuleOpen()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        QFile(x.f.home.file(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+        x.setBackupPath(x.f.home.file(QStringLiteral("plain/Backup")));
+        TFrmAutoBackup w;
+        QVERIFY(!w.btnQuit->isEnabled());
+        w.TimerTimer();
+        QCOMPARE(x.f.dialogs.lastText(), QStringLiteral("고객 데이터 사본 저장에 실패하였습니다."));
+        QVERIFY(w.btnQuit->isEnabled());
+        QVERIFY(Dm->isOpen() && Dm->DbSetUp->active());
+    }
+
+    void automaticBackupWritesAnArchive()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        TFrmAutoBackup w;
+        w.TimerTimer();
+        QVERIFY(x.f.dialogs.shown.isEmpty());
+        QVERIFY(QFile::exists(x.backupDir() + QStringLiteral("/261217_100000.zip")));
+        QVERIFY(w.finished());
+    }
+
+    void restoreRoundTripAndBackAgain()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("테스트"));
+        x.f.clock.advanceSecs(1);
+
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 0);
+        QCOMPARE(Dm->DbGomast->recordCount(), 0);
+        QVERIFY(LoggedIn);
+        // No staging folder is left in the data folder.
+        QCOMPARE(listing(DataPath), QStringList{QStringLiteral("KestrumII.sqlite")});
+
+        // The safety archive taken before brings the member back.
+        const QString safety = x.backupDir() + QStringLiteral("/auto_261217_100001.zip");
+        QVERIFY(QFile::exists(safety));
+        x.f.clock.advanceSecs(1);
+        QCOMPARE(x.restoreThroughWindow(safety), kDone);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+        QCOMPARE(Dm->DbGomast->recordCount(), 1);
+    }
+
+    void passwordArchives()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        {
+            // A ticked box with an empty password writes nothing.
+            TFrmBackup w;
+            w.cbPassword->click();
+            QVERIFY(w.edPassword->isEnabled());
+            w.btnBackupDoClick();
+            QVERIFY(!QFileInfo::exists(x.backupDir()) || listing(x.backupDir()).isEmpty());
+            w.edPassword->setText(QStringLiteral("4321"));
+            w.btnBackupDoClick();
+            QVERIFY(!w.lastArchive().isEmpty());
+        }
+        const QString zip = x.backupDir() + QStringLiteral("/261217_100000.zip");
+        QVector<ZipArchive::Entry> entries;
+        QVERIFY(ZipArchive::list(zip, entries));
+        QVERIFY(entries.first().encrypted);
+        x.addMember(QStringLiteral("테스트"));
+        const QByteArray before = sha(x.dbFile());
+
+        QCOMPARE(x.restoreThroughWindow(zip, {QString()}), kFailed); // the box cancelled
+        QCOMPARE(x.restoreThroughWindow(zip, {QStringLiteral("1234")}), kFailed);
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(x.restoreThroughWindow(zip, {QStringLiteral("4321")}), kDone);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 0);
+    }
+
+    void unfitArchivesLeaveTheLiveDataAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("parent path") << "../outside.txt" << kFailed;
+        QTest::addRow("absolute path") << "/abs" << kFailed;
+        QTest::addRow("sub-folder") << "sub/x" << kFailed;
+        QTest::addRow("symlink") << "symlink" << kFailed;
+        QTest::addRow("journal") << "journal" << kFailed;
+        QTest::addRow("truncated") << "truncated" << kFailed;
+        QTest::addRow("no database") << "no database" << kFailed;
+        QTest::addRow("damaged database") << "damaged" << kRejected;
+        QTest::addRow("newer schema") << "newer" << kRejected;
+        QTest::addRow("another program's database") << "foreign" << kRejected;
+        QTest::addRow("older Windows program") << "paradox" << TFrmRestore::oldProgramMessage();
+    }
+
+    void unfitArchivesLeaveTheLiveDataAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("테스트"));
+        const QString scratch = x.f.home.file(QStringLiteral("scratch.sqlite"));
+        const QByteArray db = readAll(x.dbFile());
+        const RawEntry good{"KestrumII.sqlite", db, 0};
+        const QString zip = x.f.home.file(QStringLiteral("crafted.zip"));
+        QList<RawEntry> entries;
+        if (kind == QLatin1String("symlink"))
+            entries = {good, {"link", "/etc/passwd", S_IFLNK | 0777}};
+        else if (kind == QLatin1String("journal"))
+            entries = {good, {"KestrumII.sqlite-journal", "junk", 0}};
+        else if (kind == QLatin1String("no database"))
+            entries = {{"notes.txt", "x", 0}};
+        else if (kind == QLatin1String("damaged")) {
+            QByteArray broken = db;
+            for (int i = 4096; i < broken.size(); i += 3)
+                broken[i] = char(0xA5);
+            entries = {{"KestrumII.sqlite", broken, 0}};
+        } else if (kind == QLatin1String("newer"))
+            entries = {{"KestrumII.sqlite", changedDatabase(x.dbFile(), scratch, "PRAGMA user_version=999"), 0}};
+        else if (kind == QLatin1String("foreign"))
+            entries = {{"KestrumII.sqlite", changedDatabase(x.dbFile(), scratch, "PRAGMA application_id=7"), 0}};
+        else if (kind == QLatin1String("paradox"))
+            entries = {{"GOMAST.DB", "paradox", 0}, {"GOMAST.PX", "index", 0}};
+        else if (kind != QLatin1String("truncated"))
+            entries = {good, {kind.toUtf8(), "evil", 0}};
+        else
+            entries = {good};
+        QVERIFY(!TestSupport::rawZip(zip, entries).isEmpty());
+        if (kind == QLatin1String("truncated")) {
+            QFile f(zip);
+            QVERIFY(f.resize(f.size() - 200));
+        }
+
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        QCOMPARE(x.restoreThroughWindow(zip), message);
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(listing(DataPath), dataBefore);
+        QVERIFY(!QFileInfo::exists(x.f.home.file(QStringLiteral("outside.txt"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/abs")));
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+        QVERIFY(LoggedIn);
+    }
+
+    void anotherProgramReadingMeanwhileSeesOldOrNewData()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("가"));
+        const QString zip = x.backup();
+        Dm->Database.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name) VALUES ('99002', '나')"));
+        const QString stop = x.f.home.file(QStringLiteral("stop"));
+        QProcess reader;
+        reader.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_restore_reader")), {x.dbFile(), stop});
+        QVERIFY(reader.waitForStarted());
+        QVERIFY(reader.waitForReadyRead(10000));
+
+        BackupRestore::RestoreRequest req;
+        req.archive = zip;
+        QCOMPARE(BackupRestore::restoreArchive(req), BackupRestore::RestoreResult::Restored);
+        const qint64 afterSwap = reader.bytesAvailable();
+        // Reads that began after the swap.
+        QTRY_VERIFY_WITH_TIMEOUT(reader.bytesAvailable() > afterSwap + 64, 10000);
+        QFile(stop).open(QIODevice::WriteOnly);
+        QVERIFY(reader.waitForFinished(10000));
+        const QList<QByteArray> lines = reader.readAllStandardOutput().trimmed().split('\n');
+        QVERIFY(lines.size() > 10);
+        for (const QByteArray &line : lines)
+            QVERIFY2(line == "2" || line == "1", line.constData());
+        QCOMPARE(lines.first(), QByteArray("2"));
+        QCOMPARE(lines.last(), QByteArray("1"));
+    }
+
+    void restoreUpgradesAnOlderDatabase()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        // A database of an older version: no version mark, a column and a table still missing.
+        const QString scratch = x.f.home.file(QStringLiteral("old.sqlite"));
+        const QByteArray old = changedDatabase(x.dbFile(), scratch,
+                                               "PRAGMA user_version=0; DROP TABLE Raca1; ALTER TABLE Gomast DROP COLUMN ExpireDate;");
+        const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("old.zip")), {{"KestrumII.sqlite", old, 0}});
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QVERIFY(Dm->DbRaca1->active());
+        QVERIFY(Dm->DbGomast->fieldIndex(QStringLiteral("ExpireDate")) >= 0);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kCurrentVersion);
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
