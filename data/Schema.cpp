@@ -261,7 +261,9 @@ bool UpgradeDatabase()
             tx.commit();
         }
         // Marks the file with the version that wrote it, so a restore can refuse a newer one.
-        db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
+        // Only when it differs: a start with nothing to change leaves the file as it was.
+        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() != kCurrentVersion)
+            db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
     } catch (const DbError &e) {
         // The version stays as it was, so the next start tries again.
         Dlg::error(QStringLiteral("데이터 파일을 새 형식으로 바꾸지 못했습니다.\r\n%1\r\n(%2)").arg(file, e.message()));
