@@ -1,3 +1,12 @@
 #include "masterdata/RegisterMasterdataScreens.h"
+#include "common/ScreenRegistry.h"
+#include "masterdata/uDamdang.h"
+#include "masterdata/uSangPum.h"
+#include "masterdata/uTicket.h"
 
-void RegisterMasterdataScreens() {}
+void RegisterMasterdataScreens()
+{
+    RegisterScreen(QStringLiteral("menuTicket"), ShowTicketScreen);
+    RegisterScreen(QStringLiteral("menuGoods"), ShowGoodsScreen);
+    RegisterScreen(QStringLiteral("menuDamdang"), ShowTrainerScreen);
+}

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include <algorithm>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -127,7 +128,11 @@ void typeText(QWidget *w, const QString &text)
 void retype(QLineEdit *e, const QString &text)
 {
     e->selectAll();
-    QTest::keyClicks(e, text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        QTest::keyClicks(e, text);
+    else
+        typeText(e, text);
 }
 
 QByteArray fileDigest(const QString &path)

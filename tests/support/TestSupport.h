@@ -103,7 +103,7 @@ private:
 
 // Types any text, Hangul included, as key presses (QTest::keyClicks takes only ASCII).
 void typeText(QWidget *w, const QString &text);
-// Selects all of a box's text and types over it.
+// Selects all of a box's text and types over it (Hangul included).
 void retype(QLineEdit *e, const QString &text);
 
 // Makes a file or folder unwritable for this process while the object lives. Root ignores
