@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "EngineServices.h"
 #include "KorFont.h"
+#include "common/QtKorean.h"
 #include "Schema.h"
 #include "SingleInstance.h"
 #include "uDm.h"
@@ -18,6 +19,7 @@
 int RunVantorel(QApplication &app)
 {
     KorFont::installSubstitutions();
+    QtKorean::installTranslations();
     AppPaths::installDefaults();
     CreateGlobalCrypto();
     RegisterMemberEntryDialog();

@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -147,6 +149,14 @@ QString builtProgram(const QString &relativePath)
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     return QDir::cleanPath(dir + QLatin1Char('/') + relativePath);
+}
+
+int fileMode(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 } // namespace TestSupport

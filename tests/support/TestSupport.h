@@ -127,4 +127,7 @@ QByteArray fileDigest(const QString &path);
 // Path of a program built beside the tests (the build folder is passed in by CTest).
 QString builtProgram(const QString &relativePath);
 
+// The permission bits of a file or folder (0600, 0700...), not following a link; -1 when missing.
+int fileMode(const QString &path);
+
 } // namespace TestSupport
