@@ -47,6 +47,11 @@ QDate parse(const QString &text)
     return QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
 }
 
+QString notADateMessage(const QString &text)
+{
+    return QStringLiteral("'%1'은(는) 올바른 날짜가 아닙니다.").arg(text);
+}
+
 QString monthText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM")) : QString(); }
 QString timeText(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
 QString timeTextSec(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }

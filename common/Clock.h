@@ -24,6 +24,8 @@ QDate fromText(const QString &text);          // invalid unless exactly "yyyy-MM
 // A date as people type it or older rows hold it: "yyyy-M-d" (one or two digits for month and day)
 // or eight digits "yyyyMMdd"; blanks around it ignored. Invalid when it is not a real date.
 QDate parse(const QString &text);
+// What the user is told when a typed date is no date: "'2026-02-30'은(는) 올바른 날짜가 아닙니다."
+QString notADateMessage(const QString &text);
 QString monthText(const QDate &d);            // "yyyy-MM"
 QString timeText(const QTime &t);             // "HH:mm"
 QString timeTextSec(const QTime &t);          // "HH:mm:ss"

@@ -65,4 +65,12 @@ std::optional<qint64> parseWhole(const QString &text)
     return v;
 }
 
+QString notANumberMessage(const QString &text, const QString &field, bool whole)
+{
+    const QString kind = whole ? QStringLiteral("정수") : QStringLiteral("숫자");
+    if (field.isEmpty())
+        return QStringLiteral("'%1'은(는) 올바른 %2가 아닙니다.").arg(text, kind);
+    return QStringLiteral("'%1'은(는) '%2'에 맞는 %3가 아닙니다.").arg(text, field, kind);
+}
+
 } // namespace Money

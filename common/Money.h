@@ -13,4 +13,8 @@ std::optional<double> parse(const QString &text, bool decimals = false);
 // Whole numbers only (persons, counts): digits with optional separators, optional sign.
 std::optional<qint64> parseWhole(const QString &text);
 
+// What the user is told when a typed text is not a number: "'12abc'은(는) 올바른 숫자가 아닙니다.",
+// naming the box's field when given; whole for boxes that take whole numbers only.
+QString notANumberMessage(const QString &text, const QString &field = {}, bool whole = false);
+
 } // namespace Money

@@ -1,6 +1,10 @@
 #include "data/DataSet.h"
 #include "common/FormatFloat.h"
 #include "common/KorCodec.h"
+#include "data/DataSet.h"
+#include "common/FormatFloat.h"
+#include "common/KorCodec.h"
+#include "common/Money.h"
 #include <cmath>
 
 // ---- Field ----
@@ -121,29 +125,27 @@ QVariant DataSet::convertForField(const FieldInfo &f, const QVariant &v)
     switch (f.type) {
     case 'N': {
         if (v.typeId() == QMetaType::QString) {
-            QString s = v.toString().trimmed();
+            const QString s = v.toString().trimmed();
             if (s.isEmpty())
                 return {};
-            s.remove(QLatin1Char(','));
-            bool ok = false;
-            double d = s.toDouble(&ok);
-            if (!ok)
-                throw DbError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(v.toString(), f.name));
-            return d;
+            // Digits, separators, a sign and a decimal point only: no exponents, inf or nan.
+            const std::optional<double> d = Money::parse(s, true);
+            if (!d)
+                throw DbError(Money::notANumberMessage(v.toString(), f.label.isEmpty() ? f.name : f.label));
+            return *d;
         }
         return v.toDouble();
     }
     case 'I':
     case '+': {
         if (v.typeId() == QMetaType::QString) {
-            QString s = v.toString().trimmed();
+            const QString s = v.toString().trimmed();
             if (s.isEmpty())
                 return {};
-            bool ok = false;
-            qint64 i = s.toLongLong(&ok);
-            if (!ok || i < INT32_MIN || i > INT32_MAX)
-                throw DbError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), f.name));
-            return i;
+            const std::optional<qint64> i = Money::parseWhole(s);
+            if (!i || *i < INT32_MIN || *i > INT32_MAX)
+                throw DbError(Money::notANumberMessage(v.toString(), f.label.isEmpty() ? f.name : f.label, true));
+            return *i;
         }
         if (v.typeId() == QMetaType::Double)
             return qint64(std::llround(v.toDouble()));
@@ -197,7 +199,7 @@ void DataSet::setFieldValue(int i, const QVariant &v)
         throw DbError(QStringLiteral("Field index out of range"));
     const FieldInfo &f = m_fields[i];
     if (f.type == '+' || f.readOnly)
-        throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(f.name));
+        throw DbError(QStringLiteral("'%1' 항목은 고칠 수 없습니다.").arg(f.label.isEmpty() ? f.name : f.label));
     QVariant nv = convertForField(f, v);
     if (nv == m_cur[i] && nv.isNull() == m_cur[i].isNull())
         return;
@@ -244,6 +246,25 @@ void DataSet::cancel()
     notifyCurrent();
 }
 void DataSet::deleteRecord() { append(); }
+
+void DataSet::setEditCheck(QObject *owner, std::function<void()> check)
+{
+    for (auto &c : m_editChecks)
+        if (c.first == owner) {
+            c.second = std::move(check);
+            return;
+        }
+    m_editChecks.emplace_back(owner, std::move(check));
+}
+
+void DataSet::runEditChecks()
+{
+    std::erase_if(m_editChecks, [](const auto &c) { return c.first.isNull(); });
+    const auto checks = m_editChecks; // a check may show a box, and boxes may come and go meanwhile
+    for (const auto &c : checks)
+        if (c.first)
+            c.second();
+}
 
 void DataSet::checkBrowseMode()
 {

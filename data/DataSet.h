@@ -1,11 +1,13 @@
 #pragma once
 #include "data/DbError.h"
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class SqliteDb;
 class DataSet;
@@ -130,6 +132,11 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
 
+    // Boxes bound to the data set hand in what they hold before each post: a box whose text is
+    // not a value of its field throws the conversion error (and takes the focus), so nothing
+    // is written. One check per owner, dropped when the owner goes.
+    void setEditCheck(QObject *owner, std::function<void()> check);
+
     // Handlers that may stop an operation by throwing (DbAbort stops it quietly).
     std::function<void(DataSet &)> beforePost, beforeDelete, beforeInsert, beforeEdit, beforeScroll;
     std::function<void(DataSet &)> onNewRecord; // fill defaults of a new row
@@ -161,6 +168,7 @@ protected:
     void notifyCurrent();
     void doAfterScroll();
     [[noreturn]] void notEditing() const;
+    void runEditChecks();
 
     SqliteDb *m_db = nullptr;
     State m_state = dsInactive;
@@ -175,4 +183,5 @@ protected:
     int m_disableCount = 0;
     bool m_pendingRows = false;
     bool m_pendingCurrent = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_editChecks;
 };

@@ -5,6 +5,8 @@
 #include "common/KorCodec.h"
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QValidator>
 
 // ---- FieldLink ----
@@ -120,6 +122,14 @@ void DbEdit::setField(DataSet *ds, const QString &fieldName)
         setByteLimit(this, f.info().size);
     if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I'))
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    disconnect(m_cancelled);
+    if (ds) {
+        ds->setEditCheck(m_link, [this] { checkTyped(); });
+        m_cancelled = connect(ds, &DataSet::afterCancel, this, [this] {
+            m_mistyped = false; // what was typed is given up with the row's changes
+            refresh();
+        });
+    }
     refresh();
 }
 
@@ -127,6 +137,21 @@ void DbEdit::refresh()
 {
     if (m_loading)
         return;
+    // The data set going into edit mode keeps a mistyped text; another row or another value of
+    // the field replaces it.
+    if (m_mistyped) {
+        Field f = m_link->field();
+        if (!f.isValid() || m_link->dataSet()->bookmark() != m_mistypedRow || f.value() != m_mistypedValue)
+            m_mistyped = false;
+    }
+    showFocused();
+}
+
+void DbEdit::showFocused()
+{
+    setReadOnly(m_alwaysReadOnly || !m_link->canModify());
+    if (m_mistyped)
+        return; // the text stays for the user to mend; a post is refused meanwhile
     Field f = m_link->field();
     QString text;
     if (f.isValid()) {
@@ -138,7 +163,6 @@ void DbEdit::refresh()
         setText(text);
         m_loading = false;
     }
-    setReadOnly(m_alwaysReadOnly || !m_link->canModify());
 }
 
 void DbEdit::userEdited(const QString &text)
@@ -146,23 +170,21 @@ void DbEdit::userEdited(const QString &text)
     if (m_loading)
         return;
     Field f = m_link->field();
-    QString t = text;
     if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I')) {
-        t.remove(QLatin1Char(','));
-        t = t.trimmed();
-        if (t == QLatin1String("-"))
-            t.clear();
-        bool ok = t.isEmpty();
-        if (!ok && f.info().type == 'I')
-            t.toLongLong(&ok);
-        else if (!ok)
-            t.toDouble(&ok);
-        if (!ok)
-            return; // not a number (yet): keep what is typed, write nothing
+        try {
+            DataSet::convertForField(f.info(), text);
+        } catch (const DbError &) {
+            // Not a number (or not yet): nothing is written, and no post passes while it stays.
+            m_mistyped = true;
+            m_mistypedRow = m_link->dataSet()->bookmark();
+            m_mistypedValue = f.value();
+            return;
+        }
     }
+    m_mistyped = false;
     m_loading = true;
     try {
-        m_link->write(t);
+        m_link->write(text);
     } catch (const DbError &e) {
         // Nothing may escape a slot: the value stays unwritten and the user is told why.
         m_loading = false;
@@ -172,16 +194,34 @@ void DbEdit::userEdited(const QString &text)
     m_loading = false;
 }
 
+void DbEdit::checkTyped()
+{
+    Field f = m_link->field();
+    if (!m_mistyped || !f.isValid())
+        return;
+    // The box comes into view (its tab page) and keeps the focus while the user is told.
+    for (QWidget *w = this; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+                tabs->setCurrentWidget(w);
+            else
+                pages->setCurrentWidget(w);
+        }
+    setFocus();
+    DataSet::convertForField(f.info(), text()); // throws the conversion error
+    m_mistyped = false; // cannot happen: the text converts after all
+}
+
 void DbEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    refresh(); // amounts lose their separators while being typed in
+    showFocused(); // amounts lose their separators while being typed in
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
-    refresh();
+    showFocused();
 }
 
 // ---- DbComboBox ----

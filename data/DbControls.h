@@ -58,9 +58,15 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    void refresh();
+    void refresh();     // the field changed: show it (typed text that was no number is dropped)
+    void showFocused(); // the focus came or went: amounts change their look unless mistyped
     void userEdited(const QString &text);
+    void checkTyped();  // before a post: a text that is no number stops it
     FieldLink *m_link;
+    bool m_mistyped = false; // the text is not a value of the number field, which kept its old value
+    qint64 m_mistypedRow = 0;   // the row and the field's value when it was mistyped
+    QVariant m_mistypedValue;
+    QMetaObject::Connection m_cancelled;
     bool m_formatted = true;
     bool m_loading = false;
     bool m_alwaysReadOnly = false;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace Engine {
 
@@ -55,8 +56,13 @@ QString GetAliasPath(const QString &aliasName)
     for (const auto &a : aliasNames())
         if (a.trimmed().compare(aliasName, Qt::CaseInsensitive) == 0) {
             for (const auto &p : aliasParams(a))
-                if (p.startsWith(QLatin1String("PATH="), Qt::CaseInsensitive))
-                    return p.mid(5);
+                if (p.startsWith(QLatin1String("PATH="), Qt::CaseInsensitive)) {
+                    const QString path = p.mid(5);
+                    // A relative folder means one below the home folder, wherever the program was started.
+                    if (!path.isEmpty() && QDir::isRelativePath(path))
+                        return QDir::cleanPath(AppPaths::home() + QLatin1Char('/') + path);
+                    return path;
+                }
             return {};
         }
     return AppPaths::defaultDataFolder();
@@ -69,21 +75,77 @@ QString databaseFile(const QString &dataFolder)
     return QDir::cleanPath(dataFolder) + QLatin1Char('/') + databaseFileName();
 }
 
+namespace {
+
+// Reads one value of the first row; false when the file could not be read (the statement did not
+// prepare or stopped with an error), with the engine's text in error.
+bool readOne(sqlite3 *db, const char *sql, QString &out, QString &error)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return false;
+    }
+    int r = sqlite3_step(st);
+    if (r == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    else if (r != SQLITE_DONE)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return r == SQLITE_ROW || r == SQLITE_DONE;
+}
+
+// A file without our mark is ours only when every table in it is one of the catalogue's with
+// fields of that table (older folders keyed the cash book by No).
+bool tablesMatchCatalogue(sqlite3 *db, QString &error)
+{
+    QString list;
+    if (!readOne(db, "SELECT group_concat(name, char(1)) FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                 list, error))
+        return false;
+    for (const QString &name : list.split(QChar(1), Qt::SkipEmptyParts)) {
+        const Catalogue::TableDef *def = Catalogue::table(name);
+        if (!def || def->name().compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &st, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            return false;
+        }
+        const QByteArray n = name.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        bool match = true;
+        while (match && sqlite3_step(st) == SQLITE_ROW) {
+            const QString col = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const bool legacyKey = def->name() == QLatin1String("Account") && col.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0;
+            match = def->field(col) || legacyKey;
+        }
+        sqlite3_finalize(st);
+        if (!match)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString checkDatabaseFile(const QString &path)
 {
     QFileInfo fi(path);
     if (!fi.exists())
         return {};
     if (!fi.isFile())
-        return QStringLiteral("not a file");
+        return QStringLiteral("파일이 아닙니다");
     if (fi.size() == 0)
         return {}; // an empty file is a fresh database to SQLite
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read");
+        return QStringLiteral("파일을 읽을 수 없습니다");
     QByteArray head = f.read(100);
     if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return QStringLiteral("not a database file");
+        return QStringLiteral("데이터베이스 파일이 아닙니다");
     f.close();
     // A cut-off file: the header says how many pages there should be.
     auto be32 = [&](int at) {
@@ -95,7 +157,7 @@ QString checkDatabaseFile(const QString &path)
         pageSize = 65536;
     quint32 pages = be32(28);
     if (be32(24) == be32(92) && pages > 0 && qint64(pages) * pageSize > fi.size())
-        return QStringLiteral("damaged (the file is shorter than its header says)");
+        return QStringLiteral("파일이 손상되었습니다 (헤더보다 짧습니다)");
     // Read-only: the check itself must not change a byte.
     QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/"))
                   + QStringLiteral("?mode=ro");
@@ -103,40 +165,41 @@ QString checkDatabaseFile(const QString &path)
     int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString problem;
     if (rc != SQLITE_OK) {
-        problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot be opened");
+        problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("파일을 열 수 없습니다");
     } else {
-        sqlite3_stmt *st = nullptr;
-        auto one = [&](const char *sql) -> QString {
-            QString out;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-                return QString::fromUtf8(sqlite3_errmsg(db));
-            int r = sqlite3_step(st);
-            if (r == SQLITE_ROW)
-                out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            else if (r != SQLITE_DONE)
-                out = QStringLiteral("!") + QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(st);
-            return out;
-        };
-        sqlite3_busy_timeout(db, 5000);
+        // A file another program holds locked is refused after a short wait, not taken later.
+        sqlite3_busy_timeout(db, 3000);
         // Reading the whole schema touches the pages every start needs; a full check of a
         // large file would cost seconds at every start and is left to restore and packing.
-        QString sc = one("SELECT group_concat(sql) FROM sqlite_schema");
-        if (sc.startsWith(QLatin1Char('!'))) {
-            problem = sc.mid(1);
+        // Whatever cannot be read refuses the file: a check that could not look has not passed.
+        QString schema, appIdText, tablesText, error;
+        if (!readOne(db, "SELECT group_concat(sql) FROM sqlite_schema", schema, error)
+            || !readOne(db, "PRAGMA application_id", appIdText, error)
+            || !readOne(db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                        tablesText, error)) {
+            problem = QStringLiteral("파일을 읽을 수 없습니다: ") + error;
         } else {
-            int appId = one("PRAGMA application_id").toInt();
-            int tables = one("SELECT count(*) FROM sqlite_schema WHERE type='table'").toInt();
-            int ours = one("SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('Gomast','Setup','Visit') COLLATE NOCASE").toInt();
+            const int appId = appIdText.toInt();
             if (appId != 0 && appId != kApplicationId)
-                problem = QStringLiteral("belongs to another program");
-            else if (appId == 0 && tables > 0 && ours == 0)
-                problem = QStringLiteral("holds no tables of this program");
+                problem = QStringLiteral("다른 프로그램의 파일입니다");
+            else if (appId == 0 && tablesText.toInt() > 0 && !tablesMatchCatalogue(db, error))
+                problem = error.isEmpty() ? QStringLiteral("이 프로그램의 자료가 아닙니다")
+                                          : QStringLiteral("파일을 읽을 수 없습니다: ") + error;
         }
     }
     if (db)
         sqlite3_close_v2(db);
     return problem;
+}
+
+QString checkWritable(const QString &dataFolder, const QString &path)
+{
+    // The journal is made beside the file, so the folder must take new files as well.
+    if (::access(QFile::encodeName(dataFolder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("데이터 폴더에 쓸 수 없습니다");
+    if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return QStringLiteral("읽기 전용 파일입니다");
+    return {};
 }
 
 void openDatabase(SqliteDb &db, const QString &path, bool create)

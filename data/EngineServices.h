@@ -24,6 +24,8 @@ QString databaseFile(const QString &dataFolder);
 // Empty when the file is missing or is one of ours in good order; otherwise why it cannot be used.
 // Reads the file only: nothing is ever written to a file that fails this check.
 QString checkDatabaseFile(const QString &path);
+// Empty when the program may write the data folder and the file (when it exists); otherwise why not.
+QString checkWritable(const QString &dataFolder, const QString &path);
 
 // Opens (creating when allowed) the database with the desk's settings: rollback journal,
 // synchronous FULL, a busy time-out. Throws DbError.

@@ -48,6 +48,11 @@ void damagedMessage(const QString &file, const QString &why)
 
 } // namespace
 
+void showDataFileError(const QString &file, const QString &detail)
+{
+    Dlg::error(QStringLiteral("데이터 파일을 사용할 수 없어 프로그램을 종료합니다.\r\n%1\r\n(%2)").arg(file, detail));
+}
+
 QString dataPath() { return g_dataPath; }
 void clearDataPath() { g_dataPath.clear(); }
 QString iniFileName() { return AppPaths::homeFile(QStringLiteral("Vantorel.ini")); }
@@ -165,6 +170,8 @@ bool CreateDatabase()
 
     QString file = Engine::databaseFile(g_dataPath);
     QString problem = Engine::checkDatabaseFile(file);
+    if (problem.isEmpty())
+        problem = Engine::checkWritable(g_dataPath, file); // said now, not at the first check-in
     if (!problem.isEmpty()) {
         damagedMessage(file, problem);
         return false;
@@ -204,7 +211,7 @@ bool CreateDatabase()
             tx.commit();
         }
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        showDataFileError(file, e.message());
         return false;
     }
     return true;
@@ -254,10 +261,12 @@ bool UpgradeDatabase()
             tx.commit();
         }
         // Marks the file with the version that wrote it, so a restore can refuse a newer one.
-        db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
+        // Only when it differs: a start with nothing to change leaves the file as it was.
+        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() != kCurrentVersion)
+            db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
     } catch (const DbError &e) {
         // The version stays as it was, so the next start tries again.
-        Dlg::error(e.message());
+        Dlg::error(QStringLiteral("데이터 파일을 새 형식으로 바꾸지 못했습니다.\r\n%1\r\n(%2)").arg(file, e.message()));
         return true;
     }
     ini.writeInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), kCurrentVersion);

@@ -15,6 +15,9 @@ constexpr int kCurrentVersion = 340;
 bool CreateDatabase();
 bool UpgradeDatabase();
 
+// The message of a data file the program cannot work with: the file, the engine's text as detail.
+void showDataFileError(const QString &file, const QString &detail);
+
 QString dataPath();        // the data folder found by CreateDatabase (empty before)
 void clearDataPath();
 QString iniFileName();     // "<home>/Vantorel.ini"

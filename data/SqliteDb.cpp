@@ -5,6 +5,27 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+namespace {
+
+// What the user reads first; the engine's own text follows as detail.
+QString koreanLead(int primary)
+{
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.");
+    case SQLITE_READONLY: return QStringLiteral("데이터 파일에 쓸 수 없습니다.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("데이터 파일이 손상되었습니다.");
+    case SQLITE_FULL: return QStringLiteral("디스크 공간이 부족합니다.");
+    case SQLITE_IOERR: return QStringLiteral("데이터 파일을 읽거나 쓰지 못했습니다.");
+    case SQLITE_CANTOPEN: return QStringLiteral("데이터 파일을 열 수 없습니다.");
+    case SQLITE_CONSTRAINT: return QStringLiteral("이미 있는 값이거나 저장할 수 없는 값입니다.");
+    default: return QStringLiteral("데이터를 처리하지 못했습니다.");
+    }
+}
+
+} // namespace
+
 SqliteDb::~SqliteDb() { close(); }
 
 void SqliteDb::open(const QString &path, OpenMode mode)
@@ -28,7 +49,7 @@ void SqliteDb::open(const QString &path, OpenMode mode)
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         if (db)
             sqlite3_close_v2(db);
-        throw DbError(msg + QStringLiteral(": ") + path, rc);
+        throw DbError(koreanLead(rc & 0xff) + QStringLiteral("\n(") + msg + QStringLiteral(": ") + path + QLatin1Char(')'), rc);
     }
     static quint64 serial = 0;
     m_db = db;
@@ -58,12 +79,13 @@ QString SqliteDb::errorText() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not open");
 }
 
+
 void SqliteDb::fail(int rc, const QString &context) const
 {
-    QString msg = errorText();
+    QString detail = errorText();
     if (!context.isEmpty())
-        msg += QStringLiteral("\n") + context;
-    throw DbError(msg, rc & 0xff);
+        detail += QStringLiteral("\n") + context;
+    throw DbError(koreanLead(rc & 0xff) + QStringLiteral("\n(") + detail + QLatin1Char(')'), rc & 0xff);
 }
 
 sqlite3_stmt *SqliteDb::prepare(const QString &sql)
@@ -207,7 +229,7 @@ void SqliteDb::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : errorText();
         sqlite3_free(err);
-        throw DbError(msg + QStringLiteral("\n") + sql, rc);
+        throw DbError(koreanLead(rc & 0xff) + QStringLiteral("\n(") + msg + QStringLiteral("\n") + sql + QLatin1Char(')'), rc);
     }
 }
 

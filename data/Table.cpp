@@ -683,7 +683,7 @@ void Table::edit()
         if (r.rowid)
             setCurrent(r);
     } else {
-        throw DbError(QStringLiteral("Record/Key deleted.\nTable: %1").arg(m_tableName));
+        throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(m_tableName));
     }
     m_saved = m_cur;
     m_modified = false;
@@ -695,6 +695,7 @@ void Table::post()
 {
     if (m_state != dsEdit && m_state != dsInsert)
         return;
+    runEditChecks();
     if (beforePost)
         beforePost(*this);
     invalidateAhead();
@@ -729,7 +730,7 @@ void Table::post()
             int n = m_db->exec(QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                                    + QStringLiteral(" WHERE rowid = ?"), params);
             if (n == 0)
-                throw DbError(QStringLiteral("Record/Key deleted.\nTable: %1").arg(m_tableName));
+                throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(m_tableName));
         }
     }
     // Read back what the engine stored (the new key, converted values).

@@ -125,6 +125,7 @@ Table *TDm::tableByComponent(const QString &name) const
 void TDm::DataModuleOpen()
 {
     m_lastOpenError.clear();
+    m_open = false;
     if (!Database.isOpen())
         Engine::openDatabase(Database, Engine::databaseFile(DataPath), false);
     for (auto *t : m_tables) {
@@ -137,10 +138,12 @@ void TDm::DataModuleOpen()
             throw;
         }
     }
+    m_open = true;
 }
 
 void TDm::DataModuleClose()
 {
+    m_open = false;
     for (auto *q : {QrAnalyze, QrTotal, DmQuery, QrSms})
         q->close();
     for (auto *t : m_tables)

@@ -43,7 +43,8 @@ public:
     // Closes every table and query and releases the connection, so the data folder's file can
     // be copied, zipped, packed or replaced.
     void DataModuleClose();
-    bool isOpen() const { return Database.isOpen(); }
+    // True only after every table opened: a module that stopped at a table is not to be used.
+    bool isOpen() const { return m_open && Database.isOpen(); }
 
     const std::vector<Table *> &tables() const { return m_tables; }
     Table *tableByComponent(const QString &name) const;
@@ -53,6 +54,7 @@ private:
     void QrAnalyzeAfterOpen();
     std::vector<Table *> m_tables;
     QString m_lastOpenError;
+    bool m_open = false;
 };
 
 extern TDm *Dm;

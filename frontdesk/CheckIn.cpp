@@ -20,16 +20,11 @@ QString paddedTime(const QString &t)
     return QStringLiteral("%1:%2").arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0')).arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
 }
 
-QDate storedDate(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
-}
-
 namespace {
 
 bool inPeriod(const Facts &f, const QDate &today)
 {
-    const QDate start = storedDate(f.startDate), end = storedDate(f.endDate);
+    const QDate start = Dates::parse(f.startDate), end = Dates::parse(f.endDate);
     // Dates that do not convert give no period to be in.
     if (!start.isValid() || !end.isValid())
         return false;
@@ -48,7 +43,7 @@ bool weekdayAllowed(const Facts &f, const QDate &today)
 {
     const QString letter = KorWeekDay(today);
     for (const Enrolment &e : f.enrolments) {
-        const QDate start = storedDate(e.startDate), end = storedDate(e.endDate);
+        const QDate start = Dates::parse(e.startDate), end = Dates::parse(e.endDate);
         if (!start.isValid() || !end.isValid())
             continue; // a broken enrolment row allows nothing and blocks nothing
         if (start <= today && end >= today && StrPosNth(e.week, letter, 1) > 0)
@@ -98,7 +93,7 @@ Outcome decidePeriod(const Facts &f, const QDateTime &now)
         o = refusal(f, Verdict::WrongWeekday, QStringLiteral("이용하실 수 없는 요일입니다."), "NO5.wav");
     else {
         o.verdict = Verdict::Accepted;
-        o.daysLeft = int(today.daysTo(storedDate(f.endDate)));
+        o.daysLeft = int(today.daysTo(Dates::parse(f.endDate)));
         o.lines[0].text = o.daysLeft < 7
                               ? f.name + QStringLiteral(" 회원님 ") + QString::number(o.daysLeft) + QStringLiteral("일 남았습니다.")
                               : f.name + QStringLiteral(" 회원님 환영합니다.");

@@ -64,8 +64,6 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now);
 
 // A stored "H:M" time as zero-padded "HH:MM" (seconds dropped); other text unchanged.
 QString paddedTime(const QString &t);
-// A stored date text in the program's format; invalid when it does not convert.
-QDate storedDate(const QString &text);
 
 // The current member of the data module (Dm->DbGomast) with its visits, enrolments, locker
 // and the settings row.

@@ -22,6 +22,6 @@ CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, c
 
 // Completes the coupon-sale row the member screen appended (sale in insert or edit state, member
 // standing on its member) with the sale date, its month, weekday and now, and the expiry; saves
-// it and the member's totals in one transaction. Throws DbError with nothing written and
-// both rows shown as stored.
+// it and the member's totals as one user action. Throws DbError with nothing written; both rows
+// are then cancelled and read again.
 void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate, const QTime &now);

@@ -1,5 +1,11 @@
 #include "frontdesk/Enrolment.h"
 #include "common/Clock.h"
+#include "frontdesk/Enrolment.h"
+#include "common/Clock.h"
+#include "data/SqliteDb.h"
+#include "data/Table.h"
+#include "common/Money.h"
+#include "data/UserAction.h"
 #include <QRegularExpression>
 
 QDate ProposeEndDate(const QDate &start, int months)
@@ -18,4 +24,79 @@ bool NormaliseTime(const QString &text, QString &hhmm)
         return false;
     hhmm = QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0'));
     return true;
+}
+
+CheckedEnrolment CheckEnrolmentForm(const EnrolmentForm &form)
+{
+    CheckedEnrolment c;
+    auto refuse = [&c](EnrolmentBox box, const char *message) {
+        c.wrong = box;
+        c.message = QString::fromUtf8(message);
+        return c;
+    };
+    auto date = [](const QString &typed, QString &stored) {
+        QString t = typed;
+        t.remove(QLatin1Char(' '));
+        stored = Dates::toText(Dates::parse(t));
+        return !stored.isEmpty();
+    };
+    if (!date(form.startDate, c.startDate))
+        return refuse(EnrolmentBox::StartDate, "기간시작일을 정확히 입력하세요");
+    if (!date(form.endDate, c.endDate))
+        return refuse(EnrolmentBox::EndDate, "기간만료일를 정확히 입력하세요");
+    if (!date(form.regDate, c.regDate))
+        return refuse(EnrolmentBox::RegDate, "등록일을 정확히 입력하세요");
+    if (!NormaliseTime(form.startTime, c.startTime))
+        return refuse(EnrolmentBox::StartTime, "이용시간을 정확히 입력하세요");
+    if (!NormaliseTime(form.endTime, c.endTime))
+        return refuse(EnrolmentBox::EndTime, "이용시간을 정확히 입력하세요");
+    const auto amount = Money::parse(form.amount, true);
+    if (!amount)
+        return refuse(EnrolmentBox::Amount, "금액을 정확히 입력하세요");
+    const auto paid = Money::parse(form.paid, true);
+    if (!paid)
+        return refuse(EnrolmentBox::Paid, "입금액을 정확히 입력하세요");
+    const auto outstanding = Money::parse(form.outstanding, true);
+    if (!outstanding)
+        return refuse(EnrolmentBox::Outstanding, "잔금을 정확히 입력하세요");
+    c.amount = *amount;
+    c.paid = *paid;
+    c.outstanding = *outstanding;
+    return c;
+}
+
+PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const PayTotals &now)
+{
+    return {member.outPay - (kept.outPay - now.outPay), member.miPay - (kept.miPay - now.miPay)};
+}
+
+void SaveEnrolment(Table &reg, Table &member, const CheckedEnrolment &v, const PayTotals &kept)
+{
+    RunUserAction(*reg.database(), {&reg, &member}, [&] {
+        reg.fieldByName(QStringLiteral("GDate")).setAsString(v.regDate);
+        reg.fieldByName(QStringLiteral("GMonth")).setAsString(v.regDate.left(7));
+        reg.fieldByName(QStringLiteral("StartDate")).setAsString(v.startDate);
+        reg.fieldByName(QStringLiteral("EndDate")).setAsString(v.endDate);
+        reg.fieldByName(QStringLiteral("StartTime")).setAsString(v.startTime);
+        reg.fieldByName(QStringLiteral("EndTime")).setAsString(v.endTime);
+        reg.fieldByName(QStringLiteral("OutPay")).setAsFloat(v.amount);
+        reg.fieldByName(QStringLiteral("InPay")).setAsFloat(v.paid);
+        reg.fieldByName(QStringLiteral("MiPay")).setAsFloat(v.outstanding);
+        const QString gono = reg.fieldByName(QStringLiteral("Gono")).asString();
+        reg.post();
+
+        const MemberPeriod p = ComputeMemberPeriod(*reg.database(), gono, Clock::today());
+        member.edit();
+        member.fieldByName(QStringLiteral("StartDate")).setAsString(p.startDate);
+        member.fieldByName(QStringLiteral("EndDate")).setAsString(p.endDate);
+        member.fieldByName(QStringLiteral("StartTime")).setAsString(p.startTime);
+        member.fieldByName(QStringLiteral("EndTime")).setAsString(p.endTime);
+        member.fieldByName(QStringLiteral("Status")).setAsString(p.status);
+        Field out = member.fieldByName(QStringLiteral("OutPay"));
+        Field mi = member.fieldByName(QStringLiteral("MiPay"));
+        const PayTotals t = AddEnrolment({out.asFloat(), mi.asFloat()}, kept, {v.amount, v.outstanding});
+        out.setAsFloat(t.outPay);
+        mi.setAsFloat(t.miPay);
+        member.post();
+    });
 }

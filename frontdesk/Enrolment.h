@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class Table;
+
 // Last day of an enrolment of some months from start: start moved on by calendar months (day
 // clamped to the month's length) less one day. 2012-01-31 for 1 month gives 2012-02-28.
 QDate ProposeEndDate(const QDate &start, int months);
@@ -10,3 +12,40 @@ QDate ProposeEndDate(const QDate &start, int months);
 // A time of day as typed ("6:00", " 6:00", "06:00") as the stored "HH:mm"; "00:00" to "23:59"
 // and "24:00" (the end of a day) are times. False for anything else.
 bool NormaliseTime(const QString &text, QString &hhmm);
+
+// What the enrolment dialog holds when it is confirmed, as typed.
+struct EnrolmentForm
+{
+    QString regDate, startDate, endDate; // dates "yyyy-M-d" or "yyyyMMdd"
+    QString startTime, endTime;          // "H:mm"
+    QString amount, paid, outstanding;   // amounts with or without separators
+};
+
+// The box of the form that is wrong, in the order they are checked.
+enum class EnrolmentBox { None, StartDate, EndDate, RegDate, StartTime, EndTime, Amount, Paid, Outstanding };
+
+// The form checked: the values to store, or the first wrong box with what the user is told.
+struct CheckedEnrolment
+{
+    EnrolmentBox wrong = EnrolmentBox::None;
+    QString message;
+    QString regDate, startDate, endDate, startTime, endTime; // as stored
+    double amount = 0, paid = 0, outstanding = 0;
+};
+CheckedEnrolment CheckEnrolmentForm(const EnrolmentForm &form);
+
+// A member's sales and outstanding totals, or an enrolment's amount and outstanding amount.
+struct PayTotals
+{
+    double outPay = 0;
+    double miPay = 0;
+};
+
+// The member's totals after an enrolment's amounts went from kept (as the dialog found them) to
+// now: a new enrolment (kept 0) adds its amounts, a change adds only what changed.
+PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const PayTotals &now);
+
+// Saves the enrolment row the member screen put into insert or edit state with the checked
+// values, then the member's period, time window, status and totals, as one user action. Throws
+// DbError with nothing written; both rows are then cancelled and read again.
+void SaveEnrolment(Table &reg, Table &member, const CheckedEnrolment &v, const PayTotals &kept);

@@ -11,6 +11,19 @@
 #include "masterdata/MasterEntry.h"
 #include "common/StringUtils.h"
 #include "data/uDm.h"
+#include "frontdesk/uProRegistry.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "common/Dialogs.h"
+#include "frontdesk/Enrolment.h"
+#include "masterdata/EntryKeys.h"
+#include "common/KorFont.h"
+#include "common/Money.h"
+#include "common/StringUtils.h"
+#include "data/uDm.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,12 +37,6 @@ namespace {
 bool typing(const DataSet &t)
 {
     return t.state() == DataSet::dsInsert || t.state() == DataSet::dsEdit;
-}
-
-// Date text as stored: the typed date without blanks.
-QString dateText(const QLineEdit *e)
-{
-    return Dates::toText(Dates::fromText(StrRemoveAll(e->text(), QStringLiteral(" "))));
 }
 
 } // namespace
@@ -65,18 +72,18 @@ void TFrmProRegistry::buildLayout()
     eDate = new TDateEdit(this);
     sTime = new QLineEdit(QStringLiteral("00:00"), this);
     eTime = new QLineEdit(QStringLiteral("24:00"), this);
-    DBEdit5 = edit(QStringLiteral("Outpay"));
+    edtAmount = edit(QStringLiteral("Outpay"));
     DBComboBox1 = new DbComboBox(this);
     DBComboBox1->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
     DBComboBox1->setField(reg, QStringLiteral("PayGubun"));
-    DBEdit6 = edit(QStringLiteral("InPay"));
-    DBEdit7 = edit(QStringLiteral("MiPay"));
+    edtPaid = edit(QStringLiteral("InPay"));
+    edtOutstanding = edit(QStringLiteral("MiPay"));
     btnOk = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     const std::pair<QWidget *, const char *> names[] = {
         {DBEdit1, "DBEdit1"}, {DBEdit2, "DBEdit2"}, {edtGdate, "edtGdate"}, {DBEdit3, "DBEdit3"}, {DBEdit4, "DBEdit4"},
-        {sDate, "sDate"}, {eDate, "eDate"}, {sTime, "sTime"}, {eTime, "eTime"}, {DBEdit5, "DBEdit5"},
-        {DBComboBox1, "DBComboBox1"}, {DBEdit6, "DBEdit6"}, {DBEdit7, "DBEdit7"}, {btnOk, "btnOk"},
+        {sDate, "sDate"}, {eDate, "eDate"}, {sTime, "sTime"}, {eTime, "eTime"}, {edtAmount, "DBEdit5"},
+        {DBComboBox1, "DBComboBox1"}, {edtPaid, "DBEdit6"}, {edtOutstanding, "DBEdit7"}, {btnOk, "btnOk"},
         {btnCancel, "btnCancel"}};
     for (const auto &[w, name] : names)
         w->setObjectName(QLatin1String(name));
@@ -113,9 +120,9 @@ void TFrmProRegistry::buildLayout()
          label(Dlg::displayText(QStringLiteral("<-- 공백상태에서 엔터하면\r\n      담당 트레이너를 선택할 수 있습니다."))));
     line(QStringLiteral("유효기간"), {sDate, label(QStringLiteral("~")), eDate});
     line(QStringLiteral("이용시간"), {sTime, label(QStringLiteral("~")), eTime});
-    line(QStringLiteral("금액"), {DBEdit5});
-    line(QStringLiteral("입금액"), {DBComboBox1, DBEdit6});
-    line(QStringLiteral("잔금"), {DBEdit7});
+    line(QStringLiteral("금액"), {edtAmount});
+    line(QStringLiteral("입금액"), {DBComboBox1, edtPaid});
+    line(QStringLiteral("잔금"), {edtOutstanding});
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
@@ -136,15 +143,15 @@ void TFrmProRegistry::buildLayout()
     connect(sDate, &TDateEdit::acceptDate, this, &TFrmProRegistry::sDateAcceptDate);
 
     for (QWidget *w : {static_cast<QWidget *>(edtGdate), static_cast<QWidget *>(DBEdit3),
-                       static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(sDate), static_cast<QWidget *>(DBEdit6)})
+                       static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(sDate), static_cast<QWidget *>(edtPaid)})
         m_keys->add(w, EntryKeys::UpDown);
     for (QWidget *w : {static_cast<QWidget *>(eDate), static_cast<QWidget *>(sTime), static_cast<QWidget *>(eTime),
-                       static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(DBEdit7)})
+                       static_cast<QWidget *>(edtAmount), static_cast<QWidget *>(edtOutstanding)})
         m_keys->add(w, EntryKeys::All);
     m_keys->add(DBComboBox1, EntryKeys::EnterNext);
     m_keys->add(edtGdate, EntryKeys::All);
     for (QWidget *w : {static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
-                       static_cast<QWidget *>(sDate), static_cast<QWidget *>(DBEdit6), static_cast<QWidget *>(DBEdit5)})
+                       static_cast<QWidget *>(sDate), static_cast<QWidget *>(edtPaid), static_cast<QWidget *>(edtAmount)})
         w->installEventFilter(this);
     resize(634, 401);
 }
@@ -256,19 +263,24 @@ bool TFrmProRegistry::DBGrid1KeyDown(int key)
 
 void TFrmProRegistry::proposeEndDate()
 {
-    if (!IsDateText(sDate->text()))
+    const QDate start = Dates::parse(StrRemoveAll(sDate->text(), QStringLiteral(" ")));
+    if (!start.isValid())
         return;
+    sDate->setDate(start); // "20261201" is shown as it is stored
     // The months of the programme chosen for this enrolment (copied into the row by the pick).
     int months = Dm->DbRegistry->fieldByName(QStringLiteral("ProgramTime")).asInteger();
     if (months < 1)
         return; // no programme yet: nothing to propose
-    eDate->setDate(ProposeEndDate(Dates::fromText(dateText(sDate)), months));
+    eDate->setDate(ProposeEndDate(start, months));
 }
 
 bool TFrmProRegistry::sDateKeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
+    // A typed start that is no date is said at once, not passed over.
+    if (!sDate->text().trimmed().isEmpty() && !Dates::parse(StrRemoveAll(sDate->text(), QStringLiteral(" "))).isValid())
+        return !fail(QStringLiteral("기간시작일을 정확히 입력하세요"), sDate);
     proposeEndDate();
     EntryKeys::moveFocus(sDate, true);
     return true;
@@ -283,25 +295,26 @@ bool TFrmProRegistry::DBEdit6KeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
-    double amount = 0, paid = 0;
-    if (!ParseAmount(DBEdit5->text(), amount)) {
-        fail(QStringLiteral("금액을 정확히 입력하세요"), DBEdit5);
+    const auto amount = Money::parse(edtAmount->text(), true);
+    if (!amount) {
+        fail(QStringLiteral("금액을 정확히 입력하세요"), edtAmount);
         return true;
     }
-    if (!ParseAmount(DBEdit6->text(), paid)) {
-        fail(QStringLiteral("입금액을 정확히 입력하세요"), DBEdit6);
+    const auto paid = Money::parse(edtPaid->text(), true);
+    if (!paid) {
+        fail(QStringLiteral("입금액을 정확히 입력하세요"), edtPaid);
         return true;
     }
     Table *reg = Dm->DbRegistry;
     if (typing(*reg))
-        reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(amount - paid);
-    EntryKeys::moveFocus(DBEdit6, true);
+        reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(*amount - *paid);
+    EntryKeys::moveFocus(edtPaid, true);
     return true;
 }
 
 void TFrmProRegistry::DBEdit6Enter()
 {
-    DBEdit5->setText(StrRemoveAll(DBEdit5->text(), QStringLiteral(",")));
+    edtAmount->setText(StrRemoveAll(edtAmount->text(), QStringLiteral(",")));
 }
 
 bool TFrmProRegistry::eventFilter(QObject *o, QEvent *e)
@@ -312,11 +325,11 @@ bool TFrmProRegistry::eventFilter(QObject *o, QEvent *e)
         if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if ((o == DBGrid1 && (DBGrid1KeyPress(key) || DBGrid1KeyDown(key))) || (o == DBEdit3 && DBEdit3KeyPress(key))
                 || (o == DBEdit4 && DBEdit4KeyPress(key)) || (o == sDate && sDateKeyPress(key))
-                || (o == DBEdit6 && DBEdit6KeyPress(key)))
+                || (o == edtPaid && DBEdit6KeyPress(key)))
                 return true;
         }
     }
-    if (e->type() == QEvent::FocusIn && o == DBEdit5)
+    if (e->type() == QEvent::FocusIn && o == edtAmount)
         DBEdit6Enter();
     return QDialog::eventFilter(o, e);
 }
@@ -331,89 +344,32 @@ bool TFrmProRegistry::fail(const QString &text, QWidget *focus)
     return false;
 }
 
+EnrolmentForm TFrmProRegistry::gather() const
+{
+    return {edtGdate->text(), sDate->text(),     eDate->text(),   sTime->text(),
+            eTime->text(),    edtAmount->text(), edtPaid->text(), edtOutstanding->text()};
+}
+
 void TFrmProRegistry::btnOkClick()
 {
-    if (!IsDateText(sDate->text())) {
-        fail(QStringLiteral("기간시작일을 정확히 입력하세요"), sDate);
-        return;
-    }
-    if (!IsDateText(eDate->text())) {
-        fail(QStringLiteral("기간만료일를 정확히 입력하세요"), eDate);
-        return;
-    }
     // Everything is checked before anything is written.
-    if (!IsDateText(edtGdate->text())) {
-        fail(QStringLiteral("등록일을 정확히 입력하세요"), edtGdate);
+    const CheckedEnrolment v = CheckEnrolmentForm(gather());
+    if (v.wrong != EnrolmentBox::None) {
+        QWidget *const boxes[] = {nullptr, sDate, eDate, edtGdate, sTime, eTime, edtAmount, edtPaid, edtOutstanding};
+        fail(v.message, boxes[int(v.wrong)]);
         return;
     }
-    QString start, end;
-    if (!NormaliseTime(sTime->text(), start)) {
-        fail(QStringLiteral("이용시간을 정확히 입력하세요"), sTime);
-        return;
-    }
-    if (!NormaliseTime(eTime->text(), end)) {
-        fail(QStringLiteral("이용시간을 정확히 입력하세요"), eTime);
-        return;
-    }
-    double amount = 0, paid = 0, left = 0;
-    if (!ParseAmount(DBEdit5->text(), amount)) {
-        fail(QStringLiteral("금액을 정확히 입력하세요"), DBEdit5);
-        return;
-    }
-    if (!ParseAmount(DBEdit6->text(), paid)) {
-        fail(QStringLiteral("입금액을 정확히 입력하세요"), DBEdit6);
-        return;
-    }
-    if (!ParseAmount(DBEdit7->text(), left)) {
-        fail(QStringLiteral("잔금을 정확히 입력하세요"), DBEdit7);
-        return;
-    }
-
-    Table *reg = Dm->DbRegistry;
-    Table *member = Dm->DbGomast;
-    if (!typing(*reg)) {
+    if (!typing(*Dm->DbRegistry)) {
         reject();
         return;
     }
-    bool posted = false;
     try {
-        Transaction tx(Dm->Database);
-        const QString gdate = dateText(edtGdate);
-        reg->fieldByName(QStringLiteral("GDate")).setAsString(gdate);
-        reg->fieldByName(QStringLiteral("GMonth")).setAsString(gdate.left(7));
-        reg->fieldByName(QStringLiteral("StartDate")).setAsString(dateText(sDate));
-        reg->fieldByName(QStringLiteral("EndDate")).setAsString(dateText(eDate));
-        reg->fieldByName(QStringLiteral("StartTime")).setAsString(start);
-        reg->fieldByName(QStringLiteral("EndTime")).setAsString(end);
-        reg->fieldByName(QStringLiteral("OutPay")).setAsFloat(amount);
-        reg->fieldByName(QStringLiteral("InPay")).setAsFloat(paid);
-        reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(left);
-        const QString gono = reg->fieldByName(QStringLiteral("Gono")).asString();
-        reg->post();
-        posted = true;
-
-        MemberPeriod p = ComputeMemberPeriod(Dm->Database, gono, Clock::today());
-        member->edit();
-        member->fieldByName(QStringLiteral("StartDate")).setAsString(p.startDate);
-        member->fieldByName(QStringLiteral("EndDate")).setAsString(p.endDate);
-        member->fieldByName(QStringLiteral("StartTime")).setAsString(p.startTime);
-        member->fieldByName(QStringLiteral("EndTime")).setAsString(p.endTime);
-        member->fieldByName(QStringLiteral("Status")).setAsString(p.status);
-        Field out = member->fieldByName(QStringLiteral("OutPay"));
-        Field mi = member->fieldByName(QStringLiteral("MiPay"));
-        out.setAsFloat(out.asFloat() - (OutPay - amount));
-        mi.setAsFloat(mi.asFloat() - (MiPay - left));
-        member->post();
-        tx.commit();
+        SaveEnrolment(*Dm->DbRegistry, *Dm->DbGomast, v, {OutPay, MiPay});
     } catch (const DbError &e) {
-        if (typing(*member))
-            member->cancel();
-        if (posted)
-            reg->refresh(); // rolled back: the row the cursor showed is gone
+        // Nothing was written and the row is given up: the dialog has nothing left to save.
         Dlg::error(e.message());
-        if (posted)
-            reject();
-        return; // not written: the dialog stays with what was typed
+        reject();
+        return;
     }
     accept();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "frontdesk/Enrolment.h"
 #include <QDialog>
 
 class DbComboBox;
@@ -30,10 +31,10 @@ public:
     TDateEdit *eDate = nullptr;     // last day of validity
     QLineEdit *sTime = nullptr;     // daily time window
     QLineEdit *eTime = nullptr;
-    DbEdit *DBEdit5 = nullptr;      // Outpay: amount
+    DbEdit *edtAmount = nullptr;      // Outpay (object name "DBEdit5")
     DbComboBox *DBComboBox1 = nullptr; // PayGubun
-    DbEdit *DBEdit6 = nullptr;      // InPay: paid
-    DbEdit *DBEdit7 = nullptr;      // MiPay: outstanding
+    DbEdit *edtPaid = nullptr;        // InPay (object name "DBEdit6")
+    DbEdit *edtOutstanding = nullptr; // MiPay (object name "DBEdit7")
     QPushButton *btnOk = nullptr;   // "적용"
     QPushButton *btnCancel = nullptr; // "취소"
     DbGrid *DBGrid1 = nullptr;      // the pick list, hidden until asked for
@@ -74,7 +75,7 @@ private:
     void hideList();
     void proposeEndDate();
     bool fail(const QString &text, QWidget *focus);
-    bool save();
+    EnrolmentForm gather() const;
 
     EntryKeys *m_keys = nullptr;
     bool m_activated = false;

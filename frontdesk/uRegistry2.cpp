@@ -11,6 +11,19 @@
 #include "masterdata/MasterEntry.h"
 #include "common/StringUtils.h"
 #include "data/uDm.h"
+#include "frontdesk/uRegistry2.h"
+#include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "frontdesk/CouponSale.h"
+#include "masterdata/DateEdit.h"
+#include "data/DbControls.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "common/Dialogs.h"
+#include "masterdata/EntryKeys.h"
+#include "common/KorFont.h"
+#include "common/Money.h"
+#include "common/StringUtils.h"
+#include "data/uDm.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,8 +55,8 @@ void TFrmRegistry2::buildLayout()
     DBEdit2->setField(sale, QStringLiteral("Name"));
     edtGDate = new TDateEdit(this);
     DBEdit3 = edit(QStringLiteral("SangPumName"));
-    DBEdit4 = edit(QStringLiteral("Outpay"));
-    DBEdit5 = edit(QStringLiteral("Cnt"));
+    edtPrice = edit(QStringLiteral("Outpay"));
+    edtVisits = edit(QStringLiteral("Cnt"));
     edtExpireDate = new TDateEdit(this);
     DBComboBox1 = new DbComboBox(this);
     DBComboBox1->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
@@ -51,8 +64,8 @@ void TFrmRegistry2::buildLayout()
     btnOk = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     const std::pair<QWidget *, const char *> names[] = {
-        {DBEdit1, "DBEdit1"}, {DBEdit2, "DBEdit2"}, {edtGDate, "edtGDate"}, {DBEdit3, "DBEdit3"}, {DBEdit4, "DBEdit4"},
-        {DBEdit5, "DBEdit5"}, {edtExpireDate, "edtExpireDate"}, {DBComboBox1, "DBComboBox1"}, {btnOk, "btnOk"},
+        {DBEdit1, "DBEdit1"}, {DBEdit2, "DBEdit2"}, {edtGDate, "edtGDate"}, {DBEdit3, "DBEdit3"}, {edtPrice, "DBEdit4"},
+        {edtVisits, "DBEdit5"}, {edtExpireDate, "edtExpireDate"}, {DBComboBox1, "DBComboBox1"}, {btnOk, "btnOk"},
         {btnCancel, "btnCancel"}};
     for (const auto &[w, name] : names)
         w->setObjectName(QLatin1String(name));
@@ -60,15 +73,15 @@ void TFrmRegistry2::buildLayout()
     DBEdit1->setFocusPolicy(Qt::ClickFocus);
     DBEdit2->setFocusPolicy(Qt::ClickFocus);
     // Visits are a whole number: what else could be typed would not reach the field.
-    DBEdit5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*")), DBEdit5));
+    edtVisits->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*")), edtVisits));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("고객번호"), DBEdit1);
     form->addRow(QStringLiteral("고객성명"), DBEdit2);
     form->addRow(QStringLiteral("판 매 일"), edtGDate);
     form->addRow(QStringLiteral("상 품 명"), DBEdit3);
-    form->addRow(QStringLiteral("판매금액"), DBEdit4);
-    form->addRow(QStringLiteral("이용횟수"), DBEdit5);
+    form->addRow(QStringLiteral("판매금액"), edtPrice);
+    form->addRow(QStringLiteral("이용횟수"), edtVisits);
     form->addRow(QStringLiteral("만 료 일"), edtExpireDate);
     form->addRow(QStringLiteral("입금구분"), DBComboBox1);
     auto *buttons = new QHBoxLayout;
@@ -82,12 +95,12 @@ void TFrmRegistry2::buildLayout()
 
     connect(btnOk, &QPushButton::clicked, this, &TFrmRegistry2::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget *w : {static_cast<QWidget *>(edtGDate), static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
-                       static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(edtExpireDate)})
+    for (QWidget *w : {static_cast<QWidget *>(edtGDate), static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(edtPrice),
+                       static_cast<QWidget *>(edtVisits), static_cast<QWidget *>(edtExpireDate)})
         m_keys->add(w, EntryKeys::All);
     m_keys->add(DBComboBox1, EntryKeys::EnterNext);
-    DBEdit4->installEventFilter(this);
-    DBEdit5->installEventFilter(this);
+    edtPrice->installEventFilter(this);
+    edtVisits->installEventFilter(this);
     resize(323, 280);
 }
 
@@ -99,7 +112,7 @@ void TFrmRegistry2::DBEdit4Enter(QWidget *box)
 
 bool TFrmRegistry2::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn && (o == DBEdit4 || o == DBEdit5))
+    if (e->type() == QEvent::FocusIn && (o == edtPrice || o == edtVisits))
         DBEdit4Enter(static_cast<QWidget *>(o));
     return QDialog::eventFilter(o, e);
 }
@@ -111,13 +124,17 @@ void TFrmRegistry2::btnOkClick()
         Dlg::messageDlg(text, Dlg::Type::Information, Dlg::Ok);
         focus->setFocus();
     };
-    if (!IsDateText(edtGDate->text()))
+    auto isDate = [](const TDateEdit *box) { return Dates::parse(StrRemoveAll(box->text(), QStringLiteral(" "))).isValid(); };
+    if (!isDate(edtGDate))
         return refuse(QStringLiteral("판매일을 정확히 입력하세요"), edtGDate);
-    double pay = 0, cnt = 0;
-    if (!ParseAmount(DBEdit4->text(), pay))
-        return refuse(QStringLiteral("판매금액을 정확히 입력하세요"), DBEdit4);
-    if (!ParseAmount(DBEdit5->text(), cnt) || cnt != std::floor(cnt) || std::abs(cnt) > 2147483647.0)
-        return refuse(QStringLiteral("이용횟수를 정확히 입력하세요"), DBEdit5);
+    if (!Money::parse(edtPrice->text(), true))
+        return refuse(QStringLiteral("판매금액을 정확히 입력하세요"), edtPrice);
+    const auto visits = Money::parseWhole(edtVisits->text());
+    if (!visits || *visits < INT32_MIN || *visits > INT32_MAX)
+        return refuse(QStringLiteral("이용횟수를 정확히 입력하세요"), edtVisits);
+    // The expiry may stay empty; a typed one must be a date.
+    if (!edtExpireDate->text().trimmed().isEmpty() && !isDate(edtExpireDate))
+        return refuse(QStringLiteral("만료일을 정확히 입력하세요"), edtExpireDate);
     accept();
 }
 
@@ -138,8 +155,11 @@ bool SellCoupon(QWidget *owner)
     bool sold = false;
     if (Dlg::execModal(&dlg) == QDialog::Accepted) {
         try {
-            SaveCouponSale(*sale, *member, StrRemoveAll(dlg.edtGDate->text(), QStringLiteral(" ")),
-                           StrRemoveAll(dlg.edtExpireDate->text(), QStringLiteral(" ")), Clock::currentDateTime().time());
+            // Both dates as stored, whichever form was typed.
+            auto stored = [](const TDateEdit *box) {
+                return Dates::toText(Dates::parse(StrRemoveAll(box->text(), QStringLiteral(" "))));
+            };
+            SaveCouponSale(*sale, *member, stored(dlg.edtGDate), stored(dlg.edtExpireDate), Clock::currentDateTime().time());
             sold = true;
         } catch (const DbError &e) {
             Dlg::error(e.message());

@@ -21,8 +21,8 @@ public:
     DbReadOnlyEdit *DBEdit2 = nullptr;  // Name
     TDateEdit *edtGDate = nullptr;      // sale date
     DbEdit *DBEdit3 = nullptr;          // SangpumName
-    DbEdit *DBEdit4 = nullptr;          // Outpay
-    DbEdit *DBEdit5 = nullptr;          // Cnt
+    DbEdit *edtPrice = nullptr;         // Outpay (object name "DBEdit4")
+    DbEdit *edtVisits = nullptr;        // Cnt (object name "DBEdit5")
     TDateEdit *edtExpireDate = nullptr; // expiry of the coupon; may stay empty
     DbComboBox *DBComboBox1 = nullptr;  // PayGubun
     QPushButton *btnOk = nullptr;       // "적용"

@@ -1,5 +1,8 @@
 #include "masterdata/MasterCode.h"
 #include "data/Table.h"
+#include "masterdata/MasterCode.h"
+#include "data/Table.h"
+#include "common/Money.h"
 
 QString FormatMasterCode(int number)
 {
@@ -17,6 +20,6 @@ QString NextMasterCode(Table &table, const QString &codeField, bool byCode)
     bool ok = false;
     int n = last.trimmed().toInt(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(last));
+        throw DbError(Money::notANumberMessage(last, {}, true));
     return FormatMasterCode(n + 1);
 }

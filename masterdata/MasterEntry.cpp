@@ -2,24 +2,15 @@
 #include "common/Dialogs.h"
 #include "masterdata/EntryKeys.h"
 #include "common/KorFont.h"
+#include "masterdata/MasterEntry.h"
+#include "common/Dialogs.h"
+#include "common/Money.h"
+#include "masterdata/EntryKeys.h"
+#include "common/KorFont.h"
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-bool ParseAmount(const QString &text, double &value)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    t = t.trimmed();
-    if (t.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok;
-}
 
 TMasterEntryDialog::TMasterEntryDialog(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
 {
@@ -42,11 +33,10 @@ void TMasterEntryDialog::addAmountBox(QLineEdit *edit)
 
 bool TMasterEntryDialog::checkAmount(QLineEdit *edit)
 {
-    double v = 0;
-    if (ParseAmount(edit->text(), v))
+    if (Money::parse(edit->text(), true))
         return true;
     m_complaining = true;
-    Dlg::error(QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()));
+    Dlg::error(Money::notANumberMessage(edit->text()));
     m_complaining = false;
     edit->setFocus();
     return false;
@@ -79,8 +69,7 @@ bool TMasterEntryDialog::eventFilter(QObject *o, QEvent *e)
                 // A click on "적용" checks the amounts itself: one complaint is enough.
                 if (m_complaining || !isVisible() || now == btnCancel || (now == btnOk && reason == Qt::MouseFocusReason))
                     return;
-                double v = 0;
-                if (!ParseAmount(edit->text(), v))
+                if (!Money::parse(edit->text(), true))
                     checkAmount(edit);
             });
         }

@@ -7,9 +7,6 @@ class EntryKeys;
 class QLineEdit;
 class QPushButton;
 
-// Amount texts as typed: "," separators removed, blanks around ignored, empty reads 0.
-bool ParseAmount(const QString &text, double &value);
-
 // The entry dialog of a master-data row: the caller has put the row into insert or edit state
 // and posts it when the dialog ends with "적용", cancels it otherwise. Edits take the desk's keys
 // (EntryKeys). An amount box refuses to be left, and the dialog to be confirmed, while its text

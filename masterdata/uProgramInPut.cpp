@@ -140,8 +140,16 @@ void TFrmProgramInPut::pick()
     const PickItem &it = m_items[m_pickItem];
     if (it.list->hasRow()) {
         Table *p = Dm->DbProgram;
-        p->fieldByName(it.rowCode).setValue(it.list->fieldByName(it.listCode).value());
-        p->fieldByName(it.rowName).setValue(it.list->fieldByName(it.listName).value());
+        try {
+            const QVariant name = it.list->fieldByName(it.listName).value();
+            DataSet::convertForField(p->fieldByName(it.rowName).info(), name); // refused before anything is written
+            p->fieldByName(it.rowCode).setValue(it.list->fieldByName(it.listCode).value());
+            p->fieldByName(it.rowName).setValue(it.list->fieldByName(it.listName).value());
+        } catch (const DbError &e) {
+            // A list entry that is no value of the programme's field ("abc" months) is refused.
+            Dlg::error(e.message());
+            return;
+        }
     }
     QWidget *next = it.next;
     hidePickList();

@@ -56,6 +56,18 @@ QString dateBoxText(const QLineEdit *box)
     return digits.trimmed().isEmpty() ? QString() : t.trimmed();
 }
 
+// The stored form of a date box ("" when it is empty); false when its text is no date.
+bool dateBoxValue(const QLineEdit *box, QString &stored)
+{
+    QString t = dateBoxText(box);
+    t.remove(QLatin1Char(' ')); // the mask leaves blanks where one digit was typed for two
+    const QDate d = Dates::parse(t);
+    if (!t.isEmpty() && !d.isValid())
+        return false;
+    stored = Dates::toText(d);
+    return true;
+}
+
 // Binds a telephone box to a field: it shows the stored number with its dashes and writes
 // what the user types.
 void bindPhone(TPhoneDBEdit *box, DataSet *ds, const QString &fieldName)
@@ -431,16 +443,27 @@ void TFrmGoInput::BtnOkClick()
         Dlg::showMessage(QStringLiteral("회원구분을 입력하세요"));
         return;
     }
+    // A date that does not exist is said, not stored.
+    QString birthDay, startDate, endDate, expireDate;
+    for (auto [box, value] : {std::pair{edtBirthDay, &birthDay}, std::pair{edtSDate, &startDate},
+                              std::pair{edtEdate, &endDate}, std::pair{edtExpireDate, &expireDate}}) {
+        if (!dateBoxValue(box, *value)) {
+            PageControl1->setCurrentWidget(box->parentWidget());
+            box->setFocus();
+            Dlg::error(Dates::notADateMessage(dateBoxText(box)));
+            return;
+        }
+    }
     Table *m = Dm->DbGomast;
     bool posted = false;
     try {
         // No cursor to restore: a failed save leaves the dialog on the member as typed.
         RunUserAction(Dm->Database, {}, [&] {
             m->edit();
-            m->fieldByName(QStringLiteral("BirthDay")).setAsString(dateBoxText(edtBirthDay));
-            m->fieldByName(QStringLiteral("StartDate")).setAsString(dateBoxText(edtSDate));
-            m->fieldByName(QStringLiteral("EndDate")).setAsString(dateBoxText(edtEdate));
-            m->fieldByName(QStringLiteral("ExpireDate")).setAsString(dateBoxText(edtExpireDate));
+            m->fieldByName(QStringLiteral("BirthDay")).setAsString(birthDay);
+            m->fieldByName(QStringLiteral("StartDate")).setAsString(startDate);
+            m->fieldByName(QStringLiteral("EndDate")).setAsString(endDate);
+            m->fieldByName(QStringLiteral("ExpireDate")).setAsString(expireDate);
             // The name is repeated in the member's detail rows; every OK writes it there again.
             const QString gono = DBEdit1->text();
             if (!gono.isEmpty())
@@ -499,6 +522,8 @@ void TFrmGoInput::btnChangeGonoClick()
 {
     TFrmGonoEdit dlg(this);
     Dlg::execModal(&dlg);
+    // Back in the boxes, so F9 and Esc work again without a click.
+    DBComboBox5->setFocus();
 }
 
 void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)

@@ -49,6 +49,8 @@ QString InitialMasterPassword(const QString &iniFile)
 
 bool CreateMasterIfEmpty(const QString &initialPassword)
 {
+    if (!Dm || !Dm->isOpen())
+        return false;
     Table *t = Dm->DbUserList;
     if (!LoadOperators().empty())
         return false;

@@ -15,6 +15,7 @@
 #include "common/CryptoUtils.h"
 #include "data/DbError.h"
 #include "common/Dialogs.h"
+#include "data/EngineServices.h"
 #include "common/KorFont.h"
 #include "common/QtKorean.h"
 #include "data/Schema.h"
@@ -55,8 +56,12 @@ int RunVantorel(QApplication &app)
     try {
         dm = std::make_unique<TDm>();
     } catch (const DbError &e) {
-        // Shown as any other error; the program goes on with what could be opened.
-        Dlg::error(e.message());
+        // Nothing may touch a data module that did not open: the start ends here.
+        Schema::showDataFileError(Engine::databaseFile(DataPath), e.message());
+        IniFileName.clear();
+        DataPath.clear();
+        ImagesPath.clear();
+        return finish(1);
     }
     Dm = dm.get();
 

@@ -6,6 +6,15 @@
 #include "shell/Sntp.h"
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
+#include "shell/uLogIn.h"
+#include "common/CommonUtils.h"
+#include "data/DbError.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "shell/Operators.h"
+#include "shell/Sntp.h"
+#include "data/uDm.h"
+#include "masterdata/uGloval.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,7 +33,8 @@ bool ShowLogInDialog(QWidget *owner)
 {
     TFrmLogIn dlg(owner);
     dlg.FormShow();
-    Dlg::execModal(&dlg);
+    if (!dlg.unusable())
+        Dlg::execModal(&dlg);
     if (!LoggedIn) {
         // Nobody is logged in: the previous operator's rights must not linger.
         LoginUserName.clear();
@@ -133,8 +143,15 @@ void TFrmLogIn::FormShow()
     }
 
     const QString initial = InitialMasterPassword(IniFileName);
-    if (CreateMasterIfEmpty(initial))
-        dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
+    try {
+        if (CreateMasterIfEmpty(initial))
+            dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
+    } catch (const DbError &e) {
+        // A data file that takes no writes: nobody could log in, so the program ends.
+        m_unusable = true;
+        Dlg::error(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.\r\n(%1)").arg(e.message()));
+        return;
+    }
 
     edtUser->clear();
     for (const OperatorRow &op : LoadOperators())

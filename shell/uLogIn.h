@@ -35,6 +35,9 @@ public:
 public slots:
     void FormCreate();
     void FormShow(); // runs once, before the dialog first shows
+    // The operator table could not be prepared (the master operator could not be written): the
+    // dialog is not shown, nobody logs in and the program ends.
+    bool unusable() const { return m_unusable; }
     void btnLoginClick();
     void btnCancelClick();
     void auAutoUpgraderBeginUpgrade();
@@ -49,4 +52,5 @@ private:
     bool edtUserKeyPress(QKeyEvent *e);
     bool edtPasswdKeyPress(QKeyEvent *e);
     bool m_shown = false;
+    bool m_unusable = false;
 };

@@ -5,15 +5,14 @@
 #include "data/ParadoxChange.h"
 #include "data/SqliteDb.h"
 #include <QCryptographicHash>
+#include "data/EngineServices.h"
+#include "common/IniFile.h"
+#include "data/ParadoxChange.h"
+#include "data/SqliteDb.h"
 #include <QDir>
 #include <QFile>
 
-static QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
+using TestSupport::fileDigest;
 
 class TestSchema : public QObject
 {
@@ -160,13 +159,61 @@ private slots:
         QVERIFY(w.open(QIODevice::WriteOnly));
         w.write(content);
         w.close();
-        QByteArray before = digest(file);
+        QByteArray before = fileDigest(file);
         QVERIFY(!Schema::CreateDatabase());
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY(dialogs.lastText().contains(file));
-        QCOMPARE(digest(file), before);
+        QCOMPARE(fileDigest(file), before);
         QVERIFY(!QFile::exists(file + "-journal"));
         QVERIFY(!QFile::exists(home.file("Vantorel.ini")));
+    }
+
+    void fileWithoutMarkIsOursOnlyWhenItsTablesAreTheCatalogues_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("ours");
+        QTest::addRow("catalogue tables, older fields") << "CREATE TABLE Gomast (No INTEGER PRIMARY KEY, Gono VARCHAR(20), Name VARCHAR(20));"
+                                                           "CREATE TABLE Account (No INTEGER PRIMARY KEY, GDate VARCHAR(10));" << true;
+        QTest::addRow("a Visit table with other fields") << "CREATE TABLE Visit (url TEXT, seen INTEGER);" << false;
+        QTest::addRow("catalogue table beside a foreign one") << "CREATE TABLE Gomast (Gono VARCHAR(20)); CREATE TABLE songs (t TEXT);" << false;
+    }
+    void fileWithoutMarkIsOursOnlyWhenItsTablesAreTheCatalogues()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, ours);
+        TestSupport::TempHome home;
+        TestSupport::ScriptedDialogs dialogs;
+        QDir().mkpath(home.dataFolder());
+        QString file = Engine::databaseFile(home.dataFolder());
+        {
+            SqliteDb db;
+            db.open(file, SqliteDb::OpenMode::ReadWriteCreate);
+            db.execScript(script);
+        }
+        QByteArray before = fileDigest(file);
+        QCOMPARE(Schema::CreateDatabase(), ours);
+        Schema::clearDataPath();
+        if (!ours) {
+            QVERIFY(dialogs.lastText().contains(QStringLiteral("이 프로그램의 자료가 아닙니다")));
+            QCOMPARE(fileDigest(file), before);
+        }
+    }
+
+    void relativeAliasPathLivesInTheHomeFolder()
+    {
+        TestSupport::TempHome home;
+        TestSupport::ScriptedDialogs dialogs;
+        QTemporaryDir elsewhere;
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        Engine::addAlias("KestrumII", {"TYPE=STANDARD", "PATH=Daten"});
+        const bool made = Schema::CreateDatabase();
+        Schema::clearDataPath();
+        QDir::setCurrent(cwd);
+        QVERIFY(made);
+        QCOMPARE(Engine::GetAliasPath("KestrumII"), home.file("Daten"));
+        QVERIFY(QFile::exists(Engine::databaseFile(home.file("Daten"))));
+        QVERIFY(!QFileInfo::exists(elsewhere.path() + "/Daten"));
     }
 
     void unusableDataPathEndsTheStart()

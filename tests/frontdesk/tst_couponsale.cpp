@@ -77,8 +77,8 @@ private slots:
             if (dlg->edtGDate->text() != "2026-12-17")
                 return int(QDialog::Rejected);
             QTest::keyClicks(dlg->DBEdit3, "10");
-            retype(dlg->DBEdit4, "100,000");
-            retype(dlg->DBEdit5, "10");
+            retype(dlg->edtPrice, "100,000");
+            retype(dlg->edtVisits, "10");
             dlg->edtExpireDate->setText("2027-06-30");
             dlg->DBComboBox1->setCurrentText("신용카드");
             dlg->btnOk->click();
@@ -100,6 +100,8 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: cancelled
         QTest::addRow("sale date") << "edtGDate" << "2026-13-01" << "판매일을 정확히 입력하세요";
         QTest::addRow("price") << "DBEdit4" << "abc" << "판매금액을 정확히 입력하세요";
+        QTest::addRow("price with exponent") << "DBEdit4" << "1e5" << "판매금액을 정확히 입력하세요";
+        QTest::addRow("expiry that does not exist") << "edtExpireDate" << "2027-02-30" << "만료일을 정확히 입력하세요";
         QTest::addRow("cancelled") << "btnCancel" << "" << "";
     }
     void nothingSavedUnlessValid()
@@ -113,7 +115,7 @@ private slots:
         TestSupport::ModalScript script;
         script.on("FrmRegistry2", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmRegistry2 *>(d);
-            retype(dlg->DBEdit5, "10");
+            retype(dlg->edtVisits, "10");
             if (box == "btnCancel") {
                 dlg->btnCancel->click();
                 return dlg->result();

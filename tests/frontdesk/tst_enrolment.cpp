@@ -135,12 +135,14 @@ private slots:
             QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
             QTest::keyClick(dlg->DBEdit4, Qt::Key_Return);
             QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
-            dlg->sDate->setText("2026-12-17");
+            dlg->sDate->setText("20261217"); // typed without dashes
             QTest::keyClick(dlg->sDate, Qt::Key_Return);
+            if (dlg->sDate->text() != "2026-12-17")
+                return int(QDialog::Rejected);
             dlg->sTime->setText("6:00");
             dlg->eTime->setText("22:00");
-            retype(dlg->DBEdit6, "200,000");
-            QTest::keyClick(dlg->DBEdit6, Qt::Key_Return); // outstanding = amount - paid
+            retype(dlg->edtPaid, "200,000");
+            QTest::keyClick(dlg->edtPaid, Qt::Key_Return); // outstanding = amount - paid
             dlg->btnOk->click();
             return dlg->result();
         });
@@ -176,7 +178,7 @@ private slots:
             auto *dlg = static_cast<TFrmProRegistry *>(d);
             caption = dlg->windowTitle();
             dlg->FormActivate();
-            retype(dlg->DBEdit5, "250000");
+            retype(dlg->edtAmount, "250000");
             dlg->eTime->setText("25:00");
             dlg->btnOk->click();
             storedAfterRefusal = Dm->Database.scalar("SELECT OutPay FROM Registry").toDouble();
@@ -191,6 +193,55 @@ private slots:
         QCOMPARE(storedAfterRefusal, 300000.0);
         QCOMPARE(Dm->Database.scalar("SELECT OutPay FROM Registry").toDouble(), 250000.0);
         QCOMPARE(memberRow(), (QVariantList{"2026-12-01", "2027-02-28", "00:00", "23:00", "True", 250000.0, 100000.0}));
+    }
+
+    // The amount box after a programme was picked (its price stands in the row): what is not a
+    // number is refused even when the box was left before "적용", never replaced by the price.
+    void amountBoxAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        QTest::addRow("12abc") << "12abc" << QVariant();
+        QTest::addRow("abc") << "abc" << QVariant();
+        QTest::addRow("1e3") << "1e3" << QVariant();
+        QTest::addRow("inf") << "inf" << QVariant();
+        QTest::addRow("nan") << "nan" << QVariant();
+        QTest::addRow("-0") << "-0" << QVariant(0.0);
+        QTest::addRow("1,200") << "1,200" << QVariant(1200.0);
+    }
+    void amountBoxAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember();
+        addRow(Dm->DbProgram, {{"ProgramCode", "0001"}, {"ProgramName", "PT 3개월"}, {"ProgramTime", 3}, {"Pay", 300000}});
+        TestSupport::ModalScript script;
+        script.on("FrmProRegistry", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmProRegistry *>(d);
+            dlg->show();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return int(QDialog::Rejected);
+            QTest::keyClick(dlg->DBEdit3, Qt::Key_Return);
+            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
+            dlg->sDate->setText("2026-12-17");
+            dlg->eDate->setText("2027-03-16");
+            dlg->edtAmount->setFocus();
+            retype(dlg->edtAmount, typed);
+            dlg->btnOk->setFocus(); // as a click on it moves the focus
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        NewEnrolment(nullptr);
+        const auto rows = Dm->Database.rows("SELECT OutPay FROM Registry");
+        if (stored.isValid()) {
+            QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.lastText()));
+            QCOMPARE(rows, (std::vector<QVariantList>{{stored}}));
+        } else {
+            QCOMPARE(f.dialogs.texts(), QStringList{"금액을 정확히 입력하세요"});
+            QVERIFY(rows.empty());
+        }
     }
 
     // Every way out but a valid "적용" leaves neither the enrolment nor a change of the member.
@@ -222,7 +273,7 @@ private slots:
             dlg->FormActivate();
             dlg->sDate->setText("2026-12-17");
             dlg->eDate->setText("2027-03-16");
-            retype(dlg->DBEdit5, "300000");
+            retype(dlg->edtAmount, "300000");
             if (box == "btnCancel") {
                 dlg->btnCancel->click();
             } else {

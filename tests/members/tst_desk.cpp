@@ -363,8 +363,8 @@ private slots:
             auto *dlg = static_cast<TFrmRegistry2 *>(d);
             if (newExpiry == "-" || dlg->edtGDate->text() != "2026-12-17")
                 return int(QDialog::Rejected);
-            retype(dlg->DBEdit4, "100,000");
-            retype(dlg->DBEdit5, "10");
+            retype(dlg->edtPrice, "100,000");
+            retype(dlg->edtVisits, "10");
             dlg->edtExpireDate->setText(newExpiry);
             dlg->btnOk->click();
             return dlg->result();

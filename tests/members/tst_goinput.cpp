@@ -5,6 +5,12 @@
 #include "members/uGoInput.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
+#include "data/DbControls.h"
+#include "common/PhoneDbEdit.h"
+#include "common/Money.h"
+#include "members/uGoInput.h"
+#include "masterdata/uGloval.h"
+#include "members/uGonoEdit.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,6 +204,118 @@ private slots:
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsEdit);
         dlg.BtnCancelClick();
         QCOMPARE(Dm->Database.rows("SELECT Gono, Name FROM Gomast"), (std::vector<QVariantList>{{"00056", "새회원"}}));
+    }
+
+    // A number box refuses what is not a number, on F9 in the box or after leaving it: the
+    // stored value stays and the focus goes back to the box.
+    void numberBoxTakesOnlyNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        QTest::addColumn<bool>("leaveFirst");
+        QTest::addRow("12abc") << "12abc" << QVariant() << false;
+        QTest::addRow("abc, box left") << "abc" << QVariant() << true;
+        QTest::addRow("1e3") << "1e3" << QVariant() << false;
+        QTest::addRow("inf, box left") << "inf" << QVariant() << true;
+        QTest::addRow("nan") << "nan" << QVariant() << false;
+        QTest::addRow("-0") << "-0" << QVariant(0.0) << false;
+        QTest::addRow("1,200, box left") << "1,200" << QVariant(1200.0) << true;
+    }
+    void numberBoxTakesOnlyNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, leaveFirst);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->Database.exec("UPDATE Gomast SET MiPay = 5000");
+        Dm->DbGomast->refresh();
+        TFrmGoInput dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.PageControl1->setCurrentWidget(dlg.TabSheet3);
+        dlg.DBEdit23->setFocus();
+        TestSupport::retype(dlg.DBEdit23, typed);
+        QWidget *keyAt = dlg.DBEdit23;
+        if (leaveFirst) {
+            dlg.PageControl1->setCurrentWidget(dlg.TabSheet1);
+            dlg.DBEdit2->setFocus();
+            keyAt = dlg.DBEdit2;
+        }
+        QTest::keyClick(keyAt, Qt::Key_F9);
+        const double now = Dm->Database.scalar("SELECT MiPay FROM Gomast WHERE Gono = '00012'").toDouble();
+        if (stored.isValid()) {
+            QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.lastText()));
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(now, stored.toDouble());
+            return;
+        }
+        QCOMPARE(f.dialogs.texts(), QStringList{Money::notANumberMessage(typed, QStringLiteral("미수금액"))});
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(now, 5000.0);
+        QCOMPARE(dlg.DBEdit23->text(), typed);
+        QCOMPARE(dlg.PageControl1->currentWidget(), dlg.TabSheet3);
+        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit23);
+        // Mended, the same F9 saves.
+        TestSupport::retype(dlg.DBEdit23, "12");
+        QTest::keyClick(dlg.DBEdit23, Qt::Key_F9);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(Dm->Database.scalar("SELECT MiPay FROM Gomast WHERE Gono = '00012'").toDouble(), 12.0);
+    }
+
+    void datesThatDoNotExistAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addRow("birthday 02-30") << "edtBirthDay" << "2026-02-30" << "";
+        QTest::addRow("end in month 13") << "edtEdate" << "2026-13-01" << "";
+        QTest::addRow("leap day in a leap year") << "edtBirthDay" << "2024-02-29" << "2024-02-29";
+    }
+    void datesThatDoNotExistAreRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->DbGomast->refresh();
+        Dm->DbGomast->edit();
+        TFrmGoInput dlg;
+        open(dlg);
+        auto *edit = dlg.findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        edit->setText(typed);
+        dlg.BtnOkClick();
+        const QString field = box == "edtBirthDay" ? "BirthDay" : "EndDate";
+        const QString now = Dm->Database.scalar(QString("SELECT %1 FROM Gomast WHERE Gono = '00012'").arg(field)).toString();
+        if (stored.isEmpty()) {
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(typed)});
+            QCOMPARE(dlg.result(), 0);
+            QVERIFY(now != typed);
+        } else {
+            QVERIFY(f.dialogs.shown.isEmpty());
+            QCOMPARE(now, stored);
+        }
+    }
+
+    void f9WorksRightAfterTheNumberChange()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->DbGomast->refresh();
+        TestSupport::ModalScript script;
+        script.on("FrmGonoEdit", [](QDialog *) { return int(QDialog::Rejected); });
+        TFrmGoInput dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QTest::mouseClick(dlg.btnChangeGono, Qt::LeftButton);
+        QCOMPARE(script.opened, QStringList{"FrmGonoEdit"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
     void keysMoveBetweenBoxes()

@@ -144,6 +144,23 @@ private slots:
         QVERIFY(again.dspStatus->text().isEmpty());
     }
 
+    // A data file that takes no writes cannot get its master operator: said, and nobody logs in.
+    void unwritableOperatorTableEndsTheLogIn()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        Dm->Database.exec("PRAGMA query_only = 1");
+        TestSupport::ModalScript modals;
+        QVERIFY(!ShowLogInDialog(nullptr));
+        QVERIFY(modals.opened.isEmpty()); // the dialog itself is not shown
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY(f.dialogs.lastText().startsWith(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.")));
+        QVERIFY(!LoggedIn);
+        Dm->Database.exec("PRAGMA query_only = 0");
+        QCOMPARE(operatorCount(), 0);
+        QCOMPARE(Dm->DbUserList->state(), DataSet::dsBrowse);
+    }
+
     void logInCases_data()
     {
         QTest::addColumn<QString>("name");

@@ -8,9 +8,14 @@
 #include "common/AppPaths.h"
 #include "common/CryptoUtils.h"
 #include "masterdata/uGloval.h"
+#include "common/AppPaths.h"
+#include "common/CryptoUtils.h"
+#include "masterdata/uGloval.h"
 #include "data/EngineServices.h"
 #include "common/IniFile.h"
 #include "common/SingleInstance.h"
+#include "data/SqliteDb.h"
+#include "shell/StartUp.h"
 #include "shell/uDataRebuild.h"
 #include "shell/uSplash.h"
 #include <QDir>
@@ -21,11 +26,116 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+
+using TestSupport::fileDigest;
+
+// A complete data folder in the home folder, made by a start of the data layer and closed again.
+static QString makeDataFile(const QString &dataFolder)
+{
+    DataFixture f0;
+    if (!f0.start())
+        return {};
+    f0.dm.reset();
+    Dm = nullptr;
+    Schema::clearDataPath();
+    QString made = Engine::databaseFile(f0.home.dataFolder());
+    QDir().mkpath(dataFolder);
+    QString file = Engine::databaseFile(dataFolder);
+    QFile::remove(file);
+    // The settings of a folder that was used before: nothing is left to upgrade.
+    IniFile(QDir(dataFolder).absoluteFilePath("../Vantorel.ini")).writeInteger("VerInfo", "Ver", Schema::kCurrentVersion);
+    return QFile::copy(made, file) ? file : QString();
+}
 
 class TestStartUp : public QObject
 {
     Q_OBJECT
 private slots:
+    // Files the start must refuse: a clear message naming the file, the program ends without
+    // crashing and the file keeps every byte.
+    void unusableDataFilesEndTheStartUntouched_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("detail"); // part of the message's detail
+        QTest::addRow("damaged root page of a table") << "damaged page" << "malformed";
+        QTest::addRow("malformed schema") << "malformed schema" << "malformed";
+        QTest::addRow("locked by another program") << "locked" << "locked";
+        QTest::addRow("foreign file with a Setup table") << "foreign" << "이 프로그램의 자료가 아닙니다";
+        QTest::addRow("read-only file") << "read-only file" << "읽기 전용";
+        QTest::addRow("read-only data folder") << "read-only folder" << "데이터 폴더에 쓸 수 없습니다";
+    }
+    void unusableDataFilesEndTheStartUntouched()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, detail);
+        TestSupport::TempHome home;
+        QString file;
+        if (kind == "foreign") {
+            QDir().mkpath(home.dataFolder());
+            file = Engine::databaseFile(home.dataFolder());
+            SqliteDb db;
+            db.open(file, SqliteDb::OpenMode::ReadWriteCreate);
+            db.execScript("CREATE TABLE Setup (id INTEGER, theme TEXT); CREATE TABLE songs (title TEXT);"
+                          "INSERT INTO Setup VALUES (1, 'dark');");
+        } else {
+            file = makeDataFile(home.dataFolder());
+            QVERIFY(!file.isEmpty());
+        }
+        SqliteDb holder; // the other program holding the lock
+        std::unique_ptr<TestSupport::WriteProtect> protect;
+        if (kind == "damaged page") {
+            int root = 0, pageSize = 0;
+            {
+                SqliteDb db;
+                db.open(file);
+                root = db.scalar("SELECT rootpage FROM sqlite_schema WHERE name = 'Gomast'").toInt();
+                pageSize = db.scalar("PRAGMA page_size").toInt();
+            }
+            QVERIFY(root > 1);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(qint64(root - 1) * pageSize);
+            f.write(QByteArray(pageSize, '\xA5'));
+        } else if (kind == "malformed schema") {
+            SqliteDb db;
+            db.open(file);
+            db.execScript("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE Gomast (' WHERE name = 'Gomast';");
+        } else if (kind == "locked") {
+            holder.open(file);
+            holder.execScript("BEGIN EXCLUSIVE; SELECT count(*) FROM Gomast;");
+        } else if (kind == "read-only file") {
+            protect = std::make_unique<TestSupport::WriteProtect>(file);
+        } else if (kind == "read-only folder") {
+            protect = std::make_unique<TestSupport::WriteProtect>(home.dataFolder());
+        }
+        if (protect)
+            QVERIFY(protect->ok());
+        const QByteArray before = fileDigest(file);
+
+        TestSupport::FakeClock clock;
+        TestSupport::ScriptedDialogs dialogs;
+        TestSupport::ModalScript modals; // a log-in dialog here would be a failure
+        QTimer guard; // never hang on a failure
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(20000);
+        const int code = RunVantorel(*qApp);
+        QVERIFY(code != 0);
+        QVERIFY(code != 99);
+        QVERIFY2(modals.opened.isEmpty(), qPrintable(modals.opened.join(',')));
+        QCOMPARE(dialogs.shown.size(), 1);
+        const QString text = dialogs.lastText();
+        QVERIFY2(text.contains(file), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("데이터 파일을 사용할 수 없")), qPrintable(text));
+        QVERIFY2(text.contains(detail), qPrintable(text));
+        QVERIFY(!Dm);
+        holder.close();
+        protect.reset();
+        QCOMPARE(fileDigest(file), before);
+        QVERIFY(!QFile::exists(file + "-journal"));
+    }
+
     void secondStartBringsTheFirstForward()
     {
         TestSupport::TempHome home;

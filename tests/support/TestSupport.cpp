@@ -1,12 +1,16 @@
 #include "TestSupport.h"
 #include <algorithm>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -23,6 +27,27 @@ TempHome::~TempHome()
         qputenv("VANTOREL_HOME", m_old);
     else
         qunsetenv("VANTOREL_HOME");
+}
+
+WriteProtect::WriteProtect(const QString &path) : m_path(path)
+{
+    m_immutable = ::geteuid() == 0;
+    if (m_immutable) {
+        m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    } else {
+        const auto writable = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        m_ok = QFile::setPermissions(path, QFile::permissions(path) & ~writable);
+    }
+}
+
+WriteProtect::~WriteProtect()
+{
+    if (!m_ok)
+        return;
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    else
+        QFile::setPermissions(m_path, QFile::permissions(m_path) | QFileDevice::WriteOwner);
 }
 
 // Installed while alive; the one installed before comes back afterwards, so fixtures nest.
@@ -127,6 +152,12 @@ CustList::Row listRow(const QString &name, const QString &hp)
     r.custName = name;
     r.hp = hp;
     return r;
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
 QString builtProgram(const QString &relativePath)

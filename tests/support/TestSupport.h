@@ -117,6 +117,24 @@ void retype(QLineEdit *e, const QString &text);
 // A row of the desk's recipient list with a name and a mobile number, the rest null.
 CustList::Row listRow(const QString &name, const QString &hp);
 
+// Makes a file or folder unwritable for this process while the object lives. Root ignores
+// modes, so for root it is marked immutable instead (and unmarked again at the end).
+class WriteProtect
+{
+public:
+    explicit WriteProtect(const QString &path);
+    ~WriteProtect();
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+    bool m_immutable = false;
+};
+
+// SHA-256 of a file's bytes (empty when it cannot be read): proves a file untouched.
+QByteArray fileDigest(const QString &path);
+
 // Path of a program built beside the tests (the build folder is passed in by CTest).
 QString builtProgram(const QString &relativePath);
 
