@@ -1,3 +1,12 @@
 #include "masterdata/RegisterMasterdataScreens.h"
+#include "common/ScreenRegistry.h"
+#include "data/uDm.h"
+#include "masterdata/uZipcode.h"
 
-void RegisterMasterdataScreens() {}
+void RegisterMasterdataScreens()
+{
+    RegisterScreen(QStringLiteral("menuZipcode"), [](QWidget *owner) {
+        if (Dm)
+            ShowZipcodeScreen(owner);
+    });
+}
