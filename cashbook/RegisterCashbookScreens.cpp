@@ -1,3 +1,8 @@
 #include "cashbook/RegisterCashbookScreens.h"
+#include "cashbook/uAccount.h"
+#include "common/ScreenRegistry.h"
 
-void RegisterCashbookScreens() {}
+void RegisterCashbookScreens()
+{
+    RegisterScreen(QStringLiteral("menuAccount"), ShowAccountScreen);
+}

@@ -12,7 +12,7 @@ QString home()
     if (h.isEmpty())
         h = QDir::homePath() + QStringLiteral("/.local/share/vantorel");
     h = QDir::cleanPath(h);
-    QDir().mkpath(h);
+    makePrivatePath(h);
     return h;
 }
 
@@ -33,6 +33,22 @@ QString programFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool makePrivatePath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).absolutePath();
+    return parent != clean && makePrivatePath(parent) && makePrivateFolder(clean);
 }
 
 void installDefaults()

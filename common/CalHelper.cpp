@@ -2,11 +2,11 @@
 
 namespace {
 
-// Korean lunisolar calendar 1881-2050 (ICU "dangi", made by tools/gen_lunar_table).
-// 1889 keeps its leap month after month 12 ("M") as computed.
+// Korean lunisolar calendar 1881-2050 as the Korean almanac (KASI) gives it, made by
+// tools/gen_lunar_table (see there for the sources and the years where ICU differs).
 const char *const kYearTable[Cal::kLastLunarYear - Cal::kFirstLunarYear + 1] = {
-    /* 1881 */ "5H57A", "3 55B", "2 25D", "5F95B", "2 92B", "2 A95", "5ED95", "2 B4A", "5MB55", "3 AD5",
-    /* 1891 */ "3 55B", "5G277", "2 257", "2 52B", "5FAAB", "2 695", "2 6AA", "5DBAA", "3 AB5", "5I4BD",
+    /* 1881 */ "5H57A", "3 55B", "2 25D", "5F95B", "2 92B", "2 A95", "5ED95", "2 B4A", "3 B55", "5C6D5",
+    /* 1891 */ "3 55B", "5G277", "2 257", "2 52B", "4FAAA", "3 E95", "2 6AA", "5DBAA", "3 AB5", "5I4BD",
     /* 1901 */ "2 4AE", "3 A57", "4F54D", "2 D26", "3 D95", "5e655", "2 56A", "3 9AD", "5C55D", "2 4AE",
     /* 1911 */ "5GA5B", "2 A4D", "2 D25", "5FDA9", "3 B55", "2 56A", "5CADA", "3 95D", "5H4BB", "2 49B",
     /* 1921 */ "2 A4B", "5FB4B", "2 6A9", "2 AD4", "6EBB5", "2 2B6", "3 95B", "5C537", "2 497", "4G656",
@@ -18,7 +18,7 @@ const char *const kYearTable[Cal::kLastLunarYear - Cal::kFirstLunarYear + 1] = {
     /* 1981 */ "2 49B", "5EA9B", "2 A4B", "5KB27", "2 6A5", "2 6D4", "6GB75", "2 2B6", "3 95B", "5F4B7",
     /* 1991 */ "2 497", "2 64B", "4D74A", "3 EA5", "5I6D9", "3 5AD", "2 2B6", "5F96E", "2 92E", "2 C96",
     /* 2001 */ "5EE95", "2 D4A", "3 DA5", "5C755", "2 56C", "6HABB", "2 25D", "2 92D", "5FCAB", "2 A95",
-    /* 2011 */ "2 B4A", "5dB4A", "3 B55", "5J55D", "2 4BA", "3 A5B", "5F957", "2 52B", "2 A95", "5EB95",
+    /* 2011 */ "2 B4A", "5dB4A", "3 B55", "5J55D", "2 4BA", "3 A5B", "5F557", "2 52B", "2 A95", "5EB95",
     /* 2021 */ "2 6AA", "3 AD5", "5C6B5", "2 4B6", "5GA6E", "3 A57", "2 527", "4F6A6", "3 D93", "2 5AA",
     /* 2031 */ "5DB6A", "3 96D", "5L4AF", "2 4AE", "2 A4D", "5gD0D", "2 D25", "2 D52", "5FDD4", "3 B6A",
     /* 2041 */ "3 96D", "5C55B", "2 49B", "5HA57", "2 A4B", "2 B25", "5fB25", "2 6D4", "3 ADA", "5d8B6",

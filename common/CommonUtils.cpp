@@ -270,7 +270,7 @@ bool IsNotActiveForm(const QString &formName)
 bool BackupFile(const QString &folder, const QString &fileName)
 {
     const QString backupDir = folder + QStringLiteral("backup/");
-    if (!QFileInfo(backupDir).isDir() && !QDir().mkdir(backupDir))
+    if (!AppPaths::makePrivateFolder(backupDir))
         return false;
     QFile src(folder + fileName);
     if (!src.open(QIODevice::ReadOnly))

@@ -1,13 +1,16 @@
 #pragma once
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <memory>
 
 // A plain key=value ini file in the manner of the desk's settings files: sections and keys are
 // found without regard to case and written as given, booleans are "1"/"0", every write goes to
 // disk at once (atomically). Read as UTF-8, falling back to the Korean code page for files
-// written by older tools; always written as UTF-8.
+// written by older tools; always written as UTF-8, readable by the owner only.
+//
+// All objects on one file share one parsed copy per process: a write through one object is
+// seen by every other at once, and the file is parsed again only when another process replaced
+// or changed it (its identity, nanosecond times or size moved).
 class IniFile
 {
 public:
@@ -32,24 +35,13 @@ public:
     void eraseSection(const QString &section);
     void deleteKey(const QString &section, const QString &key);
 
-    // Files holding secrets are written owner-only.
-    void setPrivate(bool on) { m_private = on; }
-
     // False when the last write could not be saved (read-only folder, full disk).
     bool lastWriteOk() const { return m_lastWriteOk; }
 
+    struct Store; // the shared parsed copy of one file
+
 private:
-    struct Entry { QString key, value; };
-    struct Section { QString name; std::vector<Entry> entries; };
-
-    void load() const;
-    void save();
-    Section *findSection(const QString &name) const;
-
     QString m_fileName;
-    bool m_private = false;
+    std::shared_ptr<Store> m_store;
     bool m_lastWriteOk = true;
-    mutable std::vector<Section> m_sections;
-    mutable QDateTime m_loadedStamp;
-    mutable qint64 m_loadedSize = -1;
 };

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -21,7 +22,7 @@ namespace {
 
 constexpr char kMagic[4] = {'S', 'I', 'P', '1'};
 constexpr int kHeaderBytes = 12;
-constexpr int kFrameReadMs = 5000; // a sender writes its frame right after connecting
+int g_frameReadMs = 5000; // a sender writes its frame right after connecting
 constexpr quint32 kKindBinary = 0;
 constexpr quint32 kKindText = 1;
 
@@ -83,39 +84,6 @@ int remainingMs(const QDeadlineTimer &deadline)
     return ms < 0 ? 0 : int(qMin<qint64>(ms, 1 << 30));
 }
 
-// Waits on one descriptor only (the receiving side never serves others while it reads a frame).
-bool waitOn(int fd, short events, const QDeadlineTimer &deadline)
-{
-    for (;;) {
-        pollfd p {fd, events, 0};
-        int r = ::poll(&p, 1, remainingMs(deadline));
-        if (r > 0)
-            return true;
-        if (r == 0 || errno != EINTR)
-            return false;
-    }
-}
-
-// Reads exactly n bytes. Returns n, or the number read before end-of-stream, or -1 on error/time-out.
-qint64 readExact(int fd, char *buf, qint64 n, const QDeadlineTimer &deadline)
-{
-    qint64 got = 0;
-    while (got < n) {
-        ssize_t r = ::recv(fd, buf + got, size_t(n - got), 0);
-        if (r > 0) {
-            got += r;
-        } else if (r == 0) {
-            return got;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-            if (errno != EINTR && !waitOn(fd, POLLIN, deadline))
-                return -1;
-        } else {
-            return -1;
-        }
-    }
-    return got;
-}
-
 QByteArray textPayload(const QString &text)
 {
     // UTF-16LE, one zero character, and one more zero byte: 2 * (length + 1) + 1 bytes.
@@ -144,43 +112,98 @@ QString textFromPayload(const QByteArray &data)
 
 } // namespace
 
+// One accepted connection whose frame is still arriving. Frames are read as their bytes come,
+// never by waiting on one peer: a peer that connects and stays silent holds nobody up and is
+// dropped unanswered when its time is up.
+class IpcIncoming : public QObject
+{
+public:
+    int fd = -1;
+    QPointer<TssSimpleIPC> end;
+    QByteArray buf;
+    QDeadlineTimer deadline;
+};
+
+namespace {
+
+// Connections of this process still reading their frame. Main thread only.
+QList<IpcIncoming *> &incoming()
+{
+    static QList<IpcIncoming *> list;
+    return list;
+}
+
+} // namespace
+
 // The parts of an end that the socket helpers below need.
 struct IpcAccess
 {
-    static int listenFd(TssSimpleIPC *e) { return e->m_Fd; }
     static void deliver(TssSimpleIPC *e, quint32 kind, const QByteArray &data) { e->deliver(kind, data); }
-    static void serveIncoming(TssSimpleIPC *e);
-    static void serveConnection(QPointer<TssSimpleIPC> end, int fd);
+    static void acceptAll(TssSimpleIPC *e);
+    static void advance(IpcIncoming *in);
+    static void finish(IpcIncoming *in);
+    static void dropExpired();
     static bool pumpWait(int fd, short events, const QDeadlineTimer &deadline);
     static bool sendTo(const QString &path, const QByteArray &frame);
     static bool probe(const QString &path);
     static QStringList peerSockets(const QString &folder);
 };
 
-void IpcAccess::serveConnection(QPointer<TssSimpleIPC> end, int fd)
+// Closes the connection and forgets it; safe inside its own notifier's or timer's signal.
+void IpcAccess::finish(IpcIncoming *in)
 {
-    QDeadlineTimer deadline(kFrameReadMs);
-    if (!peerIsSameUser(fd)) {
-        ::close(fd);
-        return;
+    incoming().removeAll(in);
+    if (in->fd >= 0) {
+        ::close(in->fd);
+        in->fd = -1;
     }
-    char head[kHeaderBytes];
-    // A connection closed before any byte is a peer asking whether we exist.
-    if (readExact(fd, head, kHeaderBytes, deadline) != kHeaderBytes || std::memcmp(head, kMagic, 4) != 0) {
-        ::close(fd);
-        return;
+    for (QObject *child : in->children()) {
+        if (auto *n = qobject_cast<QSocketNotifier *>(child))
+            n->setEnabled(false);
+        else if (auto *t = qobject_cast<QTimer *>(child))
+            t->stop();
     }
-    const quint32 kind = qFromLittleEndian<quint32>(head + 4);
-    const quint32 size = qFromLittleEndian<quint32>(head + 8);
-    if (size > TssSimpleIPC::kMaxMessageBytes) {
-        ::close(fd);
-        return;
+    if (QAbstractEventDispatcher::instance())
+        in->deleteLater();
+    else
+        delete in;
+}
+
+// Reads what has arrived; delivers and answers once the whole frame is in.
+void IpcAccess::advance(IpcIncoming *in)
+{
+    for (;;) {
+        qsizetype want = kHeaderBytes;
+        if (in->buf.size() >= kHeaderBytes) {
+            const quint32 size = qFromLittleEndian<quint32>(in->buf.constData() + 8);
+            if (std::memcmp(in->buf.constData(), kMagic, 4) != 0 || size > TssSimpleIPC::kMaxMessageBytes)
+                return finish(in);
+            want = kHeaderBytes + qsizetype(size);
+        }
+        if (in->buf.size() >= want)
+            break;
+        const qsizetype have = in->buf.size();
+        in->buf.resize(want);
+        const ssize_t r = ::recv(in->fd, in->buf.data() + have, size_t(want - have), 0);
+        if (r > 0) {
+            in->buf.resize(have + r);
+            continue;
+        }
+        in->buf.resize(have);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // more comes later
+        // End of stream or error. A connection closed before any byte is a peer asking whether
+        // we exist.
+        return finish(in);
     }
-    QByteArray data(qsizetype(size), Qt::Uninitialized);
-    if (readExact(fd, data.data(), size, deadline) != qint64(size)) {
-        ::close(fd);
-        return;
-    }
+    const quint32 kind = qFromLittleEndian<quint32>(in->buf.constData() + 4);
+    const QByteArray data = in->buf.mid(kHeaderBytes);
+    const QPointer<TssSimpleIPC> end = in->end;
+    const int fd = in->fd;
+    in->fd = -1;
+    finish(in);
     if (end)
         deliver(end, kind, data);
     const char result[4] = {0, 0, 0, 0};
@@ -188,15 +211,40 @@ void IpcAccess::serveConnection(QPointer<TssSimpleIPC> end, int fd)
     ::close(fd);
 }
 
-void IpcAccess::serveIncoming(TssSimpleIPC *e)
+void IpcAccess::acceptAll(TssSimpleIPC *e)
 {
     QPointer<TssSimpleIPC> end(e);
     while (end && end->m_Fd >= 0) {
         int fd = ::accept4(end->m_Fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        serveConnection(end, fd);
+        if (!peerIsSameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        auto *in = new IpcIncoming;
+        in->fd = fd;
+        in->end = end;
+        in->deadline = QDeadlineTimer(g_frameReadMs);
+        incoming().append(in);
+        if (QAbstractEventDispatcher::instance()) {
+            auto *notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, in);
+            QObject::connect(notifier, &QSocketNotifier::activated, in, [in] { advance(in); });
+            auto *timer = new QTimer(in);
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, in, [in] { finish(in); });
+            timer->start(g_frameReadMs);
+        }
+        advance(in); // the frame is usually there already
     }
+}
+
+void IpcAccess::dropExpired()
+{
+    const QList<IpcIncoming *> all = incoming();
+    for (IpcIncoming *in : all)
+        if (in->deadline.hasExpired())
+            finish(in);
 }
 
 // Waits for fd (or only for the deadline when fd < 0) while serving messages that other
@@ -204,8 +252,11 @@ void IpcAccess::serveIncoming(TssSimpleIPC *e)
 bool IpcAccess::pumpWait(int fd, short events, const QDeadlineTimer &deadline)
 {
     for (;;) {
+        dropExpired();
         QList<pollfd> fds;
         QList<QPointer<TssSimpleIPC>> owners;
+        QList<QPointer<IpcIncoming>> reading;
+        QDeadlineTimer wake = deadline;
         if (fd >= 0)
             fds.append({fd, events, 0});
         for (TssSimpleIPC *e : std::as_const(liveEnds())) {
@@ -214,17 +265,27 @@ bool IpcAccess::pumpWait(int fd, short events, const QDeadlineTimer &deadline)
                 owners.append(e);
             }
         }
-        int r = ::poll(fds.data(), nfds_t(fds.size()), remainingMs(deadline));
+        for (IpcIncoming *in : std::as_const(incoming())) {
+            fds.append({in->fd, POLLIN, 0});
+            reading.append(in);
+            wake = qMin(wake, in->deadline);
+        }
+        int r = ::poll(fds.data(), nfds_t(fds.size()), remainingMs(wake));
         if (r < 0 && errno != EINTR)
             return false;
-        if (r == 0)
+        if (r == 0 && deadline.hasExpired())
             return false;
-        if (r < 0)
+        if (r <= 0)
             continue;
         const int first = fd >= 0 ? 1 : 0;
         for (int i = 0; i < owners.size(); ++i) {
             if ((fds[first + i].revents & POLLIN) && owners[i])
-                serveIncoming(owners[i]);
+                acceptAll(owners[i]);
+        }
+        const int firstReading = first + int(owners.size());
+        for (int i = 0; i < reading.size(); ++i) {
+            if (fds[firstReading + i].revents != 0 && reading[i] && reading[i]->fd >= 0)
+                advance(reading[i]);
         }
         if (fd >= 0 && fds[0].revents != 0)
             return true;
@@ -441,7 +502,7 @@ void TssSimpleIPC::closeEnd()
     }
 }
 
-void TssSimpleIPC::onAcceptReady() { IpcAccess::serveIncoming(this); }
+void TssSimpleIPC::onAcceptReady() { IpcAccess::acceptAll(this); }
 
 void TssSimpleIPC::deliver(quint32 kind, const QByteArray &data)
 {
@@ -528,4 +589,5 @@ bool TssSimpleIPC::waitForPeer(int timeoutMs)
 }
 
 void TssSimpleIPC::setPeerTimeoutMs(int ms) { g_peerTimeoutMs = qMax(1, ms); }
+void TssSimpleIPC::setFrameReadTimeoutMs(int ms) { g_frameReadMs = qMax(1, ms); }
 int TssSimpleIPC::peerTimeoutMs() { return g_peerTimeoutMs; }

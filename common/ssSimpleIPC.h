@@ -42,7 +42,9 @@ public:
 // is the caller's bytes, any size from 0 up.
 //
 // The receiver only reads from peers of its own user id (SO_PEERCRED) and drops frames with a
-// bad magic or an oversized count unanswered. A socket file that refuses connections belongs to
+// bad magic or an oversized count unanswered. It reads each connection's frame as its bytes
+// arrive, never waiting on one peer, and drops a connection whose frame is not complete within
+// the frame time (5 s) unanswered, so a silent peer holds up neither the event loop nor others. A socket file that refuses connections belongs to
 // an end that died without closing and is removed by the sender. Ends of this process are
 // delivered directly, so a send from the main thread never waits on its own event loop; while a
 // send waits for another process it still serves incoming messages for this process's ends, so
@@ -78,6 +80,8 @@ public:
     // How long a send waits for one peer (connect, write, handler, answer). Default 30 s.
     static void setPeerTimeoutMs(int ms);
     static int peerTimeoutMs();
+    // How long a receiver gives a connection to deliver its whole frame. Default 5 s.
+    static void setFrameReadTimeoutMs(int ms);
 
     QString socketPath() const { return m_Path; }
 

@@ -44,7 +44,7 @@ void EnsureAlias(const QString &aliasName)
         if (a.trimmed().toLower() == aliasName.toLower())
             return;
     QString data = AppPaths::defaultDataFolder();
-    if (!QFileInfo::exists(data) && !QDir().mkdir(data))
+    if (!QFileInfo::exists(data) && !AppPaths::makePrivateFolder(data))
         throw DbError(QStringLiteral("I/O error: cannot create %1").arg(data));
     addAlias(aliasName, {QStringLiteral("TYPE=STANDARD"), QStringLiteral("PATH=") + data,
                          QStringLiteral("ENABLE BCD=FALSE"), QStringLiteral("DEFAULT DRIVER=PARADOX")});

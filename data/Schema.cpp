@@ -157,7 +157,7 @@ bool CreateDatabase()
     }
     if (!QFileInfo(g_dataPath).isDir()) {
         // Only the last level is made: a path whose parent is missing is a mistake to report.
-        if (!QDir().mkdir(g_dataPath)) {
+        if (!AppPaths::makePrivateFolder(g_dataPath)) {
             Dlg::showMessage(QStringLiteral("데이터 경로를 만들 수 없습니다."));
             return false;
         }

@@ -1,5 +1,8 @@
 #include "SqliteDb.h"
+#include <QFile>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 SqliteDb::~SqliteDb() { close(); }
 
@@ -10,6 +13,14 @@ void SqliteDb::open(const QString &path, OpenMode mode)
               : mode == OpenMode::ReadWrite ? SQLITE_OPEN_READWRITE
                                             : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     flags |= SQLITE_OPEN_NOMUTEX;
+    const bool plainFile = !path.isEmpty() && !path.startsWith(QLatin1Char(':')) && !path.startsWith(QLatin1String("file:"));
+    if (mode == OpenMode::ReadWriteCreate && plainFile) {
+        // The file holds members' and operators' details: made owner-only before the engine
+        // opens it (an empty file is an empty database; its journals take the file's mode).
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -1,3 +1,13 @@
 #include "frontdesk/RegisterFrontdeskScreens.h"
+#include "common/DeskDialogs.h"
+#include "frontdesk/uDansunPay.h"
+#include "frontdesk/uDayIn.h"
+#include "frontdesk/uInpay.h"
 
-void RegisterFrontdeskScreens() {}
+void RegisterFrontdeskScreens()
+{
+    DeskDialogs &d = deskDialogs();
+    d.payment = RunPaymentForm;
+    d.goodsSale = SellGoods;
+    d.dayTicket = SellDayTickets;
+}

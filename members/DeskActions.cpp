@@ -8,12 +8,6 @@
 #include <QDateTime>
 #include <Qt>
 
-DeskDialogs &deskDialogs()
-{
-    static DeskDialogs dialogs;
-    return dialogs;
-}
-
 namespace Wedge {
 
 Action keyPress(QString &keyIn, int key, const QString &text)

@@ -1,4 +1,5 @@
 #include "MemberPhoto.h"
+#include "common/AppPaths.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,8 @@ Kind kindOf(const QString &fileName)
 static bool writeAtomically(const QString &path, const QByteArray &data)
 {
     QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+    return f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+           && f.write(data) == data.size() && f.commit();
 }
 
 LoadResult importPhoto(const QString &source, const QString &imagesFolder, const QString &gono)
@@ -94,7 +96,7 @@ LoadResult importPhoto(const QString &source, const QString &imagesFolder, const
         r.error = QStringLiteral("사진 파일 이름을 만들 수 없습니다.\n%1").arg(name);
         return r;
     }
-    if (!QDir().mkpath(imagesFolder)) {
+    if (!AppPaths::makePrivatePath(imagesFolder)) {
         r.error = QStringLiteral("사진 폴더를 만들 수 없습니다.\n%1").arg(imagesFolder);
         return r;
     }

@@ -1,4 +1,5 @@
 #include "uCustomer.h"
+#include "common/AppPaths.h"
 #include "Clock.h"
 #include "CommonUtils.h"
 #include "CouponEdit.h"
@@ -946,7 +947,7 @@ void TFrmCustomer::btnPhotoInClick()
         Table *g = Dm->DbGomast;
         if (!g->hasRow())
             return;
-        if (!QDir().mkpath(ImagesPath)) {
+        if (!AppPaths::makePrivatePath(ImagesPath)) {
             Dlg::error(QStringLiteral("사진 폴더를 만들 수 없습니다.\n%1").arg(ImagesPath));
             return;
         }

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-  qt6-serialport-dev qt6-multimedia-dev libgl-dev
+  qt6-serialport-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   libzip-dev libcrypto++-dev libfreexl-dev libsqlite3-dev libicu-dev
   socat fonts-nanum fontconfig xauth
 )

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "KorFont.h"
+#include "common/QtKorean.h"
 #include "Schema.h"
 #include "SingleInstance.h"
 #include "uDm.h"
@@ -17,6 +18,7 @@
 int RunVantorel(QApplication &app)
 {
     KorFont::installSubstitutions();
+    QtKorean::installTranslations();
     AppPaths::installDefaults();
     CreateGlobalCrypto();
     RegisterMemberEntryDialog();

@@ -1,6 +1,7 @@
 #pragma once
 // The Korean lunisolar calendar as ICU computes it ("dangi"), for the table generator and the
 // tests that check the committed year table. Needs ICU; the programs themselves never do.
+#include "LunarRecords.h"
 #include <unicode/calendar.h>
 #include <unicode/timezone.h>
 #include <memory>
@@ -10,11 +11,7 @@
 
 namespace LunarIcu {
 
-struct LunarDay
-{
-    int year = 0, month = 0, day = 0;
-    bool leap = false;
-};
+using LunarDay = LunarRecords::Day;
 
 // Dangi's extended year counts from 2333 BC.
 constexpr int kDangiYearOffset = 2333;
@@ -59,46 +56,24 @@ public:
 
     LunarDay fromSolar(int y, int m, int d) { return at(noonOf(y, m, d)); }
 
-    // Five-character records (length digit, leap code, month mask in hex) for the lunar years
-    // first..last, by walking every solar day from the new year of `first` (given as solar date).
+    // The lunar dates of the solar days from y-m-d up to the first day of lunar year `after`.
+    std::vector<LunarDay> daysFrom(int y, int m, int d, int after)
+    {
+        std::vector<LunarDay> out;
+        for (UDate t = noonOf(y, m, d);; t += 86400000.0) {
+            const LunarDay l = at(t);
+            out.push_back(l);
+            if (l.year >= after)
+                return out;
+        }
+    }
+
+    // Five-character records (see LunarRecords.h) for the lunar years first..last, by walking
+    // every solar day from the new year of `first` (given as solar date). ICU's leap month after
+    // month 12 (1889) comes back as "M", a code the desk's table has no use for.
     std::vector<std::string> records(int first, int last, int newYearY, int newYearM, int newYearD)
     {
-        struct Month { int year, month; bool leap; int len; };
-        std::vector<Month> months;
-        for (UDate t = noonOf(newYearY, newYearM, newYearD);; t += 86400000.0) {
-            LunarDay l = at(t);
-            if (l.year > last)
-                break;
-            if (l.day == 1)
-                months.push_back({l.year, l.month, l.leap, 0});
-            if (months.empty())
-                throw std::runtime_error("walk does not start on a new moon");
-            ++months.back().len;
-        }
-        std::vector<std::string> out;
-        for (int y = first; y <= last; ++y) {
-            int total = 0, mask = 0;
-            char leap = ' ';
-            for (const auto &m : months) {
-                if (m.year != y)
-                    continue;
-                total += m.len;
-                if (m.leap)
-                    leap = char((m.len == 29 ? 'A' : 'a') + m.month);
-                else if (m.len == 30)
-                    mask |= 1 << (12 - m.month);
-            }
-            static const int lengths[] = {353, 354, 355, 383, 384, 385};
-            char digit = '0';
-            for (int i = 0; i < 6; ++i)
-                if (lengths[i] == total)
-                    digit = char('1' + i);
-            if (digit == '0')
-                throw std::runtime_error("unexpected lunar year length " + std::to_string(total));
-            static const char hex[] = "0123456789ABCDEF";
-            out.push_back(std::string{digit, leap, hex[(mask >> 8) & 15], hex[(mask >> 4) & 15], hex[mask & 15]});
-        }
-        return out;
+        return LunarRecords::fromDays(daysFrom(newYearY, newYearM, newYearD, last + 1), first, last);
     }
 
 private:

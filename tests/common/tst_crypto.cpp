@@ -67,7 +67,6 @@ QByteArray sample(qsizetype size)
 void setPassword(const TempHome &, const QString &password)
 {
     IniFile ini(TCrypto::SettingsFileName());
-    ini.setPrivate(true);
     ini.writeString(TCrypto::SettingsSection(), TCrypto::SettingsKey(), password);
 }
 

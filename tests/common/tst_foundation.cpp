@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "TestSupport.h"
 #include <QFile>
+#include <QSaveFile>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -61,6 +62,71 @@ private slots:
         IniFile ini(home.file("SaleInfo.ini"));
         QCOMPARE(ini.readString("SalesInfo", "Name"), QStringLiteral("홍길동"));
     }
+    // Another object's write, or another program's replacement, is seen at once even when the
+    // file keeps its size and modification time.
+    void iniSameSizeRewriteSeenAtOnce()
+    {
+        TempHome home;
+        const QString name = home.file("Vantorel.ini");
+        IniFile writer(name), reader(name);
+        writer.writeString("LastExec", "0", "2023-12-30");
+        QCOMPARE(reader.readString("LastExec", "0"), QStringLiteral("2023-12-30"));
+        for (int day = 21; day <= 29; ++day) {
+            const QString stamp = QStringLiteral("2023-12-%1").arg(day);
+            writer.writeString("LastExec", "0", stamp);
+            QCOMPARE(reader.readString("LastExec", "0"), stamp);
+        }
+
+        const QDateTime before = QFileInfo(name).lastModified();
+        QSaveFile other(name);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[LastExec]\n0=2024-01-02\n\n");
+        QVERIFY(other.commit());
+        QFile touched(name);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(before, QFileDevice::FileModificationTime));
+        touched.close();
+        QCOMPARE(QFileInfo(name).size(), qint64(strlen("[LastExec]\n0=2023-12-29\n\n")));
+        QCOMPARE(reader.readString("LastExec", "0"), QStringLiteral("2024-01-02"));
+        QCOMPARE(writer.readString("LastExec", "0"), QStringLiteral("2024-01-02"));
+    }
+
+    // A settings file of 100,000 keys: parsed once for all objects, keeping the first of a
+    // repeated key, and quick enough for start-up.
+    void iniLargeFile()
+    {
+        TempHome home;
+        const QString name = home.file("big.ini");
+        QByteArray text = "[Big]\nkey=first\n";
+        for (int i = 0; i < 100000; ++i)
+            text += "K" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
+        text += "KEY=second\n[Other]\nx=1\n";
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        for (int i = 0; i < 20; ++i) {
+            IniFile ini(name);
+            QCOMPARE(ini.readInteger("big", "k99999"), 99999 * 7);
+            QCOMPARE(ini.readString("BIG", "Key"), QStringLiteral("first"));
+        }
+        IniFile ini(name);
+        QCOMPARE(ini.readSection("Big").size(), 100001);
+        ini.deleteKey("Big", "K5");
+        QVERIFY(!ini.valueExists("Big", "k5"));
+        QCOMPARE(ini.readInteger("Big", "K6"), 42);
+        ini.eraseSection("big");
+        QCOMPARE(IniFile(name).readSections(), QStringList {"Other"});
+    }
+
+    void iniFilesAreOwnerOnly()
+    {
+        TempHome home;
+        IniFile ini(home.file("new.ini"));
+        ini.writeString("A", "b", "c");
+        QCOMPARE(fileMode(home.file("new.ini")), 0600);
+    }
+
     void clockAndDates()
     {
         FakeClock clock(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));

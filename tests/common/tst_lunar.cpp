@@ -2,6 +2,8 @@
 #include "LunarIcu.h"
 #include "SolarLunar.h"
 #include "TestSupport.h"
+#include <QHash>
+#include <QSet>
 #include <QSignalSpy>
 #include <numeric>
 #include <QtTest>
@@ -25,17 +27,23 @@ class TestLunar : public QObject
 {
     Q_OBJECT
 private slots:
-    void yearTableMatchesIcu()
+    // The table is the Korean almanac's. ICU's Korean calendar agrees but in the years pinned
+    // here (its records for them stated, so a change on either side shows).
+    void yearTableAgainstIcu()
     {
+        const QHash<int, QPair<QString, QString>> differ = {
+            {1889, {"3 B55", "5MB55"}}, {1890, {"5C6D5", "3 AD5"}}, {1895, {"4FAAA", "5FAAB"}},
+            {1896, {"3 E95", "2 695"}}, {2017, {"5F557", "5F957"}},
+        };
         LunarIcu::Converter icu;
         const auto rows = icu.records(Cal::kFirstLunarYear, Cal::kLastLunarYear, 1881, 1, 30);
         QCOMPARE(int(rows.size()), Cal::kLastLunarYear - Cal::kFirstLunarYear + 1);
         for (int y = Cal::kFirstLunarYear; y <= Cal::kLastLunarYear; ++y) {
-            const std::string &want = rows[size_t(y - Cal::kFirstLunarYear)];
-            QVERIFY2(want == Cal::lunarYearRecord(y), qPrintable(QStringLiteral("%1: table \"%2\", ICU \"%3\"")
-                                                                     .arg(y)
-                                                                     .arg(QLatin1String(Cal::lunarYearRecord(y)))
-                                                                     .arg(QLatin1String(want.c_str()))));
+            const QString table = QLatin1String(Cal::lunarYearRecord(y));
+            const QString fromIcu = QString::fromStdString(rows[size_t(y - Cal::kFirstLunarYear)]);
+            const auto want = differ.value(y, {fromIcu, fromIcu});
+            QVERIFY2(table == want.first && fromIcu == want.second,
+                     qPrintable(QStringLiteral("%1: table \"%2\", ICU \"%3\"").arg(y).arg(table, fromIcu)));
             int lengths[13];
             const int count = Cal::lunarMonthList(y, lengths);
             QCOMPARE(count, Cal::leapPosition(y) ? 13 : 12);
@@ -43,6 +51,40 @@ private slots:
         }
         QCOMPARE(Cal::lunarYearRecord(1880), nullptr);
         QCOMPARE(Cal::lunarYearRecord(2051), nullptr);
+    }
+
+    // Days of the almanac (KASI) where ICU says otherwise, both ways through the converter.
+    void almanacWhereIcuDiffers_data()
+    {
+        QTest::addColumn<QDate>("solar");
+        QTest::addColumn<QString>("lunar");
+        QTest::addColumn<bool>("leap");
+        QTest::addColumn<QString>("icuLunar");
+        QTest::addRow("new year 1890, ICU's leap 12th month") << QDate(1890, 1, 21) << "1890-01-01" << false << "1889-12-01 leap";
+        QTest::addRow("30th of 1890's 2nd month") << QDate(1890, 3, 20) << "1890-02-30" << false << "1890-01-30";
+        QTest::addRow("leap 2nd month 1890") << QDate(1890, 3, 21) << "1890-02-01" << true << "1890-02-01";
+        QTest::addRow("last of the leap month 1890") << QDate(1890, 4, 18) << "1890-02-29" << true << "1890-02-29";
+        QTest::addRow("new year 1896") << QDate(1896, 2, 13) << "1896-01-01" << false << "1895-12-30";
+        QTest::addRow("30th of 1896's 1st month") << QDate(1896, 3, 13) << "1896-01-30" << false << "1896-01-29";
+        QTest::addRow("2nd month 2017") << QDate(2017, 2, 26) << "2017-02-01" << false << "2017-01-30";
+        QTest::addRow("30th of 2017's 2nd month") << QDate(2017, 3, 27) << "2017-02-30" << false << "2017-02-29";
+    }
+    void almanacWhereIcuDiffers()
+    {
+        QFETCH(QDate, solar);
+        QFETCH(QString, lunar);
+        QFETCH(bool, leap);
+        QFETCH(QString, icuLunar);
+        LunarDay l;
+        QVERIFY(SolarToLunar(solar.year(), solar.month(), solar.day(), l));
+        QCOMPARE(lunarText(l), lunar + (leap ? " leap" : ""));
+        int y, m, d;
+        QVERIFY(LunarToSolar(l.year, l.month, l.day, leap, y, m, d));
+        QCOMPARE(QDate(y, m, d), solar);
+
+        LunarIcu::Converter icu;
+        const auto i = icu.fromSolar(solar.year(), solar.month(), solar.day());
+        QCOMPARE(lunarText({i.year, i.month, i.day, i.leap, false}), icuLunar);
     }
 
     void tellingRows_data()
@@ -69,12 +111,14 @@ private slots:
         QCOMPARE(Cal::leapPosition(year), leapPosition);
     }
 
-    // Every day of the range: the same lunar date as ICU, the right month size, and back.
+    // Every day of the range: the same lunar date as ICU (but in the years where the almanac
+    // differs, pinned above), the right month size, and back.
     void everyDayAgainstIcuAndBack()
     {
         LunarIcu::Converter icu;
         QStringList faults;
         int checked = 0;
+        const QSet<int> almanacYears {1889, 1890, 1895, 1896, 2017};
         for (QDate d(1881, 1, 30); d <= QDate(2051, 2, 10); d = d.addDays(1), ++checked) {
             LunarDay l;
             QString error;
@@ -83,16 +127,18 @@ private slots:
                 continue;
             }
             const auto want = icu.fromSolar(d.year(), d.month(), d.day());
-            if (l.year != want.year || l.month != want.month || l.day != want.day || l.intercalary != want.leap)
-                faults << QStringLiteral("%1: %2, ICU %3-%4-%5%6")
-                              .arg(d.toString(Qt::ISODate), lunarText(l))
-                              .arg(want.year)
-                              .arg(want.month)
-                              .arg(want.day)
-                              .arg(want.leap ? " leap" : "");
-            const QDate day30 = d.addDays(30 - l.day);
-            if (l.largeMonth != (icu.fromSolar(day30.year(), day30.month(), day30.day()).day == 30))
-                faults << d.toString(Qt::ISODate) + QStringLiteral(": month size");
+            if (!almanacYears.contains(l.year) && !almanacYears.contains(want.year)) {
+                if (l.year != want.year || l.month != want.month || l.day != want.day || l.intercalary != want.leap)
+                    faults << QStringLiteral("%1: %2, ICU %3-%4-%5%6")
+                                  .arg(d.toString(Qt::ISODate), lunarText(l))
+                                  .arg(want.year)
+                                  .arg(want.month)
+                                  .arg(want.day)
+                                  .arg(want.leap ? " leap" : "");
+                const QDate day30 = d.addDays(30 - l.day);
+                if (l.largeMonth != (icu.fromSolar(day30.year(), day30.month(), day30.day()).day == 30))
+                    faults << d.toString(Qt::ISODate) + QStringLiteral(": month size");
+            }
             int y, m, dd;
             if (!LunarToSolar(l.year, l.month, l.day, l.intercalary, y, m, dd) || QDate(y, m, dd) != d)
                 faults << d.toString(Qt::ISODate) + QStringLiteral(": back to %1-%2-%3").arg(y).arg(m).arg(dd);
@@ -218,6 +264,7 @@ private slots:
         QTest::addRow("before the range") << "1880-12-01" << false << "음력의 입력범위는 1881년 ~ 2050년 입니다.";
         QTest::addRow("after the range") << "2051-01-01" << false << "음력의 입력범위는 1881년 ~ 2050년 입니다.";
         QTest::addRow("day 30 of a small month") << "2020-02-30" << false << "2020-2월은 29일 까지 입니다.";
+        QTest::addRow("2017's 1st month has 29 days") << "2017-01-30" << false << "2017-1월은 29일 까지 입니다.";
         QTest::addRow("day 30 of the leap month") << "2020-04-30" << true << "2020-4월은 29일 까지 입니다.";
         QTest::addRow("day 31") << "2020-05-31" << false << "2020-5월은 30일 까지 입니다.";
         QTest::addRow("month 13") << "2020-13-01" << false << "입력된 날자가 올바르지 않습니다.";

@@ -4,14 +4,17 @@
 #include "PhoneDbEdit.h"
 #include "TestSupport.h"
 #include "mUrlLabel.h"
+#include "common/QtKorean.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 
@@ -409,6 +412,18 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(&changed, &leave);
         QCOMPARE(changed.palette().color(QPalette::WindowText), blue);
+    }
+
+    // Qt's own file dialogs speak Korean once the program has loaded Qt's translations.
+    void qtFileDialogSpeaksKorean()
+    {
+        QVERIFY(QtKorean::installTranslations());
+        QVERIFY(QtKorean::installTranslations()); // a second call adds nothing
+        QCOMPARE(qApp->findChildren<QTranslator *>().size(), 1);
+        QFileDialog dlg;
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(dlg.labelText(QFileDialog::LookIn), QStringLiteral("다음에서 찾기:"));
+        QCOMPARE(dlg.labelText(QFileDialog::FileName), QStringLiteral("파일 이름(&N):"));
     }
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -130,7 +131,11 @@ class TestSimpleIpc : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TssSimpleIPC::setPeerTimeoutMs(30000); }
+    void init()
+    {
+        TssSimpleIPC::setPeerTimeoutMs(30000);
+        TssSimpleIPC::setFrameReadTimeoutMs(5000);
+    }
 
     void cleanupTestCase()
     {
@@ -460,6 +465,58 @@ private slots:
         hung.command("release");
         QVERIFY(QTest::qWaitFor([&] { return !hung.log().isEmpty(); }, 30000));
         QCOMPARE(hung.log(), QList<QByteArray> {"T 61"});
+    }
+
+    // A local process that connects and then sends nothing (or stops half-way) holds up
+    // nobody: another peer's message is handled while the silent connection is still open, and
+    // the silent one is dropped unanswered when its time is up.
+    void silentPeerDelaysNobody_data()
+    {
+        QTest::addColumn<QByteArray>("silentSends");
+        QTest::addRow("nothing") << QByteArray();
+        QTest::addRow("half a header") << QByteArray("SIP1\1\0", 6);
+        QTest::addRow("header without its data") << header("SIP1", 1, 5);
+    }
+    void silentPeerDelaysNobody()
+    {
+        QFETCH(QByteArray, silentSends);
+        TssSimpleIPC end;
+        end.setIPCName(uniqueChannel());
+        Inbox inbox;
+        inbox.attach(end);
+        const QString path = end.socketPath();
+
+        const int silent = connectTo(path);
+        QVERIFY(silent >= 0);
+        if (!silentSends.isEmpty())
+            QCOMPARE(::write(silent, silentSends.constData(), size_t(silentSends.size())), ssize_t(silentSends.size()));
+        QCoreApplication::processEvents(); // the receiver takes the silent connection first
+
+        std::atomic<bool> done = false;
+        QByteArray answer;
+        std::thread client([&] {
+            const int fd = connectTo(path);
+            if (fd >= 0) {
+                const QByteArray frame = header("SIP1", 0, 2) + "hi";
+                (void)::write(fd, frame.constData(), size_t(frame.size()));
+                answer = readAllFrom(fd);
+                ::close(fd);
+            }
+            done = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done.load(); }, 30000));
+        client.join();
+        QCOMPARE(inbox.bins, QList<QByteArray> {"hi"});
+        QCOMPARE(answer, QByteArray(4, '\0'));
+
+        pollfd p {silent, POLLIN, 0};
+        QCOMPARE(::poll(&p, 1, 0), 0); // still open, nothing answered
+
+        TssSimpleIPC::setFrameReadTimeoutMs(200); // only connections that come later
+        QVERIFY(QTest::qWaitFor([&] { return ::poll(&p, 1, 0) == 1; }, 30000));
+        QCOMPARE(readAllFrom(silent), QByteArray()); // closed unanswered
+        ::close(silent);
+        QVERIFY(inbox.texts.isEmpty());
     }
 
     void handlerMayFreeItsEnd()

@@ -265,6 +265,7 @@ private slots:
         QFile copy(folder + "backup/Vantorel");
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("newer"));
+        QCOMPARE(fileMode(folder + "backup"), 0700); // copies of members' data
 
         QVERIFY(BackupFile(folder, "missing")); // a failed copy is not reported
         QVERIFY(!QFile::exists(folder + "backup/missing"));

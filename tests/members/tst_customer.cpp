@@ -456,6 +456,8 @@ private slots:
         s.btnPhotoInClick();
         QCOMPARE(stored(), QStringLiteral("00001.jpg"));
         QVERIFY(bytes(ImagesPath + "00001.jpg").startsWith("\xFF\xD8"));
+        QCOMPARE(TestSupport::fileMode(ImagesPath), 0700); // members' photos: owner only
+        QCOMPARE(TestSupport::fileMode(ImagesPath + "00001.jpg"), 0600);
         QVERIFY(!s.Image1->pixmap().isNull());
         // A JPEG is kept byte for byte.
         f.dialogs.answerFile(jpg);

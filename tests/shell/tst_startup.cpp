@@ -1,11 +1,15 @@
 // Start-up as a user meets it: the real program, its splash, one copy per user, packing.
 #include "DataFixture.h"
+#include "AppPaths.h"
+#include "CryptoUtils.h"
+#include "uGloval.h"
 #include "EngineServices.h"
 #include "IniFile.h"
 #include "SingleInstance.h"
 #include "uDataRebuild.h"
 #include "uSplash.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
@@ -66,6 +70,37 @@ private slots:
         first.terminate();
         first.waitForFinished(5000);
         qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    // Everything a first start makes is readable by its owner only: the home folder (and any
+    // parent it had to make), the data folder, the database, the settings files.
+    void firstStartMakesPrivateFiles()
+    {
+        DataFixture f;
+        const QString top = f.home.file("fresh");
+        const QString home = top + "/vantorel"; // neither level there yet
+        qputenv("VANTOREL_HOME", QFile::encodeName(home));
+        AppPaths::installDefaults();
+        CreateGlobalCrypto();
+        QVERIFY(f.start());
+        StampLastExec();
+        FreeGlobalCrypto();
+
+        QVERIFY(QFileInfo::exists(home + "/Data/KestrumII.sqlite"));
+        QVERIFY(QFileInfo::exists(home + "/Vantorel.ini"));
+        QStringList made {top};
+        QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            made << it.next();
+        QVERIFY(made.size() >= 6);
+        QStringList wrong;
+        for (const QString &path : std::as_const(made)) {
+            const int mode = TestSupport::fileMode(path);
+            if (mode != (QFileInfo(path).isDir() ? 0700 : 0600))
+                wrong << QStringLiteral("%1 %2").arg(mode, 3, 8, QLatin1Char('0')).arg(path.mid(top.size()));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     void splashUsesTheOwnPictureWhenPresent()

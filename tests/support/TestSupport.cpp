@@ -1,9 +1,12 @@
 #include "TestSupport.h"
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -102,7 +105,11 @@ void typeText(QWidget *w, const QString &text)
 void retype(QLineEdit *e, const QString &text)
 {
     e->selectAll();
-    QTest::keyClicks(e, text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        QTest::keyClicks(e, text);
+    else
+        typeText(e, text);
 }
 
 QString builtProgram(const QString &relativePath)
@@ -111,6 +118,14 @@ QString builtProgram(const QString &relativePath)
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     return QDir::cleanPath(dir + QLatin1Char('/') + relativePath);
+}
+
+int fileMode(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 } // namespace TestSupport

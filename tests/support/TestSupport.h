@@ -103,10 +103,13 @@ private:
 
 // Types any text, Hangul included, as key presses (QTest::keyClicks takes only ASCII).
 void typeText(QWidget *w, const QString &text);
-// Selects all of a box's text and types over it.
+// Selects all of a box's text and types over it (Hangul included).
 void retype(QLineEdit *e, const QString &text);
 
 // Path of a program built beside the tests (the build folder is passed in by CTest).
 QString builtProgram(const QString &relativePath);
+
+// The permission bits of a file or folder (0600, 0700...), not following a link; -1 when missing.
+int fileMode(const QString &path);
 
 } // namespace TestSupport

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+class Table;
+
+// Looks an account up from a typed number: the text read as a whole number and written with
+// four digits; the account list is turned to code order (it stays so) and moves to the first
+// code equal to or after it, or to the last code past the end. Text that is empty or no whole
+// number moves to the first code when toFirst, else nothing moves. True when a look-up ran.
+bool LookUpAccountCode(Table &gaejung, const QString &typed, bool toFirst);
+
+// Where the focus goes when the entry's text is ended: by the account's kind.
+enum class EntryJump { Income, Expense, Stay };
+EntryJump JumpByKind(const QString &inorOut);
+
+// Copies the code and name of the account list's current row into the entry (insert or edit
+// state) and clears its amounts and balance; an empty list gives an empty code and name.
+void TakeAccount(Table &account, Table &gaejung);
+
+// Posts the new entry the book appended (insert state) with its date and amounts: one write.
+void PostNewEntry(Table &account, const QString &date, double in, double out);
+
+struct EntryChange
+{
+    QString date, code, name, text;
+    double in = 0, out = 0;
+};
+// Writes a changed entry (edit state) with its balance 0 until the rebuild, and posts it.
+void PostChangedEntry(Table &account, const EntryChange &c);

@@ -1,0 +1,55 @@
+#include "cashbook/AccountReportBands.h"
+#include "common/Clock.h"
+#include "common/FormatFloat.h"
+
+namespace AccountReportBands {
+
+QString amount(double v)
+{
+    return FormatFloat(QStringLiteral(",0;-,0"), v);
+}
+
+QString subtotal(double v)
+{
+    return FormatFloat(QStringLiteral("###,###"), v);
+}
+
+ReportBand titleBand(ReportBand::Kind kind, const QString &title, double height)
+{
+    ReportBand b;
+    b.kind = kind;
+    b.height = height;
+    ReportCell t;
+    t.left = 0;
+    t.width = BandReport::kPageWidth - 2 * BandReport::kMargin;
+    t.height = height - 6;
+    t.text = title;
+    t.align = Qt::AlignCenter;
+    t.pointSize = 18;
+    t.bold = true;
+    t.underline = true;
+    b.cells << t;
+    ReportCell when;
+    when.left = 0;
+    when.width = 60;
+    when.top = height - 6;
+    when.text = Clock::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    b.cells << when;
+    return b;
+}
+
+ReportBand columnHeader(const QList<std::pair<double, QString>> &columns)
+{
+    ReportBand b;
+    b.kind = ReportBand::ColumnHeader;
+    b.height = 7;
+    b.frame = true;
+    double x = 0;
+    for (const auto &[width, caption] : columns) {
+        b.add(x, width, caption, Qt::AlignCenter);
+        x += width;
+    }
+    return b;
+}
+
+} // namespace AccountReportBands

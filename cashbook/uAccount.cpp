@@ -1,0 +1,383 @@
+#include "cashbook/uAccount.h"
+#include "cashbook/CashLedger.h"
+#include "cashbook/uAcDelete.h"
+#include "cashbook/uAccountEdit.h"
+#include "cashbook/uAccountInput.h"
+#include "cashbook/uAccountPrint.h"
+#include "cashbook/uGaejung.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/FormatFloat.h"
+#include "common/KorFont.h"
+#include "common/TableExport.h"
+#include "data/DataSetTable.h"
+#include "data/DbControls.h"
+#include "data/UserAction.h"
+#include "data/uDm.h"
+#include "masterdata/DateEdit.h"
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kSumFormat = ",0.;-,0.";
+
+const char *const kExportFilter = "Text files (*.txt);;Comma separated values (*.csv);;HTML file (*.htm);;"
+                                  "Rich Text Format (*.rtf);;Microsoft Excel Workbook (*.xls)";
+
+// The format of a chosen export name: the one whose extension the name ends in (case aside, dot
+// or not), plain text otherwise.
+TableExport::Format exportFormatOf(const QString &name)
+{
+    using F = TableExport::Format;
+    for (F f : {F::Text, F::Csv, F::Html, F::Rtf, F::Xls})
+        if (name.right(3).compare(TableExport::extension(f), Qt::CaseInsensitive) == 0)
+            return f;
+    return F::Text;
+}
+} // namespace
+
+TFrmAccount::TFrmAccount(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmAccount"));
+    setWindowTitle(QStringLiteral("금전출납부"));
+    setFont(KorFont::gulim(9));
+    buildLayout();
+}
+
+TFrmAccount::~TFrmAccount()
+{
+    if (Dm && Dm->QrAnalyze->active())
+        Dm->QrAnalyze->close();
+}
+
+void TFrmAccount::buildLayout()
+{
+    sDate = new TDateEdit(this);
+    eDate = new TDateEdit(this);
+    auto *dates = new QVBoxLayout;
+    dates->addWidget(sDate);
+    dates->addWidget(eDate);
+    auto *bar = new QHBoxLayout;
+    bar->addLayout(dates);
+    auto button = [this, bar](const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+        return b;
+    };
+    btnTerm = button(QStringLiteral("검색"));
+    btnGaejung = button(QStringLiteral("계정"));
+    btnReFresh = button(QStringLiteral("고침"));
+    btnPrint = button(QStringLiteral("출력"));
+    btnInsert = button(QStringLiteral("추가"));
+    btnEdit = button(QStringLiteral("수정"));
+    btnDelete = button(QStringLiteral("삭제"));
+    btnAcDelete = button(QStringLiteral("삭제"));
+    FlatSpeedButton1 = button(QStringLiteral("저장"));
+    btnQuit = button(QStringLiteral("닫기"));
+    bar->addStretch(1);
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->installEventFilter(this);
+
+    pnlProgress = new QFrame(DBGrid1);
+    pnlProgress->setFrameShape(QFrame::Box);
+    pnlProgress->setAutoFillBackground(true);
+    auto *pbox = new QVBoxLayout(pnlProgress);
+    pbox->addWidget(new QLabel(QStringLiteral("입출금 내역을 정리중입니다.... 잠시만 기다려 주세요......."), pnlProgress));
+    ProgressBar1 = new QProgressBar(pnlProgress);
+    pbox->addWidget(ProgressBar1);
+    pnlProgress->setGeometry(40, 60, 420, 70);
+    pnlProgress->hide();
+
+    auto sum = [this]() {
+        auto *e = new QLineEdit(this);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        return e;
+    };
+    edtInSum = sum();
+    edtOutSum = sum();
+    edtDiffSum = sum();
+    auto *sums = new QHBoxLayout;
+    sums->addWidget(new QLabel(QStringLiteral("기간 입출금 합계"), this));
+    sums->addWidget(new QLabel(QStringLiteral("수입"), this));
+    sums->addWidget(edtInSum);
+    sums->addWidget(new QLabel(QStringLiteral("지출"), this));
+    sums->addWidget(edtOutSum);
+    sums->addWidget(new QLabel(QStringLiteral("차액"), this));
+    sums->addWidget(edtDiffSum);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(bar);
+    box->addWidget(DBGrid1, 1);
+    box->addLayout(sums);
+
+    connect(btnTerm, &QPushButton::clicked, this, &TFrmAccount::btnTermClick);
+    connect(btnGaejung, &QPushButton::clicked, this, &TFrmAccount::btnGaejungClick);
+    connect(btnReFresh, &QPushButton::clicked, this, &TFrmAccount::btnReFreshClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmAccount::btnPrintClick);
+    connect(btnInsert, &QPushButton::clicked, this, &TFrmAccount::btnInsertClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TFrmAccount::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TFrmAccount::btnDeleteClick);
+    connect(btnAcDelete, &QPushButton::clicked, this, &TFrmAccount::btnAcDeleteClick);
+    connect(FlatSpeedButton1, &QPushButton::clicked, this, &TFrmAccount::FlatSpeedButton1Click);
+    connect(btnQuit, &QPushButton::clicked, this, &TFrmAccount::btnQuitClick);
+    connect(eDate, &TDateEdit::acceptDate, this, &TFrmAccount::eDateAcceptDate);
+    connect(DBGrid1, &DbGrid::rowActivated, this, &TFrmAccount::btnEditClick);
+    resize(900, 600);
+}
+
+void TFrmAccount::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_activated)
+        FormActivate();
+}
+
+void TFrmAccount::FormActivate()
+{
+    m_activated = true;
+    WeekRange w = WeekOf(Clock::today());
+    sDate->setDate(w.monday);
+    eDate->setDate(w.sunday);
+    OpenAccountList();
+    DBGrid1->setFocus();
+}
+
+void TFrmAccount::OpenAccountList()
+{
+    Query *q = Dm->QrAnalyze;
+    // A date typed as "2024-1-5" still lists by the stored "yyyy-MM-dd" text.
+    auto dateText = [](const QString &typed) {
+        const QDate d = Dates::parse(typed);
+        return d.isValid() ? Dates::toText(d) : typed;
+    };
+    m_listStart = dateText(sDate->text());
+    m_listEnd = dateText(eDate->text());
+    try {
+        ::OpenAccountList(*q, m_listStart, m_listEnd);
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+        return;
+    }
+    const std::pair<const char *, const char *> labels[] = {
+        {"GDate", "월일"}, {"GaejungCode", "코드"}, {"GaejungName", "계정명"}, {"InOutText", "출납 내용"},
+        {"Inpay", "수입 금액"}, {"Outpay", "지출 금액"}, {"Janpay", "잔 액"}};
+    for (const auto &[field, label] : labels) {
+        int i = q->fieldIndex(QString::fromLatin1(field));
+        if (i >= 0)
+            q->fieldInfo(i).label = QString::fromUtf8(label);
+    }
+    if (DBGrid1->dataSet() != q)
+        DBGrid1->setDataSet(q);
+    DBGrid1->setColumns({QStringLiteral("GDate"), QStringLiteral("GaejungCode"), QStringLiteral("GaejungName"),
+                         QStringLiteral("InOutText"), QStringLiteral("Inpay"), QStringLiteral("Outpay"),
+                         QStringLiteral("Janpay")});
+    DBSumList1SumListChanged();
+}
+
+void TFrmAccount::DBSumList1SumListChanged()
+{
+    PeriodSums s;
+    try {
+        s = AccountSums(Dm->Database, m_listStart, m_listEnd);
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+    }
+    const QString f = QString::fromLatin1(kSumFormat);
+    edtInSum->setText(FormatFloat(f, s.in));
+    edtOutSum->setText(FormatFloat(f, s.out));
+    edtDiffSum->setText(FormatFloat(f, s.diff()));
+}
+
+void TFrmAccount::rebuildWithProgress()
+{
+    Table *a = Dm->DbAccount;
+    if (a->isEmpty() && Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Account")).toInt() == 0)
+        return;
+    pnlProgress->show();
+    pnlProgress->raise();
+    int shownStep = -1;
+    try {
+        RebuildBalances(*a, [this, &shownStep](int done, int total) {
+            // Painting every one of a hundred thousand steps would cost more than the work.
+            int step = total > 0 ? int(qint64(done) * 100 / total) : 100;
+            if (step == shownStep)
+                return;
+            shownStep = step;
+            ProgressBar1->setMaximum(total);
+            ProgressBar1->setValue(done);
+            pnlProgress->repaint();
+        });
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+    }
+    pnlProgress->hide();
+}
+
+void TFrmAccount::btnReFreshClick()
+{
+    if (Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Account")).toInt() == 0)
+        return; // an empty book: nothing at all, not even the list
+    rebuildWithProgress();
+    OpenAccountList();
+}
+
+void TFrmAccount::btnGaejungClick()
+{
+    TFrmGaejung dlg(this);
+    Dlg::execModal(&dlg);
+}
+
+void TFrmAccount::btnPrintClick()
+{
+    TFrmAccountPrint dlg(this);
+    dlg.sDate->setText(sDate->text());
+    dlg.eDate->setText(eDate->text());
+    Dlg::execModal(&dlg);
+}
+
+void TFrmAccount::btnInsertClick()
+{
+    Table *a = Dm->DbAccount;
+    {
+        TFrmAccountInPut dlg(this);
+        try {
+            a->append();
+        } catch (const DbError &e) {
+            Dlg::error(e.message());
+            return;
+        }
+        dlg.edtGDate->setDate(Clock::today());
+        Dlg::execModal(&dlg);
+        if (a->state() == DataSet::dsInsert)
+            a->cancel(); // closed some other way than its buttons
+    }
+    OpenAccountList();
+}
+
+qint64 TFrmAccount::currentNum() const
+{
+    Query *q = Dm->QrAnalyze;
+    if (!q->active() || !q->hasRow())
+        return -1;
+    return q->fieldByName(QStringLiteral("Num")).value().toLongLong();
+}
+
+bool TFrmAccount::findEntry(qint64 num)
+{
+    if (num < 0)
+        return false;
+    Table *a = Dm->DbAccount;
+    a->setIndexFieldNames(QStringLiteral("Num"));
+    return a->findKey({num});
+}
+
+void TFrmAccount::btnEditClick()
+{
+    if (!findEntry(currentNum()))
+        return;
+    const int pos = Dm->QrAnalyze->recNo();
+    Table *a = Dm->DbAccount;
+    {
+        TFrmAccountEdit dlg(this);
+        try {
+            a->edit();
+        } catch (const DbError &e) {
+            Dlg::error(e.message());
+            return;
+        }
+        Dlg::execModal(&dlg);
+        if (a->state() == DataSet::dsEdit)
+            a->cancel();
+    }
+    OpenAccountList();
+    if (pos >= 0)
+        Dm->QrAnalyze->moveToRecNo(std::min(pos, Dm->QrAnalyze->recordCount() - 1));
+}
+
+void TFrmAccount::btnDeleteClick()
+{
+    if (Dlg::messageDlg(QStringLiteral("출납내용을 삭제합니다.\r\r정말로 삭제 할까요?"), Dlg::Type::Warning,
+                        Dlg::Yes | Dlg::No) != Dlg::mrYes)
+        return;
+    if (findEntry(currentNum())) {
+        Table *a = Dm->DbAccount;
+        try {
+            // The entry and the balances after it go together or not at all.
+            RunUserAction(Dm->Database, {a}, [a] {
+                a->deleteRecord();
+                RebuildBalances(*a);
+            });
+        } catch (const DbError &e) {
+            Dlg::error(e.message());
+        }
+    }
+    OpenAccountList();
+}
+
+void TFrmAccount::btnAcDeleteClick()
+{
+    {
+        TFrmAcDelete dlg(this);
+        Dlg::execModal(&dlg);
+    }
+    rebuildWithProgress();
+    OpenAccountList();
+}
+
+void TFrmAccount::FlatSpeedButton1Click()
+{
+    if (!Dm->QrAnalyze->active() || !DBGrid1->dataModel())
+        return;
+    const QString name = Dlg::service().saveFileName(QString(), QString(), QString::fromLatin1(kExportFilter));
+    if (name.isEmpty())
+        return;
+    const TableExport::Format format = exportFormatOf(name);
+    QString error;
+    if (!TableExport::write(DataSetTable(*DBGrid1->dataModel()), format, TableExport::withExtension(name, format), &error))
+        Dlg::error(error);
+}
+
+bool TFrmAccount::DBGrid1KeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: btnEditClick(); return true;
+    case Qt::Key_Escape: btnQuitClick(); return true;
+    case Qt::Key_Insert: btnInsertClick(); return true;
+    case Qt::Key_Delete: btnDeleteClick(); return true;
+    default: return false;
+    }
+}
+
+bool TFrmAccount::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == DBGrid1 && e->type() == QEvent::KeyPress && DBGrid1KeyDown(static_cast<QKeyEvent *>(e)->key()))
+        return true;
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrmAccount::done(int r)
+{
+    if (Dm->QrAnalyze->active())
+        Dm->QrAnalyze->close(); // the shared query is free again for the analysis screen
+    QDialog::done(r);
+}
+
+void ShowAccountScreen(QWidget *owner)
+{
+    TFrmAccount screen(owner);
+    Dlg::execModal(&screen);
+}

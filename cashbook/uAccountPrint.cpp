@@ -1,0 +1,95 @@
+#include "cashbook/uAccountPrint.h"
+#include "cashbook/uAccountReport1.h"
+#include "cashbook/uAccountReport2.h"
+#include "cashbook/uAccountReport3.h"
+#include "common/BandReport.h"
+#include "common/CommonUtils.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include "data/DbError.h"
+#include "data/uDm.h"
+#include "masterdata/DateEdit.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFrmAccountPrint::TFrmAccountPrint(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmAccountPrint"));
+    setWindowTitle(QStringLiteral("인쇄"));
+    setFont(KorFont::gulim(9));
+    auto *kinds = new QGroupBox(QStringLiteral("[출력물 선택]"), this);
+    auto *kbox = new QVBoxLayout(kinds);
+    rbCashBook = new QRadioButton(QStringLiteral("현금 출납부"), kinds);
+    rbTotals = new QRadioButton(QStringLiteral("계정별 합계"), kinds);
+    rbLedger = new QRadioButton(QStringLiteral("계정별 원장"), kinds);
+    rbCashBook->setChecked(true);
+    for (QRadioButton *r : {rbCashBook, rbTotals, rbLedger})
+        kbox->addWidget(r);
+
+    auto *period = new QGroupBox(QStringLiteral("[기간 설정]"), this);
+    auto *pbox = new QGridLayout(period);
+    sDate = new TDateEdit(period);
+    eDate = new TDateEdit(period);
+    pbox->addWidget(sDate, 0, 0);
+    pbox->addWidget(new QLabel(QStringLiteral("에서"), period), 0, 1);
+    pbox->addWidget(eDate, 1, 0);
+    pbox->addWidget(new QLabel(QStringLiteral("까지"), period), 1, 1);
+
+    SpeedButton1 = new QPushButton(QStringLiteral("인쇄"), this);
+    SpeedButton2 = new QPushButton(QStringLiteral("닫기"), this);
+    for (QPushButton *b : {SpeedButton1, SpeedButton2})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(kinds);
+    box->addWidget(period);
+    box->addLayout(buttons);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton2Click);
+}
+
+BandReport TFrmAccountPrint::makeReport(QString &caption) const
+{
+    const QString s = sDate->text().trimmed(), e = eDate->text().trimmed();
+    if (rbTotals->isChecked()) {
+        TFrmAccountReport2 r(Dm->Database, s, e);
+        r.QuickRep1BeforePrint();
+        caption = QStringLiteral("계정별 합계");
+        return r.report();
+    }
+    if (rbLedger->isChecked()) {
+        TFrmAccountReport3 r(Dm->Database, s, e);
+        r.QuickRep1BeforePrint();
+        caption = QStringLiteral("계정별 원장");
+        return r.report();
+    }
+    TFrmAccountReport1 r(Dm->Database, s, e);
+    r.QuickRep1BeforePrint();
+    caption = QStringLiteral("현금출납부");
+    return r.report();
+}
+
+void TFrmAccountPrint::SpeedButton1Click()
+{
+    if (!IsDateText(sDate->text()) || !IsDateText(eDate->text())) {
+        Dlg::showMessage(QStringLiteral("기간을 설정하세요..."));
+        return;
+    }
+    QString caption;
+    try {
+        BandReport rep = makeReport(caption);
+        PreviewReport(rep, caption, this);
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+        return; // the dialog stays open
+    }
+    accept();
+}

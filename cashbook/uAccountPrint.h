@@ -1,0 +1,30 @@
+#pragma once
+#include <QDialog>
+
+class BandReport;
+class QPushButton;
+class QRadioButton;
+class TDateEdit;
+
+// "인쇄": picks one of the three cash-book reports and a period, and previews it.
+class TFrmAccountPrint : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmAccountPrint(QWidget *parent = nullptr);
+
+    QRadioButton *rbCashBook = nullptr; // "현금 출납부", chosen at first
+    QRadioButton *rbTotals = nullptr;   // "계정별 합계"
+    QRadioButton *rbLedger = nullptr;   // "계정별 원장"
+    TDateEdit *sDate = nullptr;         // "에서"
+    TDateEdit *eDate = nullptr;         // "까지"
+    QPushButton *SpeedButton1 = nullptr; // "인쇄"
+    QPushButton *SpeedButton2 = nullptr; // "닫기"
+
+    // The chosen report over the dialog's period, its query run; the caption in caption.
+    BandReport makeReport(QString &caption) const;
+
+public slots:
+    void SpeedButton1Click();
+    void SpeedButton2Click() { reject(); }
+};

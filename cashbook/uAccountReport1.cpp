@@ -1,0 +1,80 @@
+#include "cashbook/uAccountReport1.h"
+#include "cashbook/AccountReportBands.h"
+#include "data/SqliteDb.h"
+#include <sqlite3.h>
+
+using namespace AccountReportBands;
+
+TFrmAccountReport1::TFrmAccountReport1(SqliteDb &db, const QString &sDate, const QString &eDate)
+    : AccountReportSource(db, sDate, eDate)
+{
+}
+
+void TFrmAccountReport1::QuickRep1BeforePrint()
+{
+    rows.clear();
+    sumIn = sumOut = 0;
+    m_db.select(QStringLiteral("SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay "
+                               "FROM Account WHERE GDate >= ? AND GDate <= ? ORDER BY GDate, Num"),
+                {m_sDate, m_eDate}, [this](sqlite3_stmt *st) {
+                    Row r;
+                    r.date = SqliteDb::columnValue(st, 1).toString();
+                    r.code = SqliteDb::columnValue(st, 2).toString();
+                    r.name = SqliteDb::columnValue(st, 3).toString();
+                    r.text = SqliteDb::columnValue(st, 4).toString();
+                    r.in = sqlite3_column_double(st, 5);
+                    r.out = sqlite3_column_double(st, 6);
+                    r.balance = sqlite3_column_double(st, 7);
+                    sumIn += r.in;
+                    sumOut += r.out;
+                    rows << r;
+                    return true;
+                });
+}
+
+BandReport TFrmAccountReport1::report() const
+{
+    BandReport rep;
+    rep.name = QStringLiteral("현금출납부");
+    ReportBand title = titleBand(ReportBand::Title, QStringLiteral("현 금   출 납 부"), 26);
+    // The approval box: four heads over four empty cells for the stamps.
+    const QString heads[] = {QStringLiteral("담당"), QStringLiteral("과장"), QStringLiteral("부장"), QStringLiteral("사장")};
+    for (int i = 0; i < 4; ++i) {
+        ReportCell head;
+        head.left = 110 + i * 20;
+        head.width = 20;
+        head.height = 5;
+        head.text = heads[i];
+        head.align = Qt::AlignCenter;
+        head.frame = true;
+        ReportCell stamp = head;
+        stamp.top = 5;
+        stamp.height = 14;
+        stamp.text.clear();
+        title.cells << head << stamp;
+    }
+    title.cells[0].width = 105; // the title keeps clear of the box
+    rep.setTitle(title);
+    rep.setColumnHeader(columnHeader({{22, QStringLiteral("년월일")}, {16, QStringLiteral("계정코드")},
+                                      {28, QStringLiteral("계정명")}, {52, QStringLiteral("내용")},
+                                      {24, QStringLiteral("수입")}, {24, QStringLiteral("지출")},
+                                      {24, QStringLiteral("잔금")}}));
+    for (const Row &r : rows) {
+        ReportBand d;
+        d.lineBelow = true;
+        d.add(0, 22, r.date).add(22, 16, r.code).add(38, 28, r.name).add(66, 52, r.text);
+        d.add(118, 24, amount(r.in), Qt::AlignRight).add(142, 24, amount(r.out), Qt::AlignRight);
+        d.add(166, 24, amount(r.balance), Qt::AlignRight);
+        rep.addBand(d);
+    }
+    ReportBand s;
+    s.kind = ReportBand::Summary;
+    s.frame = true;
+    s.height = 8;
+    s.add(0, 8, QStringLiteral("총")).add(8, 14, QString::number(rows.size()), Qt::AlignRight).add(22, 10, QStringLiteral("건"));
+    s.add(34, 20, QStringLiteral("수입합계:")).add(54, 30, amount(sumIn), Qt::AlignRight);
+    s.add(86, 20, QStringLiteral("지출합계:")).add(106, 30, amount(sumOut), Qt::AlignRight);
+    s.add(138, 20, QStringLiteral("잔금합계:")).add(158, 32, amount(sumIn - sumOut), Qt::AlignRight);
+    rep.addBand(s);
+    return rep;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "cashbook/AccountReportBands.h"
+#include <QList>
+#include <QString>
+
+// "계정별 합계": the period's income and expense summed per account code and name (an account
+// renamed in between gives one row per name used).
+class TFrmAccountReport2 : public AccountReportSource
+{
+public:
+    struct Row
+    {
+        QString code, name;
+        double in = 0, out = 0;
+    };
+    TFrmAccountReport2(SqliteDb &db, const QString &sDate, const QString &eDate);
+
+    void QuickRep1BeforePrint();
+    BandReport report() const;
+
+    QList<Row> rows;
+    double sumIn = 0, sumOut = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include "cashbook/AccountReportBands.h"
+#include <QList>
+#include <QString>
+
+// "계정별 원장": the period's entries of every known account code, a group per account with its
+// own running number and subtotals, and the report's count and sums at the end.
+class TFrmAccountReport3 : public AccountReportSource
+{
+public:
+    struct Row
+    {
+        QString code, name, date, text;
+        double in = 0, out = 0;
+    };
+    TFrmAccountReport3(SqliteDb &db, const QString &sDate, const QString &eDate);
+
+    void QuickRep1BeforePrint(); // j := 0 and the query
+    BandReport report();         // walks the rows through the band handlers below
+
+    void QRGroup1BeforePrint(const Row &first, BandReport &rep);
+    void DetailBand1BeforePrint(const Row &row, BandReport &rep);
+    void QRBand1BeforePrint(BandReport &rep); // group footer
+    void SummaryBand1BeforePrint(BandReport &rep);
+
+    QList<Row> rows;
+    int i = 0;         // rows of the current account
+    int j = 0;         // rows of the whole report
+    double InPay = 0;  // sums of the current account
+    double OutPay = 0;
+};

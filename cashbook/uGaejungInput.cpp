@@ -1,0 +1,51 @@
+#include "cashbook/uGaejungInput.h"
+#include "data/DbControls.h"
+#include "data/uDm.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "masterdata/EntryKeys.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmGaejungInput::TFrmGaejungInput(QWidget *parent) : TMasterEntryDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmGaejungInput"));
+    setWindowTitle(QStringLiteral("계정 [등록/수정]"));
+    Table *g = Dm->DbGaejung;
+    edtCode = new DbReadOnlyEdit(this);
+    edtCode->setField(g, QStringLiteral("GaejungCode"));
+    edtCode->setFocusPolicy(Qt::NoFocus);
+    edtName = new DbEdit(this);
+    edtName->setField(g, QStringLiteral("GaejungName"));
+    cmbKind = new DbComboBox(this);
+    cmbKind->setEditable(true); // another word may be typed; only these two steer the entry dialogs
+    cmbKind->addItems({QStringLiteral("수입"), QStringLiteral("지출")});
+    cmbKind->setField(g, QStringLiteral("InorOut"));
+    createButtons();
+
+    auto *form = new QGridLayout;
+    form->addWidget(new QLabel(QStringLiteral("계정코드"), this), 0, 0);
+    form->addWidget(edtCode, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("계정내용"), this), 1, 0);
+    form->addWidget(edtName, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("계정구분"), this), 2, 0);
+    form->addWidget(cmbKind, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addStretch(1);
+    box->addLayout(buttons);
+
+    m_keys->add(edtName, EntryKeys::All);
+    m_keys->add(cmbKind, EntryKeys::EnterNext);
+    if (cmbKind->lineEdit())
+        m_keys->add(cmbKind->lineEdit(), EntryKeys::EnterNext);
+    for (QPushButton *b : {btnOk, btnCancel})
+        b->setAutoDefault(false);
+    resize(320, 160);
+}

@@ -1,0 +1,137 @@
+#include "common/BandReport.h"
+#include "common/Dialogs.h"
+#include "common/KorFont.h"
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+QString ReportBand::textAfter(const QString &label) const
+{
+    for (int i = 0; i < cells.size(); ++i)
+        if (cells[i].text == label)
+            return i + 1 < cells.size() ? cells[i + 1].text : QString();
+    return {};
+}
+
+QList<ReportBand> BandReport::bandsOf(ReportBand::Kind kind) const
+{
+    QList<ReportBand> out;
+    for (const ReportBand &b : m_body)
+        if (b.kind == kind)
+            out << b;
+    return out;
+}
+
+QList<QList<const ReportBand *>> BandReport::pages() const
+{
+    const double usable = kPageHeight - 2 * kMargin;
+    QList<QList<const ReportBand *>> pages;
+    QList<const ReportBand *> page;
+    double used = 0;
+    auto startPage = [&](bool first) {
+        page.clear();
+        used = 0;
+        if (first && m_hasTitle) {
+            page << &m_title;
+            used += m_title.height;
+        }
+        if (m_hasPageHeader) {
+            page << &m_pageHeader;
+            used += m_pageHeader.height;
+        }
+        if (m_hasColumnHeader) {
+            page << &m_columnHeader;
+            used += m_columnHeader.height;
+        }
+    };
+    startPage(true);
+    bool bodyOnPage = false;
+    for (const ReportBand &b : m_body) {
+        // A band that does not fit starts a new page, unless no body band stands on this one yet.
+        if (used + b.height > usable && bodyOnPage) {
+            pages << page;
+            startPage(false);
+        }
+        page << &b;
+        used += b.height;
+        bodyOnPage = true;
+    }
+    pages << page;
+    return pages;
+}
+
+void BandReport::paint(QPainter &p, const QList<const ReportBand *> &page, double dotsPerMm) const
+{
+    auto px = [dotsPerMm](double mm) { return mm * dotsPerMm; };
+    double top = kMargin;
+    const double left = kMargin, width = kPageWidth - 2 * kMargin;
+    p.save();
+    p.setPen(QPen(Qt::black, std::max(1.0, px(0.2))));
+    for (const ReportBand *b : page) {
+        const QRectF band(px(left), px(top), px(width), px(b->height));
+        if (b->frame)
+            p.drawRect(band);
+        if (b->lineAbove)
+            p.drawLine(band.topLeft(), band.topRight());
+        if (b->lineBelow)
+            p.drawLine(band.bottomLeft(), band.bottomRight());
+        for (const ReportCell &c : b->cells) {
+            QFont f = KorFont::gulim(9);
+            f.setPointSizeF(c.pointSize);
+            f.setBold(c.bold);
+            f.setUnderline(c.underline);
+            p.setFont(f);
+            const double h = c.height > 0 ? c.height : b->height - c.top;
+            const QRectF r(px(left + c.left), px(top + c.top), px(c.width), px(h));
+            if (c.frame)
+                p.drawRect(r);
+            p.drawText(r.adjusted(px(0.8), 0, -px(0.8), 0), int(c.align) | Qt::TextSingleLine, c.text);
+        }
+        top += b->height;
+    }
+    p.restore();
+}
+
+void BandReport::print(QPrinter &printer) const
+{
+    printer.setDocName(name);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    QPainter p;
+    if (!p.begin(&printer))
+        return;
+    const double dotsPerMm = printer.resolution() / 25.4;
+    const auto all = pages();
+    for (int i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paint(p, all[i], dotsPerMm);
+    }
+    p.end();
+}
+
+bool BandReport::writePdf(const QString &path) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    print(printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+void PreviewReport(const BandReport &report, const QString &caption, QWidget *owner)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, owner);
+    preview.setWindowTitle(caption);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter *pr) { report.print(*pr); });
+    if (auto *view = preview.findChild<QPrintPreviewWidget *>())
+        view->setZoomMode(QPrintPreviewWidget::FitInView);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    Dlg::execModal(&preview);
+}

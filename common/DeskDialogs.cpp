@@ -1,0 +1,7 @@
+#include "common/DeskDialogs.h"
+
+DeskDialogs &deskDialogs()
+{
+    static DeskDialogs dialogs;
+    return dialogs;
+}

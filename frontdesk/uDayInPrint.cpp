@@ -1,0 +1,74 @@
+#include "frontdesk/uDayInPrint.h"
+#include "common/KorFont.h"
+#include "data/DbControls.h"
+#include "data/uDm.h"
+#include "frontdesk/DayTicket.h"
+#include "frontdesk/NumberBoxes.h"
+#include "masterdata/EntryKeys.h"
+#include "masterdata/EntryLayout.h"
+#include <QFormLayout>
+#include <QPushButton>
+
+TFrmDayInPrint::TFrmDayInPrint(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
+{
+    setObjectName(QStringLiteral("FrmDayInPrint"));
+    setWindowTitle(QStringLiteral("입장권 출력"));
+    setFont(KorFont::gulim(9));
+    buildLayout();
+}
+
+void TFrmDayInPrint::buildLayout()
+{
+    Table *sale = Dm->DbInout2;
+    auto edit = [this, sale](const QString &field, const char *name) {
+        auto *e = new DbEdit(this);
+        e->setField(sale, field);
+        e->setObjectName(QLatin1String(name));
+        m_keys->add(e, EntryKeys::All);
+        return e;
+    };
+    DBEdit1 = edit(QStringLiteral("SangPumName"), "DBEdit1");
+    DBEdit2 = edit(QStringLiteral("Danga"), "DBEdit2");
+    DBEdit3 = edit(QStringLiteral("su"), "DBEdit3");
+    DBEdit4 = edit(QStringLiteral("OutPay"), "DBEdit4");
+    btnOK = new QPushButton(QStringLiteral("적용"), this);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("프로그램명"), DBEdit1);
+    form->addRow(QStringLiteral("금    액"), DBEdit2);
+    form->addRow(QStringLiteral("인 원 수"), DBEdit3);
+    form->addRow(QStringLiteral("합계금액"), DBEdit4);
+    LayOutEntryDialog(this, form, btnOK, btnCancel);
+
+    connect(btnOK, &QPushButton::clicked, this, &TFrmDayInPrint::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_numbers = new NumberBoxes(this, btnCancel);
+    m_numbers->add(DBEdit2, NumberBoxes::isAmount, QStringLiteral("금액을 정확히 입력하세요"));
+    m_numbers->add(DBEdit3, NumberBoxes::isPersons, QStringLiteral("인원수를 정확히 입력하세요"), [this] { DBEdit3Exit(); });
+    m_numbers->add(DBEdit4, NumberBoxes::isAmount, QStringLiteral("합계금액을 정확히 입력하세요"));
+    resize(318, 243);
+}
+
+void TFrmDayInPrint::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    DBEdit3->setFocus();
+}
+
+void TFrmDayInPrint::DBEdit3Exit()
+{
+    Table *sale = Dm->DbInout2;
+    qint64 persons = 0;
+    double total = 0;
+    if (!DayTicketTotal(DBEdit3->text(), sale->fieldByName(QStringLiteral("Danga")).asFloat(), persons, total))
+        return;
+    sale->fieldByName(QStringLiteral("su")).setAsFloat(double(persons));
+    sale->fieldByName(QStringLiteral("OutPay")).setAsFloat(total);
+}
+
+void TFrmDayInPrint::btnOkClick()
+{
+    if (m_numbers->checkAll())
+        accept();
+}

@@ -1,0 +1,99 @@
+#include "masterdata/uDamdangInput.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/SolarLunar.h"
+#include "common/ThisYearBirthday.h"
+#include "data/DbControls.h"
+#include "data/uDm.h"
+#include "masterdata/DateEdit.h"
+#include "masterdata/EntryKeys.h"
+#include "masterdata/EntryLayout.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+TFrmDamdangInput::TFrmDamdangInput(QWidget *parent) : TMasterEntryDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmDamdangInput"));
+    setWindowTitle(QStringLiteral("트레이너 [추가/수정]"));
+    SolarLunar1 = new TSolarLunar(this);
+    SolarLunar1->SetIntercalaryMoon(false);
+    buildLayout();
+    edtBirthDay->setText(Dm->DbDamdang->fieldByName(QStringLiteral("BirthDay")).asString());
+}
+
+void TFrmDamdangInput::buildLayout()
+{
+    Table *t = Dm->DbDamdang;
+    auto edit = [this, t](const QString &field, const char *name) {
+        auto *e = new DbEdit(this);
+        e->setField(t, field);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    // Created in tab order.
+    DBEdit1 = edit(QStringLiteral("DamdangName"), "DBEdit1");
+    DBEdit1->setAttribute(Qt::WA_InputMethodEnabled);
+    DBEdit2 = edit(QStringLiteral("Juno"), "DBEdit2");
+    DBEdit2->setEnabled(false);
+    edtBirthDay = new TDateEdit(this);
+    edtBirthDay->setObjectName(QStringLiteral("edtBirthDay"));
+    DBComboBox1 = new DbComboBox(this);
+    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    DBComboBox1->addItems({QStringLiteral("양"), QStringLiteral("음")});
+    DBComboBox1->setField(t, QStringLiteral("Em"));
+    DBEdit3 = edit(QStringLiteral("yBirthDay"), "DBEdit3");
+    DBEdit3->setFocusPolicy(Qt::ClickFocus); // editable, but Tab and Enter pass it by
+    DBEdit4 = edit(QStringLiteral("Tel1"), "DBEdit4");
+    DBEdit5 = edit(QStringLiteral("Tel2"), "DBEdit5");
+    DBEdit6 = edit(QStringLiteral("Tel3"), "DBEdit6");
+    createButtons();
+
+    auto *birth = new QHBoxLayout;
+    birth->addWidget(edtBirthDay, 1);
+    birth->addWidget(DBComboBox1);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("담당성명"), DBEdit1);
+    form->addRow(QStringLiteral("주민번호"), DBEdit2);
+    form->addRow(QStringLiteral("생년월일"), birth);
+    form->addRow(QStringLiteral("금년생일"), DBEdit3);
+    form->addRow(QStringLiteral("전화번호"), DBEdit4);
+    form->addRow(QStringLiteral("전화번호"), DBEdit5);
+    form->addRow(QStringLiteral("이동전화"), DBEdit6);
+    LayOutEntryDialog(this, form, btnOk, btnCancel);
+
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(edtBirthDay),
+                       static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
+                       static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(DBEdit6)})
+        m_keys->add(w, EntryKeys::All);
+    m_keys->add(DBComboBox1, EntryKeys::EnterNext);
+    // Only the operator's choice counts, also choosing the same word again.
+    connect(DBComboBox1, &QComboBox::activated, this, &TFrmDamdangInput::DBComboBox1Change);
+    resize(340, 300);
+}
+
+void TFrmDamdangInput::DBComboBox1Change()
+{
+    // A date typed short ("1980-3-5") counts as the date it is.
+    const QString typed = birthDayText().isEmpty() ? edtBirthDay->text() : birthDayText();
+    const ThisYearBirthday b = CalcThisYearBirthday(typed, DBComboBox1->currentText(),
+                                                    Clock::today().year(), *SolarLunar1);
+    if (b.valid && b.dateKnown)
+        Dm->DbDamdang->fieldByName(QStringLiteral("yBirthDay")).setAsString(b.yBirthDay);
+}
+
+QString TFrmDamdangInput::birthDayText() const
+{
+    return Dates::toText(Dates::parse(edtBirthDay->text()));
+}
+
+void TFrmDamdangInput::accept()
+{
+    // The list stores the birth date as it reads: a wrong one would be kept as typed.
+    if (!edtBirthDay->text().trimmed().isEmpty() && !Dates::parse(edtBirthDay->text()).isValid()) {
+        Dlg::messageDlg(QStringLiteral("생년월일을 정확히 입력하세요"), Dlg::Type::Information, Dlg::Ok);
+        edtBirthDay->setFocus();
+        return;
+    }
+    TMasterEntryDialog::accept();
+}

@@ -1,0 +1,101 @@
+// The member screen's sales as a desk clerk uses them: F4 sells goods, F5 takes a payment, F2
+// sells a day ticket, each through its real dialog.
+#include "DataFixture.h"
+#include "common/AppState.h"
+#include "frontdesk/DayTicket.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
+#include "frontdesk/uDansunPay.h"
+#include "frontdesk/uDayIn.h"
+#include "frontdesk/uDayInPrint.h"
+#include "frontdesk/uInpay.h"
+#include "data/DbControls.h"
+#include "uCustomer.h"
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+
+using TestSupport::retype;
+
+class TestDeskSales : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        LoginUserLevel = QStringLiteral("제한없음");
+        RegisterFrontdeskScreens();
+    }
+
+    void salesFromTheMemberScreen()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("UPDATE Setup SET CashRate = 3, CreditRate = 1, Printer = 'SRP-350'");
+        Dm->Database.exec("INSERT INTO User (Sangho) VALUES ('반토렐 휘트니스')");
+        Dm->Database.exec("INSERT INTO SangMast (SangCode, SangPumName, Pay) VALUES ('0001', '운동복', 12000)");
+        Dm->Database.exec("INSERT INTO Program2 (ProgramCode, ProgramName, Pay) VALUES ('0001', '헬스 1일', 5000)");
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name, Gubun, OutPay, MiPay, BonusJanPay) "
+                          "VALUES ('00001', '홍길동', '일반회원', 0, 0, 2000)");
+        for (Table *t : Dm->tables())
+            t->refresh();
+        const QString pdf = f.home.file("ticket.pdf");
+        SetTicketPrinterFactory([pdf] {
+            auto p = std::make_unique<QPrinter>();
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(pdf);
+            return p;
+        });
+
+        TestSupport::ModalScript script;
+        script.on("FrmDansunPay", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmDansunPay *>(d);
+            QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
+            retype(dlg->DBEdit5, "3");
+            dlg->DBEdit5Exit();
+            retype(dlg->DBEdit8, "30000");
+            dlg->DBEdit8Exit();
+            dlg->DBComboBox1->setCurrentText("현금");
+            dlg->btnOK->click();
+            return dlg->result();
+        });
+        script.on("FrmInpay", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmInpay *>(d);
+            retype(dlg->DBEdit4, "500");
+            dlg->DBComboBox1->setCurrentText("적립금");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        script.on("FrmDayIn", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmDayIn *>(d);
+            dlg->btnPay->click();
+            return dlg->result();
+        });
+        script.on("FrmDayInPrint", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmDayInPrint *>(d);
+            retype(dlg->DBEdit3, "3");
+            dlg->DBEdit3Exit();
+            dlg->btnOK->click();
+            return dlg->result();
+        });
+
+        TFrmCustomer s;
+        s.show();
+        auto member = [] {
+            return Dm->Database.rows("SELECT OutPay, MiPay, BonusJanPay FROM Gomast").front();
+        };
+        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QCOMPARE(Dm->Database.rows("SELECT Point FROM Inout WHERE Gjong = '매출'").front(), QVariantList{900.0});
+        QCOMPARE(member(), (QVariantList{36000.0, 6000.0, 2900.0}));
+        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QCOMPARE(member(), (QVariantList{36000.0, 5500.0, 2400.0}));
+        QTest::keyClick(s.DBGridCust, Qt::Key_F2);
+        QCOMPARE(Dm->Database.rows("SELECT su, OutPay FROM Inout2").front(), (QVariantList{3.0, 15000.0}));
+        QCOMPARE(script.opened, (QStringList{"FrmDansunPay", "FrmInpay", "FrmDayIn", "FrmDayInPrint"}));
+        QVERIFY(QFile(pdf).size() > 1000);
+        QVERIFY(f.dialogs.texts().isEmpty());
+        SetTicketPrinterFactory(nullptr);
+    }
+};
+
+QTEST_MAIN(TestDeskSales)
+#include "tst_desksales.moc"
