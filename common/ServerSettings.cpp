@@ -35,7 +35,6 @@ QByteArray postalServiceKey()
 void setPostalServiceKey(const QByteArray &key)
 {
     IniFile ini(postalKeyFileName());
-    ini.setPrivate(true);
     ini.writeString(QStringLiteral("POSTAL"), QStringLiteral("Key"), QString::fromLatin1(key));
 }
 
