@@ -23,6 +23,21 @@ QString downloadBase() { return base("Download", QStringLiteral("http://download
 QString updateBase() { return base("Update", QStringLiteral("http://update.vantorel.example")); }
 QString soundBase() { return base("Sound", downloadBase() + QStringLiteral("/sound")); }
 
+QString postalBase() { return base("Postal", QStringLiteral("https://openapi.epost.go.kr")); }
+
+QString postalKeyFileName() { return AppPaths::homeFile(QStringLiteral("PostalKey.ini")); }
+
+QByteArray postalServiceKey()
+{
+    return IniFile(postalKeyFileName()).readString(QStringLiteral("POSTAL"), QStringLiteral("Key")).trimmed().toLatin1();
+}
+
+void setPostalServiceKey(const QByteArray &key)
+{
+    IniFile ini(postalKeyFileName());
+    ini.writeString(QStringLiteral("POSTAL"), QStringLiteral("Key"), QString::fromLatin1(key));
+}
+
 QByteArray normalizedSha256(const QByteArray &text)
 {
     QByteArray t = text.trimmed().toLower();

@@ -11,6 +11,7 @@
 //   Download=http://download.vantorel.example   ; /upfile/, /help/, /zipcode/
 //   Update=http://update.vantorel.example       ; /update/<program>.inf and /upfile/<program>
 //   Sound=http://download.vantorel.example/sound ; folder of the voice prompts
+//   Postal=https://openapi.epost.go.kr           ; the postal service's road-address look-up
 //   [SHA256]
 //   <file name>=<64 hex digits>                  ; e.g. Brisquel=..., doriri.exe=...
 //
@@ -21,6 +22,13 @@ QString iniFileName();              // home folder + "/Vantorel.ini"
 QString downloadBase();             // without a closing "/"
 QString updateBase();
 QString soundBase();
+QString postalBase();
+
+// The postal service's key, kept apart in "PostalKey.ini" ([POSTAL] Key=...), an owner-only
+// file of the home folder: it is never shown or logged. Empty when none is stored.
+QString postalKeyFileName();
+QByteArray postalServiceKey();
+void setPostalServiceKey(const QByteArray &key);
 
 // The SHA-256 (64 lower-case hex digits) configured for a file name, matched without regard to
 // case; empty when none is configured or the value is not a well-formed digest.

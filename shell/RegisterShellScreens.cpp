@@ -2,6 +2,8 @@
 #include "common/Dialogs.h"
 #include "common/ScreenRegistry.h"
 #include "data/uDm.h"
+#include "masterdata/uFindZipcode.h"
+#include "members/uGoInput.h"
 #include "shell/AutoBackupCheck.h"
 #include "shell/DataCleanup.h"
 #include "shell/uAbout.h"
@@ -61,4 +63,5 @@ void RegisterShellScreens()
     registerMembers("menuClearCustomerJuno", DataCleanup::Members::ClearJuno);
     RegisterScreen(QStringLiteral("MenuTel"), RunTelephoneReformat);
     SetAutoBackupWindow(show<TFrmAutoBackup>);
+    SetZipcodeSearch(FindZipcodeForMember);
 }
