@@ -44,17 +44,17 @@ TFrmZipcode::TFrmZipcode(QWidget *parent) : TMasterListForm(parent)
         Dlg::error(e.message()); // the list stays empty
     }
 
-    MasterListSpec spec;
-    spec.table = DbZipcode;
-    spec.columns = {QStringLiteral("Zipcode"), QStringLiteral("Sido"), QStringLiteral("Gugun"),
+    MasterListDef def;
+    def.table = DbZipcode;
+    def.columns = {QStringLiteral("Zipcode"), QStringLiteral("Sido"), QStringLiteral("Gugun"),
                     QStringLiteral("Dong"), QStringLiteral("Ri"), QStringLiteral("iland"),
                     QStringLiteral("Bunji"), QStringLiteral("abulk")};
-    spec.deleteQuestion = QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?");
-    spec.runEntry = [this](bool) {
+    def.deleteQuestion = QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?");
+    def.runEntry = [this](bool) {
         TFrmZipcodeInput dlg(DbZipcode, this);
         return Dlg::execModal(&dlg) == QDialog::Accepted;
     };
-    setup(QStringLiteral("FrmZipcode"), QStringLiteral("우편번호 "), spec, {}, {});
+    setup(QStringLiteral("FrmZipcode"), QStringLiteral("우편번호 "), def, {}, {});
     btnInput = panel->btnAdd;
     btnEdit = panel->btnEdit;
     btnDelete = panel->btnDelete;

@@ -1,5 +1,5 @@
 #pragma once
-#include "MasterEntry.h"
+#include "masterdata/MasterEntry.h"
 
 class DbEdit;
 class Table;
