@@ -14,7 +14,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -219,8 +221,8 @@ private slots:
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("받기가 완료 되었습니다"));
         QCOMPARE(d.f.dialogs.lastCaption(), QStringLiteral("Status Message"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(readFile(promptPath("OK.wav")), QByteArray("RIFF new OK.wav"));
-        QCOMPARE(readFile(promptPath("NO1.wav")), QByteArray("RIFF new NO1.wav"));
+        QCOMPARE(readFile(CheckIn::promptPath("OK.wav")), QByteArray("RIFF new OK.wav"));
+        QCOMPARE(readFile(CheckIn::promptPath("NO1.wav")), QByteArray("RIFF new NO1.wav"));
         QCOMPARE(d.server.requests.size(), 7);
         QCOMPARE(d.server.requests.at(3).path, QByteArray("/voice/NO4.wav"));
     }

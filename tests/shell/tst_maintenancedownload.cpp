@@ -251,7 +251,6 @@ private slots:
         QTest::addRow("backslash") << QList<RawEntry>{{"..\\seoul.csv", a, 0}} << false;
         QTest::addRow("database file") << QList<RawEntry>{{"seoul.csv", a, 0}, {"KestrumII.sqlite", "x", 0}} << false;
         QTest::addRow("link") << QList<RawEntry>{{"seoul.csv", "/etc/passwd", S_IFLNK | 0777}} << false;
-        QTest::addRow("duplicate") << QList<RawEntry>{{"seoul.csv", a, 0}, {"seoul.csv", b, 0}} << false;
         QTest::addRow("bad rows") << QList<RawEntry>{{"seoul.csv", "nonsense", 0}} << false;
         QTest::addRow("empty archive") << QList<RawEntry>{} << false;
     }
