@@ -1,7 +1,9 @@
 #include "shell/DownloadWindow.h"
+#include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "common/ServerSettings.h"
 #include "shell/MaintenanceDownload.h"
 #include <QCloseEvent>
 #include <QLabel>
@@ -110,6 +112,23 @@ void TDownloadWindow::setBusy(bool busy)
     m_busy = busy;
     if (m_button)
         m_button->setEnabled(!busy);
+}
+
+bool TDownloadWindow::fetchIntoHome(const QString &serverPath, const QString &fileName, bool runnable)
+{
+    const HttpGet::Result r = fetch(ServerSettings::join(ServerSettings::downloadBase(), serverPath),
+                                    AppPaths::homeFile(fileName), MaintenanceDownload::fileOptionsFor(fileName, runnable));
+    if (!r.ok)
+        showFailure(r, MaintenanceDownload::genericFailureText());
+    return r.ok;
+}
+
+QPushButton *TDownloadWindow::addCommandButton(const QString &caption, const QRect &geometry, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent ? parent : this);
+    b->setGeometry(geometry);
+    m_button = b;
+    return b;
 }
 
 void TDownloadWindow::showFailure(const HttpGet::Result &result, const QString &otherText)

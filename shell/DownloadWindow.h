@@ -50,8 +50,11 @@ protected:
     void setBusy(bool busy);
     // The failure box of a download (a redirect or the window's own text).
     void showFailure(const HttpGet::Result &result, const QString &otherText);
+    // Fetches serverPath of the download server into the home folder as fileName; a failure
+    // shows genericFailureText's box. Code that will be run needs its configured digest.
+    bool fetchIntoHome(const QString &serverPath, const QString &fileName, bool runnable);
     // The window's one command button; disabled while a transfer runs.
-    void setCommandButton(QPushButton *button) { m_button = button; }
+    QPushButton *addCommandButton(const QString &caption, const QRect &geometry, QWidget *parent = nullptr);
     void closeEvent(QCloseEvent *e) override;
 
 private:

@@ -1,8 +1,5 @@
 #include "shell/uHelpDown.h"
-#include "common/AppPaths.h"
 #include "common/Dialogs.h"
-#include "common/ServerSettings.h"
-#include "shell/MaintenanceDownload.h"
 #include <QPushButton>
 
 TFrmHelpDown::TFrmHelpDown(QWidget *owner)
@@ -10,21 +7,15 @@ TFrmHelpDown::TFrmHelpDown(QWidget *owner)
                        QStringLiteral("Transfer Complete."), true},
                       owner)
 {
-    btnDown = new QPushButton(QStringLiteral("내려받기"), this);
+    btnDown = addCommandButton(QStringLiteral("내려받기"), QRect(337, 144, 113, 46));
     btnDown->setObjectName(QStringLiteral("btnDown"));
-    btnDown->setGeometry(337, 144, 113, 46);
-    setCommandButton(btnDown);
     connect(btnDown, &QPushButton::clicked, this, &TFrmHelpDown::btnDownClick);
 }
 
 void TFrmHelpDown::btnDownClick()
 {
-    const HttpGet::Result r = fetch(ServerSettings::join(ServerSettings::downloadBase(), QStringLiteral("/help/") + fileName()),
-                                    AppPaths::homeFile(fileName()), MaintenanceDownload::fileOptionsFor(fileName(), false));
-    if (!r.ok) {
-        showFailure(r, MaintenanceDownload::genericFailureText());
+    if (!fetchIntoHome(QStringLiteral("/help/") + fileName(), fileName(), false))
         return;
-    }
     Dlg::messageBox(QStringLiteral("받기가  완료 되었습니다."), QStringLiteral("Status Message"), Dlg::Ok);
     accept();
 }

@@ -12,10 +12,8 @@ TFrmSoundDownload::TFrmSoundDownload(QWidget *owner)
                       owner)
 {
     setFixedSize(492, 361);
-    btnDown = new QPushButton(QStringLiteral("내려받기"), this);
+    btnDown = addCommandButton(QStringLiteral("내려받기"), QRect(337, 144, 113, 46));
     btnDown->setObjectName(QStringLiteral("btnDown"));
-    btnDown->setGeometry(337, 144, 113, 46);
-    setCommandButton(btnDown);
     connect(btnDown, &QPushButton::clicked, this, &TFrmSoundDownload::btnDownClick);
 }
 

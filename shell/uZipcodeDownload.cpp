@@ -38,10 +38,8 @@ TFrmZipcodeDownload::TFrmZipcodeDownload(QWidget *owner)
         cbSido->addItem(p.name);
     cbSido->setCurrentIndex(-1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("전송 받기"), page);
+    BitBtn1 = addCommandButton(QStringLiteral("전송 받기"), QRect(279, 5, 104, 37), page);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(279, 5, 104, 37);
-    setCommandButton(BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmZipcodeDownload::BitBtn1Click);
 
     DebugListBox->setGeometry(16, 108, 452, 356 - 19 - 108 - 44);

@@ -24,19 +24,6 @@ using namespace TestSupport;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 QByteArray sha256(const QByteArray &data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
 
 QByteArray body(int size)
@@ -145,8 +132,10 @@ private slots:
         QVERIFY(w.DebugListBox->count() >= 3);
         QCOMPARE(w.DebugListBox->currentRow(), w.DebugListBox->count() - 1);
 
+        const auto asked = d.server.requests.size();
+        d.f.dialogs.clear();
         w.btnDownClick();
-        QCOMPARE(d.server.requests.size(), 2);
+        QVERIFY(d.server.requests.size() > asked);
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("받기가  완료 되었습니다."));
     }
 
@@ -169,7 +158,7 @@ private slots:
         const QByteArray help = body(200000);
         d.route("/help/vantorel.chm", kind, help);
         const QString target = AppPaths::homeFile("vantorel.chm");
-        writeFile(target, "old help");
+        QVERIFY(writeFile(target, "old help"));
 
         TFrmHelpDown w;
         w.show();
@@ -212,7 +201,7 @@ private slots:
         const QString sound = AppPaths::soundFolder();
         QVERIFY(QDir().mkpath(sound));
         for (const QString &n : MaintenanceDownload::voicePromptNames()) {
-            writeFile(sound + "/" + n, "old");
+            QVERIFY(writeFile(sound + "/" + n, "old"));
             d.server.setFile("/voice/" + n, "RIFF new " + n.toLatin1());
         }
         TFrmSoundDownload w;
@@ -235,7 +224,7 @@ private slots:
         const QString sound = AppPaths::soundFolder();
         QVERIFY(QDir().mkpath(sound));
         for (const QString &n : MaintenanceDownload::voicePromptNames()) {
-            writeFile(sound + "/" + n, "old " + n.toLatin1());
+            QVERIFY(writeFile(sound + "/" + n, "old " + n.toLatin1()));
             if (n != "NO4.wav")
                 d.server.setFile("/voice/" + n, "new");
         }

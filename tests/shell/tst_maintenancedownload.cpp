@@ -13,19 +13,6 @@ using namespace MaintenanceDownload;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 const QByteArray kHeader = "Zipcode,Sido,Gugun,EUBMYUN,RoadCode,RoadName,bdNo,Dong,abulk\n";
 
 // Rows of RoadZipcode as "Zipcode|Sido|RoadName|bdNo|Dong" in zip-code order, NULL as "~".
@@ -138,8 +125,8 @@ private slots:
         if (oldFolder) {
             QVERIFY(QDir().mkpath(sound));
             for (const QString &n : voicePromptNames())
-                writeFile(sound + "/" + n, "old " + n.toLatin1());
-            writeFile(sound + "/extra.wav", "stale");
+                QVERIFY(writeFile(sound + "/" + n, "old " + n.toLatin1()));
+            QVERIFY(writeFile(sound + "/extra.wav", "stale"));
         }
         QStringList asked;
         const HttpGet::Result r = replaceVoicePrompts(sound, temp, [&](const QString &name, const QString &target) {
@@ -262,7 +249,7 @@ private slots:
         QVERIFY(x.start());
         const QString zip = x.f.home.file("seoul.zip");
         if (entries.isEmpty())
-            writeFile(zip, "PK\x05\x06" + QByteArray(18, '\0'));
+            QVERIFY(writeFile(zip, "PK\x05\x06" + QByteArray(18, '\0')));
         else
             QVERIFY(!rawZip(zip, entries).isEmpty());
         const QString temp = x.f.home.file("Temp");
