@@ -124,7 +124,7 @@ private slots:
         if (!ok)
             return;
         QVERIFY(QFileInfo(target).isExecutable());
-        QCOMPARE(readFile(target), program);
+        QCOMPARE(fileBytes(target), program);
         const auto &req = d.server.requests.first();
         QCOMPARE(req.headers.value("content-type"), QByteArray("text/html"));
         QCOMPARE(req.headers.value("accept"), QByteArray("text/html, */*"));
@@ -158,12 +158,12 @@ private slots:
         const QByteArray help = body(200000);
         d.route("/help/vantorel.chm", kind, help);
         const QString target = AppPaths::homeFile("vantorel.chm");
-        QVERIFY(writeFile(target, "old help"));
+        QVERIFY(putFile(target, "old help"));
 
         TFrmHelpDown w;
         w.show();
         w.btnDownClick();
-        QCOMPARE(readFile(target), ok ? help : QByteArray("old help"));
+        QCOMPARE(fileBytes(target), ok ? help : QByteArray("old help"));
         QCOMPARE(w.result() == QDialog::Accepted, ok);
         QCOMPARE(d.f.dialogs.lastText(), ok ? QStringLiteral("받기가  완료 되었습니다.") : kGeneric);
         QCOMPARE(w.StatusText->text(), QStringLiteral("Transfer Complete."));
@@ -201,7 +201,7 @@ private slots:
         const QString sound = AppPaths::soundFolder();
         QVERIFY(QDir().mkpath(sound));
         for (const QString &n : MaintenanceDownload::voicePromptNames()) {
-            QVERIFY(writeFile(sound + "/" + n, "old"));
+            QVERIFY(putFile(sound + "/" + n, "old"));
             d.server.setFile("/voice/" + n, "RIFF new " + n.toLatin1());
         }
         TFrmSoundDownload w;
@@ -210,8 +210,8 @@ private slots:
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("받기가 완료 되었습니다"));
         QCOMPARE(d.f.dialogs.lastCaption(), QStringLiteral("Status Message"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(readFile(CheckIn::promptPath("OK.wav")), QByteArray("RIFF new OK.wav"));
-        QCOMPARE(readFile(CheckIn::promptPath("NO1.wav")), QByteArray("RIFF new NO1.wav"));
+        QCOMPARE(fileBytes(CheckIn::promptPath("OK.wav")), QByteArray("RIFF new OK.wav"));
+        QCOMPARE(fileBytes(CheckIn::promptPath("NO1.wav")), QByteArray("RIFF new NO1.wav"));
         QCOMPARE(d.server.requests.size(), 7);
         QCOMPARE(d.server.requests.at(3).path, QByteArray("/voice/NO4.wav"));
     }
@@ -224,7 +224,7 @@ private slots:
         const QString sound = AppPaths::soundFolder();
         QVERIFY(QDir().mkpath(sound));
         for (const QString &n : MaintenanceDownload::voicePromptNames()) {
-            QVERIFY(writeFile(sound + "/" + n, "old " + n.toLatin1()));
+            QVERIFY(putFile(sound + "/" + n, "old " + n.toLatin1()));
             if (n != "NO4.wav")
                 d.server.setFile("/voice/" + n, "new");
         }
@@ -236,7 +236,7 @@ private slots:
         QVERIFY(w.btnDown->isEnabled());
         QCOMPARE(d.server.requests.size(), 4);
         for (const QString &n : MaintenanceDownload::voicePromptNames())
-            QCOMPARE(readFile(sound + "/" + n), "old " + n.toLatin1());
+            QCOMPARE(fileBytes(sound + "/" + n), "old " + n.toLatin1());
     }
 
     void zipcodeNeedsAProvince()
@@ -260,7 +260,7 @@ private slots:
         d.f.insert("RoadZipcode", {{"Zipcode", "48000"}, {"Sido", "부산광역시"}});
         QTemporaryDir tmp;
         const QString zip = rawZip(tmp.filePath("seoul.zip"), {{"seoul.csv", seoulCsv().toUtf8(), 0}});
-        d.server.setFile("/zipcode/seoul.zip", readFile(zip));
+        d.server.setFile("/zipcode/seoul.zip", fileBytes(zip));
 
         TFrmZipcodeDownload w;
         w.show();
@@ -305,9 +305,9 @@ private slots:
         QTemporaryDir tmp;
         QByteArray archive = "not a zip";
         if (kind == "hostile")
-            archive = readFile(rawZip(tmp.filePath("a.zip"), {{"../../KestrumII.sqlite", "x", 0}}));
+            archive = fileBytes(rawZip(tmp.filePath("a.zip"), {{"../../KestrumII.sqlite", "x", 0}}));
         if (kind == "wrong")
-            archive = readFile(rawZip(tmp.filePath("a.zip"), {{"busan.csv", seoulCsv().toUtf8(), 0}}));
+            archive = fileBytes(rawZip(tmp.filePath("a.zip"), {{"busan.csv", seoulCsv().toUtf8(), 0}}));
         d.route("/zipcode/busan.zip", (kind == "hostile" || kind == "garbage" || kind == "wrong") ? "ok" : kind, archive);
 
         TFrmZipcodeDownload w;

@@ -42,7 +42,7 @@ struct ImportFixture
     QString csv(const QString &name, const QByteArray &data)
     {
         const QString path = f.home.file(name);
-        writeFile(path, data);
+        putFile(path, data);
         return path;
     }
     QStringList before() const
@@ -125,8 +125,8 @@ private slots:
         if (oldFolder) {
             QVERIFY(QDir().mkpath(sound));
             for (const QString &n : voicePromptNames())
-                QVERIFY(writeFile(sound + "/" + n, "old " + n.toLatin1()));
-            QVERIFY(writeFile(sound + "/extra.wav", "stale"));
+                QVERIFY(putFile(sound + "/" + n, "old " + n.toLatin1()));
+            QVERIFY(putFile(sound + "/extra.wav", "stale"));
         }
         QStringList asked;
         const HttpGet::Result r = replaceVoicePrompts(sound, temp, [&](const QString &name, const QString &target) {
@@ -136,7 +136,7 @@ private slots:
                 one.errorText = QStringLiteral("HTTP/1.1 404 Not Found");
                 return one;
             }
-            writeFile(target, "new " + name.toLatin1());
+            putFile(target, "new " + name.toLatin1());
             one.ok = true;
             return one;
         });
@@ -147,11 +147,11 @@ private slots:
         if (failAt.isEmpty()) {
             QCOMPARE(QDir(sound).entryList(QDir::Files, QDir::Name), names);
             for (const QString &n : names)
-                QCOMPARE(readFile(sound + "/" + n), "new " + n.toLatin1());
+                QCOMPARE(fileBytes(sound + "/" + n), "new " + n.toLatin1());
         } else if (oldFolder) {
             for (const QString &n : names)
-                QCOMPARE(readFile(sound + "/" + n), "old " + n.toLatin1());
-            QCOMPARE(readFile(sound + "/extra.wav"), QByteArray("stale"));
+                QCOMPARE(fileBytes(sound + "/" + n), "old " + n.toLatin1());
+            QCOMPARE(fileBytes(sound + "/extra.wav"), QByteArray("stale"));
         }
         // Nothing is left behind: no staging folder, no moved-aside old folder.
         QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(x.start());
         const QString zip = x.f.home.file("seoul.zip");
         if (entries.isEmpty())
-            QVERIFY(writeFile(zip, "PK\x05\x06" + QByteArray(18, '\0')));
+            QVERIFY(putFile(zip, "PK\x05\x06" + QByteArray(18, '\0')));
         else
             QVERIFY(!rawZip(zip, entries).isEmpty());
         const QString temp = x.f.home.file("Temp");

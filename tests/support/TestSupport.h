@@ -133,8 +133,8 @@ private:
 };
 
 // A file's bytes, or "<missing>" when it cannot be read; and a file written with these bytes.
-QByteArray readFile(const QString &path);
-bool writeFile(const QString &path, const QByteArray &data);
+QByteArray fileBytes(const QString &path);
+bool putFile(const QString &path, const QByteArray &data);
 
 // SHA-256 of a file's bytes (empty when it cannot be read): proves a file untouched.
 QByteArray fileDigest(const QString &path);
