@@ -11,11 +11,15 @@
 #include "shell/uBackup.h"
 #include "shell/uDataCleanup.h"
 #include "shell/uDataRebuild.h"
+#include "shell/uDownload.h"
+#include "shell/uHelpDown.h"
 #include "shell/uMain.h"
 #include "shell/uRestore.h"
 #include "shell/uSetup.h"
+#include "shell/uSoundDownload.h"
 #include "shell/uUser.h"
 #include "shell/uUserList.h"
+#include "shell/uZipcodeDownload.h"
 
 namespace {
 
@@ -62,6 +66,10 @@ void RegisterShellScreens()
     registerMembers("menuClearCustomerPay", DataCleanup::Members::ClearSales);
     registerMembers("menuClearCustomerJuno", DataCleanup::Members::ClearJuno);
     RegisterScreen(QStringLiteral("MenuTel"), RunTelephoneReformat);
+    RegisterScreen(QStringLiteral("menuUtilDown"), show<TFrmDownload, false>);
+    RegisterScreen(QStringLiteral("menuHelpDown"), show<TFrmHelpDown, false>);
+    RegisterScreen(QStringLiteral("menuSoundDownload"), show<TFrmSoundDownload, false>);
+    RegisterScreen(QStringLiteral("menuZipcodeDown"), show<TFrmZipcodeDownload>);
     SetAutoBackupWindow(show<TFrmAutoBackup>);
     SetZipcodeSearch(FindZipcodeForMember);
 }

@@ -407,7 +407,7 @@ void TFrmMain::ShowHelpFile()
     }
     if (Dlg::messageDlg(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?"), Dlg::Type::Confirmation,
                         Dlg::Yes | Dlg::No) == Dlg::mrYes) {
-        // The help download window (TFrmHelpDown) is not part of this build yet.
+        OpenScreen(QStringLiteral("menuHelpDown"), this);
     }
 }
 
@@ -425,7 +425,7 @@ void TFrmMain::RunUpdateUtility()
     }
     if (Dlg::messageDlg(QStringLiteral("업데이트 유틸리티가 없습니다.\r\r유틸리티를 다운로드 할까요?"),
                         Dlg::Type::Information, Dlg::Yes | Dlg::No) == Dlg::mrYes) {
-        // The utility download window (TFrmDownload) is not part of this build yet.
+        OpenScreen(QStringLiteral("menuUtilDown"), this);
     }
 }
 
@@ -482,5 +482,10 @@ void TFrmMain::menuClearCustomerJunoClick() { OpenScreen(QStringLiteral("menuCle
 void TFrmMain::MenuTelClick() { OpenScreen(QStringLiteral("MenuTel"), this); }
 void TFrmMain::menuAboutClick() { OpenScreen(QStringLiteral("menuAbout"), this); }
 void TFrmMain::menuUtilDownClick() { OpenScreen(QStringLiteral("menuUtilDown"), this); }
-void TFrmMain::menuZipcodeDownClick() { OpenScreen(QStringLiteral("menuZipcodeDown"), this); }
+void TFrmMain::menuZipcodeDownClick()
+{
+    OpenScreen(QStringLiteral("menuZipcodeDown"), this);
+    if (!LoggedIn)
+        close();
+}
 void TFrmMain::menuSoundDownloadClick() { OpenScreen(QStringLiteral("menuSoundDownload"), this); }

@@ -426,6 +426,22 @@ private slots:
         QCOMPARE(m.f.dialogs.shown.size(), 1);
     }
 
+    // Yes on the question about a missing help file or utility opens its download window.
+    void missingFilesOfferTheirDownloadWindows()
+    {
+        MainFixture m;
+        QVERIFY(m.start());
+        TestSupport::ModalScript script;
+        script.on("TFrmHelpDown", [](QDialog *) { return int(QDialog::Rejected); });
+        script.on("TFrmDownload", [](QDialog *) { return int(QDialog::Rejected); });
+        m.f.dialogs.answer(Dlg::mrYes);
+        m.main->menuItem("menuHelp")->trigger();
+        m.f.dialogs.answer(Dlg::mrYes);
+        m.main->menuItem("menuUpdate")->trigger();
+        QCOMPARE(script.opened, QStringList({"FrmHelpDown", "FrmDownload"}));
+        QVERIFY(LoggedIn);
+    }
+
     void menuOpensItsScreensOwnedByTheWindow_data()
     {
         QTest::addColumn<QString>("item");
@@ -436,6 +452,9 @@ private slots:
         QTest::addRow("관리자 등록") << "menuManager" << "TFrmUserList";
         QTest::addRow("자료 정리") << "menuDataRebuild" << "TFrmDataRebuild";
         QTest::addRow("금년생일 정리") << "menuEventDay" << "TFrmBirthDayCalcu";
+        QTest::addRow("유틸리티 다운로드") << "menuUtilDown" << "TFrmDownload";
+        QTest::addRow("우편번호 다운로드") << "menuZipcodeDown" << "TFrmZipcodeDownload";
+        QTest::addRow("음성 파일 다운로드") << "menuSoundDownload" << "TFrmSoundDownload";
     }
     void menuOpensItsScreensOwnedByTheWindow()
     {

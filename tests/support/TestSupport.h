@@ -132,6 +132,10 @@ private:
     bool m_immutable = false;
 };
 
+// A file's bytes, or "<missing>" when it cannot be read; and a file written with these bytes.
+QByteArray fileBytes(const QString &path);
+bool putFile(const QString &path, const QByteArray &data);
+
 // SHA-256 of a file's bytes (empty when it cannot be read): proves a file untouched.
 QByteArray fileDigest(const QString &path);
 

@@ -1,0 +1,75 @@
+#include "shell/uZipcodeDownload.h"
+#include "common/AppPaths.h"
+#include "common/CommonUtils.h"
+#include "common/Dialogs.h"
+#include "common/ServerSettings.h"
+#include "data/uDm.h"
+#include "shell/MaintenanceDownload.h"
+#include "shell/RoadZipcodeImport.h"
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+TFrmZipcodeDownload::TFrmZipcodeDownload(QWidget *owner)
+    : TDownloadWindow({QStringLiteral("FrmZipcodeDownload"), QStringLiteral("우편번호 다운로드"), QSize(484, 356),
+                       QStringLiteral("내려받기 완료."), false},
+                      owner)
+{
+    setFixedSize(484, 356);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setGeometry(16, 12, 452, 84);
+    auto *page = new QWidget;
+    PageControl->addTab(page, QStringLiteral("도로명 주소 우편번호"));
+
+    auto *label = new QLabel(QStringLiteral("시도선택"), page);
+    label->setGeometry(8, 14, 60, 16);
+    cbSido = new QComboBox(page);
+    cbSido->setObjectName(QStringLiteral("cbSido"));
+    cbSido->setGeometry(72, 10, 190, 24);
+    cbSido->setStyleSheet(QStringLiteral("QComboBox { background-color: #C0FFC0; }"));
+    cbSido->setMaxVisibleItems(18);
+    for (const auto &p : MaintenanceDownload::provinces())
+        cbSido->addItem(p.name);
+    cbSido->setCurrentIndex(-1);
+
+    BitBtn1 = addCommandButton(QStringLiteral("전송 받기"), QRect(279, 5, 104, 37), page);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmZipcodeDownload::BitBtn1Click);
+
+    DebugListBox->setGeometry(16, 108, 452, 356 - 19 - 108 - 44);
+}
+
+void TFrmZipcodeDownload::BitBtn1Click()
+{
+    const int index = cbSido->currentIndex();
+    if (index < 0 || index >= MaintenanceDownload::provinces().size()) {
+        Dlg::messageDlg(QStringLiteral("다운로드할 시도를 선택하세요."), Dlg::Type::Error, Dlg::Ok);
+        return;
+    }
+    const MaintenanceDownload::Province &province = MaintenanceDownload::provinces().at(index);
+    const QString archive = AppPaths::homeFile(province.archive);
+    const HttpGet::Result r = fetch(ServerSettings::join(ServerSettings::downloadBase(), QStringLiteral("/zipcode/") + province.archive),
+                                    archive, MaintenanceDownload::fileOptionsFor(province.archive, false));
+    if (!r.ok) {
+        showFailure(r, MaintenanceDownload::zipcodeFailureText(province.archive));
+        return;
+    }
+
+    setBusy(true);
+    const RoadZipcodeImport::Result imported =
+        RoadZipcodeImport::importArchive(Dm->Database, archive, GetTempFolder(), province.sidoNames);
+    setBusy(false);
+    if (!imported.ok) {
+        Dlg::messageDlg(QStringLiteral("압축을 풀는 과정에서 오류가 발생 하였습니다."), Dlg::Type::Error, Dlg::Ok);
+        return;
+    }
+    Dlg::messageBox(QStringLiteral("받기가 완료 되었습니다.프로그램을 다시 실행하세요"), QStringLiteral("Status Message"), Dlg::Ok);
+    QFile::remove(archive);
+    accept();
+}
