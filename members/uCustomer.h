@@ -172,6 +172,14 @@ private:
     QWidget *buildDetailPanel();
     QWidget *buildBottomPanel();
     QWidget *buildLockerTab(bool man);
+    // The two locker boards share their work; man picks the set.
+    void watchLockerTab(QWidget *tab, bool man);
+    void sizeLockerBoard(QTableWidget *grid);
+    void showLockerPage(bool man, int page);
+    void createLockers(bool man);
+    void resetLockers(bool man);
+    void turnLockerPage(bool man, int step); // 0: first page, -1 back, 1 on
+    void lockerCellDblClick(bool man);
     void FormClose();
     void showPhoto();
     void setVisitGridWidth(int w);

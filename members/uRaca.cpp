@@ -1,0 +1,182 @@
+#include "members/uRaca.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/FormatFloat.h"
+#include "common/KorFont.h"
+#include "common/Money.h"
+#include "data/DbError.h"
+#include "data/uDm.h"
+#include "masterdata/DateEdit.h"
+#include "masterdata/EntryKeys.h"
+#include "masterdata/EntryLayout.h"
+#include "members/LockerRental.h"
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFrmRaca::TFrmRaca(bool man, Mode mode, QWidget *owner)
+    : QDialog(owner), m_man(man), m_mode(mode), m_lockers(man ? Dm->DbRaca : Dm->DbRaca1), m_keys(new EntryKeys(this))
+{
+    setObjectName(QStringLiteral("FrmRaca"));
+    setWindowTitle(man ? QStringLiteral("라카") : QStringLiteral("여성라카"));
+    setFont(KorFont::font(QStringLiteral("굴림"), 9));
+    buildLayout();
+    edtRacaNo->setText(m_lockers->fieldByName(QStringLiteral("RacaNo")).asString());
+    if (mode == Mode::InUse) {
+        edtGono->setText(m_lockers->fieldByName(QStringLiteral("Gono")).asString());
+        edtName->setText(m_lockers->fieldByName(QStringLiteral("Name")).asString());
+        sDate->setText(m_lockers->fieldByName(QStringLiteral("sDate")).asString());
+        eDate->setText(m_lockers->fieldByName(QStringLiteral("eDate")).asString());
+        edtPay->setText(FormatFloat(QStringLiteral("#,##0"), m_lockers->fieldByName(QStringLiteral("Pay")).asFloat()));
+        edtPrePay->setText(FormatFloat(QStringLiteral("#,##0"), m_lockers->fieldByName(QStringLiteral("prePay")).asFloat()));
+        // What was paid is what was logged: a deposit typed in now could be refunded unpaid.
+        edtPay->setReadOnly(true);
+        edtPrePay->setReadOnly(true);
+    }
+}
+
+void TFrmRaca::buildLayout()
+{
+    // Created in tab order.
+    edtRacaNo = new QLineEdit(this);
+    edtGono = new QLineEdit(this);
+    edtName = new QLineEdit(this);
+    sDate = new TDateEdit(this);
+    eDate = new TDateEdit(this);
+    edtPay = new QLineEdit(QStringLiteral("0"), this);
+    edtPrePay = new QLineEdit(QStringLiteral("0"), this);
+    const bool rent = m_mode == Mode::Rent;
+    btnOk = new QPushButton(rent ? QStringLiteral("부여") : QStringLiteral("회수"), this);
+    btnCancel = new QPushButton(rent ? QStringLiteral("취소") : QStringLiteral("변경"), this);
+    const std::pair<QWidget *, const char *> names[] = {
+        {edtRacaNo, "edtRacaNo"}, {edtGono, "edtGono"}, {edtName, "edtName"}, {sDate, "sDate"}, {eDate, "eDate"},
+        {edtPay, "edtPay"}, {edtPrePay, "edtPrePay"}, {btnOk, "btnOk"}, {btnCancel, "btnCancel"}};
+    for (const auto &[w, name] : names)
+        w->setObjectName(QLatin1String(name));
+    for (QLineEdit *e : {edtRacaNo, edtGono, edtName}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("라카번호"), edtRacaNo);
+    form->addRow(QStringLiteral("회원번호"), edtGono);
+    form->addRow(QStringLiteral("회원성명"), edtName);
+    form->addRow(QStringLiteral("대여시작"), sDate);
+    form->addRow(QStringLiteral("대여만료"), eDate);
+    form->addRow(QStringLiteral("대여료"), edtPay);
+    form->addRow(QStringLiteral("보증금"), edtPrePay);
+    LayOutEntryDialog(this, form, btnOk, btnCancel);
+    for (QWidget *w : {static_cast<QWidget *>(sDate), static_cast<QWidget *>(eDate), static_cast<QWidget *>(edtPay),
+                       static_cast<QWidget *>(edtPrePay)})
+        m_keys->add(w, EntryKeys::All);
+    btnOk->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, &TFrmRaca::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmRaca::btnCancelClick);
+    if (m_man)
+        resize(297, 240);
+    else
+        resize(301, 245);
+}
+
+void TFrmRaca::setRentalFor(const QString &gono, const QString &name, const QString &startDate, const QString &endDate)
+{
+    edtGono->setText(gono);
+    edtName->setText(name);
+    sDate->setText(startDate);
+    eDate->setText(endDate);
+}
+
+bool TFrmRaca::datesTyped(QDate &start, QDate &end)
+{
+    start = Dates::parse(sDate->text());
+    end = Dates::parse(eDate->text());
+    // An empty end date would make every check-in warn of an expired locker.
+    for (auto [box, date, label] : {std::tuple{sDate, start, "대여시작일"}, std::tuple{eDate, end, "대여만료일"}}) {
+        if (!date.isValid()) {
+            Dlg::showMessage(QString::fromUtf8(label) + QStringLiteral("을 정확히 입력하세요"));
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TFrmRaca::amountTyped(QLineEdit *box, const QString &label, double &amount)
+{
+    const auto v = Money::parse(box->text());
+    if (!v) {
+        Dlg::showMessage(Money::notANumberMessage(box->text(), label));
+        box->setFocus();
+        return false;
+    }
+    amount = *v;
+    return true;
+}
+
+QString TFrmRaca::logDate(TDateEdit *box, const char *field) const
+{
+    const QDate d = Dates::parse(box->text());
+    return d.isValid() ? Dates::toText(d) : m_lockers->fieldByName(QLatin1String(field)).asString();
+}
+
+void TFrmRaca::btnOkClick()
+{
+    try {
+        if (m_mode == Mode::Rent)
+            rent();
+        else
+            takeBack();
+    } catch (const DbError &e) {
+        Dlg::error(e.message()); // nothing was written; the dialog stays for another try
+    }
+}
+
+void TFrmRaca::btnCancelClick()
+{
+    if (m_mode == Mode::Rent) {
+        reject();
+        return;
+    }
+    try {
+        changeDates();
+    } catch (const DbError &e) {
+        Dlg::error(e.message());
+    }
+}
+
+void TFrmRaca::rent()
+{
+    Lockers::Rental r;
+    if (!datesTyped(r.sDate, r.eDate) || !amountTyped(edtPay, QStringLiteral("대여료"), r.pay)
+        || !amountTyped(edtPrePay, QStringLiteral("보증금"), r.prePay))
+        return;
+    r.gono = edtGono->text();
+    r.name = edtName->text();
+    Lockers::RentLocker(*m_lockers, *Dm->DbGomast, *Dm->DbRacaUsed, r, Clock::currentDateTime());
+    accept();
+}
+
+void TFrmRaca::takeBack()
+{
+    if (!Lockers::LockerMemberExists(*m_lockers, *Dm->DbGomast)
+        && Dlg::messageDlg(QStringLiteral("고객을 찾을 수 없습니다.\r\n라카를 회수할까요?"), Dlg::Type::Warning,
+                           Dlg::Yes | Dlg::No)
+               != Dlg::mrYes) {
+        reject();
+        return;
+    }
+    Lockers::TakeBackLocker(*m_lockers, *Dm->DbGomast, *Dm->DbRacaUsed, logDate(sDate, "sDate"), logDate(eDate, "eDate"),
+                            Clock::currentDateTime());
+    accept();
+}
+
+void TFrmRaca::changeDates()
+{
+    QDate start, end;
+    if (!datesTyped(start, end))
+        return;
+    Lockers::ChangeLockerDates(*m_lockers, start, end);
+    accept();
+}

@@ -1,0 +1,292 @@
+// The locker tabs of the member screen as the desk uses them: creating and paging a board,
+// renting and taking back a locker through its dialog, the refusals, reset and "라카 번호 삭제".
+#include "DataFixture.h"
+#include "common/AppState.h"
+#include "masterdata/DateEdit.h"
+#include "members/LockerBoard.h"
+#include "members/uCustomer.h"
+#include "members/uRaca.h"
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using TestSupport::retype;
+
+namespace {
+
+int count(const QString &sql) { return Dm->Database.scalar(sql).toInt(); }
+
+QString cell(QTableWidget *g, int row, int column)
+{
+    QTableWidgetItem *item = g->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void standOnMember(const QString &gono)
+{
+    Dm->DbGomast->setIndexName("IGono");
+    QVERIFY(Dm->DbGomast->findKey({gono}));
+}
+
+void doubleClick(TFrmCustomer &s, QTableWidget *g, int row, int column)
+{
+    g->setCurrentCell(row, column);
+    g == s.ManGrid ? s.ManGridDblClick() : s.WomanGridDblClick();
+}
+
+void addMembers(DataFixture &f)
+{
+    f.insert("Gomast", {{"Gono", "00001"}, {"Name", "홍길동"}, {"Sex", "남"}, {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"}});
+    f.insert("Gomast", {{"Gono", "00002"}, {"Name", "김영희"}, {"Sex", "여"}});
+    for (Table *t : Dm->tables())
+        t->refresh();
+}
+
+} // namespace
+
+class TestLockerScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { LoginUserLevel = QStringLiteral("제한없음"); }
+
+    // What a new user tries first: create, page, rent the 7th locker, take it back, and a woman
+    // on the men's board.
+    void rentAndTakeBackFromTheBoard()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers(f);
+        TFrmCustomer s;
+        s.ApplyRights();
+        QVERIFY(s.btnCreateLockerMan->isEnabled());
+        s.btnCreateLockerMan->click();
+        QVERIFY(!s.btnCreateLockerMan->isEnabled());
+        QVERIFY(s.btnInitLockerMan->isEnabled());
+        QCOMPARE(cell(s.ManGrid, 0, 0), QString("0001"));
+        QCOMPARE(cell(s.ManGrid, 26, 9), QString("0270"));
+        for (int i = 0; i < 5; ++i)
+            s.btnViewRightMan->click();
+        QCOMPARE(cell(s.ManGrid, 26, 9), QString("1620"));
+        s.btnViewRightMan->click();
+        QCOMPARE(s.DspManRacaCnt, 5);
+        s.btnViewLeftMan->click();
+        QCOMPARE(cell(s.ManGrid, 0, 0), QString("1081"));
+        s.btnViewLockerMan->click();
+        QCOMPARE(s.DspManRacaCnt, 0);
+
+        standOnMember("00001");
+        TestSupport::ModalScript rent;
+        rent.on("FrmRaca", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmRaca *>(d);
+            [&] {
+                QCOMPARE(dlg->windowTitle(), QString("라카"));
+                QCOMPARE(dlg->btnOk->text(), QString("부여"));
+                QCOMPARE(dlg->btnCancel->text(), QString("취소"));
+                QCOMPARE(dlg->edtRacaNo->text(), QString("7"));
+                QCOMPARE(dlg->edtGono->text(), QString("00001"));
+                QCOMPARE(dlg->sDate->text(), QString("2026-12-01"));
+                QCOMPARE(dlg->eDate->text(), QString("2027-02-28"));
+            }();
+            retype(dlg->edtPay, "30000");
+            retype(dlg->edtPrePay, "10,000");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        doubleClick(s, s.ManGrid, 0, 6);
+        QCOMPARE(rent.opened.size(), 1);
+        QCOMPARE(cell(s.ManGrid, 0, 6), QString("0007 홍길동"));
+        QCOMPARE(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").toString(), QString("7"));
+        QCOMPARE(Dm->Database.rows("SELECT Gubun, RacaNo, Pay, prePay FROM RacaUsed"),
+                 (std::vector<QVariantList>{{"판매", 7, 30000.0, 10000.0}}));
+
+        // A second locker for the same man is refused.
+        f.dialogs.clear();
+        doubleClick(s, s.ManGrid, 0, 7);
+        QCOMPARE(f.dialogs.lastText(), QString(Lockers::kSecondLockerText));
+        QCOMPARE(rent.opened.size(), 1);
+
+        // A woman on a free men's locker: the message, nothing else.
+        standOnMember("00002");
+        f.dialogs.clear();
+        doubleClick(s, s.ManGrid, 0, 8);
+        QCOMPARE(f.dialogs.lastText(), QString("남성 회원이 아닙니다.\r\r회원의 성별을 확인 하세요"));
+        QCOMPARE(rent.opened.size(), 1);
+        QVERIFY(rent.unexpected.isEmpty());
+
+        // Taken back while another member is shown: the member cursor ends on the locker's member.
+        TestSupport::ModalScript takeBack;
+        takeBack.on("FrmRaca", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmRaca *>(d);
+            [&] {
+                QCOMPARE(dlg->btnOk->text(), QString("회수"));
+                QCOMPARE(dlg->btnCancel->text(), QString("변경"));
+                QCOMPARE(dlg->edtPrePay->text(), QString("10,000"));
+                QVERIFY(dlg->edtPay->isReadOnly());
+                QVERIFY(dlg->edtPrePay->isReadOnly());
+            }();
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        doubleClick(s, s.ManGrid, 0, 6);
+        QCOMPARE(cell(s.ManGrid, 0, 6), QString("0007"));
+        QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QString("00001"));
+        QCOMPARE(Dm->Database.rows("SELECT Gubun, Pay, prePay FROM RacaUsed WHERE Gubun = '환불'"),
+                 (std::vector<QVariantList>{{"환불", 0.0, -10000.0}}));
+        QCOMPARE(takeBack.opened.size(), 1);
+    }
+
+    // The rental's dates must be real dates; cancelling and closing leave the locker free.
+    void rentalNeedsDatesAndCancelKeepsItFree()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers(f);
+        Dm->Database.exec("UPDATE Gomast SET EndDate = NULL WHERE Gono = '00001'");
+        Dm->DbGomast->refresh();
+        TestSupport::ModalScript modal;
+        TFrmCustomer s;
+        s.btnCreateLockerMan->click();
+        standOnMember("00001");
+        modal.on("FrmRaca", [&f](QDialog *d) {
+            auto *dlg = static_cast<TFrmRaca *>(d);
+            retype(dlg->edtPrePay, "10000");
+            dlg->btnOk->click(); // no end date
+            retype(dlg->eDate, "2027-02-30");
+            dlg->btnOk->click(); // no such day
+            [&] {
+                QCOMPARE(f.dialogs.texts().size(), 2);
+                QCOMPARE(dlg->result(), int(QDialog::Rejected));
+            }();
+            dlg->btnCancel->click();
+            return dlg->result();
+        });
+        doubleClick(s, s.ManGrid, 0, 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 0);
+        QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
+
+        // Closed by its title bar: the same.
+        TestSupport::ModalScript closed;
+        closed.on("FrmRaca", [](QDialog *d) { d->reject(); return d->result(); });
+        doubleClick(s, s.ManGrid, 0, 0);
+        QCOMPARE(closed.opened.size(), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
+        QCOMPARE(cell(s.ManGrid, 0, 0), QString("0001"));
+    }
+
+    // "변경" saves the dates only; a locker whose member is gone is taken back on Yes, kept on No.
+    void changeAndMissingMember_data()
+    {
+        QTest::addColumn<QString>("gono");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("free");
+        QTest::addColumn<QString>("eDate");
+        QTest::addRow("change dates") << "00002" << "btnCancel" << 0 << false << "2027-06-30";
+        QTest::addRow("member gone, Yes") << "09999" << "btnOk" << int(Dlg::mrYes) << true << QString();
+        QTest::addRow("member gone, No") << "09999" << "btnOk" << int(Dlg::mrNo) << false << "2027-01-31";
+    }
+    void changeAndMissingMember()
+    {
+        QFETCH(QString, gono);
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QFETCH(bool, free);
+        QFETCH(QString, eDate);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers(f);
+        f.insert("Raca1", {{"RacaNo", 1}, {"Status", 0}});
+        f.insert("Raca1", {{"RacaNo", 2}, {"Status", 1}, {"Gono", gono}, {"Name", "김영희"}, {"sDate", "2027-01-01"},
+                           {"eDate", "2027-01-31"}, {"Pay", 30000}, {"prePay", 10000}});
+        Dm->DbRaca1->refresh();
+        if (answer)
+            f.dialogs.answer(answer);
+        TestSupport::ModalScript modal;
+        modal.on("FrmRaca", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmRaca *>(d);
+            [&] { QCOMPARE(dlg->windowTitle(), QString("여성라카")); }();
+            retype(dlg->eDate, "2027-06-30");
+            dlg->findChild<QPushButton *>(button)->click();
+            return dlg->result();
+        });
+        TFrmCustomer s;
+        s.ShowWomanLockers(0);
+        doubleClick(s, s.WomanGrid, 0, 1);
+        if (answer)
+            QCOMPARE(f.dialogs.shown.first().req.text, QString("고객을 찾을 수 없습니다.\r\n라카를 회수할까요?"));
+        QCOMPARE(Dm->Database.rows("SELECT Status, eDate, prePay FROM Raca1 WHERE RacaNo = 2").front(),
+                 (QVariantList{free ? 0 : 1, eDate.isEmpty() ? QVariant() : QVariant(eDate), free ? 0.0 : 10000.0}));
+        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 0);
+        QCOMPARE(cell(s.WomanGrid, 0, 1), free ? QString("0002") : QString("0002 김영희"));
+    }
+
+    void resetAsksFirst()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers(f);
+        TFrmCustomer s;
+        s.btnCreateLockerMan->click();
+        Dm->Database.exec("UPDATE Gomast SET RacaNo = '3' WHERE Gono = '00001'");
+        s.btnViewRightMan->click();
+        f.dialogs.answer(Dlg::mrNo);
+        s.btnInitLockerMan->click();
+        QCOMPARE(f.dialogs.lastText(), QString("남성 라카의 모든 자료가 삭제됩니다.\r\r삭제 할까요?"));
+        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), Lockers::kCount);
+        QCOMPARE(s.DspManRacaCnt, 0);
+        QCOMPARE(cell(s.ManGrid, 0, 0), QString("0001"));
+        f.dialogs.answer(Dlg::mrYes);
+        s.btnInitLockerMan->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), 0);
+        QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
+        QCOMPARE(cell(s.ManGrid, 0, 0), QString());
+        QVERIFY(s.btnCreateLockerMan->isEnabled());
+        QVERIFY(!s.btnViewRightMan->isEnabled());
+        f.dialogs.clear();
+        doubleClick(s, s.ManGrid, 0, 0);
+        QCOMPARE(f.dialogs.lastText(), QString("남성 라카가 생성되지 않았습니다.\r\r남성 라카를 생성하세요"));
+    }
+
+    void clearingAHeldNumberIsRefused()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers(f);
+        f.insert("Raca", {{"RacaNo", 3}, {"Status", 1}, {"Gono", "00001"}});
+        Dm->Database.exec("UPDATE Gomast SET RacaNo = '3' WHERE Gono = '00001'");
+        for (Table *t : Dm->tables())
+            t->refresh();
+        TFrmCustomer s;
+        standOnMember("00001");
+        s.MenuLockDelete->trigger();
+        QCOMPARE(f.dialogs.lastText(), QString("선택한 회원의 라카번호는 삭제할 수 없습니다.\r\r라카정보에서 회수하세요."));
+        QCOMPARE(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").toString(), QString("3"));
+    }
+
+    void boardFollowsThePageSize()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        TestSupport::ModalScript modal;
+        modal.on("FrmGoFind", [](QDialog *) { return QDialog::Rejected; });
+        TFrmCustomer s;
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        for (QSize size : {QSize(1012, 739), QSize(1300, 900)}) {
+            s.showNormal();
+            s.resize(size);
+            s.pgClient->setCurrentWidget(s.tabManLocker);
+            QCoreApplication::processEvents();
+            QCOMPARE(s.ManGrid->horizontalHeader()->defaultSectionSize(), (s.pgClient->width() - 4) / 10);
+            QCOMPARE(s.ManGrid->verticalHeader()->defaultSectionSize(), (s.pgClient->height() - 50) / 27);
+        }
+    }
+};
+
+QTEST_MAIN(TestLockerScreen)
+#include "tst_lockerscreen.moc"
