@@ -56,6 +56,7 @@ public:
 
     void close() override
     {
+        m_last = QImage(); // a frame of the device stopped is never taken as a snapshot later
         if (!m_camera)
             return;
         m_camera->stop();
