@@ -230,6 +230,21 @@ private slots:
         QCOMPARE(IniFile(IniFileName).readInteger("CAMDRV", "0", -2), kept);
     }
 
+    // The computer's own cameras (none on a test machine): the dialog opens and closes cleanly.
+    void realCamerasOpenAndClose()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        IniFile(IniFileName).writeInteger("CAMDRV", "0", 0);
+        TFrmCapture dlg;
+        QCOMPARE(dlg.Devices->actions().size(), dlg.source()->deviceNames().size());
+        QVERIFY(!dlg.btnSnapShot->isEnabled());
+        dlg.btnSnapShot->click();
+        QVERIFY(!dlg.btnSave->isEnabled());
+        dlg.btnClose->click();
+        QCOMPARE(IniFile(IniFileName).readInteger("CAMDRV", "0", -2), 0);
+    }
+
     // A grab that gives no picture must never reach a member's photo.
     void noFrameNoSave()
     {
