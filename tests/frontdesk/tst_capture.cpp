@@ -339,13 +339,13 @@ private slots:
         QCOMPARE(TestSupport::fileMode(file), 0600);
         const QPoint at = CropPixels(crop).topLeft() + QPoint(64, 75);
         QVERIFY(near(photo.pixel(64, 75), sources.picture.pixel(at)));
-        QCOMPARE(s.Image1->pixmap().size(), QSize(128, 150));
+        QCOMPARE(s.imgPhoto->pixmap().size(), QSize(128, 150));
 
         sources.picture = plainFrame(QColor(0, 0, 255));
         s.btnCapture->click();
         QCOMPARE(imgpath("00001"), QStringLiteral("00001.jpg"));
         QVERIFY(near(QImage(file).pixel(64, 75), qRgb(0, 0, 255)));
-        QVERIFY(near(s.Image1->pixmap().toImage().pixel(64, 75), qRgb(0, 0, 255)));
+        QVERIFY(near(s.imgPhoto->pixmap().toImage().pixel(64, 75), qRgb(0, 0, 255)));
         deskDialogs() = DeskDialogs();
     }
 
