@@ -1,6 +1,7 @@
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "common/DeskDialogs.h"
 #include "common/Dialogs.h"
+#include "frontdesk/uCapture.h"
 #include "frontdesk/uDansunPay.h"
 #include "frontdesk/uDayIn.h"
 #include "frontdesk/uInpay.h"
@@ -16,6 +17,7 @@ void RegisterFrontdeskScreens()
     d.payment = RunPaymentForm;
     d.goodsSale = SellGoods;
     d.dayTicket = SellDayTickets;
+    d.capture = CaptureMemberPhoto;
     d.periodCheckIn = RunPeriodCheckIn;
     d.couponCheckIn = RunCouponCheckIn;
     d.newEnrolment = NewEnrolment;

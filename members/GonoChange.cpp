@@ -1,4 +1,5 @@
 #include "members/GonoChange.h"
+#include "common/MemberNumber.h"
 #include "data/uDm.h"
 #include <QFile>
 #include <QFileInfo>
@@ -21,17 +22,7 @@ bool isBareFileName(const QString &name)
 
 Form checkForm(const QString &gono)
 {
-    if (gono.isEmpty())
-        return Form::Empty;
-    if (gono.size() > 20)
-        return Form::BadForm;
-    for (QChar c : gono) {
-        const ushort u = c.unicode();
-        const bool ok = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-        if (!ok)
-            return Form::BadForm;
-    }
-    return Form::Ok;
+    return gono.isEmpty() ? Form::Empty : MemberNumber::isWellFormed(gono) ? Form::Ok : Form::BadForm;
 }
 
 bool exists(SqliteDb &db, const QString &gono)

@@ -70,6 +70,7 @@ private slots:
         deskDialogs().payment = nullptr;
         deskDialogs().goodsSale = nullptr;
         deskDialogs().dayTicket = nullptr;
+        deskDialogs().capture = nullptr;
         SetMemberEntryDialog(nullptr);
     }
     void cleanup() { init(); }
