@@ -154,6 +154,10 @@ private:
     void reconnect();
     void recipientSent();
     bool askToGoOn(const QString &resultText);
+    void breakOff();
+    void failAndBreakOff(int num, const QString &text, const QString &caption);
+    void endAtOnce(const QString &text, const QString &caption);
+    void reopenAfterPause();
     void finishRun(SendRun::End end);
     void endRun();
     void closeConnection(bool quietly);

@@ -302,11 +302,10 @@ void TFrmDariq::beginRun(bool lms, const QList<Recipient> &records)
 
 void TFrmDariq::lockForRun(bool on)
 {
-    // The run writes its results into the grid rows it read, so the rows must stay put.
-    for (QWidget *w : {static_cast<QWidget *>(btnAdd), static_cast<QWidget *>(btnDelete),
-                       static_cast<QWidget *>(btnOpenExcel), static_cast<QWidget *>(btnOPenText),
-                       static_cast<QWidget *>(gubunSms), static_cast<QWidget *>(gubunLms),
-                       static_cast<QWidget *>(btnJanpay)})
+    // The run writes its results into the grid rows it read, so the rows must stay put, and the
+    // kind and the id stay as the run found them.
+    const QList<QWidget *> locked{btnAdd, btnDelete, btnOpenExcel, btnOPenText, gubunSms, gubunLms, btnJanpay, DBGrid};
+    for (QWidget *w : locked)
         w->setEnabled(!on);
     for (QAction *a : PopupMenu->actions())
         a->setEnabled(!on);
@@ -371,6 +370,32 @@ bool TFrmDariq::askToGoOn(const QString &resultText)
     return Dlg::messageBox(ContinueQuestion(resultText), kNotice, Dlg::Yes | Dlg::No, Dlg::Type::Error) == Dlg::mrYes;
 }
 
+void TFrmDariq::breakOff()
+{
+    m_run->completed = false;
+    finishRun(End::BrokenOff);
+}
+
+void TFrmDariq::failAndBreakOff(int num, const QString &text, const QString &caption)
+{
+    Dlg::error(text, caption);
+    setResult(num, kFailed, false);
+    breakOff();
+}
+
+void TFrmDariq::endAtOnce(const QString &text, const QString &caption)
+{
+    Dlg::error(text, caption);
+    finishRun(End::AtOnce);
+}
+
+void TFrmDariq::reopenAfterPause()
+{
+    m_run->connected = false;
+    m_run->reconnectNext = true;
+    scheduleStep(kReconnectPauseMs);
+}
+
 void TFrmDariq::smsStep()
 {
     Run &r = *m_run;
@@ -387,28 +412,16 @@ void TFrmDariq::smsStep()
         return;
     case Outcome::RecipientFailed: {
         setResult(rec.num, FailedCellText(code), true);
-        if (!askToGoOn(SmsResultText(code))) {
-            r.completed = false;
-            finishRun(End::BrokenOff);
-            return;
-        }
+        if (!askToGoOn(SmsResultText(code)))
+            return breakOff();
         const int32_t rc = FsmsDllHandle.fn().SMSClose(FSocketId);
         r.connected = false;
-        if (rc != 0) {
-            Dlg::error(SmsResultText(rc), kNotice);
-            finishRun(End::AtOnce);
-            return;
-        }
-        r.reconnectNext = true;
-        scheduleStep(kReconnectPauseMs);
-        return;
+        if (rc != 0)
+            return endAtOnce(SmsResultText(rc), kNotice);
+        return reopenAfterPause();
     }
     case Outcome::Stop:
-        Dlg::error(SmsResultText(code), QStringLiteral("진행 중단"));
-        setResult(rec.num, kFailed, false);
-        r.completed = false;
-        finishRun(End::BrokenOff);
-        return;
+        return failAndBreakOff(rec.num, SmsResultText(code), QStringLiteral("진행 중단"));
     }
 }
 
@@ -423,50 +436,28 @@ void TFrmDariq::lmsStep()
         FSocketId, flags.first, flags.last, W(QStringLiteral("%1").arg(c.i, 6, 10, QLatin1Char('0'))),
         W(QStringLiteral("D")), W(r.userId), W(GatewaySettings::clientCode()), W(rec.phone), W(r.tel1 + r.tel2 + r.tel3),
         W(rec.name), W(rec.message), W(r.date), W(r.time.left(4)), W(r.time.mid(4)), 0, 0, 0, &result);
-    if (call == 0) {
-        // The gateway may have taken nothing: the connection is closed and the run ends as stopped.
-        Dlg::error(QStringLiteral("호출 실패"), QStringLiteral("전송 함수 오류"));
-        setResult(rec.num, kFailed, false);
-        r.completed = false;
-        finishRun(End::BrokenOff);
-        return;
-    }
+    // A failed call still closes the connection and ends as a stopped run.
+    if (call == 0)
+        return failAndBreakOff(rec.num, QStringLiteral("호출 실패"), QStringLiteral("전송 함수 오류"));
     switch (MmsOutcome(result)) {
     case Outcome::Sent:
         recipientSent();
         return;
     case Outcome::RecipientFailed: {
         setResult(rec.num, FailedCellText(result), true);
-        if (!askToGoOn(MmsResultText(result))) {
-            Dlg::error(MmsResultText(result), QStringLiteral("진행 중단"));
-            setResult(rec.num, kFailed, false);
-            r.completed = false;
-            finishRun(End::BrokenOff);
-            return;
-        }
+        if (!askToGoOn(MmsResultText(result)))
+            return failAndBreakOff(rec.num, MmsResultText(result), QStringLiteral("진행 중단"));
         int32_t closed = 0;
         const int32_t rc = FmmsDllHandle.fn().MMSClose(FSocketId, &closed);
         r.connected = false;
-        if (rc == 0) {
-            Dlg::error(QStringLiteral("소켓 해제  호출 실패"), QStringLiteral("소켓 오류"));
-            finishRun(End::AtOnce);
-            return;
-        }
-        if (closed != 0) {
-            Dlg::error(MmsResultText(closed), QStringLiteral("소켓 해제 오류"));
-            finishRun(End::AtOnce);
-            return;
-        }
-        r.reconnectNext = true;
-        scheduleStep(kReconnectPauseMs);
-        return;
+        if (rc == 0)
+            return endAtOnce(QStringLiteral("소켓 해제  호출 실패"), QStringLiteral("소켓 오류"));
+        if (closed != 0)
+            return endAtOnce(MmsResultText(closed), QStringLiteral("소켓 해제 오류"));
+        return reopenAfterPause();
     }
     case Outcome::Stop:
-        Dlg::error(MmsResultText(result), QStringLiteral("전송 실패"));
-        setResult(rec.num, kFailed, false);
-        r.completed = false;
-        finishRun(End::BrokenOff);
-        return;
+        return failAndBreakOff(rec.num, MmsResultText(result), QStringLiteral("전송 실패"));
     }
 }
 
@@ -476,22 +467,16 @@ void TFrmDariq::reconnect()
     Run &r = *m_run;
     r.reconnectNext = false;
     int32_t socket = 0;
-    bool opened = false;
     if (r.lms) {
-        FSocketId = 0;
-        opened = FmmsDllHandle.fn().MMSConnect(&socket) != 0;
+        const bool opened = FmmsDllHandle.fn().MMSConnect(&socket) != 0;
+        FSocketId = socket;
         if (!opened)
-            Dlg::error(kNoServer, QStringLiteral("서버 연결 오류"));
+            return endAtOnce(kNoServer, QStringLiteral("서버 연결 오류"));
     } else {
         const int32_t rc = FsmsDllHandle.fn().SMSConnect(&socket);
-        opened = rc == 0;
-        if (!opened)
-            Dlg::error(SmsResultText(rc), kNotice);
-    }
-    FSocketId = socket;
-    if (!opened) {
-        finishRun(End::AtOnce);
-        return;
+        FSocketId = socket;
+        if (rc != 0)
+            return endAtOnce(SmsResultText(rc), kNotice);
     }
     r.connected = true;
     ++r.pos;

@@ -291,6 +291,48 @@ private slots:
         QVERIFY(!f.btnSend->isEnabled());
     }
 
+    // As many recipients as the balance pays for go out; one more asks the balance again first.
+    void balanceDecidesTheRun_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addRow("affordable") << 2 << QStringList{"SMSConnect", "SMSSend", "SMSSend", "SMSClose", "UserCashCheck"};
+        QTest::addRow("one too many") << 3 << QStringList{"UserCashCheck"};
+    }
+    void balanceDecidesTheRun()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, calls);
+        scenario({"balance=38"});
+        TFrmDariq f;
+        fill(f, n);
+        logIn(f);
+        QCOMPARE(f.dspJanCount->text(), QStringLiteral("2"));
+        clearJournal();
+        send(f, QStringLiteral("안녕"));
+        QCOMPARE(callNames(), calls);
+        if (n == 3) {
+            QCOMPARE(m_dlg->texts(), QStringList{"잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"});
+            QVERIFY(f.btnSend->isEnabled());
+        }
+    }
+
+    // LMS chosen by hand for a short message: it goes out as an SMS.
+    void shortLmsGoesAsSms()
+    {
+        TFrmDariq f;
+        fill(f, 1);
+        logIn(f);
+        clearJournal();
+        f.edtMessage->setPlainText(QStringLiteral("안녕"));
+        f.gubunLms->setChecked(true);
+        f.btnSend->click();
+        QTRY_VERIFY(!f.sendRunning());
+        QVERIFY(!f.isLms());
+        QCOMPARE(callNames(), (QStringList{"SMSConnect", "SMSSend", "SMSClose", "UserCashCheck"}));
+        QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
+    }
+
     // One recipient's filled text over 90 bytes: nobody gets anything.
     void tooLongForOneRecipientSendsNothing()
     {
