@@ -141,7 +141,10 @@ private:
     void connectSending();
     bool logInKeys(QObject *watched, QEvent *event);
     bool libraryMissing();
+    bool boxFilled(QLineEdit *box, const QString &message);
+    bool queryBalance(); // UserCashCheck into fJanpay and fDanga; false (and said) when refused
     void showPossibleCount(qint64 balance);
+    bool messageTyped(const QString &message);
     bool balanceCovers(int n);
     QList<SendRun::Recipient> fillSendTable(bool sms);
     void RunSmsSend();

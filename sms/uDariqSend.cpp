@@ -96,28 +96,32 @@ bool TFrmDariq::libraryMissing()
 
 // ------------------------------------------------------------------ log-in and balance
 
+bool TFrmDariq::boxFilled(QLineEdit *box, const QString &message)
+{
+    if (!box->text().isEmpty())
+        return true;
+    Dlg::error(message, kNotice);
+    box->setFocus();
+    return false;
+}
+
+bool TFrmDariq::queryBalance()
+{
+    const GatewayLogin::Balance b = GatewayLogin::CashCheck(FsmsDllHandle.fn(), edtUserId->text(), GatewaySettings::clientCode());
+    if (!b.ok()) {
+        Dlg::error(SmsResultText(b.code), kNotice);
+        return false;
+    }
+    fJanpay = b.balance;
+    fDanga = b.unitPrice;
+    return true;
+}
+
 void TFrmDariq::btnLogInClick()
 {
-    if (edtUserId->text().isEmpty()) {
-        Dlg::error(QStringLiteral("아이디를 입력하세요"), kNotice);
-        edtUserId->setFocus();
+    if (!boxFilled(edtUserId, QStringLiteral("아이디를 입력하세요"))
+        || !boxFilled(edtpassword, QStringLiteral("비밀번호를 입력하세요")) || libraryMissing() || !queryBalance())
         return;
-    }
-    if (edtpassword->text().isEmpty()) {
-        Dlg::error(QStringLiteral("비밀번호를 입력하세요"), kNotice);
-        edtpassword->setFocus();
-        return;
-    }
-    if (libraryMissing())
-        return;
-    const GatewayLogin::Balance check =
-        GatewayLogin::CashCheck(FsmsDllHandle.fn(), edtUserId->text(), GatewaySettings::clientCode());
-    if (!check.ok()) {
-        Dlg::error(SmsResultText(check.code), kNotice);
-        return;
-    }
-    fJanpay = check.balance;
-    fDanga = check.unitPrice;
     const GatewayLogin::Account account = GatewayLogin::LogIn(FsmsDllHandle.fn(), edtUserId->text(), edtpassword->text());
     // Typed for this log-in only.
     edtpassword->clear();
@@ -149,20 +153,8 @@ void TFrmDariq::showPossibleCount(qint64 balance)
 
 void TFrmDariq::btnJanpayClick()
 {
-    if (edtUserId->text().isEmpty()) {
-        Dlg::error(QStringLiteral("아이디를 입력하세요"), kNotice);
-        edtUserId->setFocus();
+    if (!boxFilled(edtUserId, QStringLiteral("아이디를 입력하세요")) || libraryMissing() || !queryBalance())
         return;
-    }
-    if (libraryMissing())
-        return;
-    const GatewayLogin::Balance b = GatewayLogin::CashCheck(FsmsDllHandle.fn(), edtUserId->text(), GatewaySettings::clientCode());
-    if (!b.ok()) {
-        Dlg::error(SmsResultText(b.code), kNotice);
-        return;
-    }
-    fJanpay = b.balance;
-    fDanga = b.unitPrice;
     dspTotalJanpay->setValue(fJanpay);
     showPossibleCount(fJanpay);
 }
@@ -207,6 +199,14 @@ QList<Recipient> TFrmDariq::fillSendTable(bool sms)
     return fill.recipients;
 }
 
+bool TFrmDariq::messageTyped(const QString &message)
+{
+    if (!message.trimmed().isEmpty())
+        return true;
+    Dlg::error(QStringLiteral("메세지를 입력하세요"), kNotice);
+    return false;
+}
+
 bool TFrmDariq::balanceCovers(int n)
 {
     if (n <= dspJanCount->Value())
@@ -222,10 +222,8 @@ void TFrmDariq::RunSmsSend()
 {
     WaitCursor wait;
     const QString m = edtMessage->toPlainText();
-    if (m.trimmed().isEmpty()) {
-        Dlg::error(QStringLiteral("메세지를 입력하세요"), kNotice);
+    if (!messageTyped(m))
         return;
-    }
     if (Recipients::IsLms(KorCodec::byteLength(m))) {
         Dlg::error(QStringLiteral("메세지가 90바이트를 초과 하였습니다.\r\nLMS로 전송하세요."), QStringLiteral("메세지 길이 오류"));
         setKind(true);
@@ -251,10 +249,8 @@ void TFrmDariq::RunLmsSend()
 {
     WaitCursor wait;
     const QString m = edtMessage->toPlainText();
-    if (m.trimmed().isEmpty()) {
-        Dlg::error(QStringLiteral("메세지를 입력하세요"), kNotice);
+    if (!messageTyped(m))
         return;
-    }
     if (!Recipients::IsLms(KorCodec::byteLength(m))) {
         setKind(false);
         RunSmsSend();
