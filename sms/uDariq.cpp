@@ -51,11 +51,12 @@ TFrmDariq::TFrmDariq(QWidget *parent) : TSendForm(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Window);
     buildLayout();
+    connectSending();
 
     // FormCreate
     setWindowTitle(QStringLiteral("단체 메세지 보내기 [") + GetVersionText() + QStringLiteral("]"));
-    FBalance = 0;
-    FUnitPrice = 0;
+    fJanpay = 0;
+    fDanga = 0;
     FsmsDllHandle = LoadSmsLibrary(this);
     StatusPanels[0]->setText(FsmsDllHandle.loaded() ? QStringLiteral("DLL OK") : QStringLiteral("DLL 실패"));
     StatusPanels[0]->setToolTip(FsmsDllHandle.error());
@@ -73,7 +74,11 @@ TFrmDariq::TFrmDariq(QWidget *parent) : TSendForm(parent)
 
 TFrmDariq::~TFrmDariq()
 {
-    // FormDestroy
+    // FormDestroy; a run still under way ends without a word.
+    if (m_run) {
+        closeConnection(true);
+        endRun();
+    }
     FreeSmsLibrary(FsmsDllHandle);
     if (FrmDariq == this)
         FrmDariq = nullptr;
@@ -544,12 +549,12 @@ void TFrmDariq::edtMessageChange()
     const int n = UpdateMessageCounter(edtMessage, dspLen);
     if (!Recipients::IsLms(n)) {
         setKind(false);
-        if (FBalance >= 1 && FUnitPrice >= 1)
-            dspJanCount->setValue(FBalance / FUnitPrice);
+        if (fJanpay >= 1 && fDanga >= 1)
+            dspJanCount->setValue(fJanpay / fDanga);
     } else {
         setKind(true);
-        if (FBalance >= 1)
-            dspJanCount->setValue(FBalance / 50);
+        if (fJanpay >= 1)
+            dspJanCount->setValue(fJanpay / 50);
     }
 }
 
@@ -618,6 +623,8 @@ bool TFrmDariq::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtTitle && event->type() == QEvent::FocusIn)
         edtTitleEnter();
+    if (logInKeys(watched, event))
+        return true;
     return TSendForm::eventFilter(watched, event);
 }
 

@@ -2,7 +2,9 @@
 #include "common/CustList.h"
 #include "sms/MsgList.h"
 #include "sms/SendForm.h"
+#include "sms/SendRun.h"
 #include "sms/dariqconst.h"
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -93,9 +95,16 @@ public:
     const QList<MsgList::Message> &savedMessages() const { return m_messages; }
     bool smsLibraryLoaded() const { return FsmsDllHandle.loaded(); }
 
+    // Log-in, balance and sending
+    void btnLogInClick();
+    void btnJanpayClick();
+    void btnSendClick();
+
 protected:
     void saveState() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A run under way is stopped first; the window closes once it has ended.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildLayout();
@@ -114,9 +123,58 @@ private:
     bool writeSavedMessages();
     QString msgListPath() const;
 
+    // The sending side (uDariqSend.cpp). A run goes one recipient per turn of the event loop.
+    struct Run
+    {
+        bool lms = false;
+        QList<SendRun::Recipient> records;
+        int pos = 0; // the record to send next
+        SendRun::Counters counters{0};
+        bool completed = true;
+        bool connected = true;
+        bool reconnectNext = false; // the connection was closed after a failed recipient
+        bool inStep = false;       // a step (and any box it shows) is under way
+        bool stopRequested = false; // the window is closing
+        // What every message of the run carries, read once when it starts.
+        QString userId, senderName, tel1, tel2, tel3, date, time;
+    };
+    void connectSending();
+    bool logInKeys(QObject *watched, QEvent *event);
+    bool libraryMissing();
+    bool boxFilled(QLineEdit *box, const QString &message);
+    bool queryBalance(); // UserCashCheck into fJanpay and fDanga; false (and said) when refused
+    void showPossibleCount(qint64 balance);
+    bool messageTyped(const QString &message);
+    bool balanceCovers(int n);
+    QList<SendRun::Recipient> fillSendTable(bool sms);
+    void RunSmsSend();
+    void RunLmsSend();
+    void beginRun(bool lms, const QList<SendRun::Recipient> &records);
+    void scheduleStep(int delayMs = 0);
+    void runStep();
+    void smsStep();
+    void lmsStep();
+    void reconnect();
+    void recipientSent();
+    bool askToGoOn(const QString &resultText);
+    void breakOff();
+    void failAndBreakOff(int num, const QString &text, const QString &caption);
+    void endAtOnce(const QString &text, const QString &caption);
+    void reopenAfterPause();
+    void finishRun(SendRun::End end);
+    void endRun();
+    void closeConnection(bool quietly);
+    void stopRunForClose();
+    void setResult(int num, const QString &text, bool uncheck);
+    void lockForRun(bool on);
+
     SmsBinding FsmsDllHandle;
-    qint64 FBalance = 0;   // balance and unit price from the gateway (set by the log-in)
-    qint64 FUnitPrice = 0;
+    MmsBinding FmmsDllHandle; // bound for an LMS run only
+    qint64 fJanpay = 0; // balance and unit price from the gateway (set by the log-in)
+    qint64 fDanga = 0;
+    int32_t FSocketId = 0;
+    std::unique_ptr<Run> m_run;
+    bool m_closeAfterRun = false;
     QString path; // the home folder, with a closing separator
     QList<MsgList::Message> m_messages;
 };

@@ -5,6 +5,8 @@
 //   DARIQ_STANDIN_SCENARIO  a file of key=value lines (UTF-8), read at every call:
 //     balance, price          out values of UserCashCheck and UserLogin (default 1000, 19)
 //     username, tel1..tel3    what UserLogin fills in (UTF-8 here, the Korean code page out)
+//     unterminated=1          UserLogin fills its buffers to the last byte (32 and 10) without a
+//                             closing zero, as a full buffer of the real library comes back
 //     <function>=<code>       result of a function, e.g. UserLogin=67, SMSConnect=-1
 //     <function>.<n>=<code>   result of its n-th call (from 1); SMSSend and MMSSendDongbo count
 //                             their index-in-run argument instead, i.e. per recipient
@@ -145,6 +147,10 @@ void fill(char *buffer, size_t size, const std::string &utf8)
     if (!buffer)
         return;
     const std::string a = toA(utf8);
+    if (text("unterminated", "0") == "1") {
+        std::memcpy(buffer, a.data(), a.size() < size ? a.size() : size);
+        return;
+    }
     const size_t n = a.size() < size - 1 ? a.size() : size - 1;
     std::memcpy(buffer, a.data(), n);
     buffer[n] = '\0';

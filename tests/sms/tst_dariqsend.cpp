@@ -1,0 +1,494 @@
+// The group window against the stand-in gateway: log-in, balance, the SMS and LMS runs as the
+// gateway sees them in its journal, and closing or channel messages during a run.
+#include "TestSupport.h"
+#include "common/IniFile.h"
+#include "sms/dariqconst.h"
+#include "sms/uBrisquel.h"
+#include "sms/uDariq.h"
+#include "sms/uDariqOnece.h"
+#include "sms/uNumIntEdit.h"
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+const QString kStopped = QStringLiteral("전송 요청이 중단 되었습니다.");
+const QString kLong = QString(50, QChar(0xAC00)); // 100 bytes: an LMS
+}
+
+class TestDariqSend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ScriptedDialogs> m_dlg;
+    std::unique_ptr<FakeClock> m_clock;
+    QString m_journal;
+
+    void scenario(const QStringList &lines)
+    {
+        QFile f(m_home->file(QStringLiteral("scenario.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QStringList{QStringLiteral("balance=1900"), QStringLiteral("price=19")} + lines).join('\n').toUtf8());
+    }
+    // The gateway calls in order, each as its tab-separated line; "load" lines left out.
+    QStringList calls(const QString &name = {}) const
+    {
+        QFile f(m_journal);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out;
+        for (const QString &l : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+            if (!l.startsWith(QLatin1String("load")) && (name.isEmpty() || l.section('\t', 0, 0) == name))
+                out << l;
+        return out;
+    }
+    QStringList callNames() const
+    {
+        QStringList names;
+        for (const QString &l : calls())
+            names << l.section('\t', 0, 0);
+        return names;
+    }
+    void clearJournal() { QFile::remove(m_journal); }
+
+    static void logIn(TFrmDariq &f)
+    {
+        f.edtUserId->setText(QStringLiteral("test"));
+        f.edtpassword->setText(QStringLiteral("pw"));
+        f.btnLogIn->click();
+    }
+    // n recipients 홍길동, 회원2, 회원3 ... with the numbers 010-2345-0001 ...
+    static void fill(TFrmDariq &f, int n, int duplicateOf = 0, int duplicateRow = 0)
+    {
+        QList<CustList::Row> rows;
+        for (int r = 1; r <= n; ++r)
+            rows << listRow(r == 1 ? QStringLiteral("홍길동") : QStringLiteral("회원%1").arg(r),
+                            QStringLiteral("010-2345-%1").arg(r == duplicateRow ? duplicateOf : r, 4, 10, QLatin1Char('0')));
+        f.LoadCustList(rows);
+    }
+    static QStringList results(const TFrmDariq &f)
+    {
+        QStringList out;
+        for (int r = 1; r < f.AdvGrid->rowCount(); ++r)
+            out << f.cell(r, f.AdvGrid->columnCount() - 1) + (f.isChecked(r) ? QStringLiteral("+") : QString());
+        return out;
+    }
+    static void send(TFrmDariq &f, const QString &message)
+    {
+        f.edtMessage->setPlainText(message);
+        f.btnSend->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.sendRunning(), 10000);
+    }
+    // Fields 2..4 of a send line: the counters C, s, i (SMS) or the connection and flags (LMS).
+    static QString fields(const QString &line, int from, int to)
+    {
+        return line.section('\t', from, to);
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        m_dlg = std::make_unique<ScriptedDialogs>();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        SendIniFileName = m_home->file(QStringLiteral("brisquel.ini"));
+        IniFile ini(SendIniFileName);
+        ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), builtProgram(QStringLiteral("tests/sms/standin/libdariq.so")));
+        ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("MmsLibrary"), builtProgram(QStringLiteral("tests/sms/standin/libdariqms.so")));
+        ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("ClientCode"), QStringLiteral("KT-Q4D-MW"));
+        m_journal = m_home->file(QStringLiteral("journal.txt"));
+        qputenv("DARIQ_STANDIN_JOURNAL", m_journal.toUtf8());
+        qputenv("DARIQ_STANDIN_SCENARIO", m_home->file(QStringLiteral("scenario.txt")).toUtf8());
+        scenario({});
+    }
+    void cleanup()
+    {
+        qunsetenv("DARIQ_STANDIN_JOURNAL");
+        qunsetenv("DARIQ_STANDIN_SCENARIO");
+        m_clock.reset();
+        m_dlg.reset();
+        m_home.reset();
+        SendIniFileName.clear();
+    }
+
+    void logInShowsBalanceAndSendTime_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addRow("morning") << QTime(10, 0) << QDate(2026, 12, 17) << "10:28";
+        QTest::addRow("23:45") << QTime(23, 45) << QDate(2026, 12, 18) << "00:13";
+    }
+    void logInShowsBalanceAndSendTime()
+    {
+        QFETCH(QTime, now);
+        QFETCH(QDate, date);
+        QFETCH(QString, time);
+        m_clock->set(QDateTime(QDate(2026, 12, 17), now));
+        TFrmDariq f;
+        logIn(f);
+        QVERIFY2(m_dlg->shown.isEmpty(), qPrintable(m_dlg->lastText()));
+        QCOMPARE(f.dspTotalJanpay->text(), QStringLiteral("1,900"));
+        QCOMPARE(f.dspJanCount->text(), QStringLiteral("100"));
+        QVERIFY(!f.btnLogIn->isEnabled());
+        QVERIFY(f.btnSend->isEnabled());
+        QCOMPARE((QStringList{f.edtUserName->text(), f.edtSenderTel1->text(), f.edtSenderTel2->text(), f.edtSenderTel3->text()}),
+                 (QStringList{"펠람헬스", "010", "1234", "5678"}));
+        QCOMPARE(f.edtDate->date(), date);
+        QCOMPARE(f.edtTime->text(), time);
+        QVERIFY(f.edtpassword->text().isEmpty()); // typed for one log-in only
+        QCOMPARE(calls(), (QStringList{"UserCashCheck\ttest\tKT-Q4D-MW\t0", "UserLogin\ttest\tpw"}));
+    }
+
+    void logInRefused_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addRow("no id") << "" << "pw" << "" << "아이디를 입력하세요" << QStringList{};
+        QTest::addRow("no password") << "test" << "" << "" << "비밀번호를 입력하세요" << QStringList{};
+        QTest::addRow("balance check 67") << "test" << "pw" << "UserCashCheck=67" << "잔액부족"
+                                          << QStringList{"UserCashCheck"};
+        QTest::addRow("log-in 88") << "test" << "pw" << "UserLogin=88" << "데이터 포맷 오류, 비밀번호 맞지 않음 ,기타 오류"
+                                   << QStringList{"UserCashCheck", "UserLogin"};
+    }
+    void logInRefused()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, password);
+        QFETCH(QString, answer);
+        QFETCH(QString, text);
+        QFETCH(QStringList, calls);
+        scenario({answer});
+        TFrmDariq f;
+        f.edtUserId->setText(id);
+        f.edtpassword->setText(password);
+        f.btnLogIn->click();
+        QCOMPARE(m_dlg->texts(), QStringList{text});
+        QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
+        QCOMPARE(callNames(), calls);
+        QVERIFY(f.btnLogIn->isEnabled());
+        QVERIFY(!f.btnSend->isEnabled());
+        QCOMPARE(f.dspTotalJanpay->text(), QStringLiteral("0"));
+    }
+
+    // The library may fill the name and the three telephone parts to their last byte.
+    void logInReadsFullBuffers()
+    {
+        scenario({"unterminated=1", "username=가나다라마바사아자차카타파하가나", "tel1=0101234567", "tel2=12"});
+        TFrmDariq f;
+        logIn(f);
+        QCOMPARE(f.edtUserName->text(), QStringLiteral("가나다라마바사아자차카타파하가나"));
+        QCOMPARE(f.edtSenderTel1->text(), QStringLiteral("0101234567"));
+        QCOMPARE(f.edtSenderTel2->text(), QStringLiteral("12"));
+    }
+
+    void enterInThePasswordBoxLogsIn()
+    {
+        TFrmDariq f;
+        f.edtUserId->setText(QStringLiteral("test"));
+        f.edtpassword->setText(QStringLiteral("pw"));
+        QTest::keyClick(f.edtpassword, Qt::Key_Return);
+        QVERIFY(f.btnSend->isEnabled());
+        QCOMPARE(calls(QStringLiteral("UserLogin")).size(), 1);
+    }
+
+    // Ten rows, one a duplicate: nine messages on one connection, the balance asked again after.
+    void smsRunSendsEachRecipientOnce()
+    {
+        TFrmDariq f;
+        fill(f, 10, 3, 7);
+        logIn(f);
+        clearJournal();
+        send(f, QStringLiteral("{{성명}}님 안녕하세요"));
+        const QStringList sends = calls(QStringLiteral("SMSSend"));
+        QCOMPARE(sends.size(), 9);
+        QCOMPARE(sends.first(), QStringLiteral("SMSSend\t7\t9\t1\t1\ttest\t펠람헬스\tKT-Q4D-MW\t펠람시스템\t010\t2345\t0001\t"
+                                               "홍길동\t010\t1234\t5678\t홍길동님 안녕하세요\t20261217\t102800"));
+        for (int n = 1; n <= 9; ++n)
+            QCOMPARE(fields(sends.at(n - 1), 2, 4), QStringLiteral("9\t%1\t%1").arg(n));
+        QCOMPARE(callNames().first(), QStringLiteral("SMSConnect"));
+        QCOMPARE(callNames().mid(10), (QStringList{"SMSClose", "UserCashCheck"}));
+        QStringList expected(10, QStringLiteral("성공"));
+        expected[6] = QStringLiteral("중복");
+        QCOMPARE(results(f), expected);
+        QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
+        QCOMPARE(m_dlg->shown.last().req.type, Dlg::Type::Information);
+        QCOMPARE(f.dspCurrent->text(), QStringLiteral("9"));
+        QVERIFY(!f.btnSend->isEnabled()); // one run per log-in
+        QVERIFY(f.btnAdd->isEnabled());
+    }
+
+    // Recipient 3 of 5 refused and passed over: the connection is closed and opened again.
+    void refusedRecipientPassedOver()
+    {
+        scenario({"SMSSend.3=80"});
+        TFrmDariq f;
+        fill(f, 5);
+        logIn(f);
+        clearJournal();
+        m_dlg->answer(Dlg::mrYes);
+        send(f, QStringLiteral("안녕"));
+        QCOMPARE(callNames(), (QStringList{"SMSConnect", "SMSSend", "SMSSend", "SMSSend", "SMSClose", "SMSConnect",
+                                           "SMSSend", "SMSSend", "SMSClose", "UserCashCheck"}));
+        const QStringList sends = calls(QStringLiteral("SMSSend"));
+        QCOMPARE(fields(sends.at(3), 2, 4), QStringLiteral("2\t1\t4"));
+        QCOMPARE(fields(sends.at(4), 2, 4), QStringLiteral("2\t2\t5"));
+        QCOMPARE(m_dlg->shown.first().req.text, QStringLiteral("이동통사 번호 이상\r\r계속 진행 할까요?"));
+        QCOMPARE(m_dlg->shown.first().req.buttons, Dlg::Yes | Dlg::No);
+        QCOMPARE(results(f), (QStringList{"성공", "성공", "실패", "성공", "성공"}));
+        QCOMPARE(f.dspCurrent->text(), QStringLiteral("5"));
+        QCOMPARE(m_dlg->lastText(), QStringLiteral("전송 요청 완료"));
+    }
+
+    void smsRunBrokenOff_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addRow("67 on the first") << "SMSSend.1=67" << int(Dlg::mrOk) << QStringList{"잔액부족", kStopped}
+                                         << QStringList{"진행 중단", "전송 중단"} << QStringList{"실패+", "준비+", "준비+"};
+        QTest::addRow("90 answered no") << "SMSSend.2=90" << int(Dlg::mrNo)
+                                        << QStringList{"수신거부 전화번호\r\r계속 진행 할까요?", kStopped}
+                                        << QStringList{"알림", "전송 중단"} << QStringList{"성공", "거부", "준비+"};
+    }
+    void smsRunBrokenOff()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, reply);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, rows);
+        scenario({answer});
+        TFrmDariq f;
+        fill(f, 3);
+        logIn(f);
+        clearJournal();
+        m_dlg->answer(reply);
+        send(f, QStringLiteral("안녕"));
+        QCOMPARE(m_dlg->texts(), texts);
+        QStringList shownCaptions;
+        for (const auto &s : m_dlg->shown)
+            shownCaptions << s.req.caption;
+        QCOMPARE(shownCaptions, captions);
+        QCOMPARE(results(f), rows);
+        // The connection is closed, then the balance is read again.
+        QCOMPARE(callNames().mid(callNames().size() - 2), (QStringList{"SMSClose", "UserCashCheck"}));
+        QVERIFY(!f.btnSend->isEnabled());
+    }
+
+    // As many recipients as the balance pays for go out; one more asks the balance again first.
+    void balanceDecidesTheRun_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addRow("affordable") << 2 << QStringList{"SMSConnect", "SMSSend", "SMSSend", "SMSClose", "UserCashCheck"};
+        QTest::addRow("one too many") << 3 << QStringList{"UserCashCheck"};
+    }
+    void balanceDecidesTheRun()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, calls);
+        scenario({"balance=38"});
+        TFrmDariq f;
+        fill(f, n);
+        logIn(f);
+        QCOMPARE(f.dspJanCount->text(), QStringLiteral("2"));
+        clearJournal();
+        send(f, QStringLiteral("안녕"));
+        QCOMPARE(callNames(), calls);
+        if (n == 3) {
+            QCOMPARE(m_dlg->texts(), QStringList{"잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"});
+            QVERIFY(f.btnSend->isEnabled());
+        }
+    }
+
+    // LMS chosen by hand for a short message: it goes out as an SMS.
+    void shortLmsGoesAsSms()
+    {
+        TFrmDariq f;
+        fill(f, 1);
+        logIn(f);
+        clearJournal();
+        f.edtMessage->setPlainText(QStringLiteral("안녕"));
+        f.gubunLms->setChecked(true);
+        f.btnSend->click();
+        QTRY_VERIFY(!f.sendRunning());
+        QVERIFY(!f.isLms());
+        QCOMPARE(callNames(), (QStringList{"SMSConnect", "SMSSend", "SMSClose", "UserCashCheck"}));
+        QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
+    }
+
+    // One recipient's filled text over 90 bytes: nobody gets anything.
+    void tooLongForOneRecipientSendsNothing()
+    {
+        TFrmDariq f;
+        QList<CustList::Row> rows{listRow(QStringLiteral("김"), QStringLiteral("010-2345-0001")),
+                                  listRow(QStringLiteral("가나다라마바사아자차"), QStringLiteral("010-2345-0002"))};
+        f.LoadCustList(rows);
+        logIn(f);
+        clearJournal();
+        send(f, QStringLiteral("{{성명}}") + QString(40, QChar(0xAC00)));
+        QCOMPARE(m_dlg->texts(), QStringList{"[2] 번 고객 메세지 길이 초과 "});
+        QVERIFY(calls().isEmpty());
+        QVERIFY(f.btnSend->isEnabled());
+        QCOMPARE(results(f), (QStringList{"준비+", "준비+"}));
+    }
+
+    void lmsFlags_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addRow("one") << 1 << QStringList{"1\t1"};
+        QTest::addRow("three") << 3 << QStringList{"1\t0", "0\t0", "0\t1"};
+    }
+    void lmsFlags()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, flags);
+        TFrmDariq f;
+        fill(f, n);
+        logIn(f);
+        clearJournal();
+        send(f, QStringLiteral("{{성명}}님 ") + kLong);
+        QVERIFY(f.isLms());
+        const QStringList sends = calls(QStringLiteral("MMSSendDongbo"));
+        QStringList seen;
+        for (const QString &s : sends)
+            seen << fields(s, 2, 3);
+        QCOMPARE(seen, flags);
+        QCOMPARE(sends.first(), QStringLiteral("MMSSendDongbo\t9\t%1\t000001\tD\ttest\tKT-Q4D-MW\t01023450001\t01012345678\t"
+                                               "홍길동\t홍길동님 %2\t20261217\t1028\t00\t0\t0\t0")
+                                    .arg(flags.first(), kLong));
+        QCOMPARE(callNames().first(), QStringLiteral("MMSConnect"));
+        QCOMPARE(callNames().mid(callNames().size() - 2), (QStringList{"MMSClose", "UserCashCheck"}));
+        QCOMPARE(f.dspJanCount->text(), QStringLiteral("38")); // 1,900 / 50
+        QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
+    }
+
+    void lmsRunBrokenOff_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("captions");
+        // A call that fails closes the connection and tells the user the run stopped.
+        QTest::addRow("call fails") << "MMSSendDongbo.2=0" << QStringList{"호출 실패", kStopped}
+                                    << QStringList{"전송 함수 오류", "전송 중단"};
+        QTest::addRow("result 67") << "MMSSendDongbo.result.2=67" << QStringList{"잔액부족", kStopped}
+                                   << QStringList{"전송 실패", "전송 중단"};
+    }
+    void lmsRunBrokenOff()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, captions);
+        scenario({answer});
+        TFrmDariq f;
+        fill(f, 3);
+        logIn(f);
+        clearJournal();
+        send(f, kLong);
+        QCOMPARE(m_dlg->texts(), texts);
+        QCOMPARE((QStringList{m_dlg->shown.at(0).req.caption, m_dlg->shown.at(1).req.caption}), captions);
+        QCOMPARE(callNames(), (QStringList{"MMSConnect", "MMSSendDongbo", "MMSSendDongbo", "MMSClose", "UserCashCheck"}));
+        QCOMPARE(results(f), (QStringList{"성공", "실패+", "준비+"}));
+    }
+
+    void lmsRecipientPassedOver()
+    {
+        scenario({"MMSSendDongbo.result.2=80"});
+        TFrmDariq f;
+        fill(f, 3);
+        logIn(f);
+        clearJournal();
+        m_dlg->answer(Dlg::mrYes);
+        send(f, kLong);
+        QCOMPARE(callNames(), (QStringList{"MMSConnect", "MMSSendDongbo", "MMSSendDongbo", "MMSClose", "MMSConnect",
+                                           "MMSSendDongbo", "MMSClose", "UserCashCheck"}));
+        // The last recipient alone on the new connection: both flags, index 3.
+        QCOMPARE(fields(calls(QStringLiteral("MMSSendDongbo")).last(), 2, 4), QStringLiteral("1\t1\t000003"));
+        QCOMPARE(m_dlg->shown.first().req.text, QStringLiteral("전화번호 이상\r\r계속 진행 할까요?"));
+        QCOMPARE(results(f), (QStringList{"성공", "실패", "성공"}));
+    }
+
+    // Closing between two recipients: the connection is closed and nothing more is sent.
+    void closingStopsTheRunFirst()
+    {
+        QPointer<TFrmDariq> f = new TFrmDariq;
+        fill(*f, 3);
+        logIn(*f);
+        clearJournal();
+        QSignalSpy closed(f.data(), &TSendForm::closedByUser);
+        f->edtMessage->setPlainText(QStringLiteral("안녕"));
+        f->btnSend->click();
+        QVERIFY(f->sendRunning());
+        QVERIFY(f->close());
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(callNames(), (QStringList{"SMSConnect", "SMSClose"}));
+        QVERIFY(m_dlg->shown.isEmpty());
+    }
+
+    // Closing while the run asks whether to go on: the run ends after the answer, then the window.
+    void closingDuringAQuestion()
+    {
+        scenario({"SMSSend.2=80"});
+        QPointer<TFrmDariq> f = new TFrmDariq;
+        fill(*f, 4);
+        logIn(*f);
+        clearJournal();
+        QSignalSpy closed(f.data(), &TSendForm::closedByUser);
+        m_dlg->onMessage = [&](const Dlg::Request &) {
+            f->close();
+            return int(Dlg::mrYes);
+        };
+        f->edtMessage->setPlainText(QStringLiteral("안녕"));
+        f->btnSend->click();
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(callNames(), (QStringList{"SMSConnect", "SMSSend", "SMSSend", "SMSClose"}));
+        QCOMPARE(m_dlg->shown.size(), 1);
+    }
+
+    // A list handed over during a run waits for it; then it replaces the window.
+    void channelMessageWaitsForTheRun()
+    {
+        qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
+        scenario({"SMSSend.2=90"});
+        TFrmBrisquel main({QStringLiteral("0")});
+        main.FormActivate();
+        TFrmDariq *f = main.groupForm();
+        QVERIFY(f);
+        fill(*f, 3);
+        logIn(*f);
+        m_dlg->onMessage = [&](const Dlg::Request &req) {
+            if (req.buttons == (Dlg::Yes | Dlg::No))
+                main.ssVeskIPCTextMsgRecieved(QStringLiteral("고객;010-2345-6789"));
+            return int(Dlg::mrNo);
+        };
+        f->edtMessage->setPlainText(QStringLiteral("안녕"));
+        f->btnSend->click();
+        QTRY_VERIFY(main.singleForm());
+        QVERIFY(!main.groupForm());
+        QCOMPARE(m_dlg->texts().mid(1), (QStringList{kStopped}));
+        QCOMPARE(calls(QStringLiteral("SMSSend")).size(), 2);
+        QCOMPARE(main.singleForm()->edtCustName->text(), QStringLiteral("고객"));
+    }
+};
+
+QTEST_MAIN(TestDariqSend)
+#include "tst_dariqsend.moc"

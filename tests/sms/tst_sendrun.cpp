@@ -1,0 +1,209 @@
+// The group window's sending decisions: the send table, the counters, the LMS flags, result
+// codes, the send time after a log-in and the log-in's buffers.
+#include "common/KorCodec.h"
+#include "sms/GatewayLogin.h"
+#include "sms/SendRun.h"
+#include <QtTest>
+
+using namespace SendRun;
+
+namespace {
+GridRow listRow(int row, const QString &name, const QString &a, const QString &b, const QString &c,
+                bool checked = true)
+{
+    return {row, checked,
+            {QString::number(row), QString(), name, a, b, c, QStringLiteral("05월01일"), QStringLiteral("06월02일"),
+             QStringLiteral("07.03. 10:30"), QStringLiteral("08월04일"), QStringLiteral("준비")}};
+}
+GridRow fileRow(int row, const QString &name, const QString &tel)
+{
+    return {row, true, {QString::number(row), QString(), name, tel, QStringLiteral("준비")}};
+}
+} // namespace
+
+class TestSendRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sendMomentAfterLogIn_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addRow("morning") << QDateTime(QDate(2026, 12, 17), QTime(10, 0)) << QDate(2026, 12, 17) << "10:28";
+        // The time and the date move together past midnight.
+        QTest::addRow("23:45") << QDateTime(QDate(2026, 12, 17), QTime(23, 45)) << QDate(2026, 12, 18) << "00:13";
+        QTest::addRow("new year") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 30)) << QDate(2027, 1, 1) << "00:28";
+    }
+    void sendMomentAfterLogIn()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, date);
+        QFETCH(QString, time);
+        const QDateTime at = DefaultSendMoment(now);
+        QCOMPARE(at.date(), date);
+        QCOMPARE(TimeBoxText(at), time);
+        QCOMPARE(DateArg(at.date()), date.toString(QStringLiteral("yyyyMMdd")));
+        QCOMPARE(TimeArg(time), QString(time).remove(QLatin1Char(':')) + QStringLiteral("00"));
+    }
+
+    void possibleCount()
+    {
+        QCOMPARE(PossibleCount(1900, 19), std::optional<qint64>(100));
+        QCOMPARE(PossibleCount(1918, 19), std::optional<qint64>(100)); // truncated
+        QCOMPARE(PossibleCount(1900, kLmsPrice), std::optional<qint64>(38));
+        QCOMPARE(PossibleCount(1900, 0), std::nullopt); // never divided by a price of 0
+    }
+
+    void tenRowsWithOneDuplicate()
+    {
+        QList<GridRow> rows;
+        for (int r = 1; r <= 10; ++r)
+            rows << listRow(r, QStringLiteral("회원%1").arg(r), QStringLiteral("010"), QStringLiteral("2345"),
+                            QStringLiteral("%1").arg(r == 7 ? 3 : r, 4, 10, QLatin1Char('0')));
+        const Fill fill = FillSendTable(rows, kListColumns, QStringLiteral("{{성명}}님"), true);
+        QVERIFY(fill.ok());
+        QCOMPARE(fill.count(), 9);
+        QCOMPARE(fill.marks, (QList<RowMark>{{7, kDuplicate}}));
+        QCOMPARE(fill.recipients.at(6).num, 8);
+        QCOMPARE(fill.recipients.first(),
+                 (Recipient{1, QStringLiteral("회원1"), "010", "2345", "0001", "01023450001", QStringLiteral("회원1님")}));
+    }
+
+    void placeholdersAndLayouts()
+    {
+        const QString m = QStringLiteral("{{성명}} {{생일}} {{기념}} {{예약일시}} {{만료}} {{성명}}");
+        const Fill list = FillSendTable({listRow(1, QStringLiteral("홍길동"), "010", "1", "2")}, kListColumns, m, false);
+        QCOMPARE(list.recipients.first().message,
+                 QStringLiteral("홍길동 05월01일 06월02일 07.03. 10:30 08월04일 홍길동"));
+        // A file has only the name to fill; its number is split, and one that is none is refused.
+        const Fill file = FillSendTable({fileRow(1, QStringLiteral("고객"), QStringLiteral("010-2345-6789")),
+                                         fileRow(2, QStringLiteral("둘"), QStringLiteral("1234")),
+                                         fileRow(3, QStringLiteral("셋"), QStringLiteral("010 2345 6789"))},
+                                        kFileColumns, m, false);
+        QCOMPARE(file.recipients.size(), 1);
+        QCOMPARE(file.recipients.first(), (Recipient{1, QStringLiteral("고객"), "010", "2345", "6789", "01023456789",
+                                                      QStringLiteral("고객 {{생일}} {{기념}} {{예약일시}} {{만료}} 고객")}));
+        QCOMPARE(file.marks, (QList<RowMark>{{2, kRefused}, {3, kDuplicate}}));
+    }
+
+    void rowsLeftOut()
+    {
+        const Fill fill = FillSendTable({listRow(1, QString(), "010", "1111", "2222"),
+                                         listRow(2, QStringLiteral("둘"), "010", "3333", "4444", false),
+                                         listRow(3, QStringLiteral("셋"), "010", "5555", "6666")},
+                                        kListColumns, QStringLiteral("안녕"), true);
+        QCOMPARE(fill.count(), 1);
+        QCOMPARE(fill.recipients.first().num, 3);
+        QCOMPARE(fill.marks, (QList<RowMark>{{1, kRefused}})); // no name; an unchecked row is not touched
+    }
+
+    // In SMS mode one recipient's text over 90 bytes stops the whole table; LMS takes it.
+    void lengthStopsSmsOnly()
+    {
+        QList<GridRow> rows;
+        for (int r = 1; r <= 8; ++r)
+            rows << listRow(r, r == 7 ? QStringLiteral("가나다라마바사아자차") : QStringLiteral("김"), "010", "2345",
+                            QString::number(1000 + r));
+        rows << listRow(9, QStringLiteral("김"), "010", "2345", "1001"); // a duplicate after the long one
+        const QString m = QStringLiteral("{{성명}}") + QString(40, QChar(0xAC00)); // 80 bytes + name
+        const Fill sms = FillSendTable(rows, kListColumns, m, true);
+        QCOMPARE(sms.count(), -1);
+        QCOMPARE(sms.error, QStringLiteral("[7] 번 고객 메세지 길이 초과 "));
+        QVERIFY(sms.marks.isEmpty());
+        const Fill lms = FillSendTable(rows, kListColumns, m, false);
+        QCOMPARE(lms.count(), 8);
+        QCOMPARE(KorCodec::byteLength(lms.recipients.at(6).message), 100);
+    }
+
+    void otherColumnCountRefused()
+    {
+        const Fill fill = FillSendTable({}, 4, QStringLiteral("x"), true);
+        QCOMPARE(fill.count(), -1);
+        QCOMPARE(fill.error, QStringLiteral("데이터 형식이 올바르지 않습니다.\r\r형식을 확인하세요"));
+    }
+
+    // Five recipients, the third refused and passed over: the fourth opens a new connection.
+    void countersAcrossAReconnect()
+    {
+        Counters c(5);
+        QList<QList<int>> seen;
+        QList<int> shown;
+        for (int recipient = 1; recipient <= 5; ++recipient) {
+            seen << QList<int>{c.C, c.s, c.i};
+            if (recipient == 3) {
+                c.reconnected();
+                continue;
+            }
+            shown << c.current();
+            c.sent();
+        }
+        QCOMPARE(seen, (QList<QList<int>>{{5, 1, 1}, {5, 2, 2}, {5, 3, 3}, {2, 1, 4}, {2, 2, 5}}));
+        QCOMPARE(shown, (QList<int>{1, 2, 4, 5}));
+    }
+
+    void lmsFlags()
+    {
+        QCOMPARE(FlagsFor(1, 1), (LmsFlags{1, 1}));
+        QCOMPARE(FlagsFor(3, 1), (LmsFlags{1, 0}));
+        QCOMPARE(FlagsFor(3, 2), (LmsFlags{0, 0}));
+        QCOMPARE(FlagsFor(3, 3), (LmsFlags{0, 1}));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<bool>("mms");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("cell");
+        const auto add = [](bool mms, int code, Outcome o, const char *cell) {
+            QTest::addRow("%s %d", mms ? "mms" : "sms", code) << mms << code << int(o) << QString::fromUtf8(cell);
+        };
+        for (int code : {1, 79})
+            add(false, code, Outcome::Sent, "실패");
+        for (int code : {0, 11, 78, 80})
+            add(false, code, Outcome::RecipientFailed, "실패");
+        add(false, 90, Outcome::RecipientFailed, "거부");
+        for (int code : {67, -1, 88})
+            add(false, code, Outcome::Stop, "실패");
+        add(true, 1, Outcome::Sent, "실패");
+        add(true, 80, Outcome::RecipientFailed, "실패");
+        add(true, 90, Outcome::RecipientFailed, "거부");
+        for (int code : {0, 67, 79})
+            add(true, code, Outcome::Stop, "실패");
+    }
+    void outcomes()
+    {
+        QFETCH(bool, mms);
+        QFETCH(int, code);
+        QFETCH(int, outcome);
+        QFETCH(QString, cell);
+        QCOMPARE(int(mms ? MmsOutcome(code) : SmsOutcome(code)), outcome);
+        QCOMPARE(FailedCellText(code), cell);
+    }
+
+    void closingTexts()
+    {
+        QCOMPARE(ContinueQuestion(QStringLiteral("수신거부 전화번호")), QStringLiteral("수신거부 전화번호\r\r계속 진행 할까요?"));
+        QCOMPARE(EndText(End::Completed), QStringLiteral("전송 요청 완료"));
+        QCOMPARE(EndText(End::BrokenOff), QStringLiteral("전송 요청이 중단 되었습니다."));
+        QCOMPARE(EndCaption(End::BrokenOff), QStringLiteral("전송 중단"));
+        QVERIFY(EndText(End::AtOnce).isEmpty());
+    }
+
+    // A buffer the library filled to its last byte still reads as the whole text and no further.
+    void logInBufferReadWithABound()
+    {
+        const QByteArray name = KorCodec::encode(QString(16, QChar(0xAC00))); // 32 bytes
+        char buffer[GatewayLogin::kUserNameBytes + 4];
+        std::memset(buffer, 'X', sizeof buffer);
+        std::memcpy(buffer, name.constData(), 32);
+        QCOMPARE(GatewayLogin::BufferText(buffer, GatewayLogin::kUserNameBytes), QString(16, QChar(0xAC00)));
+        const char tel[] = {'0', '1', '0', '\0', '9', '9'};
+        QCOMPARE(GatewayLogin::BufferText(tel, sizeof tel), QStringLiteral("010"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSendRun)
+#include "tst_sendrun.moc"
