@@ -3,6 +3,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The browser window's engine shares its drawing contexts; this must precede the application.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brisquel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));

@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # the cameras of the photo capture (V4L2)
+  qt6-webengine-dev  # the SMS program's browser window
   libzip-dev libcrypto++-dev libfreexl-dev libsqlite3-dev libicu-dev
   socat fonts-nanum fontconfig xauth
   libxlsxwriter-dev  # .xlsx fixtures of the SMS program's tests only

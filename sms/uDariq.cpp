@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "common/TableData.h"
 #include "common/TableExport.h"
+#include "sms/GatewayWeb.h"
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
@@ -251,6 +252,7 @@ void TFrmDariq::buildLayout()
     root->addWidget(StatusBar);
 
     connect(btnQuit, &QPushButton::clicked, this, &TFrmDariq::btnQuitClick);
+    GatewayWeb::connectButtons(this, {btnCharge, BtnReport, btnYeyak, btnReg, edtUserId, cbEmbedBr, nullptr});
     connect(btnAdd, &QPushButton::clicked, this, &TFrmDariq::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TFrmDariq::btnDeleteClick);
     connect(btnOpenExcel, &QPushButton::clicked, this, &TFrmDariq::btnOpenExcelClick);

@@ -1,10 +1,20 @@
 #include "sms/uDariqOnece.h"
 #include "common/CommonUtils.h"
+#include "common/Dialogs.h"
 #include "common/IniFile.h"
+#include "common/KorCodec.h"
+#include "sms/FormSize.h"
+#include "sms/GatewayWeb.h"
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
+#include "sms/uPreView.h"
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,7 +30,18 @@ TFrmDariqOnece *FrmDariqOnece = nullptr;
 
 namespace {
 const QString kSection = QStringLiteral("SMS");
-}
+const QString kNotice = QStringLiteral("알림");
+
+// The hourglass while the gateway is called; the normal cursor comes back in every case.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool accepted(int32_t code) { return code == 1 || code == 79; }
+} // namespace
 
 TFrmDariqOnece::TFrmDariqOnece(QWidget *parent) : TSendForm(parent)
 {
@@ -80,6 +101,8 @@ void TFrmDariqOnece::buildLayout()
     buttons->addWidget(btnCharge);
     buttons->addWidget(btnQueryPay);
     root->addLayout(buttons);
+    cbEmbedBr = new QCheckBox(QStringLiteral("프로그램 안에서 웹 페이지 열기"), this);
+    root->addWidget(cbEmbedBr);
 
     auto *picture = new QHBoxLayout;
     edtImgFile = new QLineEdit(this);
@@ -143,6 +166,15 @@ void TFrmDariqOnece::buildLayout()
 
     connect(edtMessage, &QPlainTextEdit::textChanged, this, &TFrmDariqOnece::edtMessageChange);
     connect(edtImgFile, &QLineEdit::textChanged, this, &TFrmDariqOnece::edtMessageChange);
+    connect(btnSend, &QPushButton::clicked, this, &TFrmDariqOnece::btnSendClick);
+    connect(btnQueryPay, &QPushButton::clicked, this, &TFrmDariqOnece::btnQueryPayClick);
+    connect(btnImgFile, &QPushButton::clicked, this, &TFrmDariqOnece::btnImgFileClick);
+    connect(btnPreView, &QPushButton::clicked, this, &TFrmDariqOnece::btnPreViewClick);
+    GatewayWeb::connectButtons(this, {.charge = btnCharge, .result = BtnReport, .userId = edtUserId,
+                                      .embedded = cbEmbedBr, .lastUrl = &URL});
+    for (QLineEdit *box : {edtCustName, edtUserName, edtUserId, edtSenderTel1, edtSenderTel2, edtSenderTel3,
+                           edtCustTel1, edtCustTel2, edtCustTel3})
+        box->installEventFilter(this);
 }
 
 QString TFrmDariqOnece::kind() const
@@ -150,14 +182,214 @@ QString TFrmDariqOnece::kind() const
     return gubunMms->isChecked() ? QStringLiteral("MMS") : gubunLms->isChecked() ? QStringLiteral("LMS") : QStringLiteral("SMS");
 }
 
+void TFrmDariqOnece::setKind(SingleSend::Kind kind)
+{
+    (kind == SingleSend::Kind::Mms ? gubunMms : kind == SingleSend::Kind::Lms ? gubunLms : gubunSms)->setChecked(true);
+}
+
 void TFrmDariqOnece::edtMessageChange()
 {
     const int n = UpdateMessageCounter(edtMessage, dspLen);
-    const bool picture = !edtImgFile->text().isEmpty();
-    if (Recipients::IsLms(n) || picture)
-        (picture ? gubunMms : gubunLms)->setChecked(true);
+    setKind(SingleSend::KindFor(n, !edtImgFile->text().isEmpty()));
+}
+
+// ------------------------------------------------------------------ sending
+
+void TFrmDariqOnece::btnSendClick()
+{
+    WaitCursor wait;
+    const SingleSend::Input in{edtMessage->toPlainText(), edtCustName->text(), edtCustTel1->text(),
+                               edtCustTel2->text(), edtCustTel3->text(), edtUserId->text(),
+                               edtUserName->text(), edtSenderTel1->text(), edtSenderTel2->text(),
+                               edtSenderTel3->text()};
+    const QString error = SingleSend::FirstInputError(in);
+    if (!error.isEmpty()) {
+        Dlg::error(error, kNotice);
+        return;
+    }
+    if (gubunSms->isChecked())
+        SendSingleSms();
     else
-        gubunSms->setChecked(true);
+        SendSingleMms();
+}
+
+bool TFrmDariqOnece::queryBalance()
+{
+    // The balance button stays usable without the library; it must not call into nothing.
+    if (!FsmsDllHandle.loaded()) {
+        Dlg::error(QStringLiteral("문자 전송 라이브러리를 불러오지 못했습니다."), QStringLiteral("DLL 오류"));
+        return false;
+    }
+    const QByteArray id = KorCodec::encode(edtUserId->text().trimmed());
+    const QByteArray client = KorCodec::encode(GatewaySettings::clientCode());
+    int32_t balance = 0, price = 0;
+    const int32_t r = FsmsDllHandle.fn().UserCashCheck(id.constData(), client.constData(), 0, &balance, &price);
+    if (!accepted(r)) {
+        Dlg::error(SmsResultText(r), kNotice);
+        return false;
+    }
+    dspCurrent->setValue(balance);
+    FCallPrice = price;
+    return true;
+}
+
+void TFrmDariqOnece::SendSingleSms()
+{
+    const QString message = edtMessage->toPlainText();
+    if (Recipients::IsLms(Recipients::MessageBytes(message))) {
+        Dlg::messageBox(QStringLiteral("메세지가 90바이트를 초과 하였습니다.\r\nMMS로 전송하세요."),
+                        QStringLiteral("메세지 길이 오류"), Dlg::Ok, Dlg::Type::Warning);
+        setKind(SingleSend::Kind::Lms);
+        return;
+    }
+    if (dspCurrent->Value() == 0 && !queryBalance())
+        return;
+    if (dspCurrent->Value() < FCallPrice) {
+        Dlg::error(QStringLiteral("잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"), kNotice);
+        return;
+    }
+    const auto a = [](const QString &text) { return KorCodec::encode(text); };
+    const QByteArray id = a(edtUserId->text().trimmed()), name = a(edtUserName->text().trimmed()),
+                     client = a(GatewaySettings::clientCode()), system = a(QStringLiteral("펠람시스템")),
+                     s1 = a(edtSenderTel1->text()), s2 = a(edtSenderTel2->text()), s3 = a(edtSenderTel3->text()),
+                     recvName = a(edtCustName->text().trimmed()), r1 = a(edtCustTel1->text()),
+                     r2 = a(edtCustTel2->text()), r3 = a(edtCustTel3->text()), text = a(message);
+    const int32_t r = FsmsDllHandle.fn().SMSUnitSend(id.constData(), name.constData(), client.constData(),
+                                                     system.constData(), s1.constData(), s2.constData(),
+                                                     s3.constData(), recvName.constData(), r1.constData(),
+                                                     r2.constData(), r3.constData(), text.constData(),
+                                                     "00000000", "000000", 1);
+    const QString who = QStringLiteral("[") + edtCustName->text().trimmed() + QStringLiteral("] ");
+    if (accepted(r)) {
+        dspCurrent->setValue(dspCurrent->Value() - FCallPrice);
+        StatusPanels[2]->setText(who + QStringLiteral("성공"));
+    } else {
+        Dlg::error(SmsResultText(r), kNotice);
+        StatusPanels[2]->setText(who + QStringLiteral("실패"));
+    }
+}
+
+void TFrmDariqOnece::SendSingleMms()
+{
+    const QString message = edtMessage->toPlainText();
+    const QString picture = edtImgFile->text();
+    if (!Recipients::IsLms(Recipients::MessageBytes(message)) && picture.isEmpty()) {
+        SendSingleSms();
+        return;
+    }
+    if (!picture.isEmpty()) {
+        if (!SingleSend::ImageFileFits(picture)) {
+            Dlg::messageBox(QStringLiteral("첨부한 이미지 파일이 없거나 파일크기가 20Kbte를 초과 하였습니다."),
+                            QStringLiteral("파일 크기 오류"), Dlg::Ok, Dlg::Type::Warning);
+            return;
+        }
+        // The picture loader's own failure, shown in words the user reads.
+        if (!SingleSend::IsJpeg(picture)) {
+            Dlg::error(QStringLiteral("첨부한 이미지 파일이 JPEG 형식이 아닙니다."), kNotice);
+            return;
+        }
+        if (!SingleSend::ImageSizeFits(picture)) {
+            Dlg::messageBox(QStringLiteral("첨부한 이미지 파일이 없거나 이미지 크기(176X144)가  초과 하였습니다."),
+                            QStringLiteral("이미지 크기 오류"), Dlg::Ok, Dlg::Type::Warning);
+            return;
+        }
+    }
+    const QString recvPhone = edtCustTel1->text() + edtCustTel2->text() + edtCustTel3->text();
+    const QString sendPhone = edtSenderTel1->text() + edtSenderTel2->text() + edtSenderTel3->text();
+    const QString client = GatewaySettings::clientCode();
+    const QString id = edtUserId->text(), recvName = edtCustName->text();
+    const auto w = [](const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); };
+    int32_t result = 0;
+    const int32_t called = FmmsDllHandle.fn().MMSSend(u"00001", u"D", w(id), w(client), w(recvPhone),
+                                                      w(sendPhone), w(recvName), w(message),
+                                                      u"00000000000000", w(picture), 0, 0, &result);
+    const QString who = QStringLiteral("[") + recvPhone + QStringLiteral("] ");
+    if (called == 0) {
+        // A call that failed as a call is said, never passed over in silence.
+        Dlg::error(QStringLiteral("호출 실패"), QStringLiteral("전송 함수 오류"));
+        StatusPanels[2]->setText(who + QStringLiteral("전송 실패"));
+    } else if (result == 1) {
+        StatusPanels[2]->setText(who + QStringLiteral("전송 성공"));
+    } else {
+        Dlg::error(MmsResultText(result), kNotice);
+        StatusPanels[2]->setText(who + QStringLiteral("전송 실패"));
+    }
+}
+
+void TFrmDariqOnece::btnQueryPayClick()
+{
+    if (edtUserId->text().trimmed().isEmpty()) {
+        Dlg::error(QStringLiteral("아이디를 입력하세요"), kNotice);
+        edtUserId->setFocus();
+        return;
+    }
+    WaitCursor wait;
+    queryBalance();
+}
+
+// ------------------------------------------------------------------ picture
+
+bool TFrmDariqOnece::showPreview(const QString &path)
+{
+    TFrmPreView preview(this);
+    if (!preview.loadPicture(path)) {
+        Dlg::error(QStringLiteral("첨부한 이미지 파일이 JPEG 형식이 아닙니다."), kNotice);
+        return false;
+    }
+    return Dlg::execModal(&preview) == QDialog::Accepted;
+}
+
+void TFrmDariqOnece::btnImgFileClick()
+{
+    const QString path = Dlg::service().openFileName(QString(), QString(), QStringLiteral("JPEG (*.jpg *.jpeg)"));
+    if (path.isEmpty() || !showPreview(path))
+        return;
+    edtImgFile->setText(path);
+    setKind(SingleSend::Kind::Mms);
+}
+
+void TFrmDariqOnece::btnPreViewClick()
+{
+    const QString path = edtImgFile->text();
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        showPreview(path);
+}
+
+// ------------------------------------------------------------------ keys and dragging
+
+bool TFrmDariqOnece::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || event->type() != QEvent::KeyPress)
+        return TSendForm::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool tel = box != edtCustName && box != edtUserName && box != edtUserId;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        focusPreviousChild();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return true;
+    case Qt::Key_Backspace:
+        return false;
+    default:
+        break;
+    }
+    if (tel && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+        const QChar c = key->text().at(0);
+        return !((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'));
+    }
+    return false;
+}
+
+void TFrmDariqOnece::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        DragWindowByMouse(this);
+    TSendForm::mousePressEvent(event);
 }
 
 void TFrmDariqOnece::ReadFormSettings()

@@ -1,7 +1,9 @@
 #pragma once
 #include "sms/SendForm.h"
+#include "sms/SingleSend.h"
 #include "sms/dariqconst.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -11,7 +13,8 @@ class QStatusBar;
 class TNumIntEdit;
 
 // The window for one recipient handed over by the desk: the sender, the recipient, the message
-// and an optional picture.
+// and an optional picture. An SMS goes through the SMS library, an LMS or an MMS with a JPEG
+// picture through the MMS library; the window can send again after each send.
 class TFrmDariqOnece : public TSendForm
 {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
     QLineEdit *edtUserId = nullptr;
     TNumIntEdit *dspCurrent = nullptr;
     QPushButton *BtnReport = nullptr, *btnCharge = nullptr, *btnQueryPay = nullptr;
+    QCheckBox *cbEmbedBr = nullptr;
     QLineEdit *edtImgFile = nullptr;
     QPushButton *btnImgFile = nullptr, *btnPreView = nullptr;
     QLabel *dspLen = nullptr;
@@ -35,16 +39,34 @@ public:
     QLabel *StatusPanels[4] = {};
 
     void edtMessageChange();
+    void btnSendClick();
+    void btnQueryPayClick();
+    void btnImgFileClick();
+    void btnPreViewClick();
     // "SMS", "LMS" or "MMS" as the kind box shows it.
     QString kind() const;
+    void setKind(SingleSend::Kind kind);
+    QString lastUrl() const { return URL; }
 
 protected:
     void saveState() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override; // the background drags the window
 
 private:
     void buildLayout();
     void ReadFormSettings();
     void WriteFormSettings();
+    void SendSingleSms();
+    void SendSingleMms();
+    // UserCashCheck into the balance box and the unit price; false (with the gateway's text
+    // shown) when the gateway refused.
+    bool queryBalance();
+    // Shows a picture in the preview; true when it ended with OK.
+    bool showPreview(const QString &path);
+
+    QString URL;
+    qint32 FCallPrice = 0;
 
     SmsBinding FsmsDllHandle;
     MmsBinding FmmsDllHandle;

@@ -1,0 +1,238 @@
+#include "sms/FormSize.h"
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
+#include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSysInfo>
+#include <QWidget>
+#include <QWindow>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+const QString kLeft = QStringLiteral("Left"), kTop = QStringLiteral("Top"), kRight = QStringLiteral("Right"),
+              kBottom = QStringLiteral("Bottom"), kMaximized = QStringLiteral("Maximized");
+
+QString userName()
+{
+    if (const passwd *pw = getpwuid(getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+// Puts two flags to a value for the life of the object and back afterwards, also on failure.
+class FlagsFor
+{
+public:
+    FlagsFor(bool &a, bool &b, bool v) : m_a(a), m_b(b), m_oldA(a), m_oldB(b) { a = b = v; }
+    ~FlagsFor() { m_a = m_oldA; m_b = m_oldB; }
+
+private:
+    bool &m_a, &m_b;
+    bool m_oldA, m_oldB;
+};
+} // namespace
+
+TFormSize::TFormSize(QWidget *owner) : QObject(owner), m_owner(owner)
+{
+    if (!owner || !owner->isWindow())
+        throw EFormSizeError("Control parent must be a form!");
+    for (QObject *child : owner->children())
+        if (child != this && qobject_cast<TFormSize *>(child))
+            throw EFormSizeError("The form already contains a TFormSize component");
+    setObjectName(QStringLiteral("FormSize"));
+    SaveKey = owner->objectName();
+    owner->installEventFilter(this);
+}
+
+TFormSize::~TFormSize()
+{
+    // The window holds its component to the end: when it goes away, so does its place.
+    if (SavePosition)
+        WriteSettings();
+    m_owner->removeEventFilter(this);
+}
+
+QString TFormSize::Version() const
+{
+    const quint32 v = GetVersionNumber();
+    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xff).arg((v >> 8) & 0xff).arg(v & 0xff);
+}
+
+QString TFormSize::SectionName() const
+{
+    QString s = SaveKey;
+    if (SaveUser)
+        s += QLatin1Char('-') + userName();
+    if (SaveMachine)
+        s += QLatin1Char('-') + QSysInfo::machineHostName();
+    return s;
+}
+
+QString TFormSize::iniFileName() const
+{
+    // The per-user store stands in for the registry: one ini file of the home folder.
+    if (Location == TPersistLocation::plRegistry)
+        return AppPaths::homeFile(QStringLiteral("registry.ini"));
+    QString name = SaveName;
+    if (name.startsWith(QLatin1String(".\\")) || name.startsWith(QLatin1String("./")))
+        name = name.mid(2);
+    return QDir::isAbsolutePath(name) ? name : AppPaths::homeFile(name);
+}
+
+void TFormSize::Loaded()
+{
+    if (SavePosition || SaveSize)
+        ReadSettings();
+}
+
+void TFormSize::LoadFormSettings()
+{
+    FlagsFor all(SavePosition, SaveSize, true);
+    ReadSettings();
+}
+
+void TFormSize::SaveFormSettings()
+{
+    FlagsFor all(SavePosition, SaveSize, true);
+    WriteSettings();
+}
+
+void TFormSize::ReadSettings()
+{
+    if (SaveName.isEmpty() || SaveKey.isEmpty())
+        return;
+    const bool magnet = Magnet;
+    Magnet = false;
+    const IniFile ini(iniFileName());
+    const QString section = Location == TPersistLocation::plRegistry ? SaveName + QLatin1Char('\\') + SectionName()
+                                                                       : SectionName();
+    int left = m_owner->x(), top = m_owner->y();
+    int right = left + m_owner->width(), bottom = top + m_owner->height();
+    if (SavePosition) {
+        left = ini.readInteger(section, kLeft, left);
+        top = ini.readInteger(section, kTop, top);
+    }
+    if (SaveSize) {
+        right = ini.readInteger(section, kRight, right);
+        bottom = ini.readInteger(section, kBottom, bottom);
+    } else {
+        right = left + m_owner->width();
+        bottom = top + m_owner->height();
+    }
+    const bool maximized = ini.readBool(section, kMaximized, m_owner->isMaximized());
+
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    QRect r(QPoint(left, top), QSize(right - left, bottom - top));
+    if (primary)
+        r = FormPlace::fitOnDesktop(r, primary->virtualGeometry(), maximized);
+    if (maximized) {
+        QList<QRect> screens;
+        for (const QScreen *s : QGuiApplication::screens())
+            screens << s->geometry();
+        if (!screens.isEmpty())
+            r = FormPlace::nearestScreen(r.center(), screens);
+    }
+    m_owner->move(r.topLeft());
+    if (r.width() > 0 && r.height() > 0)
+        m_owner->resize(r.size());
+    if (maximized)
+        m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
+    Magnet = magnet;
+}
+
+void TFormSize::WriteSettings()
+{
+    if (SaveName.isEmpty() || SaveKey.isEmpty())
+        return;
+    IniFile ini(iniFileName());
+    const QString section = Location == TPersistLocation::plRegistry ? SaveName + QLatin1Char('\\') + SectionName()
+                                                                       : SectionName();
+    if (SavePosition) {
+        ini.writeInteger(section, kLeft, m_owner->x());
+        ini.writeInteger(section, kTop, m_owner->y());
+    }
+    if (SaveSize) {
+        ini.writeInteger(section, kRight, m_owner->x() + m_owner->width());
+        ini.writeInteger(section, kBottom, m_owner->y() + m_owner->height());
+        ini.writeBool(section, kMaximized, m_owner->isMaximized());
+    }
+}
+
+bool TFormSize::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_owner)
+        return false;
+    if (event->type() == QEvent::Move && Magnet && !m_owner->isMaximized()) {
+        if (const QScreen *screen = m_owner->screen()) {
+            const QPoint p = FormPlace::snap(m_owner->frameGeometry(), screen->availableGeometry(), MagnetDistance);
+            if (p != m_owner->pos())
+                m_owner->move(p);
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && DragAlways) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            DragWindowByMouse(m_owner);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace FormPlace {
+
+QRect fitOnDesktop(QRect r, const QRect &desktop, bool maximized)
+{
+    const int deskRight = desktop.x() + desktop.width(), deskBottom = desktop.y() + desktop.height();
+    if (!maximized) {
+        if (r.x() + r.width() > deskRight)
+            r.moveLeft(deskRight - r.width());
+        if (r.x() < desktop.x())
+            r.moveLeft(desktop.x());
+        if (r.y() + r.height() > deskBottom)
+            r.moveTop(deskBottom - r.height());
+    }
+    if (r.y() < desktop.y())
+        r.moveTop(desktop.y());
+    return r;
+}
+
+QRect nearestScreen(const QPoint &p, const QList<QRect> &screens)
+{
+    QRect best;
+    qint64 bestDistance = -1;
+    for (const QRect &s : screens) {
+        const int dx = p.x() < s.left() ? s.left() - p.x() : p.x() > s.right() ? p.x() - s.right() : 0;
+        const int dy = p.y() < s.top() ? s.top() - p.y() : p.y() > s.bottom() ? p.y() - s.bottom() : 0;
+        const qint64 d = qint64(dx) * dx + qint64(dy) * dy;
+        if (bestDistance < 0 || d < bestDistance) {
+            best = s;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+QPoint snap(const QRect &r, const QRect &usable, int distance)
+{
+    int left = r.x(), top = r.y();
+    const int usableRight = usable.x() + usable.width(), usableBottom = usable.y() + usable.height();
+    if (left < usable.x() + distance)
+        left = usable.x();
+    if (top < usable.y() + distance)
+        top = usable.y();
+    if (top + r.height() > usableBottom - distance)
+        top = usableBottom - r.height();
+    if (left + r.width() > usableRight - distance)
+        left = usableRight - r.width();
+    return {left, top};
+}
+
+} // namespace FormPlace
+
+void DragWindowByMouse(QWidget *window)
+{
+    if (QWindow *w = window ? window->window()->windowHandle() : nullptr)
+        w->startSystemMove();
+}
