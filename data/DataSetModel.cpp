@@ -129,6 +129,8 @@ int DataSetModel::currentRow() const
                 break;
         }
         if (m_rank < 0)
+            m_rank = endRank();
+        if (m_rank < 0)
             m_rank = m_ds->recNo();
         m_rankedRowId = id;
     }
@@ -142,17 +144,37 @@ int DataSetModel::currentRow() const
     return m_rank;
 }
 
+// The current row of a table is the first or the last when nothing lies beyond it on that side
+// (one look-up by key): then its place needs no counting. -1 otherwise.
+int DataSetModel::endRank() const
+{
+    if (m_growing || !qobject_cast<Table *>(m_ds) || m_ds->state() != DataSet::dsBrowse)
+        return -1;
+    const DataSet::Row current = currentAsRow();
+    if (m_ds->fetchRowsBeside(current, false, 1).empty())
+        return 0;
+    if (m_ds->fetchRowsBeside(current, true, 1).empty())
+        return rowCount() - 1;
+    return -1;
+}
+
+DataSet::Row DataSetModel::currentAsRow() const
+{
+    DataSet::Row current;
+    current.rowid = m_ds->bookmark();
+    current.values.reserve(m_ds->fieldCount());
+    for (int i = 0; i < m_ds->fieldCount(); ++i)
+        current.values.push_back(m_ds->currentValue(i));
+    return current;
+}
+
 // The page holding the current row, read by key on both sides of it: no skipping from an end.
 std::vector<DataSet::Row> DataSetModel::rowsAroundCurrent(int page) const
 {
     if (!qobject_cast<Table *>(m_ds) || m_ds->state() != DataSet::dsBrowse || !m_ds->hasRow() || m_rank < 0
         || m_rankedRowId != m_ds->bookmark() || m_rank / kPage != page)
         return {};
-    DataSet::Row current;
-    current.rowid = m_ds->bookmark();
-    current.values.reserve(m_ds->fieldCount());
-    for (int i = 0; i < m_ds->fieldCount(); ++i)
-        current.values.push_back(m_ds->currentValue(i));
+    const DataSet::Row current = currentAsRow();
     const int before = m_rank - page * kPage;
     std::vector<DataSet::Row> rows;
     if (before > 0) {

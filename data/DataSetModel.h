@@ -44,6 +44,8 @@ private:
     void buildColumns();
     const DataSet::Row *rowAt(int row) const;
     std::vector<DataSet::Row> rowsAroundCurrent(int page) const;
+    int endRank() const;
+    DataSet::Row currentAsRow() const;
     int knownRows() const;
 
     QPointer<DataSet> m_ds;

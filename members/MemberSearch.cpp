@@ -91,8 +91,9 @@ ListStatement listStatement(int kind, const QString &text)
     } else {
         return out;
     }
+    // The planner would read the name index whole for the long names; their own index is tiny.
     if (candidates.contains(SearchIndex::kNameGram))
-        candidates += QStringLiteral(" UNION ALL SELECT No FROM Gomast WHERE length(Name) > %1").arg(SearchIndex::kGramReach);
+        candidates += QStringLiteral(" UNION ALL SELECT No FROM Gomast INDEXED BY Find_LongName WHERE length(Name) > %1").arg(SearchIndex::kGramReach);
     out.sql = scan + QStringLiteral(" AND No IN (%1) ORDER BY No").arg(candidates);
     return out;
 }

@@ -143,6 +143,19 @@ private slots:
                 QCOMPARE(grid.model()->data(grid.model()->index(row, col)).toString(), byName[row]);
             QCOMPARE(g->recNo(), at);
         }
+        // The ends are known without counting; a member added past the end moves the end.
+        g->last();
+        QCOMPARE(grid.currentIndex().row(), 1299);
+        g->first();
+        QCOMPARE(grid.currentIndex().row(), 0);
+        g->last();
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name) VALUES ('09999', '힣힣')");
+        g->refresh();
+        QCOMPARE(grid.currentIndex().row(), 1299);
+        g->last();
+        QCOMPARE(grid.currentIndex().row(), 1300);
+        QCOMPARE(grid.model()->data(grid.model()->index(1300, grid.dataModel()->columnOfField("Gono"))).toString(),
+                 QStringLiteral("09999"));
     }
 
     void queryListGrowsAsItIsRead()

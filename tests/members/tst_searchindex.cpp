@@ -161,7 +161,9 @@ private slots:
             QVERIFY2(plan.contains("SCAN Gomast") && !plan.contains("Find_"), qPrintable(plan));
         } else {
             QVERIFY2(plan.contains(uses), qPrintable(plan));
-            QVERIFY2(!plan.contains("SCAN Gomast\n") && !plan.endsWith("SCAN Gomast"), qPrintable(plan));
+            // No member is read but the candidates (the long names' own index is a few rows).
+            for (const QString &line : lines)
+                QVERIFY2(!line.contains("SCAN Gomast") || line.contains("Find_LongName"), qPrintable(plan));
         }
     }
 
