@@ -82,14 +82,16 @@ void TFrmAccount::buildLayout()
     btnEdit = button(QStringLiteral("수정"));
     btnDelete = button(QStringLiteral("삭제"));
     btnAcDelete = button(QStringLiteral("삭제"));
-    FlatSpeedButton1 = button(QStringLiteral("저장"));
+    btnExport = button(QStringLiteral("저장"));
+    btnExport->setObjectName(QStringLiteral("FlatSpeedButton1"));
     btnQuit = button(QStringLiteral("닫기"));
     bar->addStretch(1);
 
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->installEventFilter(this);
+    gridAccount = new DbGrid(this);
+    gridAccount->setObjectName(QStringLiteral("DBGrid1"));
+    gridAccount->installEventFilter(this);
 
-    pnlProgress = new QFrame(DBGrid1);
+    pnlProgress = new QFrame(gridAccount);
     pnlProgress->setFrameShape(QFrame::Box);
     pnlProgress->setAutoFillBackground(true);
     auto *pbox = new QVBoxLayout(pnlProgress);
@@ -120,7 +122,7 @@ void TFrmAccount::buildLayout()
 
     auto *box = new QVBoxLayout(this);
     box->addLayout(bar);
-    box->addWidget(DBGrid1, 1);
+    box->addWidget(gridAccount, 1);
     box->addLayout(sums);
 
     connect(btnTerm, &QPushButton::clicked, this, &TFrmAccount::btnTermClick);
@@ -131,10 +133,10 @@ void TFrmAccount::buildLayout()
     connect(btnEdit, &QPushButton::clicked, this, &TFrmAccount::btnEditClick);
     connect(btnDelete, &QPushButton::clicked, this, &TFrmAccount::btnDeleteClick);
     connect(btnAcDelete, &QPushButton::clicked, this, &TFrmAccount::btnAcDeleteClick);
-    connect(FlatSpeedButton1, &QPushButton::clicked, this, &TFrmAccount::FlatSpeedButton1Click);
+    connect(btnExport, &QPushButton::clicked, this, &TFrmAccount::FlatSpeedButton1Click);
     connect(btnQuit, &QPushButton::clicked, this, &TFrmAccount::btnQuitClick);
     connect(eDate, &TDateEdit::acceptDate, this, &TFrmAccount::eDateAcceptDate);
-    connect(DBGrid1, &DbGrid::rowActivated, this, &TFrmAccount::btnEditClick);
+    connect(gridAccount, &DbGrid::rowActivated, this, &TFrmAccount::btnEditClick);
     resize(900, 600);
 }
 
@@ -152,7 +154,7 @@ void TFrmAccount::FormActivate()
     sDate->setDate(w.monday);
     eDate->setDate(w.sunday);
     OpenAccountList();
-    DBGrid1->setFocus();
+    gridAccount->setFocus();
 }
 
 void TFrmAccount::OpenAccountList()
@@ -179,9 +181,9 @@ void TFrmAccount::OpenAccountList()
         if (i >= 0)
             q->fieldInfo(i).label = QString::fromUtf8(label);
     }
-    if (DBGrid1->dataSet() != q)
-        DBGrid1->setDataSet(q);
-    DBGrid1->setColumns({QStringLiteral("GDate"), QStringLiteral("GaejungCode"), QStringLiteral("GaejungName"),
+    if (gridAccount->dataSet() != q)
+        gridAccount->setDataSet(q);
+    gridAccount->setColumns({QStringLiteral("GDate"), QStringLiteral("GaejungCode"), QStringLiteral("GaejungName"),
                          QStringLiteral("InOutText"), QStringLiteral("Inpay"), QStringLiteral("Outpay"),
                          QStringLiteral("Janpay")});
     DBSumList1SumListChanged();
@@ -339,14 +341,14 @@ void TFrmAccount::btnAcDeleteClick()
 
 void TFrmAccount::FlatSpeedButton1Click()
 {
-    if (!Dm->QrAnalyze->active() || !DBGrid1->dataModel())
+    if (!Dm->QrAnalyze->active() || !gridAccount->dataModel())
         return;
     const QString name = Dlg::service().saveFileName(QString(), QString(), QString::fromLatin1(kExportFilter));
     if (name.isEmpty())
         return;
     const TableExport::Format format = exportFormatOf(name);
     QString error;
-    if (!TableExport::write(*GridTable(*DBGrid1), format, TableExport::withExtension(name, format), &error))
+    if (!TableExport::write(*GridTable(*gridAccount), format, TableExport::withExtension(name, format), &error))
         Dlg::error(error);
 }
 
@@ -364,7 +366,7 @@ bool TFrmAccount::DBGrid1KeyDown(int key)
 
 bool TFrmAccount::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == DBGrid1 && e->type() == QEvent::KeyPress && DBGrid1KeyDown(static_cast<QKeyEvent *>(e)->key()))
+    if (o == gridAccount && e->type() == QEvent::KeyPress && DBGrid1KeyDown(static_cast<QKeyEvent *>(e)->key()))
         return true;
     return QDialog::eventFilter(o, e);
 }

@@ -27,9 +27,9 @@ public:
     QPushButton *btnEdit = nullptr;           // "수정"
     QPushButton *btnDelete = nullptr;         // "삭제": one entry
     QPushButton *btnAcDelete = nullptr;       // "삭제": a period
-    QPushButton *FlatSpeedButton1 = nullptr;  // "저장": export
+    QPushButton *btnExport = nullptr;  // "저장": export
     QPushButton *btnQuit = nullptr;           // "닫기"
-    DbGrid *DBGrid1 = nullptr;
+    DbGrid *gridAccount = nullptr;
     QLineEdit *edtInSum = nullptr;   // "수입"
     QLineEdit *edtOutSum = nullptr;  // "지출"
     QLineEdit *edtDiffSum = nullptr; // "차액"

@@ -40,20 +40,22 @@ TFrmAccountPrint::TFrmAccountPrint(QWidget *parent) : QDialog(parent)
     pbox->addWidget(eDate, 1, 0);
     pbox->addWidget(new QLabel(QStringLiteral("까지"), period), 1, 1);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("인쇄"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("닫기"), this);
-    for (QPushButton *b : {SpeedButton1, SpeedButton2})
+    btnPrint = new QPushButton(QStringLiteral("인쇄"), this);
+    btnPrint->setObjectName(QStringLiteral("SpeedButton1"));
+    btnClose = new QPushButton(QStringLiteral("닫기"), this);
+    btnClose->setObjectName(QStringLiteral("SpeedButton2"));
+    for (QPushButton *b : {btnPrint, btnClose})
         b->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnClose);
     auto *box = new QVBoxLayout(this);
     box->addWidget(kinds);
     box->addWidget(period);
     box->addLayout(buttons);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton2Click);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton1Click);
+    connect(btnClose, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton2Click);
 }
 
 BandReport TFrmAccountPrint::makeReport(QString &caption) const

@@ -18,8 +18,8 @@ public:
     QRadioButton *rbLedger = nullptr;   // "계정별 원장"
     TDateEdit *sDate = nullptr;         // "에서"
     TDateEdit *eDate = nullptr;         // "까지"
-    QPushButton *SpeedButton1 = nullptr; // "인쇄"
-    QPushButton *SpeedButton2 = nullptr; // "닫기"
+    QPushButton *btnPrint = nullptr; // "인쇄"
+    QPushButton *btnClose = nullptr; // "닫기"
 
     // The chosen report over the dialog's period, its query run; the caption in caption.
     BandReport makeReport(QString &caption) const;

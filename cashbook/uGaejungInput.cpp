@@ -1,4 +1,5 @@
 #include "cashbook/uGaejungInput.h"
+#include "masterdata/EntryLayout.h"
 #include "data/DbControls.h"
 #include "data/uDm.h"
 #include "masterdata/DbReadOnlyEdit.h"
@@ -32,14 +33,7 @@ TFrmGaejungInput::TFrmGaejungInput(QWidget *parent) : TMasterEntryDialog(parent)
     form->addWidget(edtName, 1, 1);
     form->addWidget(new QLabel(QStringLiteral("계정구분"), this), 2, 0);
     form->addWidget(cmbKind, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(form);
-    box->addStretch(1);
-    box->addLayout(buttons);
+    LayOutEntryDialog(this, form, btnOk, btnCancel);
 
     m_keys->add(edtName, EntryKeys::All);
     m_keys->add(cmbKind, EntryKeys::EnterNext);

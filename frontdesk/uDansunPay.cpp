@@ -36,41 +36,41 @@ void TFrmDansunPay::buildLayout()
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    DBEdit1 = new DbReadOnlyEdit(this);
-    DBEdit1->setField(sale, QStringLiteral("Gono"));
-    DBEdit2 = new DbReadOnlyEdit(this);
-    DBEdit2->setField(sale, QStringLiteral("Name"));
+    edtMemberNo = new DbReadOnlyEdit(this);
+    edtMemberNo->setField(sale, QStringLiteral("Gono"));
+    edtName = new DbReadOnlyEdit(this);
+    edtName->setField(sale, QStringLiteral("Name"));
     edtGdate = new TDateEdit(this);
     DBGrid = new DbGrid(this);
     DBGrid->setDataSet(Dm->DbSangMast);
     DBGrid->setFixedSize(256, 344);
     // Created in tab order.
-    DBEdit3 = edit(QStringLiteral("SangPumName"), "DBEdit3");
-    DBEdit4 = edit(QStringLiteral("Danga"), "DBEdit4");
-    DBEdit5 = edit(QStringLiteral("su"), "DBEdit5");
-    DBEdit6 = edit(QStringLiteral("OutPay"), "DBEdit6");
-    DBComboBox1 = new DbComboBox(this);
-    DBComboBox1->addItems({QStringLiteral("현금"), QStringLiteral("신용카드"), QStringLiteral("적립금")});
-    DBComboBox1->setField(sale, QStringLiteral("PayGubun"));
-    DBEdit8 = edit(QStringLiteral("InPay"), "DBEdit8");
-    DBEdit9 = edit(QStringLiteral("MiPay"), "DBEdit9");
+    edtGoods = edit(QStringLiteral("SangPumName"), "DBEdit3");
+    edtUnitPrice = edit(QStringLiteral("Danga"), "DBEdit4");
+    edtQuantity = edit(QStringLiteral("su"), "DBEdit5");
+    edtAmount = edit(QStringLiteral("OutPay"), "DBEdit6");
+    cboPayKind = new DbComboBox(this);
+    cboPayKind->addItems({QStringLiteral("현금"), QStringLiteral("신용카드"), QStringLiteral("적립금")});
+    cboPayKind->setField(sale, QStringLiteral("PayGubun"));
+    edtPaid = edit(QStringLiteral("InPay"), "DBEdit8");
+    edtOutstanding = edit(QStringLiteral("MiPay"), "DBEdit9");
     btnOK = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    edtMemberNo->setObjectName(QStringLiteral("DBEdit1"));
+    edtName->setObjectName(QStringLiteral("DBEdit2"));
     edtGdate->setObjectName(QStringLiteral("edtGdate"));
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit2), static_cast<QWidget *>(edtGdate)})
+    cboPayKind->setObjectName(QStringLiteral("DBComboBox1"));
+    for (QWidget *w : {static_cast<QWidget *>(edtMemberNo), static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtGdate)})
         w->setFocusPolicy(Qt::ClickFocus);
-    DBEdit3->setAttribute(Qt::WA_InputMethodEnabled); // Hangul typing for the item name
+    edtGoods->setAttribute(Qt::WA_InputMethodEnabled); // Hangul typing for the item name
 
     auto *head = new QGridLayout;
     auto label = [this](const QString &text) { return new QLabel(text, this); };
     head->addWidget(label(QStringLiteral("고객번호")), 0, 0);
-    head->addWidget(DBEdit1, 0, 1);
+    head->addWidget(edtMemberNo, 0, 1);
     head->addWidget(label(QStringLiteral("고객명")), 0, 2);
-    head->addWidget(DBEdit2, 0, 3);
+    head->addWidget(edtName, 0, 3);
     head->addWidget(label(QStringLiteral("매출일")), 0, 4);
     head->addWidget(edtGdate, 0, 5);
 
@@ -80,18 +80,18 @@ void TFrmDansunPay::buildLayout()
 
     auto *right = new QGridLayout;
     right->addWidget(label(QStringLiteral("상품명")), 0, 0);
-    right->addWidget(DBEdit3, 0, 1, 1, 2);
+    right->addWidget(edtGoods, 0, 1, 1, 2);
     right->addWidget(label(QStringLiteral("단  가")), 1, 0);
-    right->addWidget(DBEdit4, 1, 1, 1, 2);
+    right->addWidget(edtUnitPrice, 1, 1, 1, 2);
     right->addWidget(label(QStringLiteral("수  량")), 2, 0);
-    right->addWidget(DBEdit5, 2, 1, 1, 2);
+    right->addWidget(edtQuantity, 2, 1, 1, 2);
     right->addWidget(label(QStringLiteral("합  계")), 3, 0);
-    right->addWidget(DBEdit6, 3, 1, 1, 2);
+    right->addWidget(edtAmount, 3, 1, 1, 2);
     right->addWidget(label(QStringLiteral("입금액")), 4, 0);
-    right->addWidget(DBComboBox1, 4, 1);
-    right->addWidget(DBEdit8, 4, 2);
+    right->addWidget(cboPayKind, 4, 1);
+    right->addWidget(edtPaid, 4, 2);
     right->addWidget(label(QStringLiteral("미수금")), 5, 0);
-    right->addWidget(DBEdit9, 5, 1, 1, 2);
+    right->addWidget(edtOutstanding, 5, 1, 1, 2);
     right->setRowStretch(6, 1);
 
     auto *middle = new QHBoxLayout;
@@ -110,18 +110,18 @@ void TFrmDansunPay::buildLayout()
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid, &DbGrid::rowActivated, this, &TFrmDansunPay::DBGridDblClick);
     DBGrid->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(edtGdate), static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
-                       static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(DBEdit6), static_cast<QWidget *>(DBEdit8),
-                       static_cast<QWidget *>(DBEdit9)})
+    for (QWidget *w : {static_cast<QWidget *>(edtGdate), static_cast<QWidget *>(edtGoods), static_cast<QWidget *>(edtUnitPrice),
+                       static_cast<QWidget *>(edtQuantity), static_cast<QWidget *>(edtAmount), static_cast<QWidget *>(edtPaid),
+                       static_cast<QWidget *>(edtOutstanding)})
         m_keys->add(w, EntryKeys::All);
-    m_keys->add(DBComboBox1, EntryKeys::EnterNext);
+    m_keys->add(cboPayKind, EntryKeys::EnterNext);
 
     m_numbers = new NumberBoxes(this, btnCancel);
-    m_numbers->add(DBEdit4, NumberBoxes::isAmount, QStringLiteral("단가를 정확히 입력하세요"));
-    m_numbers->add(DBEdit5, NumberBoxes::isAmount, QStringLiteral("수량을 정확히 입력하세요"), [this] { DBEdit5Exit(); });
-    m_numbers->add(DBEdit6, NumberBoxes::isAmount, QStringLiteral("합계를 정확히 입력하세요"));
-    m_numbers->add(DBEdit8, NumberBoxes::isAmount, QStringLiteral("입금액을 정확히 입력하세요"), [this] { DBEdit8Exit(); });
-    m_numbers->add(DBEdit9, NumberBoxes::isAmount, QStringLiteral("미수금을 정확히 입력하세요"));
+    m_numbers->add(edtUnitPrice, NumberBoxes::isAmount, QStringLiteral("단가를 정확히 입력하세요"));
+    m_numbers->add(edtQuantity, NumberBoxes::isAmount, QStringLiteral("수량을 정확히 입력하세요"), [this] { DBEdit5Exit(); });
+    m_numbers->add(edtAmount, NumberBoxes::isAmount, QStringLiteral("합계를 정확히 입력하세요"));
+    m_numbers->add(edtPaid, NumberBoxes::isAmount, QStringLiteral("입금액을 정확히 입력하세요"), [this] { DBEdit8Exit(); });
+    m_numbers->add(edtOutstanding, NumberBoxes::isAmount, QStringLiteral("미수금을 정확히 입력하세요"));
     resize(576, 470);
 }
 
@@ -140,13 +140,13 @@ void TFrmDansunPay::DBGridDblClick()
     sale->fieldByName(QStringLiteral("MiPay")).setAsFloat(0);
     sale->fieldByName(QStringLiteral("Point")).setAsFloat(0);
     sale->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
-    DBEdit5->setFocus();
+    edtQuantity->setFocus();
 }
 
 void TFrmDansunPay::DBEdit5Exit()
 {
-    const auto danga = Money::parse(DBEdit4->text());
-    const auto su = Money::parse(DBEdit5->text());
+    const auto danga = Money::parse(edtUnitPrice->text());
+    const auto su = Money::parse(edtQuantity->text());
     if (!danga || !su)
         return; // the box that holds no number says so itself
     const SaleAmounts a = AmountsForQuantity(*danga, *su);
@@ -158,7 +158,7 @@ void TFrmDansunPay::DBEdit5Exit()
 
 void TFrmDansunPay::DBEdit8Exit()
 {
-    const auto inPay = Money::parse(DBEdit8->text());
+    const auto inPay = Money::parse(edtPaid->text());
     if (!inPay)
         return;
     Table *sale = Dm->DbInout;
@@ -176,7 +176,7 @@ void TFrmDansunPay::btnOkClick()
     if (!m_numbers->checkAll())
         return;
     try {
-        SaveGoodsSale(*Dm->DbInout, *Dm->DbGomast, Dates::toText(date), DBComboBox1->currentText(),
+        SaveGoodsSale(*Dm->DbInout, *Dm->DbGomast, Dates::toText(date), cboPayKind->currentText(),
                       ReadPointRates(*Dm->DbSetUp), Clock::currentDateTime());
     } catch (const DbError &e) {
         qWarning() << "goods sale not saved:" << e.message();

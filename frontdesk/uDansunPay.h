@@ -20,17 +20,17 @@ class TFrmDansunPay : public QDialog
 public:
     explicit TFrmDansunPay(QWidget *parent = nullptr);
 
-    DbReadOnlyEdit *DBEdit1 = nullptr; // Gono
-    DbReadOnlyEdit *DBEdit2 = nullptr; // Name
+    DbReadOnlyEdit *edtMemberNo = nullptr; // Gono
+    DbReadOnlyEdit *edtName = nullptr; // Name
     TDateEdit *edtGdate = nullptr;     // sale date
     DbGrid *DBGrid = nullptr;          // the goods list
-    DbEdit *DBEdit3 = nullptr;         // SangPumName
-    DbEdit *DBEdit4 = nullptr;         // Danga
-    DbEdit *DBEdit5 = nullptr;         // su
-    DbEdit *DBEdit6 = nullptr;         // OutPay
-    DbComboBox *DBComboBox1 = nullptr; // PayGubun
-    DbEdit *DBEdit8 = nullptr;         // InPay
-    DbEdit *DBEdit9 = nullptr;         // MiPay
+    DbEdit *edtGoods = nullptr;         // SangPumName
+    DbEdit *edtUnitPrice = nullptr;         // Danga
+    DbEdit *edtQuantity = nullptr;         // su
+    DbEdit *edtAmount = nullptr;         // OutPay
+    DbComboBox *cboPayKind = nullptr; // PayGubun
+    DbEdit *edtPaid = nullptr;         // InPay
+    DbEdit *edtOutstanding = nullptr;         // MiPay
     QPushButton *btnOK = nullptr;      // "적용"
     QPushButton *btnCancel = nullptr;  // "취소"
 

@@ -27,33 +27,33 @@ void TFrmDayInPrint::buildLayout()
         m_keys->add(e, EntryKeys::All);
         return e;
     };
-    DBEdit1 = edit(QStringLiteral("SangPumName"), "DBEdit1");
-    DBEdit2 = edit(QStringLiteral("Danga"), "DBEdit2");
-    DBEdit3 = edit(QStringLiteral("su"), "DBEdit3");
-    DBEdit4 = edit(QStringLiteral("OutPay"), "DBEdit4");
+    edtGoods = edit(QStringLiteral("SangPumName"), "DBEdit1");
+    edtUnitPrice = edit(QStringLiteral("Danga"), "DBEdit2");
+    edtQuantity = edit(QStringLiteral("su"), "DBEdit3");
+    edtAmount = edit(QStringLiteral("OutPay"), "DBEdit4");
     btnOK = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("프로그램명"), DBEdit1);
-    form->addRow(QStringLiteral("금    액"), DBEdit2);
-    form->addRow(QStringLiteral("인 원 수"), DBEdit3);
-    form->addRow(QStringLiteral("합계금액"), DBEdit4);
+    form->addRow(QStringLiteral("프로그램명"), edtGoods);
+    form->addRow(QStringLiteral("금    액"), edtUnitPrice);
+    form->addRow(QStringLiteral("인 원 수"), edtQuantity);
+    form->addRow(QStringLiteral("합계금액"), edtAmount);
     LayOutEntryDialog(this, form, btnOK, btnCancel);
 
     connect(btnOK, &QPushButton::clicked, this, &TFrmDayInPrint::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     m_numbers = new NumberBoxes(this, btnCancel);
-    m_numbers->add(DBEdit2, NumberBoxes::isAmount, QStringLiteral("금액을 정확히 입력하세요"));
-    m_numbers->add(DBEdit3, NumberBoxes::isPersons, QStringLiteral("인원수를 정확히 입력하세요"), [this] { DBEdit3Exit(); });
-    m_numbers->add(DBEdit4, NumberBoxes::isAmount, QStringLiteral("합계금액을 정확히 입력하세요"));
+    m_numbers->add(edtUnitPrice, NumberBoxes::isAmount, QStringLiteral("금액을 정확히 입력하세요"));
+    m_numbers->add(edtQuantity, NumberBoxes::isPersons, QStringLiteral("인원수를 정확히 입력하세요"), [this] { DBEdit3Exit(); });
+    m_numbers->add(edtAmount, NumberBoxes::isAmount, QStringLiteral("합계금액을 정확히 입력하세요"));
     resize(318, 243);
 }
 
 void TFrmDayInPrint::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    DBEdit3->setFocus();
+    edtQuantity->setFocus();
 }
 
 void TFrmDayInPrint::DBEdit3Exit()
@@ -61,7 +61,7 @@ void TFrmDayInPrint::DBEdit3Exit()
     Table *sale = Dm->DbInout2;
     qint64 persons = 0;
     double total = 0;
-    if (!DayTicketTotal(DBEdit3->text(), sale->fieldByName(QStringLiteral("Danga")).asFloat(), persons, total))
+    if (!DayTicketTotal(edtQuantity->text(), sale->fieldByName(QStringLiteral("Danga")).asFloat(), persons, total))
         return;
     sale->fieldByName(QStringLiteral("su")).setAsFloat(double(persons));
     sale->fieldByName(QStringLiteral("OutPay")).setAsFloat(total);

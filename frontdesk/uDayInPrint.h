@@ -15,10 +15,10 @@ class TFrmDayInPrint : public QDialog
 public:
     explicit TFrmDayInPrint(QWidget *parent = nullptr);
 
-    DbEdit *DBEdit1 = nullptr; // SangPumName
-    DbEdit *DBEdit2 = nullptr; // Danga: price per person
-    DbEdit *DBEdit3 = nullptr; // su: persons
-    DbEdit *DBEdit4 = nullptr; // OutPay: total
+    DbEdit *edtGoods = nullptr; // SangPumName
+    DbEdit *edtUnitPrice = nullptr; // Danga: price per person
+    DbEdit *edtQuantity = nullptr; // su: persons
+    DbEdit *edtAmount = nullptr; // OutPay: total
     QPushButton *btnOK = nullptr;     // "적용"
     QPushButton *btnCancel = nullptr; // "취소"
 

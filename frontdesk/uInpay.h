@@ -18,12 +18,12 @@ class TFrmInpay : public QDialog
 public:
     explicit TFrmInpay(QWidget *parent = nullptr);
 
-    DbReadOnlyEdit *DBEdit1 = nullptr; // Gono
-    DbReadOnlyEdit *DBEdit2 = nullptr; // Name
+    DbReadOnlyEdit *edtMemberNo = nullptr; // Gono
+    DbReadOnlyEdit *edtName = nullptr; // Name
     TDateEdit *edtGdate = nullptr;     // payment date
-    DbEdit *DBEdit3 = nullptr;         // SangPumName: what the payment is for
-    DbEdit *DBEdit4 = nullptr;         // InPay
-    DbComboBox *DBComboBox1 = nullptr; // PayGubun
+    DbEdit *edtGoods = nullptr;         // SangPumName: what the payment is for
+    DbEdit *edtPaid = nullptr;         // InPay
+    DbComboBox *cboPayKind = nullptr; // PayGubun
     QPushButton *btnOk = nullptr;      // "적용"
     QPushButton *btnCancel = nullptr;  // "취소"
 

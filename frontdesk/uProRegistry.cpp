@@ -1,4 +1,5 @@
 #include "frontdesk/uProRegistry.h"
+#include "masterdata/EntryLayout.h"
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
 #include "masterdata/DateEdit.h"
@@ -62,34 +63,34 @@ void TFrmProRegistry::buildLayout()
         e->setField(reg, field);
         return e;
     };
-    DBEdit1 = shown(QStringLiteral("Gono"));
-    DBEdit2 = shown(QStringLiteral("Name"));
+    edtMemberNo = shown(QStringLiteral("Gono"));
+    edtName = shown(QStringLiteral("Name"));
     edtGdate = new TDateEdit(this);
     // Created in tab order.
-    DBEdit3 = shown(QStringLiteral("ProgramName"));
-    DBEdit4 = edit(QStringLiteral("DamdangName"));
+    edtProgramName = shown(QStringLiteral("ProgramName"));
+    edtTrainer = edit(QStringLiteral("DamdangName"));
     sDate = new TDateEdit(this);
     eDate = new TDateEdit(this);
     sTime = new QLineEdit(QStringLiteral("00:00"), this);
     eTime = new QLineEdit(QStringLiteral("24:00"), this);
     edtAmount = edit(QStringLiteral("Outpay"));
-    DBComboBox1 = new DbComboBox(this);
-    DBComboBox1->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
-    DBComboBox1->setField(reg, QStringLiteral("PayGubun"));
+    cboPayKind = new DbComboBox(this);
+    cboPayKind->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
+    cboPayKind->setField(reg, QStringLiteral("PayGubun"));
     edtPaid = edit(QStringLiteral("InPay"));
     edtOutstanding = edit(QStringLiteral("MiPay"));
     btnOk = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     const std::pair<QWidget *, const char *> names[] = {
-        {DBEdit1, "DBEdit1"}, {DBEdit2, "DBEdit2"}, {edtGdate, "edtGdate"}, {DBEdit3, "DBEdit3"}, {DBEdit4, "DBEdit4"},
+        {edtMemberNo, "DBEdit1"}, {edtName, "DBEdit2"}, {edtGdate, "edtGdate"}, {edtProgramName, "DBEdit3"}, {edtTrainer, "DBEdit4"},
         {sDate, "sDate"}, {eDate, "eDate"}, {sTime, "sTime"}, {eTime, "eTime"}, {edtAmount, "DBEdit5"},
-        {DBComboBox1, "DBComboBox1"}, {edtPaid, "DBEdit6"}, {edtOutstanding, "DBEdit7"}, {btnOk, "btnOk"},
+        {cboPayKind, "DBComboBox1"}, {edtPaid, "DBEdit6"}, {edtOutstanding, "DBEdit7"}, {btnOk, "btnOk"},
         {btnCancel, "btnCancel"}};
     for (const auto &[w, name] : names)
         w->setObjectName(QLatin1String(name));
 
-    DBEdit1->setFocusPolicy(Qt::ClickFocus);
-    DBEdit2->setFocusPolicy(Qt::ClickFocus);
+    edtMemberNo->setFocusPolicy(Qt::ClickFocus);
+    edtName->setFocusPolicy(Qt::ClickFocus);
     edtGdate->setFocusPolicy(Qt::ClickFocus);
     for (QLineEdit *t : {sTime, eTime}) {
         t->setInputMask(QStringLiteral("09:99;_")); // the hour's first digit may be left blank
@@ -112,45 +113,39 @@ void TFrmProRegistry::buildLayout()
         g->addLayout(h, row, 1);
         ++row;
     };
-    line(QStringLiteral("회원번호"), {DBEdit1, DBEdit2});
+    line(QStringLiteral("회원번호"), {edtMemberNo, edtName});
     line(QStringLiteral("등 록 일"), {edtGdate});
-    line(QStringLiteral("프로그램"), {DBEdit3},
+    line(QStringLiteral("프로그램"), {edtProgramName},
          label(Dlg::displayText(QStringLiteral("<-- 공백상태에서 엔터하면\r\n      프로그램을 선택할 수 있습니다."))));
-    line(QStringLiteral("트레이너"), {DBEdit4},
+    line(QStringLiteral("트레이너"), {edtTrainer},
          label(Dlg::displayText(QStringLiteral("<-- 공백상태에서 엔터하면\r\n      담당 트레이너를 선택할 수 있습니다."))));
     line(QStringLiteral("유효기간"), {sDate, label(QStringLiteral("~")), eDate});
     line(QStringLiteral("이용시간"), {sTime, label(QStringLiteral("~")), eTime});
     line(QStringLiteral("금액"), {edtAmount});
-    line(QStringLiteral("입금액"), {DBComboBox1, edtPaid});
+    line(QStringLiteral("입금액"), {cboPayKind, edtPaid});
     line(QStringLiteral("잔금"), {edtOutstanding});
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(g);
-    box->addStretch(1);
-    box->addLayout(buttons);
+    LayOutEntryDialog(this, g, btnOk, btnCancel);
 
-    DBGrid1 = new DbGrid(this); // over the edits while it is shown, outside the layout
-    DBGrid1->setGeometry(87, 68, 90, 52);
-    DBGrid1->hide();
-    DBGrid1->installEventFilter(this);
-    connect(DBGrid1, &DbGrid::rowActivated, this, &TFrmProRegistry::DBGrid1DblClick);
+    gridPick = new DbGrid(this); // over the edits while it is shown, outside the layout
+    gridPick->setObjectName(QStringLiteral("DBGrid1"));
+    gridPick->setGeometry(87, 68, 90, 52);
+    gridPick->hide();
+    gridPick->installEventFilter(this);
+    connect(gridPick, &DbGrid::rowActivated, this, &TFrmProRegistry::DBGrid1DblClick);
 
     connect(btnOk, &QPushButton::clicked, this, &TFrmProRegistry::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmProRegistry::btnCancelClick);
     connect(sDate, &TDateEdit::acceptDate, this, &TFrmProRegistry::sDateAcceptDate);
 
-    for (QWidget *w : {static_cast<QWidget *>(edtGdate), static_cast<QWidget *>(DBEdit3),
-                       static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(sDate), static_cast<QWidget *>(edtPaid)})
+    for (QWidget *w : {static_cast<QWidget *>(edtGdate), static_cast<QWidget *>(edtProgramName),
+                       static_cast<QWidget *>(edtTrainer), static_cast<QWidget *>(sDate), static_cast<QWidget *>(edtPaid)})
         m_keys->add(w, EntryKeys::UpDown);
     for (QWidget *w : {static_cast<QWidget *>(eDate), static_cast<QWidget *>(sTime), static_cast<QWidget *>(eTime),
                        static_cast<QWidget *>(edtAmount), static_cast<QWidget *>(edtOutstanding)})
         m_keys->add(w, EntryKeys::All);
-    m_keys->add(DBComboBox1, EntryKeys::EnterNext);
+    m_keys->add(cboPayKind, EntryKeys::EnterNext);
     m_keys->add(edtGdate, EntryKeys::All);
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
+    for (QWidget *w : {static_cast<QWidget *>(edtProgramName), static_cast<QWidget *>(edtTrainer),
                        static_cast<QWidget *>(sDate), static_cast<QWidget *>(edtPaid), static_cast<QWidget *>(edtAmount)})
         w->installEventFilter(this);
     resize(634, 401);
@@ -182,17 +177,17 @@ void TFrmProRegistry::FormActivate()
 void TFrmProRegistry::showList(bool programmes)
 {
     CallDatasource = programmes;
-    DBGrid1->setDataSet(programmes ? static_cast<DataSet *>(Dm->DbProgram) : Dm->DbDamdang);
-    DBGrid1->resize(500, 300);
-    DBGrid1->raise();
-    DBGrid1->show();
-    DBGrid1->setFocus();
+    gridPick->setDataSet(programmes ? static_cast<DataSet *>(Dm->DbProgram) : Dm->DbDamdang);
+    gridPick->resize(500, 300);
+    gridPick->raise();
+    gridPick->show();
+    gridPick->setFocus();
 }
 
 void TFrmProRegistry::hideList()
 {
-    DBGrid1->resize(268, 187);
-    DBGrid1->hide();
+    gridPick->resize(268, 187);
+    gridPick->hide();
 }
 
 bool TFrmProRegistry::DBEdit3KeyPress(int key)
@@ -233,7 +228,7 @@ void TFrmProRegistry::DBGrid1DblClick()
     }
     hideList();
     if (CallDatasource)
-        DBEdit4->setFocus();
+        edtTrainer->setFocus();
     else
         sDate->setFocus();
 }
@@ -253,9 +248,9 @@ bool TFrmProRegistry::DBGrid1KeyDown(int key)
     resize(380, 373);
     hideList();
     if (CallDatasource)
-        DBEdit3->setFocus();
+        edtProgramName->setFocus();
     else
-        DBEdit4->setFocus();
+        edtTrainer->setFocus();
     return true;
 }
 
@@ -323,8 +318,8 @@ bool TFrmProRegistry::eventFilter(QObject *o, QEvent *e)
         auto *ke = static_cast<QKeyEvent *>(e);
         int key = ke->key();
         if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if ((o == DBGrid1 && (DBGrid1KeyPress(key) || DBGrid1KeyDown(key))) || (o == DBEdit3 && DBEdit3KeyPress(key))
-                || (o == DBEdit4 && DBEdit4KeyPress(key)) || (o == sDate && sDateKeyPress(key))
+            if ((o == gridPick && (DBGrid1KeyPress(key) || DBGrid1KeyDown(key))) || (o == edtProgramName && DBEdit3KeyPress(key))
+                || (o == edtTrainer && DBEdit4KeyPress(key)) || (o == sDate && sDateKeyPress(key))
                 || (o == edtPaid && DBEdit6KeyPress(key)))
                 return true;
         }

@@ -22,22 +22,22 @@ class TFrmProRegistry : public QDialog
 public:
     explicit TFrmProRegistry(QWidget *parent = nullptr);
 
-    DbReadOnlyEdit *DBEdit1 = nullptr; // Gono
-    DbReadOnlyEdit *DBEdit2 = nullptr; // Name
+    DbReadOnlyEdit *edtMemberNo = nullptr; // Gono
+    DbReadOnlyEdit *edtName = nullptr; // Name
     TDateEdit *edtGdate = nullptr;  // registration date
-    DbReadOnlyEdit *DBEdit3 = nullptr; // ProgramName; Enter opens the programme list
-    DbEdit *DBEdit4 = nullptr;      // DamdangName; Enter opens the trainer list
+    DbReadOnlyEdit *edtProgramName = nullptr; // ProgramName; Enter opens the programme list
+    DbEdit *edtTrainer = nullptr;      // DamdangName; Enter opens the trainer list
     TDateEdit *sDate = nullptr;     // first day of validity
     TDateEdit *eDate = nullptr;     // last day of validity
     QLineEdit *sTime = nullptr;     // daily time window
     QLineEdit *eTime = nullptr;
     DbEdit *edtAmount = nullptr;      // Outpay (object name "DBEdit5")
-    DbComboBox *DBComboBox1 = nullptr; // PayGubun
+    DbComboBox *cboPayKind = nullptr; // PayGubun
     DbEdit *edtPaid = nullptr;        // InPay (object name "DBEdit6")
     DbEdit *edtOutstanding = nullptr; // MiPay (object name "DBEdit7")
     QPushButton *btnOk = nullptr;   // "적용"
     QPushButton *btnCancel = nullptr; // "취소"
-    DbGrid *DBGrid1 = nullptr;      // the pick list, hidden until asked for
+    DbGrid *gridPick = nullptr;      // the pick list, hidden until asked for
 
     bool CallDatasource = false; // the pick list shows programmes (true) or trainers (false)
     // The enrolment's amount and outstanding amount as they stood when the dialog first became

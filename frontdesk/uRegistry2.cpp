@@ -1,4 +1,5 @@
 #include "frontdesk/uRegistry2.h"
+#include "masterdata/EntryLayout.h"
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
 #include "frontdesk/CouponSale.h"
@@ -49,56 +50,49 @@ void TFrmRegistry2::buildLayout()
         return e;
     };
     // Created in tab order.
-    DBEdit1 = new DbReadOnlyEdit(this);
-    DBEdit1->setField(sale, QStringLiteral("Gono"));
-    DBEdit2 = new DbReadOnlyEdit(this);
-    DBEdit2->setField(sale, QStringLiteral("Name"));
+    edtMemberNo = new DbReadOnlyEdit(this);
+    edtMemberNo->setField(sale, QStringLiteral("Gono"));
+    edtName = new DbReadOnlyEdit(this);
+    edtName->setField(sale, QStringLiteral("Name"));
     edtGDate = new TDateEdit(this);
-    DBEdit3 = edit(QStringLiteral("SangPumName"));
+    edtGoods = edit(QStringLiteral("SangPumName"));
     edtPrice = edit(QStringLiteral("Outpay"));
     edtVisits = edit(QStringLiteral("Cnt"));
     edtExpireDate = new TDateEdit(this);
-    DBComboBox1 = new DbComboBox(this);
-    DBComboBox1->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
-    DBComboBox1->setField(sale, QStringLiteral("PayGubun"));
+    cboPayKind = new DbComboBox(this);
+    cboPayKind->addItems({QStringLiteral("현금"), QStringLiteral("신용카드")});
+    cboPayKind->setField(sale, QStringLiteral("PayGubun"));
     btnOk = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     const std::pair<QWidget *, const char *> names[] = {
-        {DBEdit1, "DBEdit1"}, {DBEdit2, "DBEdit2"}, {edtGDate, "edtGDate"}, {DBEdit3, "DBEdit3"}, {edtPrice, "DBEdit4"},
-        {edtVisits, "DBEdit5"}, {edtExpireDate, "edtExpireDate"}, {DBComboBox1, "DBComboBox1"}, {btnOk, "btnOk"},
+        {edtMemberNo, "DBEdit1"}, {edtName, "DBEdit2"}, {edtGDate, "edtGDate"}, {edtGoods, "DBEdit3"}, {edtPrice, "DBEdit4"},
+        {edtVisits, "DBEdit5"}, {edtExpireDate, "edtExpireDate"}, {cboPayKind, "DBComboBox1"}, {btnOk, "btnOk"},
         {btnCancel, "btnCancel"}};
     for (const auto &[w, name] : names)
         w->setObjectName(QLatin1String(name));
 
-    DBEdit1->setFocusPolicy(Qt::ClickFocus);
-    DBEdit2->setFocusPolicy(Qt::ClickFocus);
+    edtMemberNo->setFocusPolicy(Qt::ClickFocus);
+    edtName->setFocusPolicy(Qt::ClickFocus);
     // Visits are a whole number: what else could be typed would not reach the field.
     edtVisits->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*")), edtVisits));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("고객번호"), DBEdit1);
-    form->addRow(QStringLiteral("고객성명"), DBEdit2);
+    form->addRow(QStringLiteral("고객번호"), edtMemberNo);
+    form->addRow(QStringLiteral("고객성명"), edtName);
     form->addRow(QStringLiteral("판 매 일"), edtGDate);
-    form->addRow(QStringLiteral("상 품 명"), DBEdit3);
+    form->addRow(QStringLiteral("상 품 명"), edtGoods);
     form->addRow(QStringLiteral("판매금액"), edtPrice);
     form->addRow(QStringLiteral("이용횟수"), edtVisits);
     form->addRow(QStringLiteral("만 료 일"), edtExpireDate);
-    form->addRow(QStringLiteral("입금구분"), DBComboBox1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(form);
-    box->addStretch(1);
-    box->addLayout(buttons);
+    form->addRow(QStringLiteral("입금구분"), cboPayKind);
+    LayOutEntryDialog(this, form, btnOk, btnCancel);
 
     connect(btnOk, &QPushButton::clicked, this, &TFrmRegistry2::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget *w : {static_cast<QWidget *>(edtGDate), static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(edtPrice),
+    for (QWidget *w : {static_cast<QWidget *>(edtGDate), static_cast<QWidget *>(edtGoods), static_cast<QWidget *>(edtPrice),
                        static_cast<QWidget *>(edtVisits), static_cast<QWidget *>(edtExpireDate)})
         m_keys->add(w, EntryKeys::All);
-    m_keys->add(DBComboBox1, EntryKeys::EnterNext);
+    m_keys->add(cboPayKind, EntryKeys::EnterNext);
     edtPrice->installEventFilter(this);
     edtVisits->installEventFilter(this);
     resize(323, 280);

@@ -17,14 +17,14 @@ class TFrmRegistry2 : public QDialog
 public:
     explicit TFrmRegistry2(QWidget *parent = nullptr);
 
-    DbReadOnlyEdit *DBEdit1 = nullptr;  // Gono
-    DbReadOnlyEdit *DBEdit2 = nullptr;  // Name
+    DbReadOnlyEdit *edtMemberNo = nullptr;  // Gono
+    DbReadOnlyEdit *edtName = nullptr;  // Name
     TDateEdit *edtGDate = nullptr;      // sale date
-    DbEdit *DBEdit3 = nullptr;          // SangpumName
+    DbEdit *edtGoods = nullptr;          // SangpumName
     DbEdit *edtPrice = nullptr;         // Outpay (object name "DBEdit4")
     DbEdit *edtVisits = nullptr;        // Cnt (object name "DBEdit5")
     TDateEdit *edtExpireDate = nullptr; // expiry of the coupon; may stay empty
-    DbComboBox *DBComboBox1 = nullptr;  // PayGubun
+    DbComboBox *cboPayKind = nullptr;  // PayGubun
     QPushButton *btnOk = nullptr;       // "적용"
     QPushButton *btnCancel = nullptr;   // "취소"
 

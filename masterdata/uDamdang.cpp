@@ -28,7 +28,7 @@ TFrmDamdang::TFrmDamdang(QWidget *parent) : TMasterListForm(parent)
     btnInput = panel->btnAdd;
     btnEdit = panel->btnEdit;
     btnDelete = panel->btnDelete;
-    DBGridEh1 = panel->grid;
+    grid = panel->grid;
     resize(800, 440);
 }
 

@@ -12,7 +12,7 @@ public:
     QPushButton *btnInput = nullptr;  // "신규"
     QPushButton *btnEdit = nullptr;   // "수정"
     QPushButton *btnDelete = nullptr; // "삭제"
-    DbGrid *DBGridEh1 = nullptr;
+    DbGrid *grid = nullptr;
 
 public slots:
     void btnInputClick() { panel->addRow(); }

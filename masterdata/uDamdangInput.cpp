@@ -32,43 +32,43 @@ void TFrmDamdangInput::buildLayout()
         return e;
     };
     // Created in tab order.
-    DBEdit1 = edit(QStringLiteral("DamdangName"), "DBEdit1");
-    DBEdit1->setAttribute(Qt::WA_InputMethodEnabled);
-    DBEdit2 = edit(QStringLiteral("Juno"), "DBEdit2");
-    DBEdit2->setEnabled(false);
+    edtName = edit(QStringLiteral("DamdangName"), "DBEdit1");
+    edtName->setAttribute(Qt::WA_InputMethodEnabled);
+    edtResidentNo = edit(QStringLiteral("Juno"), "DBEdit2");
+    edtResidentNo->setEnabled(false);
     edtBirthDay = new TDateEdit(this);
     edtBirthDay->setObjectName(QStringLiteral("edtBirthDay"));
-    DBComboBox1 = new DbComboBox(this);
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    DBComboBox1->addItems({QStringLiteral("양"), QStringLiteral("음")});
-    DBComboBox1->setField(t, QStringLiteral("Em"));
-    DBEdit3 = edit(QStringLiteral("yBirthDay"), "DBEdit3");
-    DBEdit3->setFocusPolicy(Qt::ClickFocus); // editable, but Tab and Enter pass it by
-    DBEdit4 = edit(QStringLiteral("Tel1"), "DBEdit4");
-    DBEdit5 = edit(QStringLiteral("Tel2"), "DBEdit5");
-    DBEdit6 = edit(QStringLiteral("Tel3"), "DBEdit6");
+    cboSolarLunar = new DbComboBox(this);
+    cboSolarLunar->setObjectName(QStringLiteral("DBComboBox1"));
+    cboSolarLunar->addItems({QStringLiteral("양"), QStringLiteral("음")});
+    cboSolarLunar->setField(t, QStringLiteral("Em"));
+    edtThisYearBirthday = edit(QStringLiteral("yBirthDay"), "DBEdit3");
+    edtThisYearBirthday->setFocusPolicy(Qt::ClickFocus); // editable, but Tab and Enter pass it by
+    edtTel1 = edit(QStringLiteral("Tel1"), "DBEdit4");
+    edtTel2 = edit(QStringLiteral("Tel2"), "DBEdit5");
+    edtMobile = edit(QStringLiteral("Tel3"), "DBEdit6");
     createButtons();
 
     auto *birth = new QHBoxLayout;
     birth->addWidget(edtBirthDay, 1);
-    birth->addWidget(DBComboBox1);
+    birth->addWidget(cboSolarLunar);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("담당성명"), DBEdit1);
-    form->addRow(QStringLiteral("주민번호"), DBEdit2);
+    form->addRow(QStringLiteral("담당성명"), edtName);
+    form->addRow(QStringLiteral("주민번호"), edtResidentNo);
     form->addRow(QStringLiteral("생년월일"), birth);
-    form->addRow(QStringLiteral("금년생일"), DBEdit3);
-    form->addRow(QStringLiteral("전화번호"), DBEdit4);
-    form->addRow(QStringLiteral("전화번호"), DBEdit5);
-    form->addRow(QStringLiteral("이동전화"), DBEdit6);
+    form->addRow(QStringLiteral("금년생일"), edtThisYearBirthday);
+    form->addRow(QStringLiteral("전화번호"), edtTel1);
+    form->addRow(QStringLiteral("전화번호"), edtTel2);
+    form->addRow(QStringLiteral("이동전화"), edtMobile);
     LayOutEntryDialog(this, form, btnOk, btnCancel);
 
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(edtBirthDay),
-                       static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(DBEdit4),
-                       static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(DBEdit6)})
+    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtBirthDay),
+                       static_cast<QWidget *>(edtThisYearBirthday), static_cast<QWidget *>(edtTel1),
+                       static_cast<QWidget *>(edtTel2), static_cast<QWidget *>(edtMobile)})
         m_keys->add(w, EntryKeys::All);
-    m_keys->add(DBComboBox1, EntryKeys::EnterNext);
+    m_keys->add(cboSolarLunar, EntryKeys::EnterNext);
     // Only the operator's choice counts, also choosing the same word again.
-    connect(DBComboBox1, &QComboBox::activated, this, &TFrmDamdangInput::DBComboBox1Change);
+    connect(cboSolarLunar, &QComboBox::activated, this, &TFrmDamdangInput::DBComboBox1Change);
     resize(340, 300);
 }
 
@@ -76,7 +76,7 @@ void TFrmDamdangInput::DBComboBox1Change()
 {
     // A date typed short ("1980-3-5") counts as the date it is.
     const QString typed = birthDayText().isEmpty() ? edtBirthDay->text() : birthDayText();
-    const ThisYearBirthday b = CalcThisYearBirthday(typed, DBComboBox1->currentText(),
+    const ThisYearBirthday b = CalcThisYearBirthday(typed, cboSolarLunar->currentText(),
                                                     Clock::today().year(), *SolarLunar1);
     if (b.valid && b.dateKnown)
         Dm->DbDamdang->fieldByName(QStringLiteral("yBirthDay")).setAsString(b.yBirthDay);

@@ -15,14 +15,14 @@ class TFrmDamdangInput : public TMasterEntryDialog
 public:
     explicit TFrmDamdangInput(QWidget *parent = nullptr);
 
-    DbEdit *DBEdit1 = nullptr;         // DamdangName
-    DbEdit *DBEdit2 = nullptr;         // Juno, shown only
+    DbEdit *edtName = nullptr;         // DamdangName
+    DbEdit *edtResidentNo = nullptr;         // Juno, shown only
     TDateEdit *edtBirthDay = nullptr;  // birth date, not bound
-    DbComboBox *DBComboBox1 = nullptr; // Em: "양" or "음"
-    DbEdit *DBEdit3 = nullptr;         // yBirthDay
-    DbEdit *DBEdit4 = nullptr;         // Tel1
-    DbEdit *DBEdit5 = nullptr;         // Tel2
-    DbEdit *DBEdit6 = nullptr;         // Tel3
+    DbComboBox *cboSolarLunar = nullptr; // Em: "양" or "음"
+    DbEdit *edtThisYearBirthday = nullptr;         // yBirthDay
+    DbEdit *edtTel1 = nullptr;         // Tel1
+    DbEdit *edtTel2 = nullptr;         // Tel2
+    DbEdit *edtMobile = nullptr;         // Tel3
     TSolarLunar *SolarLunar1 = nullptr;
 
     // The birth date as it is stored: "yyyy-MM-dd", or empty when none was typed.

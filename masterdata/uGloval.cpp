@@ -108,8 +108,8 @@ void ShowBirthdayGreeting()
     if (days > setupInteger("BirthChk"))
         return;
     TFrmMessage msg(QApplication::activeWindow());
-    msg.Label1->setText(g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("님의"));
-    msg.Label2->setText(QStringLiteral("생일[") + yBirthDay + QStringLiteral("] 을 축하드립니다."));
+    msg.lblFirstLine->setText(g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("님의"));
+    msg.lblSecondLine->setText(QStringLiteral("생일[") + yBirthDay + QStringLiteral("] 을 축하드립니다."));
     Dlg::execModal(&msg);
 }
 

@@ -63,27 +63,27 @@ void TFrmMessage::buildLayout()
 {
     setFixedSize(350, 322);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(rect());
-    Image1->setScaledContents(true);
-    Image1->setPixmap(greetingPicture(size()));
-    Image1->installEventFilter(this);
+    imgPicture = new QLabel(this);
+    imgPicture->setObjectName(QStringLiteral("Image1"));
+    imgPicture->setGeometry(rect());
+    imgPicture->setScaledContents(true);
+    imgPicture->setPixmap(greetingPicture(size()));
+    imgPicture->installEventFilter(this);
 
     QFont f = KorFont::gulim(10);
     f.setPixelSize(13);
     f.setBold(true);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    for (QLabel *l : {Label1, Label2}) {
+    lblFirstLine = new QLabel(this);
+    lblFirstLine->setObjectName(QStringLiteral("Label1"));
+    lblSecondLine = new QLabel(this);
+    lblSecondLine->setObjectName(QStringLiteral("Label2"));
+    for (QLabel *l : {lblFirstLine, lblSecondLine}) {
         l->setFont(f);
         l->setStyleSheet(QStringLiteral("color: green; background: transparent;"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    Label1->setGeometry(12, 282, 250, 18);
-    Label2->setGeometry(12, 302, 270, 18);
+    lblFirstLine->setGeometry(12, 282, 250, 18);
+    lblSecondLine->setGeometry(12, 302, 270, 18);
 
     btnClose = new QPushButton(QStringLiteral("닫기"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -106,7 +106,7 @@ void TFrmMessage::keyPressEvent(QKeyEvent *e)
 
 bool TFrmMessage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+    if (watched == imgPicture && event->type() == QEvent::MouseButtonPress) {
         Image1Click();
         return true;
     }

@@ -5,15 +5,15 @@ class QLabel;
 class QPushButton;
 
 // The birthday greeting: a borderless picture with two lines of text; a click on the picture,
-// Esc or "닫기" closes it. The caller fills Label1 and Label2.
+// Esc or "닫기" closes it. The caller fills lblFirstLine and lblSecondLine.
 class TFrmMessage : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFrmMessage(QWidget *owner = nullptr);
 
-    QLabel *Image1;
-    QLabel *Label1, *Label2;
+    QLabel *imgPicture;
+    QLabel *lblFirstLine, *lblSecondLine;
     QPushButton *btnClose;
 
 public slots:

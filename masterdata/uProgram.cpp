@@ -25,7 +25,7 @@ TFrmProgram::TFrmProgram(QWidget *parent) : TMasterListForm(parent)
     btnInsert = panel->btnAdd;
     btnEdit = panel->btnEdit;
     btnDelete = panel->btnDelete;
-    DBGridEh1 = panel->grid;
+    grid = panel->grid;
 }
 
 void ShowProgramScreen(QWidget *owner)

@@ -14,7 +14,7 @@ public:
     QPushButton *btnInsert = nullptr; // "추가"
     QPushButton *btnEdit = nullptr;   // "수정"
     QPushButton *btnDelete = nullptr; // "삭제"
-    DbGrid *DBGridEh1 = nullptr;
+    DbGrid *grid = nullptr;
 
 public slots:
     void btnInsertClick() { panel->addRow(); }

@@ -18,18 +18,18 @@ class TFrmProgramInPut : public TMasterEntryDialog
 public:
     explicit TFrmProgramInPut(QWidget *parent = nullptr);
 
-    DbReadOnlyEdit *DBEdit1 = nullptr; // ProgramCode
-    DbEdit *DBEdit2 = nullptr;  // ProgramName
-    DbEdit *DBEdit3 = nullptr;  // GubunCode
-    DbReadOnlyEdit *DBEdit4 = nullptr; // Gubun, copied by a pick
-    DbEdit *DBEdit5 = nullptr;  // DaesangCode
-    DbReadOnlyEdit *DBEdit6 = nullptr; // Daesang, copied by a pick
-    DbEdit *DBEdit7 = nullptr;  // TimeCode
-    DbReadOnlyEdit *DBEdit8 = nullptr; // ProgramTime, copied by a pick
-    DbEdit *DBEdit9 = nullptr;  // WeekCode
-    DbReadOnlyEdit *DBEdit10 = nullptr; // Week, copied by a pick
-    DbEdit *DBEdit11 = nullptr; // Pay
-    DbGrid *DBGrid1 = nullptr;  // the pick list, hidden until a code edit asks for it
+    DbReadOnlyEdit *edtProgramCode = nullptr; // ProgramCode
+    DbEdit *edtProgramName = nullptr;  // ProgramName
+    DbEdit *edtGubunCode = nullptr;  // GubunCode
+    DbReadOnlyEdit *edtGubun = nullptr; // Gubun, copied by a pick
+    DbEdit *edtDaesangCode = nullptr;  // DaesangCode
+    DbReadOnlyEdit *edtDaesang = nullptr; // Daesang, copied by a pick
+    DbEdit *edtTimeCode = nullptr;  // TimeCode
+    DbReadOnlyEdit *edtProgramTime = nullptr; // ProgramTime, copied by a pick
+    DbEdit *edtWeekCode = nullptr;  // WeekCode
+    DbReadOnlyEdit *edtWeek = nullptr; // Week, copied by a pick
+    DbEdit *edtPay = nullptr; // Pay
+    DbGrid *gridPick = nullptr;  // the pick list, hidden until a code edit asks for it
     QLabel *lblPickHint = nullptr;
 
     // The item whose list the pick grid shows, -1 while it is hidden.

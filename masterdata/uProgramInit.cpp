@@ -85,6 +85,6 @@ void TFrmProgramInit::buildLayout()
     btnEdit4 = panels[3]->btnEdit;
     btnDelete1 = panels[0]->btnDelete, btnDelete2 = panels[1]->btnDelete, btnDelete3 = panels[2]->btnDelete,
     btnDelete4 = panels[3]->btnDelete;
-    DBGrid1 = panels[0]->grid, DBGrid2 = panels[1]->grid, DBGrid3 = panels[2]->grid, DBGrid4 = panels[3]->grid;
+    gridGubun = panels[0]->grid, gridDaesang = panels[1]->grid, gridTime = panels[2]->grid, gridWeek = panels[3]->grid;
     resize(900, 440);
 }

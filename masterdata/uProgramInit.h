@@ -18,7 +18,7 @@ public:
     QPushButton *btnAdd1, *btnAdd2, *btnAdd3, *btnAdd4;
     QPushButton *btnEdit1, *btnEdit2, *btnEdit3, *btnEdit4;
     QPushButton *btnDelete1, *btnDelete2, *btnDelete3, *btnDelete4;
-    DbGrid *DBGrid1, *DBGrid2, *DBGrid3, *DBGrid4;
+    DbGrid *gridGubun, *gridDaesang, *gridTime, *gridWeek;
 
 public slots:
     void btnAdd1Click() { panels[0]->addRow(); }

@@ -29,7 +29,7 @@ TFrmSangPum::TFrmSangPum(QWidget *parent) : TMasterListForm(parent)
     btnInput = panel->btnAdd;
     btnEdit = panel->btnEdit;
     btnDelete = panel->btnDelete;
-    DBGridEh1 = panel->grid;
+    grid = panel->grid;
     btnFind = new QPushButton(QStringLiteral("검색"), this);
     btnFind->setAutoDefault(false);
     panel->buttonRow()->insertWidget(3, btnFind);
@@ -42,7 +42,7 @@ void TFrmSangPum::btnFindClick()
     QString name;
     if (InputQuery(QStringLiteral("상품찾기"), QStringLiteral("상품명을 입력하세요"), name))
         FindGoodsByName(*Dm->DbSangMast, name);
-    DBGridEh1->setFocus();
+    grid->setFocus();
 }
 
 bool FindGoodsByName(Table &goods, const QString &name)

@@ -13,7 +13,7 @@ public:
     QPushButton *btnEdit = nullptr;   // "수정"
     QPushButton *btnDelete = nullptr; // "삭제"
     QPushButton *btnFind = nullptr;   // "검색"
-    DbGrid *DBGridEh1 = nullptr;
+    DbGrid *grid = nullptr;
 
 public slots:
     void btnInputClick() { panel->addRow(); }

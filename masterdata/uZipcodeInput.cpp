@@ -1,4 +1,5 @@
 #include "masterdata/uZipcodeInput.h"
+#include "masterdata/EntryLayout.h"
 #include "data/DbControls.h"
 #include "data/Table.h"
 #include "masterdata/EntryKeys.h"
@@ -19,14 +20,15 @@ void TFrmZipcodeInput::buildLayout(Table *zipcodes)
 {
     struct Item { const char *label; const char *field; DbEdit **edit; };
     const Item items[] = {
-        {"시 도", "Sido", &DBEdit1},    {"시군구", "Gugun", &DBEdit2}, {"읍면동", "Dong", &DBEdit3},
-        {"리", "Ri", &DBEdit4},         {"번지", "Bunji", &DBEdit5},   {"도서", "iland", &DBEdit6},
-        {"대량", "abulk", &DBEdit7},    {"우편번호", "Zipcode", &DBEdit8},
+        {"시 도", "Sido", &edtSido},    {"시군구", "Gugun", &edtGugun}, {"읍면동", "Dong", &edtDong},
+        {"리", "Ri", &edtRi},         {"번지", "Bunji", &edtBunji},   {"도서", "iland", &edtIsland},
+        {"대량", "abulk", &edtBulk},    {"우편번호", "Zipcode", &edtZipcode},
     };
     auto *grid = new QGridLayout;
     int row = 0;
     for (const Item &it : items) {
         auto *e = new DbEdit(this);
+        e->setObjectName(QStringLiteral("DBEdit%1").arg(row + 1));
         e->setField(zipcodes, QString::fromUtf8(it.field));
         *it.edit = e;
         m_keys->add(e, EntryKeys::All);
@@ -35,13 +37,6 @@ void TFrmZipcodeInput::buildLayout(Table *zipcodes)
         ++row;
     }
     createButtons();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(grid);
-    box->addStretch(1);
-    box->addLayout(buttons);
-    DBEdit1->setFocus();
+    LayOutEntryDialog(this, grid, btnOk, btnCancel);
+    edtSido->setFocus();
 }

@@ -14,14 +14,14 @@ public:
     explicit TFrmZipcodeInput(Table *zipcodes, QWidget *parent = nullptr);
 
     // In tab order.
-    DbEdit *DBEdit1 = nullptr; // sido
-    DbEdit *DBEdit2 = nullptr; // gugun
-    DbEdit *DBEdit3 = nullptr; // dong
-    DbEdit *DBEdit4 = nullptr; // ri
-    DbEdit *DBEdit5 = nullptr; // Bunji
-    DbEdit *DBEdit6 = nullptr; // iland
-    DbEdit *DBEdit7 = nullptr; // abulk
-    DbEdit *DBEdit8 = nullptr; // zipcode
+    DbEdit *edtSido = nullptr; // sido
+    DbEdit *edtGugun = nullptr; // gugun
+    DbEdit *edtDong = nullptr; // dong
+    DbEdit *edtRi = nullptr; // ri
+    DbEdit *edtBunji = nullptr; // Bunji
+    DbEdit *edtIsland = nullptr; // iland
+    DbEdit *edtBulk = nullptr; // abulk
+    DbEdit *edtZipcode = nullptr; // zipcode
 
 private:
     void buildLayout(Table *zipcodes);

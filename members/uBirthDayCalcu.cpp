@@ -55,13 +55,13 @@ void TFrmBirthDayCalcu::buildLayout()
     setFont(f);
     resize(475, 317);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(cakePicture());
-    Image1->setAlignment(Qt::AlignCenter);
-    Label1 = new QLabel(QStringLiteral("금년 생일를 양력으로 정리합니다."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
+    imgCake = new QLabel(this);
+    imgCake->setObjectName(QStringLiteral("Image1"));
+    imgCake->setPixmap(cakePicture());
+    imgCake->setAlignment(Qt::AlignCenter);
+    lblInfo = new QLabel(QStringLiteral("금년 생일를 양력으로 정리합니다."), this);
+    lblInfo->setObjectName(QStringLiteral("Label1"));
+    lblInfo->setAlignment(Qt::AlignCenter);
     bar1 = new QProgressBar(this);
     bar1->setObjectName(QStringLiteral("bar1"));
     bar1->setRange(0, 100);
@@ -78,8 +78,8 @@ void TFrmBirthDayCalcu::buildLayout()
     buttons->addWidget(btnOk);
     buttons->addWidget(btnQuit);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Image1, 1);
-    layout->addWidget(Label1);
+    layout->addWidget(imgCake, 1);
+    layout->addWidget(lblInfo);
     layout->addWidget(bar1);
     layout->addLayout(buttons);
 }

@@ -13,8 +13,8 @@ class TFrmBirthDayCalcu : public QDialog
 public:
     explicit TFrmBirthDayCalcu(QWidget *owner = nullptr);
 
-    QLabel *Image1;
-    QLabel *Label1;
+    QLabel *imgCake;
+    QLabel *lblInfo;
     QProgressBar *bar1;
     QPushButton *btnOk, *btnQuit;
     TSolarLunar *SolarLunar1;

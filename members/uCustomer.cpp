@@ -186,10 +186,10 @@ QWidget *TFrmCustomer::buildTopStrip()
     dspProCnt = countRow(1, u"기간 인원 : ", "dspProCnt");
     dspCouponeCnt = countRow(2, u"쿠폰 인원 : ", "dspCouponeCnt");
 
-    CheckBox1 = new QCheckBox(QStringLiteral("인원"), AutoPanel1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setFocusPolicy(Qt::NoFocus);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmCustomer::CheckBox1Click);
+    chkCounts = new QCheckBox(QStringLiteral("인원"), AutoPanel1);
+    chkCounts->setObjectName(QStringLiteral("CheckBox1"));
+    chkCounts->setFocusPolicy(Qt::NoFocus);
+    connect(chkCounts, &QCheckBox::toggled, this, &TFrmCustomer::CheckBox1Click);
 
     auto banner = [this](const char *name, const char16_t *text) {
         auto *b = new QLabel(QString::fromUtf16(text), AutoPanel1);
@@ -254,7 +254,7 @@ QWidget *TFrmCustomer::buildTopStrip()
     row->setSpacing(3);
     row->addLayout(counts);
     row->addSpacing(10);
-    row->addWidget(CheckBox1);
+    row->addWidget(chkCounts);
     row->addSpacing(8);
     for (QLabel *b : {banner1, banner2, banner3})
         row->addWidget(b);
@@ -300,10 +300,10 @@ QWidget *TFrmCustomer::buildDetailPanel()
         fields->addWidget(value(QString::fromLatin1(field)), row, col * 2 + 1);
         return l;
     };
-    Label42 = pair(0, 0, u"성 명", "Name");
-    Label42->setObjectName(QStringLiteral("Label42"));
-    Label42->setCursor(Qt::PointingHandCursor);
-    Label42->installEventFilter(this);
+    lblName = pair(0, 0, u"성 명", "Name");
+    lblName->setObjectName(QStringLiteral("Label42"));
+    lblName->setCursor(Qt::PointingHandCursor);
+    lblName->installEventFilter(this);
     pair(0, 1, u"생 일", "yBirthDay");
     pair(1, 0, u"구 분", "Gubun");
     pair(1, 1, u"라 카", "RacaNo");
@@ -317,13 +317,13 @@ QWidget *TFrmCustomer::buildDetailPanel()
     fields->addWidget(value(QStringLiteral("Juso11")), 5, 1, 1, 3);
     fields->addWidget(value(QStringLiteral("Juso12")), 6, 1, 1, 3);
     fields->addWidget(label(QStringLiteral("메 모")), 7, 0, Qt::AlignTop | Qt::AlignRight);
-    DBMemo1 = new DbMemo(AutoPanel6);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setField(Dm->DbGomast, QStringLiteral("Memo"));
-    DBMemo1->setReadOnly(true);
-    DBMemo1->setFocusPolicy(Qt::NoFocus);
-    DBMemo1->setFixedHeight(44);
-    fields->addWidget(DBMemo1, 7, 1, 1, 3);
+    memNote = new DbMemo(AutoPanel6);
+    memNote->setObjectName(QStringLiteral("DBMemo1"));
+    memNote->setField(Dm->DbGomast, QStringLiteral("Memo"));
+    memNote->setReadOnly(true);
+    memNote->setFocusPolicy(Qt::NoFocus);
+    memNote->setFixedHeight(44);
+    fields->addWidget(memNote, 7, 1, 1, 3);
     pair(8, 0, u"방문횟수", "Incount");
     pair(8, 1, u"잔여횟수", "Jancount");
     pair(9, 0, u"쿠폰만료", "ExpireDate");
@@ -336,11 +336,11 @@ QWidget *TFrmCustomer::buildDetailPanel()
     auto *frame = new QFrame(AutoPanel6);
     frame->setFixedSize(116, 136);
     frame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #808080; background: #f4f4f4; }"));
-    Image1 = new QLabel(frame);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(3, 3, 110, 130);
-    Image1->setScaledContents(true);
-    Image1->setStyleSheet(QStringLiteral("QLabel { background: white; border: none; }"));
+    imgPhoto = new QLabel(frame);
+    imgPhoto->setObjectName(QStringLiteral("Image1"));
+    imgPhoto->setGeometry(3, 3, 110, 130);
+    imgPhoto->setScaledContents(true);
+    imgPhoto->setStyleSheet(QStringLiteral("QLabel { background: white; border: none; }"));
     btnPhotoIn = commandButton(QStringLiteral("btnPhotoIn"), QStringLiteral("사진"), AutoPanel6);
     btnCapture = commandButton(QStringLiteral("btnCapture"), QStringLiteral("캠"), AutoPanel6);
     btnPhotoDel = commandButton(QStringLiteral("btnPhotoDel"), QStringLiteral("삭제"), AutoPanel6);

@@ -40,7 +40,7 @@ public:
     // Top strip.
     QFrame *AutoPanel1;
     QLabel *dspTotalCnt, *dspProCnt, *dspCouponeCnt;
-    QCheckBox *CheckBox1;
+    QCheckBox *chkCounts;
     QLabel *banner1, *banner2, *banner3;
     QPushButton *btnInput, *btnEdit, *btnDelete, *btnFind, *btnInPay, *btnRegistry, *btnClose, *btnVisit,
         *btnSales, *btnDayin;
@@ -48,10 +48,10 @@ public:
     // Member grid and detail panel.
     DbGrid *DBGridCust;
     QFrame *AutoPanel6;
-    QLabel *Label42; // "성 명": shows or hides the log
+    QLabel *lblName; // "성 명": shows or hides the log
     QMap<QString, DbText *> detailFields; // by field name
-    DbMemo *DBMemo1;
-    QLabel *Image1;
+    DbMemo *memNote;
+    QLabel *imgPhoto;
     QPushButton *btnPhotoIn, *btnCapture, *btnPhotoDel, *btnCloth;
     QPlainTextEdit *Log;
 

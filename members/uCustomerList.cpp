@@ -131,7 +131,7 @@ void TFrmCustomer::ApplyRights()
 
 void TFrmCustomer::ShowMemberCounts()
 {
-    const MemberCounts c = CountMembers(Dm->Database, DateToYmd(Clock::today()), CheckBox1->isChecked());
+    const MemberCounts c = CountMembers(Dm->Database, DateToYmd(Clock::today()), chkCounts->isChecked());
     dspTotalCnt->setText(countText(c.total));
     dspProCnt->setText(c.period >= 0 ? countText(c.period) : QString());
     dspCouponeCnt->setText(c.coupon >= 0 ? countText(c.coupon) : QString());
@@ -157,8 +157,8 @@ void TFrmCustomer::LoadGridLayouts()
         g->restoreLayout(ini, QString::fromLatin1(s.section));
         g->viewport()->update();
     }
-    const QSignalBlocker quiet(CheckBox1);
-    CheckBox1->setChecked(ini.readBool(QStringLiteral("Cnt"), QStringLiteral("0"), true));
+    const QSignalBlocker quiet(chkCounts);
+    chkCounts->setChecked(ini.readBool(QStringLiteral("Cnt"), QStringLiteral("0"), true));
     int width = ini.readInteger(QStringLiteral("VWidth"), QStringLiteral("0"), kDefaultVisitWidth);
     setVisitGridWidth(width <= 5 ? kDefaultVisitWidth : width);
 }
@@ -168,7 +168,7 @@ void TFrmCustomer::SaveGridLayouts()
     IniFile ini(IniFileName);
     for (const auto &s : kGridSections)
         (this->*s.grid)->saveLayout(ini, QString::fromLatin1(s.section));
-    ini.writeBool(QStringLiteral("Cnt"), QStringLiteral("0"), CheckBox1->isChecked());
+    ini.writeBool(QStringLiteral("Cnt"), QStringLiteral("0"), chkCounts->isChecked());
     ini.writeInteger(QStringLiteral("VWidth"), QStringLiteral("0"), m_visitWidth);
 }
 
@@ -244,7 +244,7 @@ bool TFrmCustomer::eventFilter(QObject *watched, QEvent *e)
         auto *m = static_cast<QMouseEvent *>(e);
         auto *w = qobject_cast<QWidget *>(watched);
         if (m->button() == Qt::LeftButton && w && w->isEnabled() && w->rect().contains(m->position().toPoint())) {
-            if (watched == Label42)
+            if (watched == lblName)
                 Label42Click();
             else if (watched == banner1)
                 banner1Click();
@@ -437,7 +437,7 @@ void TFrmCustomer::btnDeleteClick()
             bool photoRemoved = false;
             MemberDelete::deleteMember(&photoRemoved);
             if (photoRemoved)
-                Image1->clear();
+                imgPhoto->clear();
             ShowManLockers(0);
             ShowWomanLockers(0);
             ShowMemberCounts();
@@ -483,9 +483,9 @@ void TFrmCustomer::showPhoto()
                              : QString();
     QPixmap pix;
     if (!file.isEmpty() && pix.load(file))
-        Image1->setPixmap(pix);
+        imgPhoto->setPixmap(pix);
     else
-        Image1->clear();
+        imgPhoto->clear();
 }
 
 void TFrmCustomer::DsimgViewDataChange()
@@ -515,14 +515,14 @@ void TFrmCustomer::btnPhotoInClick()
             Dlg::error(r.error);
             return;
         case MemberPhoto::LoadResult::NotSupported:
-            Image1->setPixmap(QPixmap::fromImage(r.image));
+            imgPhoto->setPixmap(QPixmap::fromImage(r.image));
             Dlg::showMessage(QStringLiteral("파일을 형식이 BMP 또는 JPG 형식만 지원됩니다."));
             return;
         case MemberPhoto::LoadResult::Saved:
             g->edit();
             g->fieldByName(QStringLiteral("imgpath")).setAsString(r.fileName);
             g->post();
-            Image1->setPixmap(QPixmap::fromImage(r.image));
+            imgPhoto->setPixmap(QPixmap::fromImage(r.image));
             return;
         }
     });
@@ -543,6 +543,6 @@ void TFrmCustomer::btnPhotoDelClick()
         g->edit();
         g->fieldByName(QStringLiteral("imgpath")).clear();
         g->post();
-        Image1->clear();
+        imgPhoto->clear();
     });
 }

@@ -196,128 +196,128 @@ void TFrmGoInput::buildLayout()
     };
 
     // "신 상"
-    TabSheet1 = page("TabSheet1", QStringLiteral("신 상"));
-    DBEdit1 = edit(TabSheet1, "DBEdit1", "Gono");
-    DBEdit1->setAlwaysReadOnly(true);
-    latin(DBEdit1);
-    btnChangeGono = button(TabSheet1, "btnChangeGono", QStringLiteral("변경"));
-    DBComboBox5 = list(TabSheet1, "DBComboBox5", "Gubun", memberKinds());
-    DBEdit2 = edit(TabSheet1, "DBEdit2", "Name");
-    DBEdit3 = edit(TabSheet1, "DBEdit3", "NameEng");
-    latin(DBEdit3);
-    DBEdit4 = phone(TabSheet1, "DBEdit4", "Tel1");
-    DBEdit7 = phone(TabSheet1, "DBEdit7", "HandPhone");
-    DBEdit33 = edit(TabSheet1, "DBEdit33", "Juno");
-    DBEdit33->setEnabled(false);
-    DBComboBox1 = list(TabSheet1, "DBComboBox1", "Sex", {QStringLiteral("남"), QStringLiteral("여")});
-    edtBirthDay = dateBox(TabSheet1, "edtBirthDay");
-    DBComboBox2 = list(TabSheet1, "DBComboBox2", "bEm", {QStringLiteral("양"), QStringLiteral("음")});
-    DBEdit8 = edit(TabSheet1, "DBEdit8", "YbirthDay");
-    DBEdit8->setFocusPolicy(Qt::ClickFocus);
-    DBEdit9 = edit(TabSheet1, "DBEdit9", "Nai");
-    DBEdit10 = edit(TabSheet1, "DBEdit10", "Post1");
-    btnFindZipcode1 = button(TabSheet1, "btnFindZipcode1", QStringLiteral("검색"));
-    DBEdit11 = edit(TabSheet1, "DBEdit11", "Juso11");
-    DBEdit11->setFocusPolicy(Qt::ClickFocus);
-    DBEdit12 = edit(TabSheet1, "DBEdit12", "Juso12");
-    DBEdit32 = edit(TabSheet1, "DBEdit32", "Email");
-    latin(DBEdit32);
+    tabPersonal = page("TabSheet1", QStringLiteral("신 상"));
+    edtMemberNo = edit(tabPersonal, "DBEdit1", "Gono");
+    edtMemberNo->setAlwaysReadOnly(true);
+    latin(edtMemberNo);
+    btnChangeGono = button(tabPersonal, "btnChangeGono", QStringLiteral("변경"));
+    cboKind = list(tabPersonal, "DBComboBox5", "Gubun", memberKinds());
+    edtName = edit(tabPersonal, "DBEdit2", "Name");
+    edtNameEng = edit(tabPersonal, "DBEdit3", "NameEng");
+    latin(edtNameEng);
+    edtHomeTel = phone(tabPersonal, "DBEdit4", "Tel1");
+    edtMobile = phone(tabPersonal, "DBEdit7", "HandPhone");
+    edtResidentNo = edit(tabPersonal, "DBEdit33", "Juno");
+    edtResidentNo->setEnabled(false);
+    cboSex = list(tabPersonal, "DBComboBox1", "Sex", {QStringLiteral("남"), QStringLiteral("여")});
+    edtBirthDay = dateBox(tabPersonal, "edtBirthDay");
+    cboSolarLunar = list(tabPersonal, "DBComboBox2", "bEm", {QStringLiteral("양"), QStringLiteral("음")});
+    edtThisYearBirthday = edit(tabPersonal, "DBEdit8", "YbirthDay");
+    edtThisYearBirthday->setFocusPolicy(Qt::ClickFocus);
+    edtAge = edit(tabPersonal, "DBEdit9", "Nai");
+    edtHomePost = edit(tabPersonal, "DBEdit10", "Post1");
+    btnFindZipcode1 = button(tabPersonal, "btnFindZipcode1", QStringLiteral("검색"));
+    edtHomeAddress1 = edit(tabPersonal, "DBEdit11", "Juso11");
+    edtHomeAddress1->setFocusPolicy(Qt::ClickFocus);
+    edtHomeAddress2 = edit(tabPersonal, "DBEdit12", "Juso12");
+    edtEmail = edit(tabPersonal, "DBEdit32", "Email");
+    latin(edtEmail);
     {
-        auto *g = new QGridLayout(TabSheet1);
+        auto *g = new QGridLayout(tabPersonal);
         auto *kindRow = new QHBoxLayout;
-        kindRow->addWidget(DBEdit1, 1);
+        kindRow->addWidget(edtMemberNo, 1);
         kindRow->addWidget(btnChangeGono);
-        kindRow->addWidget(DBComboBox5, 1);
-        g->addWidget(new QLabel(QStringLiteral("고객번호"), TabSheet1), 0, 0);
+        kindRow->addWidget(cboKind, 1);
+        g->addWidget(new QLabel(QStringLiteral("고객번호"), tabPersonal), 0, 0);
         g->addLayout(kindRow, 0, 1, 1, 4);
-        row(g, 1, QStringLiteral("성  명"), DBEdit2);
-        row(g, 2, QStringLiteral("영문"), DBEdit3);
-        row(g, 3, QStringLiteral("전  화"), DBEdit4);
-        row(g, 4, QStringLiteral("휴대폰"), DBEdit7);
-        row(g, 5, QStringLiteral("주민번호"), DBEdit33, nullptr, QStringLiteral("성별"), DBComboBox1);
-        row(g, 6, QStringLiteral("생년월일"), edtBirthDay, nullptr, QStringLiteral("양음"), DBComboBox2);
-        row(g, 7, QStringLiteral("금년생일"), DBEdit8, nullptr, QStringLiteral("나이"), DBEdit9);
-        row(g, 8, QStringLiteral("우편번호"), DBEdit10, btnFindZipcode1);
-        row(g, 9, QStringLiteral("자택주소"), DBEdit11);
-        row(g, 10, {}, DBEdit12);
-        row(g, 11, QStringLiteral("이메일"), DBEdit32);
+        row(g, 1, QStringLiteral("성  명"), edtName);
+        row(g, 2, QStringLiteral("영문"), edtNameEng);
+        row(g, 3, QStringLiteral("전  화"), edtHomeTel);
+        row(g, 4, QStringLiteral("휴대폰"), edtMobile);
+        row(g, 5, QStringLiteral("주민번호"), edtResidentNo, nullptr, QStringLiteral("성별"), cboSex);
+        row(g, 6, QStringLiteral("생년월일"), edtBirthDay, nullptr, QStringLiteral("양음"), cboSolarLunar);
+        row(g, 7, QStringLiteral("금년생일"), edtThisYearBirthday, nullptr, QStringLiteral("나이"), edtAge);
+        row(g, 8, QStringLiteral("우편번호"), edtHomePost, btnFindZipcode1);
+        row(g, 9, QStringLiteral("자택주소"), edtHomeAddress1);
+        row(g, 10, {}, edtHomeAddress2);
+        row(g, 11, QStringLiteral("이메일"), edtEmail);
         g->setRowStretch(12, 1);
     }
 
     // "직 장"
-    TabSheet2 = page("TabSheet2", QStringLiteral("직 장"));
-    DBEdit13 = edit(TabSheet2, "DBEdit13", "Jikup");
-    DBEdit14 = edit(TabSheet2, "DBEdit14", "Company");
-    DBEdit15 = edit(TabSheet2, "DBEdit15", "Buseo");
-    DBEdit16 = edit(TabSheet2, "DBEdit16", "Jikwi");
-    DBEdit17 = edit(TabSheet2, "DBEdit17", "Tel2");
-    DBEdit18 = edit(TabSheet2, "DBEdit18", "Fax");
-    DBEdit19 = edit(TabSheet2, "DBEdit19", "Post2");
-    btnFindZipcode2 = button(TabSheet2, "btnFindZipcode2", QStringLiteral("검색"));
-    DBEdit20 = edit(TabSheet2, "DBEdit20", "Juso21");
-    DBEdit21 = edit(TabSheet2, "DBEdit21", "Juso22");
+    tabWork = page("TabSheet2", QStringLiteral("직 장"));
+    edtJob = edit(tabWork, "DBEdit13", "Jikup");
+    edtCompany = edit(tabWork, "DBEdit14", "Company");
+    edtDepartment = edit(tabWork, "DBEdit15", "Buseo");
+    edtJobTitle = edit(tabWork, "DBEdit16", "Jikwi");
+    edtWorkTel = edit(tabWork, "DBEdit17", "Tel2");
+    edtWorkFax = edit(tabWork, "DBEdit18", "Fax");
+    edtWorkPost = edit(tabWork, "DBEdit19", "Post2");
+    btnFindZipcode2 = button(tabWork, "btnFindZipcode2", QStringLiteral("검색"));
+    edtWorkAddress1 = edit(tabWork, "DBEdit20", "Juso21");
+    edtWorkAddress2 = edit(tabWork, "DBEdit21", "Juso22");
     {
-        auto *g = new QGridLayout(TabSheet2);
-        row(g, 0, QStringLiteral("직 업"), DBEdit13);
-        row(g, 1, QStringLiteral("직 장"), DBEdit14);
-        row(g, 2, QStringLiteral("부 서"), DBEdit15);
-        row(g, 3, QStringLiteral("직 위"), DBEdit16);
-        row(g, 4, QStringLiteral("전 화"), DBEdit17);
-        row(g, 5, QStringLiteral("팩 스"), DBEdit18);
-        row(g, 6, QStringLiteral("우편번호"), DBEdit19, btnFindZipcode2);
-        row(g, 7, QStringLiteral("직장주소"), DBEdit20);
-        row(g, 8, {}, DBEdit21);
+        auto *g = new QGridLayout(tabWork);
+        row(g, 0, QStringLiteral("직 업"), edtJob);
+        row(g, 1, QStringLiteral("직 장"), edtCompany);
+        row(g, 2, QStringLiteral("부 서"), edtDepartment);
+        row(g, 3, QStringLiteral("직 위"), edtJobTitle);
+        row(g, 4, QStringLiteral("전 화"), edtWorkTel);
+        row(g, 5, QStringLiteral("팩 스"), edtWorkFax);
+        row(g, 6, QStringLiteral("우편번호"), edtWorkPost, btnFindZipcode2);
+        row(g, 7, QStringLiteral("직장주소"), edtWorkAddress1);
+        row(g, 8, {}, edtWorkAddress2);
         g->setRowStretch(9, 1);
     }
 
     // "거래/담당"
-    TabSheet3 = page("TabSheet3", QStringLiteral("거래/담당"));
-    DBEdit22 = edit(TabSheet3, "DBEdit22", "Outpay");
-    DBEdit23 = edit(TabSheet3, "DBEdit23", "MiPay");
-    DBEdit24 = edit(TabSheet3, "DBEdit24", "BonusJanPay");
-    DBEdit25 = edit(TabSheet3, "DBEdit25", "Incount");
-    DBEdit26 = edit(TabSheet3, "DBEdit26", "FirstDate");
-    DBEdit27 = edit(TabSheet3, "DBEdit27", "LastDate");
-    DBComboBox3 = list(TabSheet3, "DBComboBox3", "Dmto", {QStringLiteral("자택"), QStringLiteral("직장")});
-    DBComboBox4 = list(TabSheet3, "DBComboBox4", "Dmyn", {QStringLiteral("발송함"), QStringLiteral("발송안함")});
-    edtSDate = dateBox(TabSheet3, "edtSDate");
-    edtEdate = dateBox(TabSheet3, "edtEdate");
-    DBEdit34 = edit(TabSheet3, "DBEdit34", "StartTime");
-    DBEdit35 = edit(TabSheet3, "DBEdit35", "EndTime");
-    DBEdit29 = edit(TabSheet3, "DBEdit29", "Outcount");
-    DBEdit30 = edit(TabSheet3, "DBEdit30", "Jancount");
-    edtExpireDate = dateBox(TabSheet3, "edtExpireDate");
-    DBComboBox8 = list(TabSheet3, "DBComboBox8", "DamDangName", {});
+    tabAccount = page("TabSheet3", QStringLiteral("거래/담당"));
+    edtSalesTotal = edit(tabAccount, "DBEdit22", "Outpay");
+    edtOutstanding = edit(tabAccount, "DBEdit23", "MiPay");
+    edtBonusPoints = edit(tabAccount, "DBEdit24", "BonusJanPay");
+    edtVisitCount = edit(tabAccount, "DBEdit25", "Incount");
+    edtFirstDate = edit(tabAccount, "DBEdit26", "FirstDate");
+    edtLastDate = edit(tabAccount, "DBEdit27", "LastDate");
+    cboMailTo = list(tabAccount, "DBComboBox3", "Dmto", {QStringLiteral("자택"), QStringLiteral("직장")});
+    cboMailWanted = list(tabAccount, "DBComboBox4", "Dmyn", {QStringLiteral("발송함"), QStringLiteral("발송안함")});
+    edtSDate = dateBox(tabAccount, "edtSDate");
+    edtEdate = dateBox(tabAccount, "edtEdate");
+    edtStartTime = edit(tabAccount, "DBEdit34", "StartTime");
+    edtEndTime = edit(tabAccount, "DBEdit35", "EndTime");
+    edtCouponsBought = edit(tabAccount, "DBEdit29", "Outcount");
+    edtCouponsLeft = edit(tabAccount, "DBEdit30", "Jancount");
+    edtExpireDate = dateBox(tabAccount, "edtExpireDate");
+    cboTrainer = list(tabAccount, "DBComboBox8", "DamDangName", {});
     {
-        auto *g = new QGridLayout(TabSheet3);
-        row(g, 0, QStringLiteral("총매출"), DBEdit22, nullptr, QStringLiteral("미수금"), DBEdit23);
-        row(g, 1, QStringLiteral("적립금"), DBEdit24, nullptr, QStringLiteral("방문횟수"), DBEdit25);
-        row(g, 2, QStringLiteral("등록일"), DBEdit26, nullptr, QStringLiteral("최종방문"), DBEdit27);
-        row(g, 3, QStringLiteral("DM발송처"), DBComboBox3, nullptr, QStringLiteral("발송여부"), DBComboBox4);
+        auto *g = new QGridLayout(tabAccount);
+        row(g, 0, QStringLiteral("총매출"), edtSalesTotal, nullptr, QStringLiteral("미수금"), edtOutstanding);
+        row(g, 1, QStringLiteral("적립금"), edtBonusPoints, nullptr, QStringLiteral("방문횟수"), edtVisitCount);
+        row(g, 2, QStringLiteral("등록일"), edtFirstDate, nullptr, QStringLiteral("최종방문"), edtLastDate);
+        row(g, 3, QStringLiteral("DM발송처"), cboMailTo, nullptr, QStringLiteral("발송여부"), cboMailWanted);
         row(g, 4, QStringLiteral("유효기간"), edtSDate, nullptr, QStringLiteral("~"), edtEdate);
-        row(g, 5, QStringLiteral("이용시간"), DBEdit34, nullptr, QStringLiteral("~"), DBEdit35);
-        row(g, 6, QStringLiteral("등록합계"), DBEdit29);
-        row(g, 7, QStringLiteral("잔여횟수"), DBEdit30, nullptr, {}, edtExpireDate);
-        row(g, 8, QStringLiteral("담당자"), DBComboBox8);
+        row(g, 5, QStringLiteral("이용시간"), edtStartTime, nullptr, QStringLiteral("~"), edtEndTime);
+        row(g, 6, QStringLiteral("등록합계"), edtCouponsBought);
+        row(g, 7, QStringLiteral("잔여횟수"), edtCouponsLeft, nullptr, {}, edtExpireDate);
+        row(g, 8, QStringLiteral("담당자"), cboTrainer);
         g->setRowStretch(9, 1);
     }
 
     // "라커/취미"
-    TabSheet5 = page("TabSheet5", QStringLiteral("라커/취미"));
-    DBEdit28 = edit(TabSheet5, "DBEdit28", "RacaNo");
-    DBEdit28->setAlwaysReadOnly(true);
-    DBEdit31 = edit(TabSheet5, "DBEdit31", "Chuimi");
-    DBMemo1 = new DbMemo(TabSheet5);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setField(m, QStringLiteral("Memo"));
-    DBMemo1->setTabChangesFocus(true);
-    boxes.insert(DBMemo1, BoxKind::Memo);
+    tabLockerHobby = page("TabSheet5", QStringLiteral("라커/취미"));
+    edtLockerNo = edit(tabLockerHobby, "DBEdit28", "RacaNo");
+    edtLockerNo->setAlwaysReadOnly(true);
+    edtHobby = edit(tabLockerHobby, "DBEdit31", "Chuimi");
+    memNote = new DbMemo(tabLockerHobby);
+    memNote->setObjectName(QStringLiteral("DBMemo1"));
+    memNote->setField(m, QStringLiteral("Memo"));
+    memNote->setTabChangesFocus(true);
+    boxes.insert(memNote, BoxKind::Memo);
     {
-        auto *g = new QGridLayout(TabSheet5);
-        row(g, 0, QStringLiteral("라  커"), DBEdit28);
-        row(g, 1, QStringLiteral("취  미"), DBEdit31);
-        g->addWidget(new QLabel(QStringLiteral("메  모"), TabSheet5), 2, 0, Qt::AlignTop);
-        g->addWidget(DBMemo1, 2, 1, 1, 4);
+        auto *g = new QGridLayout(tabLockerHobby);
+        row(g, 0, QStringLiteral("라  커"), edtLockerNo);
+        row(g, 1, QStringLiteral("취  미"), edtHobby);
+        g->addWidget(new QLabel(QStringLiteral("메  모"), tabLockerHobby), 2, 0, Qt::AlignTop);
+        g->addWidget(memNote, 2, 1, 1, 4);
         g->setRowStretch(2, 1);
     }
 
@@ -326,7 +326,7 @@ void TFrmGoInput::buildLayout()
     layout->addWidget(top);
     layout->addWidget(PageControl1, 1);
 
-    connect(DBComboBox2, &QComboBox::activated, this, &TFrmGoInput::DBComboBox2Change);
+    connect(cboSolarLunar, &QComboBox::activated, this, &TFrmGoInput::DBComboBox2Change);
     connect(btnChangeGono, &QPushButton::clicked, this, &TFrmGoInput::btnChangeGonoClick);
     connect(btnFindZipcode1, &QPushButton::clicked, this, &TFrmGoInput::btnFindZipcode1Click);
     connect(btnFindZipcode2, &QPushButton::clicked, this, &TFrmGoInput::btnFindZipcode2Click);
@@ -342,7 +342,7 @@ void TFrmGoInput::setLimitedRights(bool limited)
     edtSDate->setReadOnly(limited);
     edtEdate->setReadOnly(limited);
     edtExpireDate->setReadOnly(limited);
-    DBEdit30->setAlwaysReadOnly(limited);
+    edtCouponsLeft->setAlwaysReadOnly(limited);
 }
 
 void TFrmGoInput::showEvent(QShowEvent *e)
@@ -366,10 +366,10 @@ void TFrmGoInput::FormActivate()
         for (const auto &r : trainers->fetchRows(0, trainers->recordCount()))
             names << r.values.value(col).toString();
         {
-            QSignalBlocker quiet(DBComboBox8);
-            DBComboBox8->addItems(names);
+            QSignalBlocker quiet(cboTrainer);
+            cboTrainer->addItems(names);
         }
-        DBComboBox8->setField(Dm->DbGomast, QStringLiteral("DamDangName")); // shows the member's trainer
+        cboTrainer->setField(Dm->DbGomast, QStringLiteral("DamDangName")); // shows the member's trainer
     }
 
     Table *m = Dm->DbGomast;
@@ -379,7 +379,7 @@ void TFrmGoInput::FormActivate()
     edtExpireDate->setText(m->fieldByName(QStringLiteral("ExpireDate")).asString());
 
     PageControl1->setCurrentIndex(0);
-    DBComboBox5->setFocus();
+    cboKind->setFocus();
 }
 
 bool TFrmGoInput::eventFilter(QObject *watched, QEvent *e)
@@ -439,7 +439,7 @@ bool TFrmGoInput::DBEdit1KeyPress(QKeyEvent *e)
 
 void TFrmGoInput::BtnOkClick()
 {
-    if (!memberKinds().contains(DBComboBox5->currentText())) {
+    if (!memberKinds().contains(cboKind->currentText())) {
         Dlg::showMessage(QStringLiteral("회원구분을 입력하세요"));
         return;
     }
@@ -465,9 +465,9 @@ void TFrmGoInput::BtnOkClick()
             m->fieldByName(QStringLiteral("EndDate")).setAsString(endDate);
             m->fieldByName(QStringLiteral("ExpireDate")).setAsString(expireDate);
             // The name is repeated in the member's detail rows; every OK writes it there again.
-            const QString gono = DBEdit1->text();
+            const QString gono = edtMemberNo->text();
             if (!gono.isEmpty())
-                CopyMemberNameToDetails(Dm->Database, gono, DBEdit2->text());
+                CopyMemberNameToDetails(Dm->Database, gono, edtName->text());
             m->post();
             posted = true;
         });
@@ -503,7 +503,7 @@ void TFrmGoInput::FormClose()
 void TFrmGoInput::DBComboBox2Change()
 {
     const int year = Clock::today().year();
-    ThisYearBirthday b = CalcThisYearBirthday(edtBirthDay->text(), DBComboBox2->currentText(), year, *SolarLunar1);
+    ThisYearBirthday b = CalcThisYearBirthday(edtBirthDay->text(), cboSolarLunar->currentText(), year, *SolarLunar1);
     if (!b.valid)
         return;
     Table *m = Dm->DbGomast;
@@ -523,7 +523,7 @@ void TFrmGoInput::btnChangeGonoClick()
     TFrmGonoEdit dlg(this);
     Dlg::execModal(&dlg);
     // Back in the boxes, so F9 and Esc work again without a click.
-    DBComboBox5->setFocus();
+    cboKind->setFocus();
 }
 
 void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)
@@ -534,8 +534,8 @@ void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)
     secondLine->setCursorPosition(int(secondLine->text().size()));
 }
 
-void TFrmGoInput::btnFindZipcode1Click() { findZipcode(1, DBEdit12); }
-void TFrmGoInput::btnFindZipcode2Click() { findZipcode(2, DBEdit21); }
+void TFrmGoInput::btnFindZipcode1Click() { findZipcode(1, edtHomeAddress2); }
+void TFrmGoInput::btnFindZipcode2Click() { findZipcode(2, edtWorkAddress2); }
 
 void ShowMemberEntry(QWidget *owner, bool limitedRights)
 {

@@ -23,36 +23,36 @@ public:
 
     QPushButton *btnOk, *btnCancel;
     QTabWidget *PageControl1;
-    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet5;
+    QWidget *tabPersonal, *tabWork, *tabAccount, *tabLockerHobby;
 
     // "신 상"
-    DbEdit *DBEdit1;            // Gono, shown only
+    DbEdit *edtMemberNo;            // Gono, shown only
     QPushButton *btnChangeGono;
-    DbComboBox *DBComboBox5;    // Gubun
-    DbEdit *DBEdit2, *DBEdit3;  // Name, NameEng
-    TPhoneDBEdit *DBEdit4, *DBEdit7; // Tel1, HandPhone
-    DbEdit *DBEdit33;           // Juno, shown only
-    DbComboBox *DBComboBox1;    // Sex
+    DbComboBox *cboKind;    // Gubun
+    DbEdit *edtName, *edtNameEng;  // Name, NameEng
+    TPhoneDBEdit *edtHomeTel, *edtMobile; // Tel1, HandPhone
+    DbEdit *edtResidentNo;           // Juno, shown only
+    DbComboBox *cboSex;    // Sex
     QLineEdit *edtBirthDay;
-    DbComboBox *DBComboBox2;    // bEm
-    DbEdit *DBEdit8, *DBEdit9;  // YbirthDay, Nai
-    DbEdit *DBEdit10;           // Post1
+    DbComboBox *cboSolarLunar;    // bEm
+    DbEdit *edtThisYearBirthday, *edtAge;  // YbirthDay, Nai
+    DbEdit *edtHomePost;           // Post1
     QPushButton *btnFindZipcode1;
-    DbEdit *DBEdit11, *DBEdit12, *DBEdit32; // Juso11, Juso12, Email
+    DbEdit *edtHomeAddress1, *edtHomeAddress2, *edtEmail; // Juso11, Juso12, Email
     // "직 장"
-    DbEdit *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18, *DBEdit19;
+    DbEdit *edtJob, *edtCompany, *edtDepartment, *edtJobTitle, *edtWorkTel, *edtWorkFax, *edtWorkPost;
     QPushButton *btnFindZipcode2;
-    DbEdit *DBEdit20, *DBEdit21;
+    DbEdit *edtWorkAddress1, *edtWorkAddress2;
     // "거래/담당"
-    DbEdit *DBEdit22, *DBEdit23, *DBEdit24, *DBEdit25, *DBEdit26, *DBEdit27;
-    DbComboBox *DBComboBox3, *DBComboBox4;
+    DbEdit *edtSalesTotal, *edtOutstanding, *edtBonusPoints, *edtVisitCount, *edtFirstDate, *edtLastDate;
+    DbComboBox *cboMailTo, *cboMailWanted;
     QLineEdit *edtSDate, *edtEdate;
-    DbEdit *DBEdit34, *DBEdit35, *DBEdit29, *DBEdit30;
+    DbEdit *edtStartTime, *edtEndTime, *edtCouponsBought, *edtCouponsLeft;
     QLineEdit *edtExpireDate;
-    DbComboBox *DBComboBox8;    // DamDangName
+    DbComboBox *cboTrainer;    // DamDangName
     // "라커/취미"
-    DbEdit *DBEdit28, *DBEdit31;
-    DbMemo *DBMemo1;
+    DbEdit *edtLockerNo, *edtHobby;
+    DbMemo *memNote;
 
     TSolarLunar *SolarLunar1;
 

@@ -26,32 +26,32 @@ void TFrmGonoEdit::buildLayout()
     setFont(f);
     setFixedSize(223, 140);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Edit1->setFocusPolicy(Qt::NoFocus);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(20);
-    Edit2->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
-    Edit2->installEventFilter(this);
+    edtOldNo = new QLineEdit(this);
+    edtOldNo->setObjectName(QStringLiteral("Edit1"));
+    edtOldNo->setReadOnly(true);
+    edtOldNo->setFocusPolicy(Qt::NoFocus);
+    edtNewNo = new QLineEdit(this);
+    edtNewNo->setObjectName(QStringLiteral("Edit2"));
+    edtNewNo->setMaxLength(20);
+    edtNewNo->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+    edtNewNo->installEventFilter(this);
 
-    BitBtn1 = new QPushButton(QStringLiteral("변경"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("취소"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn2Click);
+    btnChange = new QPushButton(QStringLiteral("변경"), this);
+    btnChange->setObjectName(QStringLiteral("BitBtn1"));
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnCancel->setObjectName(QStringLiteral("BitBtn2"));
+    connect(btnChange, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn2Click);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("기존번호"), this), 0, 0);
-    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(edtOldNo, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("새번호"), this), 1, 0);
-    grid->addWidget(Edit2, 1, 1);
+    grid->addWidget(edtNewNo, 1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(btnChange);
+    buttons->addWidget(btnCancel);
     auto *top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addStretch();
@@ -69,13 +69,13 @@ void TFrmGonoEdit::FormActivate()
     if (m_activated)
         return;
     m_activated = true;
-    Edit1->setText(Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString());
-    Edit2->setFocus();
+    edtOldNo->setText(Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString());
+    edtNewNo->setFocus();
 }
 
 bool TFrmGonoEdit::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == Edit2 && e->type() == QEvent::KeyPress)
+    if (watched == edtNewNo && e->type() == QEvent::KeyPress)
         return Edit2KeyPress(static_cast<QKeyEvent *>(e));
     return QDialog::eventFilter(watched, e);
 }
@@ -83,7 +83,7 @@ bool TFrmGonoEdit::eventFilter(QObject *watched, QEvent *e)
 bool TFrmGonoEdit::Edit2KeyPress(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        BitBtn1->setFocus();
+        btnChange->setFocus();
         return true;
     }
     return false;
@@ -91,15 +91,15 @@ bool TFrmGonoEdit::Edit2KeyPress(QKeyEvent *e)
 
 void TFrmGonoEdit::BitBtn1Click()
 {
-    const QString newGono = Edit2->text();
+    const QString newGono = edtNewNo->text();
     switch (GonoChange::checkForm(newGono)) {
     case GonoChange::Form::Empty:
         Dlg::messageDlg(QStringLiteral("새번호를 입력하세요"), Dlg::Type::Warning, Dlg::Ok);
-        Edit2->setFocus();
+        edtNewNo->setFocus();
         return;
     case GonoChange::Form::BadForm:
         Dlg::messageDlg(QStringLiteral("새번호는 영문과 숫자로 20자까지 입력하세요"), Dlg::Type::Warning, Dlg::Ok);
-        Edit2->setFocus();
+        edtNewNo->setFocus();
         return;
     case GonoChange::Form::Ok:
         break;
@@ -107,7 +107,7 @@ void TFrmGonoEdit::BitBtn1Click()
     try {
         if (GonoChange::exists(Dm->Database, newGono)) {
             Dlg::messageDlg(QStringLiteral("이미 있는 번호입니다.\r\r다른 번호를 입력하세요"), Dlg::Type::Confirmation, Dlg::Yes);
-            Edit2->setFocus();
+            edtNewNo->setFocus();
             return;
         }
         GonoChange::changeMemberNumber(*Dm, newGono, ImagesPath);

@@ -12,9 +12,9 @@ class TFrmGonoEdit : public QDialog
 public:
     explicit TFrmGonoEdit(QWidget *owner = nullptr);
 
-    QLineEdit *Edit1; // the old number, shown only
-    QLineEdit *Edit2; // the new number
-    QPushButton *BitBtn1, *BitBtn2;
+    QLineEdit *edtOldNo; // the old number, shown only
+    QLineEdit *edtNewNo; // the new number
+    QPushButton *btnChange, *btnCancel;
 
 public slots:
     void FormActivate(); // once, when first shown

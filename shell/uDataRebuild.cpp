@@ -30,8 +30,9 @@ TFrmDataRebuild::TFrmDataRebuild(QWidget *parent)
     }
     picture->setPixmap(pm);
 
-    Label1 = new QLabel(QStringLiteral("데이터를 검사하고  정리 합니다"), this);
-    Label1->setWordWrap(true);
+    lblStatus = new QLabel(QStringLiteral("데이터를 검사하고  정리 합니다"), this);
+    lblStatus->setObjectName(QStringLiteral("Label1"));
+    lblStatus->setWordWrap(true);
     Progressbar = new QProgressBar(this);
     Progressbar->setRange(0, 0);
     Progressbar->setValue(0);
@@ -41,7 +42,7 @@ TFrmDataRebuild::TFrmDataRebuild(QWidget *parent)
 
     auto *right = new QVBoxLayout;
     right->addStretch();
-    right->addWidget(Label1);
+    right->addWidget(lblStatus);
     right->addWidget(Progressbar);
     right->addStretch();
     auto *buttons = new QHBoxLayout;
@@ -85,5 +86,5 @@ void TFrmDataRebuild::btnOkClick()
     }
     QApplication::restoreOverrideCursor();
     if (ok)
-        Label1->setText(QStringLiteral("자료 정리가 완료 되었습니다."));
+        lblStatus->setText(QStringLiteral("자료 정리가 완료 되었습니다."));
 }

@@ -12,7 +12,7 @@ class TFrmDataRebuild : public QDialog
 public:
     explicit TFrmDataRebuild(QWidget *parent = nullptr);
 
-    QLabel *Label1;
+    QLabel *lblStatus;
     QProgressBar *Progressbar;
     QPushButton *btnOk;
     QPushButton *btnCancel;

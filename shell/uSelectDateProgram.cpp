@@ -16,16 +16,18 @@ TFrmSelectDateProgram::TFrmSelectDateProgram(QWidget *parent) : QDialog(parent)
     setFont(KorFont::gulim(10));
     resize(420, 360);
 
-    Label1 = new QLabel(QStringLiteral("현재기준 등록(유효)된 회원을 검색합니다. "), this);
+    lblInfo = new QLabel(QStringLiteral("현재기준 등록(유효)된 회원을 검색합니다. "), this);
+    lblInfo->setObjectName(QStringLiteral("Label1"));
     auto *group = new QGroupBox(QStringLiteral("프로그램 선택"), this);
-    DBGrid1 = new DbGrid(group);
+    gridPrograms = new DbGrid(group);
+    gridPrograms->setObjectName(QStringLiteral("DBGrid1"));
     if (Dm && Dm->DbProgram) {
-        DBGrid1->setDataSet(Dm->DbProgram);
-        DBGrid1->setColumns({QStringLiteral("ProgramCode"), QStringLiteral("ProgramName"), QStringLiteral("Pay")});
+        gridPrograms->setDataSet(Dm->DbProgram);
+        gridPrograms->setColumns({QStringLiteral("ProgramCode"), QStringLiteral("ProgramName"), QStringLiteral("Pay")});
     }
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    gridPrograms->horizontalHeader()->setStretchLastSection(true);
     auto *inGroup = new QVBoxLayout(group);
-    inGroup->addWidget(DBGrid1);
+    inGroup->addWidget(gridPrograms);
 
     btnOk = new QPushButton(QStringLiteral("적용"), this);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
@@ -34,7 +36,7 @@ TFrmSelectDateProgram::TFrmSelectDateProgram(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     auto *main = new QVBoxLayout(this);
-    main->addWidget(Label1);
+    main->addWidget(lblInfo);
     main->addWidget(group, 1);
     main->addLayout(buttons);
 

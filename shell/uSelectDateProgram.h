@@ -12,8 +12,8 @@ class TFrmSelectDateProgram : public QDialog
 public:
     explicit TFrmSelectDateProgram(QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    DbGrid *DBGrid1;
+    QLabel *lblInfo;
+    DbGrid *gridPrograms;
     QPushButton *btnOk;
     QPushButton *btnCancel;
 };

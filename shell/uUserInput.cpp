@@ -26,22 +26,27 @@ void TFrmUserInput::buildLayout()
     setFont(KorFont::gulim(9));
     Table *t = Dm->DbUserList;
 
-    Label1 = new QLabel(QStringLiteral("성명"), this);
-    Label2 = new QLabel(QStringLiteral("사용권한"), this);
-    Label3 = new QLabel(QStringLiteral("비밀번호"), this);
-    Label4 = new QLabel(QStringLiteral("확인"), this);
-    Label5 = new QLabel(QStringLiteral("영문,숫자 10자 이내"), this);
+    lblName = new QLabel(QStringLiteral("성명"), this);
+    lblName->setObjectName(QStringLiteral("Label1"));
+    lblLevel = new QLabel(QStringLiteral("사용권한"), this);
+    lblLevel->setObjectName(QStringLiteral("Label2"));
+    lblPassword = new QLabel(QStringLiteral("비밀번호"), this);
+    lblPassword->setObjectName(QStringLiteral("Label3"));
+    lblConfirm = new QLabel(QStringLiteral("확인"), this);
+    lblConfirm->setObjectName(QStringLiteral("Label4"));
+    lblPasswordHint = new QLabel(QStringLiteral("영문,숫자 10자 이내"), this);
+    lblPasswordHint->setObjectName(QStringLiteral("Label5"));
 
-    DBEdit1 = new DbEdit(this);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setField(t, QStringLiteral("dName"));
+    edtName = new DbEdit(this);
+    edtName->setObjectName(QStringLiteral("DBEdit1"));
+    edtName->setField(t, QStringLiteral("dName"));
 
     // Only the three level words can be chosen: a typed level would grant unknown rights.
-    DBComboBox1 = new DbComboBox(this);
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    DBComboBox1->setEditable(false);
-    DBComboBox1->addItems({Level::unrestricted(), Level::restricted(), Level::minimal()});
-    DBComboBox1->setField(t, QStringLiteral("Level"));
+    cboLevel = new DbComboBox(this);
+    cboLevel->setObjectName(QStringLiteral("DBComboBox1"));
+    cboLevel->setEditable(false);
+    cboLevel->addItems({Level::unrestricted(), Level::restricted(), Level::minimal()});
+    cboLevel->setField(t, QStringLiteral("Level"));
 
     edtPw1 = new QLineEdit(this);
     edtPw1->setObjectName(QStringLiteral("edtPw1"));
@@ -62,14 +67,14 @@ void TFrmUserInput::buildLayout()
     }
 
     auto *grid = new QGridLayout;
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(DBEdit1, 0, 1);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(DBComboBox1, 1, 1);
-    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(lblName, 0, 0);
+    grid->addWidget(edtName, 0, 1);
+    grid->addWidget(lblLevel, 1, 0);
+    grid->addWidget(cboLevel, 1, 1);
+    grid->addWidget(lblPassword, 2, 0);
     grid->addWidget(edtPw1, 2, 1);
-    grid->addWidget(Label5, 2, 2);
-    grid->addWidget(Label4, 3, 0);
+    grid->addWidget(lblPasswordHint, 2, 2);
+    grid->addWidget(lblConfirm, 3, 0);
     grid->addWidget(edtPw2, 3, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -81,13 +86,13 @@ void TFrmUserInput::buildLayout()
     root->addLayout(grid);
     root->addLayout(buttons);
 
-    setTabOrder(DBEdit1, DBComboBox1);
-    setTabOrder(DBComboBox1, edtPw1);
+    setTabOrder(edtName, cboLevel);
+    setTabOrder(cboLevel, edtPw1);
     setTabOrder(edtPw1, edtPw2);
     setTabOrder(edtPw2, btnOK);
     setTabOrder(btnOK, btnCancel);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, DBComboBox1, edtPw1, edtPw2})
+    for (QWidget *w : std::initializer_list<QWidget *>{edtName, cboLevel, edtPw1, edtPw2})
         w->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, &TFrmUserInput::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmUserInput::btnCancelClick);
@@ -110,14 +115,14 @@ void TFrmUserInput::btnOKClick()
     const QString name = t->fieldByName(QStringLiteral("dName")).asString();
     if (name.trimmed().isEmpty()) {
         Dlg::showMessage(QStringLiteral("성명을 입력하세요."));
-        DBEdit1->setFocus();
+        edtName->setFocus();
         return;
     }
     // The log-in finds operators by name without regard to case: a second one could never log in.
     const qint64 num = t->state() == DataSet::dsInsert ? 0 : qint64(t->fieldByName(QStringLiteral("Num")).asFloat());
     if (OperatorNameTaken(name, num)) {
         Dlg::showMessage(QStringLiteral("이미 등록된 사용자입니다."));
-        DBEdit1->setFocus();
+        edtName->setFocus();
         return;
     }
     try {
@@ -163,7 +168,7 @@ bool TFrmUserInput::DBEditEh1KeyPress(QObject *, QKeyEvent *e)
 
 bool TFrmUserInput::DBEditEh1KeyDown(QObject *box, QKeyEvent *e)
 {
-    if (box == DBComboBox1)
+    if (box == cboLevel)
         return false; // the arrows pick a level there
     if (e->key() == Qt::Key_Up) {
         focusPreviousChild();

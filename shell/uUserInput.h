@@ -16,9 +16,9 @@ class TFrmUserInput : public QDialog
 public:
     explicit TFrmUserInput(QWidget *owner = nullptr);
 
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
-    DbEdit *DBEdit1;
-    DbComboBox *DBComboBox1;
+    QLabel *lblName, *lblLevel, *lblPassword, *lblConfirm, *lblPasswordHint;
+    DbEdit *edtName;
+    DbComboBox *cboLevel;
     QLineEdit *edtPw1, *edtPw2;
     QPushButton *btnOK, *btnCancel;
 

@@ -73,8 +73,8 @@ static void refuse(const UserListDecision &d)
 void TFrmUserList::runUserInput(bool lockName, bool lockLevel)
 {
     TFrmUserInput dlg(this);
-    dlg.DBEdit1->setEnabled(!lockName);
-    dlg.DBComboBox1->setEnabled(!lockLevel);
+    dlg.edtName->setEnabled(!lockName);
+    dlg.cboLevel->setEnabled(!lockLevel);
     Dlg::execModal(&dlg);
     dlg.FormClose();
 }

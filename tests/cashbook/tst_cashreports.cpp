@@ -195,13 +195,13 @@ private slots:
         QVERIFY(dlg.rbCashBook->isChecked());
         dlg.sDate->setText("2024-03-01");
         dlg.eDate->setText("2024-3-31");
-        dlg.SpeedButton1->click();
+        dlg.btnPrint->click();
         QCOMPARE(f.dialogs.lastText(), QString("기간을 설정하세요..."));
         QVERIFY(script.opened.isEmpty());
 
         dlg.eDate->setText("2024-03-31");
         dlg.rbLedger->setChecked(true);
-        dlg.SpeedButton1->click();
+        dlg.btnPrint->click();
         QCOMPARE(previewCaption, QString("계정별 원장"));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }

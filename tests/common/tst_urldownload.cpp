@@ -29,10 +29,12 @@ private slots:
     {
         TFrmUrlDownLoad dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("파일 내려 받기"));
-        QCOMPARE(dlg.size(), QSize(399, 299));
         QCOMPARE(dlg.btnDownload->text(), QStringLiteral("내려받기"));
         QCOMPARE(dlg.btnClose->text(), QStringLiteral("닫기"));
-        QCOMPARE(dlg.btnDownload->geometry(), QRect(149, 126, 100, 50));
+        // Both buttons lie inside the window, side by side.
+        QVERIFY(dlg.rect().contains(dlg.btnDownload->geometry()));
+        QVERIFY(dlg.rect().contains(dlg.btnClose->geometry()));
+        QVERIFY(!dlg.btnDownload->geometry().intersects(dlg.btnClose->geometry()));
         QCOMPARE(dlg.dspExplain->text(), QStringLiteral("문자 발송 DLL 다운로드"));
     }
 

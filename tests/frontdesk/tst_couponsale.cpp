@@ -76,11 +76,11 @@ private slots:
             auto *dlg = static_cast<TFrmRegistry2 *>(d);
             if (dlg->edtGDate->text() != "2026-12-17")
                 return int(QDialog::Rejected);
-            QTest::keyClicks(dlg->DBEdit3, "10");
+            QTest::keyClicks(dlg->edtGoods, "10");
             retype(dlg->edtPrice, "100,000");
             retype(dlg->edtVisits, "10");
             dlg->edtExpireDate->setText("2027-06-30");
-            dlg->DBComboBox1->setCurrentText("신용카드");
+            dlg->cboPayKind->setCurrentText("신용카드");
             dlg->btnOk->click();
             return dlg->result();
         });

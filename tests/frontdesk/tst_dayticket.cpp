@@ -64,7 +64,7 @@ void answerQuantity(TestSupport::ModalScript &script, const QString &persons, bo
 {
     script.on("FrmDayInPrint", [persons, ok](QDialog *d) {
         auto *dlg = static_cast<TFrmDayInPrint *>(d);
-        retype(dlg->DBEdit3, persons);
+        retype(dlg->edtQuantity, persons);
         dlg->DBEdit3Exit();
         (ok ? dlg->btnOK : dlg->btnCancel)->click();
         return dlg->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -271,8 +271,8 @@ private slots:
         double totalShown = 0;
         script.on("FrmDayInPrint", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmDayInPrint *>(d);
-            retype(dlg->DBEdit3, "2.5");
-            dlg->numberBoxes()->leave(dlg->DBEdit3);
+            retype(dlg->edtQuantity, "2.5");
+            dlg->numberBoxes()->leave(dlg->edtQuantity);
             totalShown = Dm->DbInout2->fieldByName("OutPay").asFloat();
             dlg->btnOK->click();
             return dlg->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);

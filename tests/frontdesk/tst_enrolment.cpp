@@ -131,10 +131,10 @@ private slots:
         script.on("FrmProRegistry", [](QDialog *d) {
             auto *dlg = static_cast<TFrmProRegistry *>(d);
             dlg->FormActivate();
-            QTest::keyClick(dlg->DBEdit3, Qt::Key_Return);
-            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
-            QTest::keyClick(dlg->DBEdit4, Qt::Key_Return);
-            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(dlg->edtProgramName, Qt::Key_Return);
+            QTest::keyClick(dlg->gridPick, Qt::Key_Return);
+            QTest::keyClick(dlg->edtTrainer, Qt::Key_Return);
+            QTest::keyClick(dlg->gridPick, Qt::Key_Return);
             dlg->sDate->setText("20261217"); // typed without dashes
             QTest::keyClick(dlg->sDate, Qt::Key_Return);
             if (dlg->sDate->text() != "2026-12-17")
@@ -223,8 +223,8 @@ private slots:
             dlg->show();
             if (!QTest::qWaitForWindowActive(dlg))
                 return int(QDialog::Rejected);
-            QTest::keyClick(dlg->DBEdit3, Qt::Key_Return);
-            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(dlg->edtProgramName, Qt::Key_Return);
+            QTest::keyClick(dlg->gridPick, Qt::Key_Return);
             dlg->sDate->setText("2026-12-17");
             dlg->eDate->setText("2027-03-16");
             dlg->edtAmount->setFocus();

@@ -113,11 +113,11 @@ private slots:
         addMemberAndGoods();
         const QStringList opened = sell([](TFrmDansunPay *dlg) {
             QTest::keyClick(dlg->DBGrid, Qt::Key_Return); // picks 운동복
-            retype(dlg->DBEdit5, "3");
+            retype(dlg->edtQuantity, "3");
             dlg->DBEdit5Exit();
             if (Dm->DbInout->fieldByName("InPay").asFloat() != 36000)
                 return int(QDialog::Rejected);
-            retype(dlg->DBEdit8, "30,000");
+            retype(dlg->edtPaid, "30,000");
             dlg->DBEdit8Exit();
             dlg->btnOK->click();
             return dlg->result();
@@ -154,14 +154,14 @@ private slots:
         addMemberAndGoods();
         sell([&](TFrmDansunPay *dlg) {
             dlg->DBGridDblClick();
-            retype(dlg->DBEdit5, "3");
+            retype(dlg->edtQuantity, "3");
             dlg->DBEdit5Exit();
-            retype(dlg->DBEdit8, "30000");
+            retype(dlg->edtPaid, "30000");
             dlg->DBEdit8Exit();
-            retype(dlg->DBEdit5, "2");
+            retype(dlg->edtQuantity, "2");
             dlg->DBEdit5Exit();
             if (!typedOwed.isEmpty())
-                retype(dlg->DBEdit9, typedOwed);
+                retype(dlg->edtOutstanding, typedOwed);
             dlg->btnOK->click();
             return dlg->result();
         });
@@ -178,7 +178,7 @@ private slots:
         sell([](TFrmDansunPay *dlg) {
             dlg->DBGridDblClick();
             dlg->edtGdate->setText("2026-11-2");
-            dlg->DBComboBox1->setCurrentText("적립금");
+            dlg->cboPayKind->setCurrentText("적립금");
             dlg->btnOK->click();
             return dlg->result();
         });
@@ -268,11 +268,11 @@ private slots:
         TestSupport::ModalScript script;
         script.on("FrmInpay", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmInpay *>(d);
-            if (dlg->edtGdate->text() != "2026-12-17" || dlg->DBEdit1->text() != "00001")
+            if (dlg->edtGdate->text() != "2026-12-17" || dlg->edtMemberNo->text() != "00001")
                 return int(QDialog::Rejected);
             dlg->edtGdate->setText(date);
-            retype(dlg->DBEdit4, amount);
-            dlg->DBComboBox1->setCurrentText(kind);
+            retype(dlg->edtPaid, amount);
+            dlg->cboPayKind->setCurrentText(kind);
             (cancel ? dlg->btnCancel : dlg->btnOk)->click();
             return dlg->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });

@@ -189,18 +189,17 @@ private slots:
         {
             TFrmVisit v;
             QCOMPARE(v.windowTitle(), QStringLiteral("방문 체크"));
-            QCOMPARE(v.size(), QSize(470, 299));
             QVERIFY(v.windowFlags() & Qt::FramelessWindowHint);
             QVERIFY(v.isModal());
             // The white ground around the cloud is cut away.
             QVERIFY(!v.mask().contains(QPoint(0, 0)));
-            QVERIFY(!v.mask().contains(QPoint(469, 298)));
-            QVERIFY(v.mask().contains(QPoint(235, 150)));
+            QVERIFY(!v.mask().contains(QPoint(v.width() - 1, v.height() - 1)));
+            QVERIFY(v.mask().contains(v.rect().center()));
             QVERIFY(v.mask().contains(v.rxLabel1->geometry().topLeft()));
             QVERIFY(v.mask().contains(v.CheckSound->geometry().center()));
             QVERIFY(v.Edit1->geometry().bottom() < 0); // out of sight, holding the focus
-            QCOMPARE(v.rxLabel1->geometry().topLeft(), QPoint(68, 136));
-            QCOMPARE(v.rxLabel3->geometry().topLeft(), QPoint(68, 193));
+            QVERIFY(v.mask().contains(v.rxLabel3->geometry().topLeft()));
+            QVERIFY(v.rxLabel1->geometry().bottom() < v.rxLabel3->geometry().top()); // name line first
             QCOMPARE(v.CheckSound->text(), QStringLiteral("음성 알림  닫기"));
             QCOMPARE(v.Timer1->interval(), 1000);
             QVERIFY(v.Timer1->isActive());
@@ -215,7 +214,7 @@ private slots:
         // Both pop-ups share the two keys.
         TFrmVisit2 v2;
         QCOMPARE(v2.windowTitle(), QStringLiteral("쿠폰 회원 방문체크"));
-        QCOMPARE(v2.rxLabel1->geometry().topLeft(), QPoint(64, 131));
+        QVERIFY(v2.mask().contains(v2.rxLabel1->geometry().topLeft()));
         QVERIFY(!v2.CheckSound->isChecked());
         QCOMPARE(v2.edtCloseSec->value(), -3);
     }

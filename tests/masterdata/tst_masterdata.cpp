@@ -87,26 +87,26 @@ private slots:
         TestSupport::ModalScript script;
         script.on("FrmProgramInPut", [](QDialog *d) {
             auto *dlg = static_cast<TFrmProgramInPut *>(d);
-            QTest::keyClicks(dlg->DBEdit1, "9"); // the code is the program's
-            typeText(dlg->DBEdit2, "수영 초급");
+            QTest::keyClicks(dlg->edtProgramCode, "9"); // the code is the program's
+            typeText(dlg->edtProgramName, "수영 초급");
             // Enter in the category code opens its list; Enter in the list picks its row.
-            QTest::keyClick(dlg->DBEdit3, Qt::Key_Return);
-            if (dlg->pickItem() != 0 || dlg->DBGrid1->dataSet() != Dm->DbGubun)
+            QTest::keyClick(dlg->edtGubunCode, Qt::Key_Return);
+            if (dlg->pickItem() != 0 || dlg->gridPick->dataSet() != Dm->DbGubun)
                 return int(QDialog::Rejected);
             Dm->DbGubun->locate("GubunCode", "0002");
-            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
-            QTest::keyClick(dlg->DBEdit7, Qt::Key_Return);
-            QTest::keyClick(dlg->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(dlg->gridPick, Qt::Key_Return);
+            QTest::keyClick(dlg->edtTimeCode, Qt::Key_Return);
+            QTest::keyClick(dlg->gridPick, Qt::Key_Return);
             // Esc in a list chooses nothing.
-            QTest::keyClick(dlg->DBEdit5, Qt::Key_Return);
-            QTest::keyClick(dlg->DBGrid1, Qt::Key_Escape);
-            dlg->DBEdit11->selectAll();
-            QTest::keyClicks(dlg->DBEdit11, "120000");
+            QTest::keyClick(dlg->edtDaesangCode, Qt::Key_Return);
+            QTest::keyClick(dlg->gridPick, Qt::Key_Escape);
+            dlg->edtPay->selectAll();
+            QTest::keyClicks(dlg->edtPay, "120000");
             dlg->btnOk->click();
             return dlg->result();
         });
         TFrmProgram screen;
-        QTest::keyClick(screen.DBGridEh1, Qt::Key_Insert);
+        QTest::keyClick(screen.grid, Qt::Key_Insert);
         QCOMPARE(script.opened, QStringList{"FrmProgramInPut"});
         auto rows = Dm->Database.rows("SELECT ProgramCode, ProgramName, GubunCode, Gubun, TimeCode, ProgramTime, "
                                       "DaesangCode, Pay FROM Program");
@@ -125,21 +125,21 @@ private slots:
         TFrmProgramInPut dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.DBEdit2->setFocus();
-        QTest::keyClick(dlg.DBEdit2, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit3);
-        QTest::keyClick(dlg.DBEdit3, Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit2);
-        QTest::keyClick(dlg.DBEdit2, Qt::Key_Up); // the code takes no focus: Up wraps past it
-        QVERIFY(QApplication::focusWidget() != dlg.DBEdit1);
-        QTest::keyClick(dlg.DBEdit3, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dlg.DBGrid1);
-        QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);
-        QVERIFY(!dlg.DBGrid1->isVisible());
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit5);
-        QCOMPARE(dlg.DBEdit4->text(), QStringLiteral("헬스"));
-        dlg.DBEdit11->setFocus();
-        QTest::keyClick(dlg.DBEdit11, Qt::Key_Return);
+        dlg.edtProgramName->setFocus();
+        QTest::keyClick(dlg.edtProgramName, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtGubunCode);
+        QTest::keyClick(dlg.edtGubunCode, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtProgramName);
+        QTest::keyClick(dlg.edtProgramName, Qt::Key_Up); // the code takes no focus: Up wraps past it
+        QVERIFY(QApplication::focusWidget() != dlg.edtProgramCode);
+        QTest::keyClick(dlg.edtGubunCode, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.gridPick);
+        QTest::keyClick(dlg.gridPick, Qt::Key_Return);
+        QVERIFY(!dlg.gridPick->isVisible());
+        QCOMPARE(QApplication::focusWidget(), dlg.edtDaesangCode);
+        QCOMPARE(dlg.edtGubun->text(), QStringLiteral("헬스"));
+        dlg.edtPay->setFocus();
+        QTest::keyClick(dlg.edtPay, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), dlg.btnOk);
         Dm->DbProgram->cancel();
     }
@@ -152,11 +152,11 @@ private slots:
         int resultAfterRefusal = -1;
         script.on("FrmProgramInPut", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmProgramInPut *>(d);
-            QTest::keyClicks(dlg->DBEdit11, "12a");
+            QTest::keyClicks(dlg->edtPay, "12a");
             dlg->btnOk->click(); // refused: the dialog stays open
             resultAfterRefusal = dlg->result();
-            dlg->DBEdit11->clear();
-            QTest::keyClicks(dlg->DBEdit11, "1,500");
+            dlg->edtPay->clear();
+            QTest::keyClicks(dlg->edtPay, "1,500");
             dlg->btnOk->click();
             return dlg->result();
         });
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(Dm->DbProgram->state(), DataSet::dsBrowse);
         addRow(Dm->DbProgram, {{"ProgramCode", "0001"}, {"ProgramName", "요가"}});
         f.dialogs.answer(Dlg::mrNo);
-        QTest::keyClick(screen.DBGridEh1, Qt::Key_Delete);
+        QTest::keyClick(screen.grid, Qt::Key_Delete);
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("선태된 프로그램이 삭제 됩니다.\r\r 삭제할까요?"));
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Program").toInt(), 1);
         f.dialogs.answer(Dlg::mrYes);
@@ -219,7 +219,7 @@ private slots:
         Dm->DbGubun->first();
         f.dialogs.inputPrompts.clear();
         f.dialogs.answerInput("헬스 A");
-        QTest::keyClick(screen.DBGrid1, Qt::Key_Return);
+        QTest::keyClick(screen.gridGubun, Qt::Key_Return);
         f.dialogs.answerInput("버려짐", false);
         screen.btnEdit1Click();
         QCOMPARE(Dm->Database.scalar("SELECT Gubun FROM Gubun WHERE GubunCode = '0001'").toString(), QStringLiteral("헬스 A"));

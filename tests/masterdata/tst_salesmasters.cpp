@@ -122,7 +122,7 @@ private slots:
         addGoods({"Cherry", "banana", "Apple"});
         TFrmSangPum screen;
         f.dialogs.answerInput(typed);
-        QTest::keyClick(screen.DBGridEh1, Qt::Key_Space);
+        QTest::keyClick(screen.grid, Qt::Key_Space);
         QCOMPARE(f.dialogs.inputPrompts, QStringList{"상품명을 입력하세요"});
         QCOMPARE(Dm->DbSangMast->fieldByName("SangPumName").asString(), found);
         // The list stays in name order until the next add puts it in code order.
@@ -207,7 +207,7 @@ private slots:
         t->fieldByName("yBirthDay").setAsString("2020-01-01");
         TFrmDamdangInput dlg;
         dlg.edtBirthDay->setText(birthDay);
-        dlg.DBComboBox1->setCurrentText(em);
+        dlg.cboSolarLunar->setCurrentText(em);
         QCOMPARE(t->fieldByName("yBirthDay").asString(), QStringLiteral("2020-01-01")); // only a choice counts
         dlg.DBComboBox1Change();
         QCOMPARE(t->fieldByName("yBirthDay").asString(), yBirthDay);
@@ -225,9 +225,9 @@ private slots:
                 auto *dlg = static_cast<TFrmDamdangInput *>(d);
                 if (name.isEmpty())
                     return int(QDialog::Rejected);
-                retype(dlg->DBEdit1, name);
+                retype(dlg->edtName, name);
                 dlg->edtBirthDay->setText(birth);
-                dlg->DBComboBox1->setCurrentText("음");
+                dlg->cboSolarLunar->setCurrentText("음");
                 dlg->DBComboBox1Change();
                 dlg->btnOk->click();
                 return dlg->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -258,7 +258,7 @@ private slots:
             shown = static_cast<TFrmDamdangInput *>(d)->edtBirthDay->text();
             return int(QDialog::Rejected);
         });
-        QTest::keyClick(screen.DBGridEh1, Qt::Key_Return);
+        QTest::keyClick(screen.grid, Qt::Key_Return);
         QCOMPARE(shown, QStringLiteral("1980-01-01"));
     }
 };

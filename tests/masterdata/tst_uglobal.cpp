@@ -93,8 +93,8 @@ private slots:
         QString line1, line2;
         script.on("FrmMessage", [&](QDialog *d) {
             auto *m = static_cast<TFrmMessage *>(d);
-            line1 = m->Label1->text();
-            line2 = m->Label2->text();
+            line1 = m->lblFirstLine->text();
+            line2 = m->lblSecondLine->text();
             m->btnClose->click();
             return d->result();
         });

@@ -75,9 +75,9 @@ private slots:
         bool confirm = true;
         modals.on("FrmZipcodeInput", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmZipcodeInput *>(d);
-            dlg->DBEdit3->selectAll();
-            TestSupport::typeText(dlg->DBEdit3, nextDong);
-            TestSupport::retype(dlg->DBEdit8, "110031");
+            dlg->edtDong->selectAll();
+            TestSupport::typeText(dlg->edtDong, nextDong);
+            TestSupport::retype(dlg->edtZipcode, "110031");
             return confirm ? QDialog::Accepted : QDialog::Rejected;
         });
         TFrmZipcode screen;
@@ -114,8 +114,8 @@ private slots:
         TFrmZipcode screen;
         TFrmZipcodeInput dlg(screen.DbZipcode);
         screen.DbZipcode->append();
-        TestSupport::typeText(dlg.DBEdit8, "1234567");
-        QCOMPARE(dlg.DBEdit8->text(), QStringLiteral("123456"));
+        TestSupport::typeText(dlg.edtZipcode, "1234567");
+        QCOMPARE(dlg.edtZipcode->text(), QStringLiteral("123456"));
         screen.DbZipcode->cancel();
     }
 };

@@ -179,12 +179,12 @@ private slots:
             Dm->Database.exec(QString("INSERT INTO Gomast (Gubun, StartDate, EndDate, Jancount, ExpireDate) VALUES (%1)").arg(r));
         Dm->Database.commit();
         TFrmCustomer s;
-        QVERIFY(s.CheckBox1->isChecked());
+        QVERIFY(s.chkCounts->isChecked());
         s.ShowMemberCounts();
         QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("1,236"));
         QCOMPARE(s.dspProCnt->text(), QStringLiteral("1"));
         QCOMPARE(s.dspCouponeCnt->text(), QStringLiteral("1"));
-        s.CheckBox1->click();
+        s.chkCounts->click();
         QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("1,236"));
         QCOMPARE(s.dspProCnt->text(), QString());
         QCOMPARE(s.dspCouponeCnt->text(), QString());
@@ -222,14 +222,14 @@ private slots:
         QVERIFY(f.start());
         {
             TFrmCustomer s;
-            QVERIFY(s.CheckBox1->isChecked()); // default
+            QVERIFY(s.chkCounts->isChecked()); // default
             QHeaderView *h = s.DBGridCust->horizontalHeader();
             const int nameCol = s.DBGridCust->dataModel()->columnOfField("Name");
             h->moveSection(h->visualIndex(nameCol), 0);
             s.DBGridCust->setColumnWidth(nameCol, 177);
             QHeaderView *r = s.DBGridRegist->horizontalHeader();
             r->moveSection(r->visualIndex(s.DBGridRegist->dataModel()->columnOfField("PayGubun")), 0);
-            s.CheckBox1->setChecked(false);
+            s.chkCounts->setChecked(false);
             s.splitterBottom->splitterMoved(250, 1);
             s.show();
             QTest::keyClick(s.DBGridCust, Qt::Key_Escape);
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(!ini.sectionExists("VISIT"));
 
         TFrmCustomer s;
-        QVERIFY(!s.CheckBox1->isChecked());
+        QVERIFY(!s.chkCounts->isChecked());
         s.ShowMemberCounts();
         QCOMPARE(s.dspProCnt->text(), QString());
         QCOMPARE(s.visitGridWidth(), 250);
@@ -465,7 +465,7 @@ private slots:
         QVERIFY(bytes(ImagesPath + "00001.jpg").startsWith("\xFF\xD8"));
         QCOMPARE(TestSupport::fileMode(ImagesPath), 0700); // members' photos: owner only
         QCOMPARE(TestSupport::fileMode(ImagesPath + "00001.jpg"), 0600);
-        QVERIFY(!s.Image1->pixmap().isNull());
+        QVERIFY(!s.imgPhoto->pixmap().isNull());
         // A JPEG is kept byte for byte.
         f.dialogs.answerFile(jpg);
         s.btnPhotoInClick();
@@ -486,7 +486,7 @@ private slots:
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("회원의 사진를 삭제합니다.\r\r삭제 할까요?"));
         QVERIFY(!QFile::exists(ImagesPath + "00001.jpg"));
         QCOMPARE(stored(), QString());
-        QVERIFY(s.Image1->pixmap().isNull());
+        QVERIFY(s.imgPhoto->pixmap().isNull());
     }
 
     void photoOutsideTheImagesFolderIsIgnored_data()
@@ -513,7 +513,7 @@ private slots:
         addRow(Dm->DbGomast, {{"Gono", "00001"}, {"imgpath", imgpath}});
         TFrmCustomer s;
         s.DsimgViewDataChange();
-        QVERIFY(s.Image1->pixmap().isNull());
+        QVERIFY(s.imgPhoto->pixmap().isNull());
         f.dialogs.setDefaultAnswer(Dlg::mrYes);
         s.btnPhotoDelClick();
         QVERIFY(f.dialogs.shown.isEmpty());
@@ -554,9 +554,9 @@ private slots:
         s.SortGono->trigger();
         QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IGono"));
         QVERIFY(s.Log->isHidden());
-        QTest::mouseClick(s.Label42, Qt::LeftButton);
+        QTest::mouseClick(s.lblName, Qt::LeftButton);
         QVERIFY(!s.Log->isHidden());
-        QTest::mouseClick(s.Label42, Qt::LeftButton);
+        QTest::mouseClick(s.lblName, Qt::LeftButton);
         QVERIFY(s.Log->isHidden());
     }
 

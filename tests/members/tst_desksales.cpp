@@ -50,18 +50,18 @@ private slots:
         script.on("FrmDansunPay", [](QDialog *d) {
             auto *dlg = static_cast<TFrmDansunPay *>(d);
             QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
-            retype(dlg->DBEdit5, "3");
+            retype(dlg->edtQuantity, "3");
             dlg->DBEdit5Exit();
-            retype(dlg->DBEdit8, "30000");
+            retype(dlg->edtPaid, "30000");
             dlg->DBEdit8Exit();
-            dlg->DBComboBox1->setCurrentText("현금");
+            dlg->cboPayKind->setCurrentText("현금");
             dlg->btnOK->click();
             return dlg->result();
         });
         script.on("FrmInpay", [](QDialog *d) {
             auto *dlg = static_cast<TFrmInpay *>(d);
-            retype(dlg->DBEdit4, "500");
-            dlg->DBComboBox1->setCurrentText("적립금");
+            retype(dlg->edtPaid, "500");
+            dlg->cboPayKind->setCurrentText("적립금");
             dlg->btnOk->click();
             return dlg->result();
         });
@@ -72,7 +72,7 @@ private slots:
         });
         script.on("FrmDayInPrint", [](QDialog *d) {
             auto *dlg = static_cast<TFrmDayInPrint *>(d);
-            retype(dlg->DBEdit3, "3");
+            retype(dlg->edtQuantity, "3");
             dlg->DBEdit3Exit();
             dlg->btnOK->click();
             return dlg->result();

@@ -60,21 +60,21 @@ private slots:
         open(dlg);
         QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1980-02-10"));
         QCOMPARE(dlg.edtSDate->text(), QStringLiteral("2026-01-01"));
-        QCOMPARE(dlg.DBComboBox8->count(), 2);
-        QVERIFY(dlg.DBEdit1->isReadOnly());
-        QVERIFY(!dlg.DBEdit33->isEnabled());
+        QCOMPARE(dlg.cboTrainer->count(), 2);
+        QVERIFY(dlg.edtMemberNo->isReadOnly());
+        QVERIFY(!dlg.edtResidentNo->isEnabled());
 
-        dlg.DBEdit2->selectAll();
-        typeText(dlg.DBEdit2, "홍길순");
-        typeText(dlg.DBEdit7, "01012345678");
-        QCOMPARE(dlg.DBEdit7->text(), QStringLiteral("010-1234-5678"));
+        dlg.edtName->selectAll();
+        typeText(dlg.edtName, "홍길순");
+        typeText(dlg.edtMobile, "01012345678");
+        QCOMPARE(dlg.edtMobile->text(), QStringLiteral("010-1234-5678"));
         dlg.edtEdate->setText("2026-12-31");
-        dlg.DBComboBox8->setCurrentIndex(1);
-        dlg.DBComboBox2->setCurrentIndex(0); // "양"
-        emit dlg.DBComboBox2->activated(0);
-        QCOMPARE(dlg.DBEdit8->text(), QStringLiteral("2026-02-10"));
+        dlg.cboTrainer->setCurrentIndex(1);
+        dlg.cboSolarLunar->setCurrentIndex(0); // "양"
+        emit dlg.cboSolarLunar->activated(0);
+        QCOMPARE(dlg.edtThisYearBirthday->text(), QStringLiteral("2026-02-10"));
 
-        QTest::keyClick(dlg.DBEdit2, Qt::Key_F9);
+        QTest::keyClick(dlg.edtName, Qt::Key_F9);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
         auto row = Dm->Database.rows("SELECT Name, HandPhone, EndDate, BirthDay, yBirthDay, Nai, DamdangName "
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsInsert);
         QCOMPARE(gomastCount(), 0);
-        dlg.DBComboBox5->setCurrentIndex(1);
+        dlg.cboKind->setCurrentIndex(1);
         dlg.BtnOkClick();
         QCOMPARE(Dm->Database.scalar("SELECT Gubun FROM Gomast WHERE Gono = '00077'").toString(), QStringLiteral("기간회원"));
     }
@@ -124,8 +124,8 @@ private slots:
         auto leave = [way](TFrmGoInput &dlg) {
             switch (way) {
             case 0: dlg.btnCancel->click(); break;
-            case 1: QTest::keyClick(dlg.DBEdit3, Qt::Key_Escape); break;
-            case 2: QTest::keyClick(dlg.DBMemo1, Qt::Key_Escape); break;
+            case 1: QTest::keyClick(dlg.edtNameEng, Qt::Key_Escape); break;
+            case 2: QTest::keyClick(dlg.memNote, Qt::Key_Escape); break;
             case 3: dlg.show(); dlg.close(); break;
             }
         };
@@ -135,8 +135,8 @@ private slots:
         {
             TFrmGoInput dlg;
             open(dlg);
-            dlg.DBComboBox5->setCurrentIndex(0);
-            typeText(dlg.DBEdit2, "새회원");
+            dlg.cboKind->setCurrentIndex(0);
+            typeText(dlg.edtName, "새회원");
             leave(dlg);
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
@@ -147,8 +147,8 @@ private slots:
         {
             TFrmGoInput dlg;
             open(dlg);
-            dlg.DBEdit2->selectAll();
-            typeText(dlg.DBEdit2, "바뀐이름");
+            dlg.edtName->selectAll();
+            typeText(dlg.edtName, "바뀐이름");
             dlg.edtBirthDay->setText("1999-09-09");
             leave(dlg);
         }
@@ -166,7 +166,7 @@ private slots:
         script.on("FrmGoInput", [&confirm](QDialog *d) {
             auto *dlg = static_cast<TFrmGoInput *>(d);
             dlg->FormActivate();
-            dlg->DBComboBox5->setCurrentIndex(2);
+            dlg->cboKind->setCurrentIndex(2);
             confirm ? dlg->BtnOkClick() : dlg->BtnCancelClick();
             return dlg->result();
         });
@@ -188,7 +188,7 @@ private slots:
         script.on("FrmGonoEdit", [](QDialog *d) {
             auto *g = static_cast<TFrmGonoEdit *>(d);
             g->FormActivate();
-            g->Edit2->setText("00056");
+            g->edtNewNo->setText("00056");
             g->BitBtn1Click();
             return g->result();
         });
@@ -196,11 +196,11 @@ private slots:
         Dm->DbGomast->fieldByName("Gono").setAsString("00055");
         TFrmGoInput dlg;
         open(dlg);
-        dlg.DBComboBox5->setCurrentIndex(0);
-        typeText(dlg.DBEdit2, "새회원");
+        dlg.cboKind->setCurrentIndex(0);
+        typeText(dlg.edtName, "새회원");
         dlg.btnChangeGono->click();
         QCOMPARE(script.opened, QStringList{"FrmGonoEdit"});
-        QCOMPARE(dlg.DBEdit1->text(), QStringLiteral("00056"));
+        QCOMPARE(dlg.edtMemberNo->text(), QStringLiteral("00056"));
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsEdit);
         dlg.BtnCancelClick();
         QCOMPARE(Dm->Database.rows("SELECT Gono, Name FROM Gomast"), (std::vector<QVariantList>{{"00056", "새회원"}}));
@@ -234,14 +234,14 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.PageControl1->setCurrentWidget(dlg.TabSheet3);
-        dlg.DBEdit23->setFocus();
-        TestSupport::retype(dlg.DBEdit23, typed);
-        QWidget *keyAt = dlg.DBEdit23;
+        dlg.PageControl1->setCurrentWidget(dlg.tabAccount);
+        dlg.edtOutstanding->setFocus();
+        TestSupport::retype(dlg.edtOutstanding, typed);
+        QWidget *keyAt = dlg.edtOutstanding;
         if (leaveFirst) {
-            dlg.PageControl1->setCurrentWidget(dlg.TabSheet1);
-            dlg.DBEdit2->setFocus();
-            keyAt = dlg.DBEdit2;
+            dlg.PageControl1->setCurrentWidget(dlg.tabPersonal);
+            dlg.edtName->setFocus();
+            keyAt = dlg.edtName;
         }
         QTest::keyClick(keyAt, Qt::Key_F9);
         const double now = Dm->Database.scalar("SELECT MiPay FROM Gomast WHERE Gono = '00012'").toDouble();
@@ -254,12 +254,12 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList{Money::notANumberMessage(typed, QStringLiteral("미수금액"))});
         QVERIFY(dlg.isVisible());
         QCOMPARE(now, 5000.0);
-        QCOMPARE(dlg.DBEdit23->text(), typed);
-        QCOMPARE(dlg.PageControl1->currentWidget(), dlg.TabSheet3);
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit23);
+        QCOMPARE(dlg.edtOutstanding->text(), typed);
+        QCOMPARE(dlg.PageControl1->currentWidget(), dlg.tabAccount);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtOutstanding);
         // Mended, the same F9 saves.
-        TestSupport::retype(dlg.DBEdit23, "12");
-        QTest::keyClick(dlg.DBEdit23, Qt::Key_F9);
+        TestSupport::retype(dlg.edtOutstanding, "12");
+        QTest::keyClick(dlg.edtOutstanding, Qt::Key_F9);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(Dm->Database.scalar("SELECT MiPay FROM Gomast WHERE Gono = '00012'").toDouble(), 12.0);
     }
@@ -327,26 +327,26 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        QCOMPARE(QApplication::focusWidget(), dlg.DBComboBox5);
-        QTest::keyClick(dlg.DBComboBox5, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit2);
-        QTest::keyClick(dlg.DBEdit2, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit3);
-        QTest::keyClick(dlg.DBEdit3, Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit2);
+        QCOMPARE(QApplication::focusWidget(), dlg.cboKind);
+        QTest::keyClick(dlg.cboKind, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtName);
+        QTest::keyClick(dlg.edtName, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtNameEng);
+        QTest::keyClick(dlg.edtNameEng, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtName);
         // A pick from a row not yet in edit mode stays shown (and written).
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
-        dlg.DBComboBox5->setCurrentIndex(2);
-        QCOMPARE(dlg.DBComboBox5->currentText(), QStringLiteral("쿠폰회원"));
+        dlg.cboKind->setCurrentIndex(2);
+        QCOMPARE(dlg.cboKind->currentText(), QStringLiteral("쿠폰회원"));
         QCOMPARE(Dm->DbGomast->fieldByName("Gubun").asString(), QStringLiteral("쿠폰회원"));
         Dm->DbGomast->cancel();
         // Enter in the memo is a new line.
-        dlg.PageControl1->setCurrentWidget(dlg.TabSheet5);
-        dlg.DBMemo1->setFocus();
-        QTest::keyClick(dlg.DBMemo1, Qt::Key_A);
-        QTest::keyClick(dlg.DBMemo1, Qt::Key_Return);
-        QTest::keyClick(dlg.DBMemo1, Qt::Key_B);
-        QCOMPARE(dlg.DBMemo1->toPlainText(), QStringLiteral("a\nb"));
+        dlg.PageControl1->setCurrentWidget(dlg.tabLockerHobby);
+        dlg.memNote->setFocus();
+        QTest::keyClick(dlg.memNote, Qt::Key_A);
+        QTest::keyClick(dlg.memNote, Qt::Key_Return);
+        QTest::keyClick(dlg.memNote, Qt::Key_B);
+        QCOMPARE(dlg.memNote->toPlainText(), QStringLiteral("a\nb"));
         QVERIFY(dlg.isVisible());
         dlg.BtnCancelClick();
     }
@@ -361,12 +361,12 @@ private slots:
         dlg.setLimitedRights(true);
         open(dlg);
         for (QLineEdit *e : {static_cast<QLineEdit *>(dlg.edtSDate), dlg.edtEdate, dlg.edtExpireDate,
-                             static_cast<QLineEdit *>(dlg.DBEdit30)})
+                             static_cast<QLineEdit *>(dlg.edtCouponsLeft)})
             QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
         // A change of the row does not open the box again.
         Dm->DbGomast->edit();
-        QVERIFY(dlg.DBEdit30->isReadOnly());
-        QTest::keyClicks(dlg.DBEdit30, "9");
+        QVERIFY(dlg.edtCouponsLeft->isReadOnly());
+        QTest::keyClicks(dlg.edtCouponsLeft, "9");
         QVERIFY(Dm->DbGomast->fieldByName("Jancount").isNull());
         dlg.BtnCancelClick();
     }
@@ -388,11 +388,11 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.btnFindZipcode1->click();
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit12);
-        QCOMPARE(dlg.DBEdit12->cursorPosition(), 4);
-        dlg.PageControl1->setCurrentWidget(dlg.TabSheet2);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtHomeAddress2);
+        QCOMPARE(dlg.edtHomeAddress2->cursorPosition(), 4);
+        dlg.PageControl1->setCurrentWidget(dlg.tabWork);
         dlg.btnFindZipcode2->click();
-        QCOMPARE(QApplication::focusWidget(), dlg.DBEdit21);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtWorkAddress2);
         QCOMPARE(tags, (QList<int>{1, 2}));
         SetZipcodeSearch({});
         dlg.BtnCancelClick();

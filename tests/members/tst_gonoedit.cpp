@@ -64,9 +64,9 @@ private slots:
 
         TFrmGonoEdit dlg;
         dlg.FormActivate();
-        QCOMPARE(dlg.Edit1->text(), QStringLiteral("00012"));
-        QVERIFY(dlg.Edit1->isReadOnly());
-        dlg.Edit2->setText("00099");
+        QCOMPARE(dlg.edtOldNo->text(), QStringLiteral("00012"));
+        QVERIFY(dlg.edtOldNo->isReadOnly());
+        dlg.edtNewNo->setText("00099");
         dlg.BitBtn1Click();
 
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -114,7 +114,7 @@ private slots:
         writeFile(ImagesPath + "00012.jpg", "photo");
         TFrmGonoEdit dlg;
         dlg.FormActivate();
-        dlg.Edit2->setText(newGono);
+        dlg.edtNewNo->setText(newGono);
         dlg.BitBtn1Click();
         QCOMPARE(f.dialogs.texts(), QStringList{message});
         QCOMPARE(dlg.result(), 0); // still open
@@ -132,8 +132,8 @@ private slots:
         QCOMPARE(GonoChange::checkForm(QString(20, QChar('9'))), GonoChange::Form::Ok);
         QCOMPARE(GonoChange::checkForm(QString(21, QChar('9'))), GonoChange::Form::BadForm);
         TFrmGonoEdit dlg;
-        QTest::keyClicks(dlg.Edit2, QString(25, QChar('9')));
-        QCOMPARE(dlg.Edit2->text().size(), 20);
+        QTest::keyClicks(dlg.edtNewNo, QString(25, QChar('9')));
+        QCOMPARE(dlg.edtNewNo->text().size(), 20);
     }
 
     void photoMovesOnlyWithinTheImagesFolder_data()
@@ -163,7 +163,7 @@ private slots:
             writeFile(ImagesPath + "00099.jpg", "stale");
         TFrmGonoEdit dlg;
         dlg.FormActivate();
-        dlg.Edit2->setText("00099");
+        dlg.edtNewNo->setText("00099");
         dlg.BitBtn1Click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(Dm->Database.scalar("SELECT ifnull(imgpath, '') FROM Gomast WHERE Gono = '00099'").toString(), newImgpath);
@@ -183,7 +183,7 @@ private slots:
         Dm->Database.exec("CREATE TRIGGER no_move BEFORE UPDATE OF Gono ON Raca1 BEGIN SELECT RAISE(ABORT, 'locked'); END");
         TFrmGonoEdit dlg;
         dlg.FormActivate();
-        dlg.Edit2->setText("00099");
+        dlg.edtNewNo->setText("00099");
         dlg.BitBtn1Click();
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(f.dialogs.shown.size(), 1);

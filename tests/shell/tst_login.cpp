@@ -324,8 +324,8 @@ private slots:
         script.on("FrmUserInput", [&](QDialog *d) {
             auto *in = static_cast<TFrmUserInput *>(d);
             opened = true;
-            nameOff = !in->DBEdit1->isEnabled();
-            levelOff = !in->DBComboBox1->isEnabled();
+            nameOff = !in->edtName->isEnabled();
+            levelOff = !in->cboLevel->isEnabled();
             newLevel = Dm->DbUserList->fieldByName("Level").asString();
             return int(QDialog::Rejected);
         });
@@ -401,12 +401,12 @@ private slots:
         int maxLength = 0;
         script.on("FrmUserInput", [&](QDialog *d) {
             auto *in = static_cast<TFrmUserInput *>(d);
-            for (int i = 0; i < in->DBComboBox1->count(); ++i)
-                levels << in->DBComboBox1->itemText(i);
-            typedLevel = in->DBComboBox1->isEditable();
+            for (int i = 0; i < in->cboLevel->count(); ++i)
+                levels << in->cboLevel->itemText(i);
+            typedLevel = in->cboLevel->isEditable();
             maxLength = in->edtPw1->maxLength();
-            QTest::keyClicks(in->DBEdit1, "Park");
-            in->DBComboBox1->setCurrentText(kMinimal);
+            QTest::keyClicks(in->edtName, "Park");
+            in->cboLevel->setCurrentText(kMinimal);
             in->edtPw1->setText("secret");
             in->edtPw2->setText("secret");
             in->btnOK->click();
@@ -449,7 +449,7 @@ private slots:
         addOperator("Kim", "pw1", kRestricted);
         Dm->DbUserList->append();
         TFrmUserInput in;
-        QTest::keyClicks(in.DBEdit1, name);
+        QTest::keyClicks(in.edtName, name);
         in.edtPw1->setText(pw1);
         in.edtPw2->setText(pw2);
         in.btnOK->click();
@@ -473,7 +473,7 @@ private slots:
         bool levelOn = true;
         script->on("FrmUserInput", [&](QDialog *d) {
             auto *in = static_cast<TFrmUserInput *>(d);
-            levelOn = in->DBComboBox1->isEnabled();
+            levelOn = in->cboLevel->isEnabled();
             in->edtPw1->setText("new");
             in->edtPw2->setText("new");
             in->btnOK->click();

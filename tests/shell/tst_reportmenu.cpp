@@ -209,7 +209,7 @@ private slots:
         r.addProgramme("0001", "헬스", 50000);
         TFrmSelectDateProgram dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("프로그램 선택 "));
-        QAbstractItemModel *model = dlg.DBGrid1->model();
+        QAbstractItemModel *model = dlg.gridPrograms->model();
         QCOMPARE(model->columnCount(), 3);
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("0001"));

@@ -246,7 +246,7 @@ private slots:
         TFrmDataRebuild dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("데이터 정리  실행"));
         dlg.btnOk->click();
-        QCOMPARE(dlg.Label1->text(), QStringLiteral("자료 정리가 완료 되었습니다."));
+        QCOMPARE(dlg.lblStatus->text(), QStringLiteral("자료 정리가 완료 되었습니다."));
         QVERIFY(!dlg.btnOk->isEnabled());
         QCOMPARE(dlg.Progressbar->value(), dlg.Progressbar->maximum());
         QVERIFY(QFileInfo(file).size() < before);
