@@ -869,7 +869,10 @@ int main(int argc, char **argv)
                 const int before = findPaints.paints;
                 find->btnFindClick();
                 settle([&] { return findPaints.paints > before; }, "search list painted");
-                listed += find->DBGrid->model()->rowCount();
+            };
+            // The grid shows a long list as it is scrolled to; what the search found is counted apart.
+            search.after = [&](int) {
+                listed += Dm->QrAnalyze->recordCount();
                 ++listings;
             };
             auto statement = [&, sql, tk](int i) {

@@ -27,7 +27,9 @@ int main(int argc, char **argv)
                              QStringLiteral("yyyy-MM-dd"));
     QCommandLineOption years(QStringLiteral("years"), QStringLiteral("years of history (default %1)").arg(o.years), QStringLiteral("N"));
     QCommandLineOption lockers(QStringLiteral("lockers"), QStringLiteral("lockers per set (default %1)").arg(o.lockers), QStringLiteral("N"));
-    p.addOptions({members, visits, seed, until, years, lockers});
+    QCommandLineOption upgrade(QStringLiteral("upgrade-only"),
+                               QStringLiteral("only bring an existing data folder to the current schema, as a start of the desk does"));
+    p.addOptions({members, visits, seed, until, years, lockers, upgrade});
     p.process(app);
 
     bool ok = p.positionalArguments().size() == 1;
@@ -59,6 +61,15 @@ int main(int argc, char **argv)
     int64_t t0 = Bench::nowNs();
     Bench::ConsoleDialogs dialogs;
     Bench::FixedClock clock(QDateTime(o.until, QTime(9, 0)));
+    if (p.isSet(upgrade)) {
+        // A folder made by an older version gains what this one adds (the search indexes) here,
+        // so the benchmarks, which only read, find it current.
+        if (!Schema::CreateDatabase() || !Schema::UpgradeDatabase())
+            return 1;
+        std::printf("schema      %.2f s (start-up steps on %s)\n", Bench::secondsSince(t0),
+                    qPrintable(Engine::databaseFile(Schema::dataPath())));
+        return 0;
+    }
     if (!Schema::CreateDatabase() || !Schema::UpgradeDatabase())
         return 1;
     const QString file = Engine::databaseFile(Schema::dataPath());

@@ -1,9 +1,12 @@
 #include "data/DataSetModel.h"
 #include "data/Catalogue.h"
+#include "data/Query.h"
+#include "data/Table.h"
 #include <algorithm>
 
 DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
 {
+    m_growing = qobject_cast<Query *>(ds) != nullptr;
     buildColumns();
     connect(ds, &DataSet::rowsChanged, this, &DataSetModel::reload);
     connect(ds, &DataSet::afterOpen, this, &DataSetModel::reload);
@@ -61,6 +64,9 @@ void DataSetModel::reload()
 {
     beginResetModel();
     m_count = -1;
+    m_more = false;
+    m_rankedRowId = 0;
+    m_rank = -1;
     m_pages.clear();
     buildColumns();
     endResetModel();
@@ -71,8 +77,119 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
     if (parent.isValid() || !m_ds || !m_ds->active())
         return 0;
     if (m_count < 0)
-        m_count = m_ds->recordCount();
+        m_count = m_growing ? knownRows() : m_ds->recordCount();
     return m_count;
+}
+
+// The rows of the first page; more are known to follow when it is full.
+int DataSetModel::knownRows() const
+{
+    rowAt(0);
+    auto it = m_pages.find(0);
+    const int n = it == m_pages.end() ? 0 : int(it->second.size());
+    m_more = n == kPage;
+    return n;
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_growing && m_more && m_count >= 0 && m_ds && m_ds->active();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // m_count is a whole number of pages here: read the next one.
+    rowAt(m_count);
+    auto it = m_pages.find(m_count / kPage);
+    const int n = it == m_pages.end() ? 0 : int(it->second.size());
+    m_more = n == kPage;
+    if (n == 0)
+        return;
+    beginInsertRows({}, m_count, m_count + n - 1);
+    m_count += n;
+    endInsertRows();
+}
+
+int DataSetModel::currentRow() const
+{
+    if (!m_ds || !m_ds->active() || !m_ds->hasRow())
+        return -1;
+    if (m_ds->state() == DataSet::dsInsert)
+        return m_ds->recNo();
+    const qint64 id = m_ds->bookmark();
+    if (id != m_rankedRowId || m_rank < 0) {
+        m_rank = -1;
+        for (const auto &[page, rows] : m_pages) {
+            for (size_t i = 0; i < rows.size() && m_rank < 0; ++i)
+                if (rows[i].rowid == id)
+                    m_rank = page * kPage + int(i);
+            if (m_rank >= 0)
+                break;
+        }
+        if (m_rank < 0)
+            m_rank = endRank();
+        if (m_rank < 0)
+            m_rank = m_ds->recNo();
+        m_rankedRowId = id;
+    }
+    if (m_growing && m_rank >= 0) {
+        rowCount();
+        // A query moved past the rows shown so far: the list grows to it.
+        auto *self = const_cast<DataSetModel *>(this);
+        while (m_more && m_rank >= m_count)
+            self->fetchMore({});
+    }
+    return m_rank;
+}
+
+// The current row of a table is the first or the last when nothing lies beyond it on that side
+// (one look-up by key): then its place needs no counting. -1 otherwise.
+int DataSetModel::endRank() const
+{
+    if (m_growing || !qobject_cast<Table *>(m_ds) || m_ds->state() != DataSet::dsBrowse)
+        return -1;
+    const DataSet::Row current = currentAsRow();
+    if (m_ds->fetchRowsBeside(current, false, 1).empty())
+        return 0;
+    if (m_ds->fetchRowsBeside(current, true, 1).empty())
+        return rowCount() - 1;
+    return -1;
+}
+
+DataSet::Row DataSetModel::currentAsRow() const
+{
+    DataSet::Row current;
+    current.rowid = m_ds->bookmark();
+    current.values.reserve(m_ds->fieldCount());
+    for (int i = 0; i < m_ds->fieldCount(); ++i)
+        current.values.push_back(m_ds->currentValue(i));
+    return current;
+}
+
+// The page holding the current row, read by key on both sides of it: no skipping from an end.
+std::vector<DataSet::Row> DataSetModel::rowsAroundCurrent(int page) const
+{
+    if (!qobject_cast<Table *>(m_ds) || m_ds->state() != DataSet::dsBrowse || !m_ds->hasRow() || m_rank < 0
+        || m_rankedRowId != m_ds->bookmark() || m_rank / kPage != page)
+        return {};
+    const DataSet::Row current = currentAsRow();
+    const int before = m_rank - page * kPage;
+    std::vector<DataSet::Row> rows;
+    if (before > 0) {
+        rows = m_ds->fetchRowsBeside(current, false, before);
+        if (int(rows.size()) != before)
+            return {};
+        std::reverse(rows.begin(), rows.end());
+    }
+    rows.push_back(current);
+    const int after = kPage - before - 1;
+    if (after > 0) {
+        std::vector<DataSet::Row> next = m_ds->fetchRowsBeside(current, true, after);
+        rows.insert(rows.end(), std::make_move_iterator(next.begin()), std::make_move_iterator(next.end()));
+    }
+    return rows;
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -100,6 +217,8 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
             if (int(rows.size()) != kPage)
                 rows.clear(); // the rows changed meanwhile: count from an end
         }
+        if (rows.empty())
+            rows = rowsAroundCurrent(page);
         if (rows.empty())
             rows = m_ds->fetchRows(page * kPage, kPage);
         if (m_pages.size() > 50) {

@@ -28,6 +28,14 @@ public:
     QVariant rawValue(int row, int column) const;
     // The bookmark of a row (0 when out of range).
     qint64 rowIdAt(int row) const;
+    // The grid row of the data set's current row (-1 without one): found among the rows already
+    // read when it is there, otherwise asked of the data set once until the rows change.
+    int currentRow() const;
+
+    // A list of a query shows the rows read so far and grows as the grid scrolls on (Qt's
+    // fetchMore), so a search that finds many members never counts them all first.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 public slots:
     void reload(); // the rows or fields may have changed
@@ -35,11 +43,19 @@ public slots:
 private:
     void buildColumns();
     const DataSet::Row *rowAt(int row) const;
+    std::vector<DataSet::Row> rowsAroundCurrent(int page) const;
+    int endRank() const;
+    DataSet::Row currentAsRow() const;
+    int knownRows() const;
 
     QPointer<DataSet> m_ds;
     std::vector<int> m_columns;
     QStringList m_explicitColumns;
     mutable int m_count = -1;
+    bool m_growing = false;    // rows counted as they are read (queries)
+    mutable bool m_more = false; // a growing list may hold rows past m_count
+    mutable qint64 m_rankedRowId = 0; // the current row whose place m_rank holds
+    mutable int m_rank = -1;
     mutable std::map<int, std::vector<DataSet::Row>> m_pages;
     static constexpr int kPage = 200;
 };

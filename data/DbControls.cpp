@@ -429,7 +429,7 @@ void DbGrid::syncFromDataSet()
         return;
     }
     m_syncing = true;
-    int row = m_ds->active() && m_ds->hasRow() ? m_ds->recNo() : -1;
+    int row = m_ds->active() && m_ds->hasRow() ? m_model->currentRow() : -1;
     m_syncedRow = row;
     if (row >= 0) {
         int col = std::max(0, currentIndex().column());

@@ -6,6 +6,7 @@
 #include "data/EngineServices.h"
 #include "common/IniFile.h"
 #include "data/ParadoxChange.h"
+#include "data/SearchIndex.h"
 #include "data/SqliteDb.h"
 #include <QDir>
 #include <QFileInfo>
@@ -100,11 +101,20 @@ QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &
            + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// The member search's indexes follow the member table wherever it is made or completed, so a
+// file of an older version gains them at its first start (or restore).
+static void completeSearchIndex(SqliteDb &db, const Catalogue::TableDef &t)
+{
+    if (t.name() == QLatin1String("Gomast"))
+        SearchIndex::ensure(db);
+}
+
 void createTable(SqliteDb &db, const Catalogue::TableDef &t)
 {
     db.exec(createTableSql(t));
     for (const auto &ix : t.indexes)
         db.exec(createIndexSql(t, ix));
+    completeSearchIndex(db, t);
     if (!t.seed.empty()) {
         QStringList cols, marks;
         QVariantList values;
@@ -133,6 +143,7 @@ int completeTable(SqliteDb &db, const Catalogue::TableDef &t)
         }
     for (const auto &ix : t.indexes)
         db.exec(createIndexSql(t, ix));
+    completeSearchIndex(db, t);
     return added;
 }
 

@@ -317,7 +317,9 @@ bool SqliteDb::tableExists(const QString &table)
 QStringList SqliteDb::tableNames()
 {
     QStringList out;
-    for (auto &r : rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid")))
+    // The member search's index tables ("Find_...") belong to the member table, not beside it.
+    for (auto &r : rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                                       "AND name NOT LIKE 'Find\\_%' ESCAPE '\\' ORDER BY rowid")))
         out << r[0].toString();
     return out;
 }

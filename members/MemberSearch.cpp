@@ -1,4 +1,5 @@
 #include "members/MemberSearch.h"
+#include "data/SearchIndex.h"
 #include <algorithm>
 
 namespace MemberSearch {
@@ -48,6 +49,53 @@ QString listSql(int kind)
     // The field name comes from the fixed list above; the typed text is the parameter.
     return QStringLiteral("SELECT Gono, Name, Tel1, HandPhone, NameEng, StartDate, EndDate, gubun, jancount "
                           "FROM Gomast WHERE %1 LIKE :P").arg(field);
+}
+
+namespace {
+
+// The longest run of letters that are no LIKE wildcard, in code points.
+int longestLiteralRun(const QList<uint> &text)
+{
+    int best = 0, run = 0;
+    for (uint c : text) {
+        run = (c == '%' || c == '_') ? 0 : run + 1;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+} // namespace
+
+ListStatement listStatement(int kind, const QString &text)
+{
+    const QString scan = listSql(kind);
+    if (scan.isEmpty())
+        return {};
+    ListStatement out{scan, {{QStringLiteral("P"), QStringLiteral("%") + text + QStringLiteral("%")}}};
+    const QList<uint> letters = text.toUcs4();
+    const bool wildcards = longestLiteralRun(letters) != letters.size();
+    // The index only narrows the rows down: each is still checked by the scan's own LIKE, so the
+    // list holds exactly the members the scan finds, in the same order.
+    QString candidates;
+    if (longestLiteralRun(letters) >= 3) {
+        // Three letters or more: their trigrams.
+        candidates = QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIKE :P").arg(SearchIndex::kText, fieldOf(kind));
+    } else if (kind == Name && !wildcards && letters.size() == 2) {
+        candidates = QStringLiteral("SELECT id FROM %1 WHERE gram = :G").arg(SearchIndex::kNameGram);
+        out.params.insert(QStringLiteral("G"), text);
+    } else if (kind == Name && !wildcards && letters.size() == 1) {
+        // Every pair that begins with the letter (the last letter of a name is a pair of one).
+        candidates = QStringLiteral("SELECT id FROM %1 WHERE gram BETWEEN :G AND :H").arg(SearchIndex::kNameGram);
+        out.params.insert(QStringLiteral("G"), text);
+        out.params.insert(QStringLiteral("H"), text + QString::fromUcs4(U"\U0010FFFF"));
+    } else {
+        return out;
+    }
+    // The planner would read the name index whole for the long names; their own index is tiny.
+    if (candidates.contains(SearchIndex::kNameGram))
+        candidates += QStringLiteral(" UNION ALL SELECT No FROM Gomast INDEXED BY Find_LongName WHERE length(Name) > %1").arg(SearchIndex::kGramReach);
+    out.sql = scan + QStringLiteral(" AND No IN (%1) ORDER BY No").arg(candidates);
+    return out;
 }
 
 } // namespace MemberSearch

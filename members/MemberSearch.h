@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
 
 // The plain rules of the member search dialog.
 namespace MemberSearch {
@@ -19,7 +20,17 @@ QString cleanText(const QString &typed);
 // optional leading "+").
 bool paddedNumber(const QString &text, int readEnd, QString &number);
 
-// The statement that lists the members whose field of a text kind contains :P.
+// The statement that lists the members whose field of a text kind contains :P, reading every
+// member (what the search means; the indexed form below must list exactly the same rows).
 QString listSql(int kind);
+
+// The list of a text search as it is run: the members whose field contains the typed text, in
+// the order of the member table, found through the search indexes where the text allows.
+struct ListStatement
+{
+    QString sql;
+    QVariantMap params; // by name, without the ":"
+};
+ListStatement listStatement(int kind, const QString &text);
 
 } // namespace MemberSearch

@@ -143,8 +143,10 @@ void TFrmGoFind::btnFindClick()
     Query *q = Dm->QrAnalyze;
     q->close();
     q->clearParams();
-    q->setSql(MemberSearch::listSql(kind));
-    q->setParam(QStringLiteral("P"), QStringLiteral("%") + text + QStringLiteral("%"));
+    const MemberSearch::ListStatement list = MemberSearch::listStatement(kind, text);
+    q->setSql(list.sql);
+    for (auto it = list.params.begin(); it != list.params.end(); ++it)
+        q->setParam(it.key(), it.value());
     q->open();
     showList();
     if (q->hasRow())

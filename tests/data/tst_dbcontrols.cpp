@@ -2,6 +2,7 @@
 #include "DataFixture.h"
 #include "data/DataSetModel.h"
 #include "data/DbControls.h"
+#include "data/Query.h"
 #include "common/IniFile.h"
 #include <QTest>
 
@@ -109,6 +110,90 @@ private slots:
         model.reload();
         QCOMPARE(model.data(model.index(1000, nameCol)).toString(), expected[1000]);
         QCOMPARE(model.data(model.index(999, nameCol)).toString(), expected[999]);
+    }
+
+    void memberGridFindsTheCurrentRowWithoutSkipping()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Transaction tx(Dm->Database);
+        for (int i = 0; i < 1300; ++i)
+            Dm->Database.exec("INSERT INTO Gomast (Gono, Name) VALUES (?, ?)",
+                              {QString::number(i).rightJustified(5, '0'), QStringLiteral("이름%1").arg((i * 37) % 101)});
+        tx.commit();
+        Table *g = Dm->DbGomast;
+        g->setIndexName("IGono");
+        g->refresh();
+        DbGrid grid;
+        grid.setDataSet(g);
+        grid.resize(600, 400);
+        QStringList byName;
+        for (auto &r : Dm->Database.rows("SELECT Gono FROM Gomast ORDER BY Name, rowid"))
+            byName << r[0].toString();
+        // Standing on a member in the middle, the order changes: the grid keeps the member and shows
+        // the rows around it as the new order has them, on both sides of page edges.
+        for (const QString &gono : {QStringLiteral("00777"), QStringLiteral("00000"), QStringLiteral("01299")}) {
+            g->setIndexName("IGono");
+            QVERIFY(g->findKey({gono}));
+            g->setIndexName("IName");
+            const int at = int(byName.indexOf(gono));
+            QCOMPARE(grid.currentIndex().row(), at);
+            const int col = grid.dataModel()->columnOfField("Gono");
+            for (int row = std::max(0, at - 230); row < std::min(1300, at + 230); ++row)
+                QCOMPARE(grid.model()->data(grid.model()->index(row, col)).toString(), byName[row]);
+            QCOMPARE(g->recNo(), at);
+        }
+        // The ends are known without counting; a member added past the end moves the end.
+        g->last();
+        QCOMPARE(grid.currentIndex().row(), 1299);
+        g->first();
+        QCOMPARE(grid.currentIndex().row(), 0);
+        g->last();
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name) VALUES ('09999', '힣힣')");
+        g->refresh();
+        QCOMPARE(grid.currentIndex().row(), 1299);
+        g->last();
+        QCOMPARE(grid.currentIndex().row(), 1300);
+        QCOMPARE(grid.model()->data(grid.model()->index(1300, grid.dataModel()->columnOfField("Gono"))).toString(),
+                 QStringLiteral("09999"));
+    }
+
+    void queryListGrowsAsItIsRead()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Transaction tx(Dm->Database);
+        for (int i = 0; i < 450; ++i)
+            Dm->Database.exec("INSERT INTO Gomast (Gono) VALUES (?)", {QString::number(i).rightJustified(5, '0')});
+        tx.commit();
+        Query q;
+        q.setDatabase(&Dm->Database);
+        q.setSql("SELECT Gono FROM Gomast ORDER BY Gono");
+        q.open();
+        DataSetModel model(&q);
+        // No count of the whole list: a page at first, the rest as the grid scrolls to it.
+        QCOMPARE(model.rowCount(), 200);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 400);
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 450);
+        QVERIFY(!model.canFetchMore({}));
+        QCOMPARE(model.rawValue(449, 0).toString(), QStringLiteral("00449"));
+        // A query moved past the rows read shows there in its grid.
+        DbGrid grid;
+        grid.setDataSet(&q);
+        QCOMPARE(grid.model()->rowCount(), 200);
+        q.last();
+        QCOMPARE(grid.currentIndex().row(), 449);
+        QCOMPARE(grid.model()->rowCount(), 450);
+        QCOMPARE(grid.model()->data(grid.currentIndex()).toString(), QStringLiteral("00449"));
+        // A short list is whole at once.
+        q.close();
+        q.setSql("SELECT Gono FROM Gomast WHERE Gono < '00010'");
+        q.open();
+        QCOMPARE(grid.model()->rowCount(), 10);
+        QVERIFY(!grid.model()->canFetchMore({}));
     }
 };
 
