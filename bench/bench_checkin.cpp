@@ -5,8 +5,9 @@
 //
 // Three paths run side by side on disjoint members of each kind:
 //   desk    the member screen's road: card text, Dm->DbGomast ordered by IGono and FindKey (its
-//           detail tables follow), the birthday greeting, the period or coupon pop-up built,
-//           activated once by a modal hook (decision and record) and freed;
+//           detail tables follow once the desk is idle again, untimed), the birthday greeting,
+//           the period or coupon pop-up (built at the first check-in, shown again for every
+//           other) activated once by a modal hook (decision and record);
 //   engine  the same data calls without the pop-up window;
 //   direct  the same reads and writes through prepare/bind/step, one transaction.
 // A second pass checks the same members in again, which the desk refuses (already visited).
@@ -51,8 +52,8 @@ const char *const kPassNames[] = {"accepted", "refused (already visited today)"}
 
 // Where the time of one check-in went, in microseconds.
 enum Phase { PCard, PLookup, PBirthday, PBuild, PFacts, PDecide, PRecord, PFree, PhaseCount };
-const char *const kPhaseNames[] = {"card text", "find member", "birthday", "pop-up built",
-                                   "facts read", "decision", "record", "pop-up freed"};
+const char *const kPhaseNames[] = {"card text", "find member", "birthday", "pop-up ready",
+                                   "facts read", "decision", "record", "pop-up closed"};
 
 struct Sample
 {
@@ -554,8 +555,13 @@ public:
         Table *g = Dm->DbGomast;
         g->setIndexName(QStringLiteral("IGono"));
         time("Dm.DbGomast ordered by IGono again (it already is)", [&] { g->setIndexName(QStringLiteral("IGono")); });
+        // The detail tables follow when they are next used: touching each one makes them.
         const double withDetails = lookUp("Dm.DbGomast FindKey, its 5 detail tables following",
-                                          [&](const QString &gono) { g->findKey({gono}); });
+                                          [&](const QString &gono) {
+                                              g->findKey({gono});
+                                              for (Table *t : {Dm->DbVisit, Dm->DbRegistry, Dm->DbInout, Dm->DbInout3, Dm->DbRacaUsed})
+                                                  m_sink += t->hasRow();
+                                          });
         Table own;
         own.setDatabase(&Dm->Database);
         own.setTableName(QStringLiteral("GoMast.DB"));
@@ -574,7 +580,10 @@ public:
             detail.setMaster(&own, c.masterFields);
             detail.open();
             const double t = lookUp(qPrintable(QStringLiteral("own member cursor FindKey + detail %1 (%2)").arg(c.name, c.indexName)),
-                                    [&](const QString &gono) { own.findKey({gono}); });
+                                    [&](const QString &gono) {
+                                        own.findKey({gono});
+                                        m_sink += detail.hasRow();
+                                    });
             std::printf("%-64s %9.1f\n", "    so the detail table alone", t - alone);
             details += t - alone;
         }
@@ -695,10 +704,14 @@ int measure(const Setting &set, int warm, int n, const Members &members, double 
                         reader.MsReaderReadData(nullptr, card.cardText);
                     const double total = micro(Bench::nowNs() - t0);
                     trace.setRecording(false);
+                    const long long statements = statementRuns(db) - before;
+                    // The desk goes back to its event loop: the member's history grids follow
+                    // there, after the verdict.
+                    QCoreApplication::processEvents();
                     if (i < warm)
                         continue;
                     Cell &c = cells[pass][k][path];
-                    c.statements += statementRuns(db) - before;
+                    c.statements += statements;
                     c.notFound += !run.found;
                     if (!run.decided || run.verdict != expected) {
                         ++c.wrongVerdict;

@@ -1,9 +1,6 @@
 #include "data/DataSet.h"
 #include "common/FormatFloat.h"
 #include "common/KorCodec.h"
-#include "data/DataSet.h"
-#include "common/FormatFloat.h"
-#include "common/KorCodec.h"
 #include "common/Money.h"
 #include <cmath>
 
@@ -113,6 +110,7 @@ QStringList DataSet::fieldNames() const
 
 QVariant DataSet::currentValue(int i) const
 {
+    sync();
     if (i < 0 || i >= m_cur.size())
         return {};
     return m_cur[i];
@@ -223,6 +221,7 @@ void DataSet::close()
 
 void DataSet::moveBy(int n)
 {
+    sync();
     for (; n > 0 && !m_eof; --n)
         next();
     for (; n < 0 && !m_bof; ++n)

@@ -79,10 +79,10 @@ public:
     bool active() const { return m_state != dsInactive; }
     State state() const { return m_state; }
 
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
-    bool isEmpty() const { return !m_hasRow && m_state != dsInsert; }
-    bool hasRow() const { return m_hasRow; }
+    bool eof() const { sync(); return m_eof; }
+    bool bof() const { sync(); return m_bof; }
+    bool isEmpty() const { sync(); return !m_hasRow && m_state != dsInsert; }
+    bool hasRow() const { sync(); return m_hasRow; }
 
     virtual void first() = 0;
     virtual void last() = 0;
@@ -125,7 +125,7 @@ public:
     virtual void refresh() = 0;
     bool modified() const { return m_modified; }
 
-    qint64 bookmark() const { return m_hasRow ? m_rowid : 0; }
+    qint64 bookmark() const { sync(); return m_hasRow ? m_rowid : 0; }
     virtual bool gotoBookmark(qint64 bm) = 0;
 
     void disableControls();
@@ -161,6 +161,15 @@ signals:
     void currentChanged();
 
 protected:
+    // A data set whose rows follow another one may put off reading them until its current row
+    // is wanted (or the program is idle again): m_stale says so, catchUp() reads them.
+    void sync() const
+    {
+        if (m_stale)
+            const_cast<DataSet *>(this)->catchUp();
+    }
+    virtual void catchUp() { m_stale = false; }
+
     void setState(State s);
     void setCurrent(const Row &row);
     void clearCurrent();
@@ -177,6 +186,7 @@ protected:
     QVector<QVariant> m_saved; // the row as read, to cancel an edit
     qint64 m_rowid = 0;
     bool m_hasRow = false;
+    bool m_stale = false;
     bool m_eof = true;
     bool m_bof = true;
     bool m_modified = false;

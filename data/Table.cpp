@@ -3,6 +3,8 @@
 #include "data/SqliteDb.h"
 #include <sqlite3.h>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 const int kAhead = 32;
@@ -28,6 +30,11 @@ int sizeFromDeclared(const QString &decl)
     return decl.mid(open + 1, close - open - 1).trimmed().toInt();
 }
 } // namespace
+
+static QString colExpr(const QString &col, bool nocase)
+{
+    return SqliteDb::quoteIdent(col) + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
+}
 
 Table::Table(QObject *parent) : DataSet(parent) {}
 
@@ -57,10 +64,14 @@ void Table::loadFields()
     m_columns.clear();
     m_pkCol = -1;
     const Catalogue::TableDef *def = Catalogue::table(m_tableName);
-    auto info = m_db->rows(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {m_tableName});
+    auto info = m_db->rows(QStringLiteral("SELECT name, type, pk, dflt_value FROM pragma_table_info(?) ORDER BY cid"), {m_tableName});
     if (info.empty())
         throw DbError(QStringLiteral("Table does not exist.\nTable: %1").arg(m_tableName));
+    QVector<QString> declared;
+    bool defaults = false;
     for (const auto &r : info) {
+        declared << r[1].toString();
+        defaults = defaults || !r[3].isNull();
         FieldInfo f;
         f.name = r[0].toString();
         const Catalogue::FieldDef *fd = def ? def->field(f.name) : nullptr;
@@ -78,6 +89,63 @@ void Table::loadFields()
             m_pkCol = int(m_fields.size());
         m_columns << r[0].toString();
         m_fields.push_back(f);
+    }
+    const bool triggers = m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"),
+                                       {m_tableName}).toInt() > 0;
+    m_readBack = triggers || defaults || !storesAsWritten(declared);
+    buildStatementText();
+}
+
+// Whether every column keeps a value of its field's kind as the desk hands it over (text as
+// text, numbers as numbers), by SQLite's rules for the declared type.
+bool Table::storesAsWritten(const QVector<QString> &declared) const
+{
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const QString d = declared[i].toUpper();
+        enum { Integer, Text, Blob, Real, Numeric } affinity;
+        if (d.contains(QLatin1String("INT")))
+            affinity = Integer;
+        else if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT")))
+            affinity = Text;
+        else if (d.isEmpty() || d.contains(QLatin1String("BLOB")))
+            affinity = Blob;
+        else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
+            affinity = Real;
+        else
+            affinity = Numeric;
+        bool kept = true;
+        switch (m_fields[i].type) {
+        case 'A':
+        case 'M': kept = affinity == Text || affinity == Blob; break;
+        case 'N': kept = affinity != Text; break;
+        case 'I':
+        case '+': kept = affinity == Integer || affinity == Numeric || affinity == Blob; break;
+        default: break; // a boolean reads back as true or false whatever the column holds
+        }
+        if (!kept)
+            return false;
+    }
+    return true;
+}
+
+void Table::buildStatementText()
+{
+    m_quoted.clear();
+    for (const auto &c : m_columns)
+        m_quoted << SqliteDb::quoteIdent(c);
+    m_selectHead = QStringLiteral("SELECT rowid, ") + m_quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quotedTable();
+    for (bool withKey : {false, true}) {
+        QStringList cols, marks;
+        for (int i = 0; i < int(m_quoted.size()); ++i) {
+            if (i == m_pkCol && !withKey)
+                continue;
+            cols << m_quoted[i];
+            marks << QStringLiteral("?");
+        }
+        m_insertSql[withKey] = cols.isEmpty()
+                                   ? QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" DEFAULT VALUES")
+                                   : QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+                                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
 }
 
@@ -99,6 +167,8 @@ void Table::open()
 
 void Table::close()
 {
+    m_stale = false;
+    m_followOnCancel = false;
     invalidateAhead();
     DataSet::close();
 }
@@ -114,6 +184,7 @@ QStringList Table::orderFields() const
 void Table::rebuildOrder()
 {
     m_order.clear();
+    m_orderExprs.clear();
     if (m_fields.empty())
         return;
     const Catalogue::TableDef *def = Catalogue::table(m_tableName);
@@ -140,6 +211,16 @@ void Table::rebuildOrder()
             addField(f.trimmed(), false, true);
     } else if (def && !def->primaryKey.isEmpty() && m_pkCol < 0) {
         addField(def->primaryKey, false, false); // a text primary key (Temp)
+    }
+    for (bool reverse : {false, true}) {
+        QStringList parts;
+        for (const auto &o : m_order) {
+            if (!reverse)
+                m_orderExprs.push_back(colExpr(m_columns[o.col], o.nocase));
+            parts << colExpr(m_columns[o.col], o.nocase) + ((o.desc != reverse) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        }
+        parts << (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid ASC"));
+        m_orderBy[reverse] = QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
     }
 }
 
@@ -169,6 +250,7 @@ void Table::reposition()
 {
     if (!active())
         return;
+    sync();
     checkBrowseMode();
     invalidateAhead();
     qint64 keep = m_hasRow ? m_rowid : 0;
@@ -203,13 +285,27 @@ QVariant Table::masterValue() const
 
 void Table::masterMoved()
 {
-    if (!active())
+    if (!active() || m_stale)
         return;
     QVariant v = masterValue();
     if (m_masterSeen && v == m_lastMasterValue && v.isNull() == m_lastMasterValue.isNull())
         return;
-    if (m_state == dsEdit || m_state == dsInsert)
+    if (m_state == dsEdit || m_state == dsInsert) {
         cancel(); // a detail row left half-typed does not follow another member
+        catchUp();
+        return;
+    }
+    // The rows are read when this table is next used, or once the program is idle again: a
+    // member found at the desk is decided on before the history tables catch up.
+    m_stale = true;
+    QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+}
+
+void Table::catchUp()
+{
+    m_stale = false;
+    if (!active())
+        return;
     invalidateAhead();
     first();
     notifyRows();
@@ -241,27 +337,6 @@ void Table::setFilter(const QString &sqlCondition, const QVariantList &params)
         reposition();
 }
 
-QString Table::selectList() const
-{
-    QString s = QStringLiteral("rowid");
-    for (const auto &c : m_columns)
-        s += QStringLiteral(", ") + SqliteDb::quoteIdent(c);
-    return s;
-}
-
-static QString colExpr(const QString &col, bool nocase)
-{
-    return SqliteDb::quoteIdent(col) + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
-}
-
-QString Table::orderSql(bool reverse) const
-{
-    QStringList parts;
-    for (const auto &o : m_order)
-        parts << colExpr(m_columns[o.col], o.nocase) + ((o.desc != reverse) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-    parts << (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid ASC"));
-    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
-}
 
 QString Table::baseWhere(QVariantList &params) const
 {
@@ -281,7 +356,7 @@ QString Table::baseWhere(QVariantList &params) const
     if (m_hasRange) {
         for (int i = 0; i < int(m_order.size()); ++i) {
             const auto &o = m_order[i];
-            QString e = colExpr(m_columns[o.col], o.nocase);
+            const QString &e = m_orderExprs[size_t(i)];
             if (i < m_rangeLow.size() && !m_rangeLow[i].isNull()) {
                 conds << e + QStringLiteral(" >= ?");
                 params << m_rangeLow[i];
@@ -309,10 +384,9 @@ QVector<QVariant> Table::keyOf(const QVector<QVariant> &row) const
 
 void Table::orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const
 {
-    for (const auto &o : m_order) {
-        exprs.push_back(colExpr(m_columns[o.col], o.nocase));
+    exprs = m_orderExprs;
+    for (const auto &o : m_order)
         desc.push_back(o.desc);
-    }
 }
 
 static bool isEmptyKey(const QVariant &v) { return v.isNull() || v.toString().isEmpty(); }
@@ -394,20 +468,47 @@ DataSet::Row Table::readRow(sqlite3_stmt *st) const
 {
     Row r;
     r.rowid = sqlite3_column_int64(st, 0);
-    int n = int(m_columns.size());
+    const int n = int(m_columns.size());
     r.values.resize(n);
+    QVariant *out = r.values.data();
     for (int i = 0; i < n; ++i) {
-        QVariant v = SqliteDb::columnValue(st, i + 1);
-        char t = m_fields[i].type;
-        if (!v.isNull()) {
-            if (t == 'N' && v.typeId() != QMetaType::Double)
-                v = v.toDouble();
-            else if (t == 'L')
-                v = v.toLongLong() != 0;
-            else if ((t == 'A' || t == 'M') && v.typeId() != QMetaType::QString)
-                v = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+        const int c = i + 1;
+        const char t = m_fields[i].type;
+        const bool text = t == 'A' || t == 'M';
+        // Values that already are of their field's kind go straight in; the rest convert.
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_NULL:
+            continue;
+        case SQLITE_TEXT:
+            if (text) {
+                const auto *u = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                out[i] = QString::fromUtf8(u, sqlite3_column_bytes(st, c));
+                continue;
+            }
+            break;
+        case SQLITE_INTEGER:
+            if (!text && t != 'N' && t != 'L') {
+                out[i] = qint64(sqlite3_column_int64(st, c));
+                continue;
+            }
+            break;
+        case SQLITE_FLOAT:
+            if (t == 'N') {
+                out[i] = sqlite3_column_double(st, c);
+                continue;
+            }
+            break;
+        default:
+            break;
         }
-        r.values[i] = v;
+        QVariant v = SqliteDb::columnValue(st, c);
+        if (t == 'N' && v.typeId() != QMetaType::Double)
+            v = v.toDouble();
+        else if (t == 'L')
+            v = v.toLongLong() != 0;
+        else if (text && v.typeId() != QMetaType::QString)
+            v = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+        out[i] = std::move(v);
     }
     return r;
 }
@@ -421,8 +522,7 @@ std::vector<DataSet::Row> Table::fetch(const QString &extraWhere, const QVariant
         where += QStringLiteral(" AND ") + extraWhere;
         params << extraParams;
     }
-    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quotedTable()
-                  + QStringLiteral(" WHERE ") + where + orderSql(reverse) + QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString sql = m_selectHead + QStringLiteral(" WHERE ") + where + m_orderBy[reverse] + QStringLiteral(" LIMIT ? OFFSET ?");
     params << limit << offset;
     std::vector<Row> out;
     m_db->select(sql, params, [&](sqlite3_stmt *st) {
@@ -458,6 +558,10 @@ void Table::becomeEmpty()
 void Table::first()
 {
     requireActive();
+    if (m_stale) {
+        catchUp(); // following the master is going to its first row
+        return;
+    }
     checkBrowseMode();
     if (beforeScroll)
         beforeScroll(*this);
@@ -481,6 +585,7 @@ void Table::first()
 
 void Table::last()
 {
+    sync();
     requireActive();
     checkBrowseMode();
     if (beforeScroll)
@@ -498,6 +603,7 @@ void Table::last()
 
 void Table::next()
 {
+    sync();
     requireActive();
     checkBrowseMode();
     if (!m_hasRow) {
@@ -527,6 +633,7 @@ void Table::next()
 
 void Table::prior()
 {
+    sync();
     requireActive();
     checkBrowseMode();
     if (!m_hasRow) {
@@ -558,6 +665,7 @@ int Table::recordCount()
 
 int Table::recNo()
 {
+    sync();
     if (!active() || !m_hasRow || m_state == dsInsert)
         return -1;
     // Rows before the current one, counted piece by piece (each piece is an index range).
@@ -596,6 +704,7 @@ std::vector<DataSet::Row> Table::fetchRowsBeside(const Row &anchor, bool after, 
 
 bool Table::moveToRecNo(int recNo)
 {
+    sync();
     requireActive();
     checkBrowseMode();
     auto rows = fetch({}, {}, false, 1, recNo);
@@ -608,6 +717,7 @@ bool Table::moveToRecNo(int recNo)
 
 bool Table::gotoBookmark(qint64 bm)
 {
+    sync();
     requireActive();
     Row r;
     if (!fetchOne(QStringLiteral("rowid = ?"), {bm}, false, r))
@@ -620,6 +730,7 @@ bool Table::gotoBookmark(qint64 bm)
 
 void Table::refresh()
 {
+    sync();
     requireActive();
     checkBrowseMode();
     invalidateAhead();
@@ -645,6 +756,16 @@ void Table::refresh()
 void Table::append()
 {
     requireActive();
+    if (m_stale && !beforeInsert && !onNewRecord) {
+        // A new row needs none of the rows it joins: a post shows them all again, a cancel
+        // reads them then.
+        m_stale = false;
+        m_masterSeen = true;
+        m_lastMasterValue = masterValue();
+        clearCurrent();
+        m_followOnCancel = true;
+    }
+    sync();
     checkBrowseMode();
     if (beforeInsert)
         beforeInsert(*this);
@@ -667,6 +788,7 @@ void Table::append()
 
 void Table::edit()
 {
+    sync();
     requireActive();
     if (m_state == dsEdit || m_state == dsInsert)
         return;
@@ -693,6 +815,7 @@ void Table::edit()
 
 void Table::post()
 {
+    sync();
     if (m_state != dsEdit && m_state != dsInsert)
         return;
     runEditChecks();
@@ -700,20 +823,12 @@ void Table::post()
         beforePost(*this);
     invalidateAhead();
     if (m_state == dsInsert) {
-        QStringList cols, marks;
+        const bool withKey = m_pkCol >= 0 && !m_cur[m_pkCol].isNull();
         QVariantList params;
-        for (int i = 0; i < int(m_fields.size()); ++i) {
-            if (i == m_pkCol && m_cur[i].isNull())
-                continue;
-            cols << SqliteDb::quoteIdent(m_columns[i]);
-            marks << QStringLiteral("?");
-            params << m_cur[i];
-        }
-        QString sql = cols.isEmpty()
-                          ? QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" DEFAULT VALUES")
-                          : QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-                                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-        m_db->exec(sql, params);
+        for (int i = 0; i < int(m_fields.size()); ++i)
+            if (i != m_pkCol || withKey)
+                params << m_cur[i];
+        m_db->exec(m_insertSql[withKey], params);
         m_rowid = m_db->lastInsertRowId();
     } else {
         QStringList sets;
@@ -722,7 +837,7 @@ void Table::post()
             bool same = m_cur[i] == m_saved.value(i) && m_cur[i].isNull() == m_saved.value(i).isNull();
             if (same || i == m_pkCol)
                 continue;
-            sets << SqliteDb::quoteIdent(m_columns[i]) + QStringLiteral(" = ?");
+            sets << m_quoted[i] + QStringLiteral(" = ?");
             params << m_cur[i];
         }
         if (!sets.isEmpty()) {
@@ -733,20 +848,25 @@ void Table::post()
                 throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(m_tableName));
         }
     }
-    // Read back what the engine stored (the new key, converted values).
-    Row r;
-    QVariantList none;
-    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quotedTable() + QStringLiteral(" WHERE rowid = ?");
-    bool found = false;
-    m_db->select(sql, {m_rowid}, [&](sqlite3_stmt *st) {
-        r = readRow(st);
-        found = true;
-        return false;
-    });
-    if (found)
-        setCurrent(r);
+    if (m_readBack) {
+        // Read back what the engine stored (the new key, converted values).
+        Row r;
+        m_db->select(m_selectHead + QStringLiteral(" WHERE rowid = ?"), {m_rowid}, [&](sqlite3_stmt *st) {
+            r = readRow(st);
+            setCurrent(r);
+            return false;
+        });
+    } else {
+        // The row holds what was written: only the new key is the engine's.
+        if (m_pkCol >= 0 && m_cur[m_pkCol].isNull())
+            m_cur[m_pkCol] = qint64(m_rowid);
+        for (QVariant &v : m_cur)
+            if (v.typeId() == QMetaType::Double && std::isnan(v.toDouble()))
+                v = QVariant(); // the engine keeps no NaN
+    }
     m_hasRow = true;
     m_eof = m_bof = false;
+    m_followOnCancel = false;
     m_saved.clear();
     m_modified = false;
     setState(dsBrowse);
@@ -756,6 +876,7 @@ void Table::post()
 
 void Table::cancel()
 {
+    sync();
     if (m_state != dsEdit && m_state != dsInsert)
         return;
     bool wasInsert = m_state == dsInsert;
@@ -772,11 +893,17 @@ void Table::cancel()
     m_modified = false;
     setState(dsBrowse);
     emit afterCancel();
+    if (std::exchange(m_followOnCancel, false)) {
+        first();
+        notifyRows();
+        return;
+    }
     notifyCurrent();
 }
 
 void Table::deleteRecord()
 {
+    sync();
     requireActive();
     if (m_state == dsInsert) {
         cancel();
@@ -812,6 +939,7 @@ void Table::deleteRecord()
 
 void Table::emptyTable()
 {
+    sync();
     if (active())
         checkBrowseMode();
     m_db->exec(QStringLiteral("DELETE FROM ") + quotedTable());
@@ -825,12 +953,13 @@ void Table::emptyTable()
 
 bool Table::findKey(const QVariantList &values)
 {
+    sync();
     requireActive();
     checkBrowseMode();
     QStringList parts;
     QVariantList params;
     for (int i = 0; i < values.size() && i < int(m_order.size()); ++i) {
-        QString e = colExpr(m_columns[m_order[i].col], m_order[i].nocase);
+        const QString &e = m_orderExprs[size_t(i)];
         QVariant v = convertForField(m_fields[m_order[i].col], values[i]);
         if (v.isNull()) {
             parts << e + QStringLiteral(" IS NULL");
@@ -851,6 +980,7 @@ bool Table::findKey(const QVariantList &values)
 
 bool Table::findNearest(const QVariantList &values)
 {
+    sync();
     requireActive();
     checkBrowseMode();
     int k = std::min(int(values.size()), int(m_order.size()));
@@ -931,6 +1061,7 @@ bool Table::findNearest(const QVariantList &values)
 
 bool Table::locate(const QString &fieldNames, const QVariantList &values, int options)
 {
+    sync();
     requireActive();
     checkBrowseMode();
     QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -942,7 +1073,7 @@ bool Table::locate(const QString &fieldNames, const QVariantList &values, int op
         if (c < 0)
             throw DbError(QStringLiteral("Field '%1' not found").arg(names[i]));
         bool text = m_fields[c].type == 'A' || m_fields[c].type == 'M';
-        QString col = SqliteDb::quoteIdent(m_columns[c]);
+        const QString &col = m_quoted[c];
         QVariant v = i < values.size() ? values[i] : QVariant();
         QVariant cv = convertForField(m_fields[c], v);
         if (cv.isNull()) {

@@ -74,8 +74,8 @@ private:
     struct OrderField { int col; bool desc; bool nocase; };
     void loadFields();
     void rebuildOrder();
-    QString selectList() const;
-    QString orderSql(bool reverse) const;
+    void buildStatementText();
+    bool storesAsWritten(const QVector<QString> &declared) const;
     // Base condition (master, range, filter), with its parameters appended to params.
     QString baseWhere(QVariantList &params) const;
     // Rows strictly after (or before) the given key in the current order.
@@ -91,6 +91,7 @@ private:
     void becomeEmpty();
     void invalidateAhead() { m_ahead.clear(); m_aheadComplete = false; }
     void masterMoved();
+    void catchUp() override; // reads the rows of the master's new current row
     QVariant masterValue() const;
     void requireActive() const;
     void reposition(); // after a change of order, filter or master
@@ -108,8 +109,18 @@ private:
     QString m_filter;
     QVariantList m_filterParams;
     QStringList m_columns;
+    // Statement text that only changes with the fields or the order, made once for them.
+    QStringList m_quoted;          // the columns as SQL names
+    QString m_selectHead;          // "SELECT rowid, <columns> FROM <table>"
+    QString m_insertSql[2];        // without and with the key column
+    std::vector<QString> m_orderExprs;
+    QString m_orderBy[2];          // forwards and backwards
+    // The engine could store something else than what was written (a trigger, a default, a
+    // column whose type converts values): a posted row is read back then.
+    bool m_readBack = true;
     int m_pkCol = -1;  // the autoincrement key column, -1 when the table has none
     std::deque<Row> m_ahead; // rows read ahead after the current one
     int m_aheadStamp = 0;    // change count of the connection when m_ahead was read
     bool m_aheadComplete = false; // m_ahead holds every row up to the end
+    bool m_followOnCancel = false; // a row was added before the rows beside it were read
 };

@@ -117,17 +117,49 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TVisitPopup::Timer1Timer);
     Timer1->start();
+    readSettings();
+}
 
+TVisitPopup::~TVisitPopup()
+{
+    saveSettings();
+}
+
+void TVisitPopup::readSettings()
+{
     IniFile ini(iniPath());
     CheckSound->setChecked(ini.readBool(QStringLiteral("SOUND"), QStringLiteral("0"), false));
     edtCloseSec->setValue(ini.readInteger(QStringLiteral("VISIT"), QStringLiteral("0"), 2));
 }
 
-TVisitPopup::~TVisitPopup()
+void TVisitPopup::saveSettings()
 {
     IniFile ini(iniPath());
     ini.writeBool(QStringLiteral("SOUND"), QStringLiteral("0"), CheckSound->isChecked());
     ini.writeInteger(QStringLiteral("VISIT"), QStringLiteral("0"), edtCloseSec->value());
+}
+
+void TVisitPopup::startOver()
+{
+    // As a freshly built pop-up: blank white lines, settings as the file holds them now.
+    m_decided = false;
+    m_outcome = CheckIn::Outcome();
+    for (QLabel *l : {rxLabel1, rxLabel2, rxLabel3}) {
+        l->clear();
+        setLineColour(l, Qt::white);
+    }
+    Rxlabel4->setText(QStringLiteral("."));
+    Edit1->setText(QStringLiteral("포커스 때문"));
+    readSettings();
+    Timer1->start();
+}
+
+void TVisitPopup::runCheckIn()
+{
+    startOver();
+    Dlg::execModal(this);
+    hide();
+    saveSettings();
 }
 
 void TVisitPopup::showEvent(QShowEvent *e)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
@@ -13,7 +14,7 @@ class TDTCalc;
 
 // What the period and the coupon pop-up share: the cloud-shaped borderless window with its
 // three verdict lines, the voice-prompt switch, the closing seconds and the ways to close.
-// The decision runs once, when the pop-up first shows (or is first activated).
+// The decision runs once a showing, when the pop-up first shows (or is first activated).
 class TVisitPopup : public QDialog
 {
     Q_OBJECT
@@ -35,6 +36,11 @@ public:
     // The picture: a blue cloud with a lighter panel on a white ground, 24 bits per pixel.
     static QImage picture();
 
+    // Shows the pop-up modally for the current member and saves its two settings when it
+    // closes. A pop-up is built once and shown again for every check-in: each showing starts
+    // from blank lines, reads the settings afresh and decides anew.
+    void runCheckIn();
+
 public slots:
     void FormActivate();
     void Timer1Timer();
@@ -55,6 +61,9 @@ protected:
 
 private:
     void FormCreate(const LinePlaces &places);
+    void readSettings();
+    void saveSettings();
+    void startOver();
     void showOutcome();
     void closePopup();
 
@@ -62,3 +71,16 @@ private:
     CheckIn::Outcome m_outcome;
     bool m_decided = false;
 };
+
+// The pop-up of one kind for an owner, built at the first check-in and kept: it lives as long
+// as its owner (or, without one, as long as the program).
+template <class Popup>
+Popup *ReusablePopup(QWidget *owner)
+{
+    static QPointer<Popup> popup;
+    if (!popup)
+        popup = new Popup(owner);
+    else if (popup->parentWidget() != owner)
+        popup->setParent(owner, popup->windowFlags());
+    return popup;
+}

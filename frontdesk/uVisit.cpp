@@ -13,6 +13,5 @@ CheckIn::Outcome TFrmVisit::decide(const CheckIn::Facts &facts, const QDateTime 
 
 void RunPeriodCheckIn(QWidget *owner)
 {
-    TFrmVisit popup(owner);
-    Dlg::execModal(&popup);
+    ReusablePopup<TFrmVisit>(owner)->runCheckIn();
 }

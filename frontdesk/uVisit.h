@@ -14,6 +14,6 @@ protected:
     CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) override;
 };
 
-// Shows the period pop-up for the current member, modally, and frees it when it closes.
+// Shows the period pop-up for the current member, modally; the pop-up is kept for the next check-in.
 // The caller has checked that the member's StartDate and EndDate are dates.
 void RunPeriodCheckIn(QWidget *owner);

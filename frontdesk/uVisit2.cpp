@@ -13,6 +13,5 @@ CheckIn::Outcome TFrmVisit2::decide(const CheckIn::Facts &facts, const QDateTime
 
 void RunCouponCheckIn(QWidget *owner)
 {
-    TFrmVisit2 popup(owner);
-    Dlg::execModal(&popup);
+    ReusablePopup<TFrmVisit2>(owner)->runCheckIn();
 }

@@ -14,5 +14,5 @@ protected:
     CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) override;
 };
 
-// Shows the coupon pop-up for the current member, modally, and frees it when it closes.
+// Shows the coupon pop-up for the current member, modally; the pop-up is kept for the next check-in.
 void RunCouponCheckIn(QWidget *owner);

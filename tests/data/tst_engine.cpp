@@ -3,6 +3,8 @@
 #include "data/EngineServices.h"
 #include "data/SqliteDb.h"
 #include "data/UserAction.h"
+#include "data/DataSetModel.h"
+#include <QSignalSpy>
 #include <QFile>
 
 class TestEngine : public QObject
@@ -12,6 +14,13 @@ class TestEngine : public QObject
     static void addMember(Table *t, const QString &gono, const QString &name)
     {
         addRow(t, {{"Gono", gono}, {"Name", name}});
+    }
+    // A visit table of its own, following no member.
+    static void openVisits(Table &t)
+    {
+        t.setDatabase(&Dm->Database);
+        t.setTableName("Visit.DB");
+        t.open();
     }
     static void addVisit(Table *t, const QString &gono, const QString &date)
     {
@@ -127,9 +136,7 @@ private slots:
         addMember(g, "00014", "C");
         Table *v = Dm->DbVisit;
         Table plain;
-        plain.setDatabase(&Dm->Database);
-        plain.setTableName("Visit.DB");
-        plain.open();
+        openVisits(plain);
         addVisit(&plain, "00012", "2026-01-02");
         addVisit(&plain, "00012", "2026-03-01");
         addVisit(&plain, "00013", "2026-02-01");
@@ -152,6 +159,109 @@ private slots:
         // Every detail table switches with the member.
         for (Table *d : {Dm->DbRegistry, Dm->DbInout, Dm->DbInout3, Dm->DbRacaUsed})
             QVERIFY(d->isEmpty());
+    }
+
+    // The history tables follow a member once they are used or the desk is idle again.
+    void detailCatchesUpWhenUsedOrIdle()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        addMember(g, "00012", "A");
+        addMember(g, "00013", "B");
+        Table *v = Dm->DbVisit;
+        Table plain;
+        openVisits(plain);
+        addVisit(&plain, "00012", "2026-01-02");
+        addVisit(&plain, "00012", "2026-03-01");
+        addVisit(&plain, "00013", "2026-02-01");
+        DataSetModel grid(v);
+        QVERIFY(g->locate("Gono", "00012"));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.rawValue(0, grid.columnOfField("InDate")).toString(), QStringLiteral("2026-03-01"));
+
+        QSignalSpy reloaded(v, &DataSet::rowsChanged);
+        QVERIFY(g->locate("Gono", "00013"));
+        QCoreApplication::processEvents();
+        QCOMPARE(reloaded.size(), 1);
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-02-01"));
+
+        // Used before the desk is idle: the first look already sees the new member's rows.
+        QVERIFY(g->locate("Gono", "00012"));
+        QVERIFY(v->bof() && !v->eof());
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-03-01"));
+        v->next();
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-01-02"));
+
+        // A row added before the rows were read: cancelled, the member's first row stands;
+        // posted, it is the current row among the member's own.
+        QVERIFY(g->locate("Gono", "00013"));
+        v->append();
+        v->fieldByName("InDate").setAsString("2026-12-17");
+        v->cancel();
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-02-01"));
+        QVERIFY(g->locate("Gono", "00012"));
+        v->append();
+        v->fieldByName("InDate").setAsString("2026-12-18");
+        v->post();
+        QCOMPARE(v->fieldByName("Gono").asString(), QStringLiteral("00012"));
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-12-18"));
+        QCOMPARE(v->recordCount(), 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.rowCount(), 3);
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-12-18"));
+    }
+
+    // A posted row reads as a fresh read of it would, unless the engine may have changed it.
+    void postedRowIsAsStored()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Table *g = Dm->DbGomast;
+        auto current = [](Table *t) {
+            QVariantList out;
+            for (int i = 0; i < t->fieldCount(); ++i)
+                out << t->currentValue(i) << int(t->currentValue(i).typeId());
+            return out;
+        };
+        g->append();
+        g->fieldByName("Gono").setAsString("00012");
+        g->fieldByName("Name").setAsString("");
+        g->fieldByName("MiPay").setAsString("1,500");
+        g->fieldByName("Incount").setAsInteger(3);
+        g->fieldByName("Memo").setAsString("메모");
+        g->fieldByName("Jancount").setAsFloat(2.5);
+        g->post();
+        QVERIFY(g->fieldByName("No").asInteger() > 0);
+        QVariantList posted = current(g);
+        g->refresh();
+        QCOMPARE(current(g), posted);
+        g->edit();
+        g->fieldByName("Incount").setAsFloat(4);
+        g->fieldByName("Memo").clear();
+        g->post();
+        posted = current(g);
+        g->refresh();
+        QCOMPARE(current(g), posted);
+
+        Table *s = Dm->DbSetUp;
+        s->first();
+        s->edit();
+        s->fieldByName("PrinterUse").setAsString("True");
+        s->post();
+        posted = current(s);
+        s->refresh();
+        QCOMPARE(current(s), posted);
+
+        // A trigger may change what was written: the row is read back then.
+        Dm->Database.exec("CREATE TRIGGER VisitName AFTER INSERT ON Visit BEGIN "
+                          "UPDATE Visit SET Name = 'trigger' WHERE rowid = new.rowid; END");
+        Table v;
+        openVisits(v);
+        addVisit(&v, "00012", "2026-12-17");
+        QCOMPARE(v.fieldByName("Name").asString(), QStringLiteral("trigger"));
     }
 
     void deleteMovesToTheNextRow()

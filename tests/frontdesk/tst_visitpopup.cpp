@@ -156,6 +156,38 @@ private slots:
         QCOMPARE(visits(), 3);
     }
 
+    // One window serves every check-in: each showing starts blank and white, reads the
+    // settings as they are now and saves what was changed in it.
+    void popupIsReusedFreshEachTime()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        periodMember({{"StartTime", "11:00"}, {"EndTime", "12:00"}});
+        QList<QDialog *> shown;
+        QStringList seen;
+        TestSupport::ModalScript script;
+        script.on("FrmVisit", [&](QDialog *d) {
+            auto *v = qobject_cast<TFrmVisit *>(d);
+            shown << d;
+            seen << QString::number(v->edtCloseSec->value()) + "|" + v->rxLabel2->text() + "|"
+                        + QString::number(colourOf(v->rxLabel2) == QColor(Qt::red));
+            v->FormActivate();
+            v->edtCloseSec->setValue(7);
+            return int(QDialog::Accepted);
+        });
+        RunPeriodCheckIn(nullptr); // refused: outside the hours, red line
+        QCOMPARE(IniFile(IniFileName).readInteger("VISIT", "0", 0), 7);
+        IniFile(IniFileName).writeInteger("VISIT", "0", 4);
+        f.clock.set(QDateTime(QDate(2026, 12, 17), QTime(11, 30)));
+        RunPeriodCheckIn(nullptr);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0], shown[1]);
+        QCOMPARE(seen, (QStringList{"2||0", "4||0"}));
+        QCOMPARE(qobject_cast<TFrmVisit *>(shown[1])->rxLabel1->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
+        QCOMPARE(colourOf(qobject_cast<TFrmVisit *>(shown[1])->rxLabel2), QColor(Qt::white));
+        QCOMPARE(visits(), 1);
+    }
+
     void couponPopupCountsDown()
     {
         DataFixture f;
