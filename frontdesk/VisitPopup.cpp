@@ -108,9 +108,10 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
     edtCloseSec->setGeometry(354, 234, 48, 22);
 
     // Holds the keyboard focus so that Enter closes; it lies above the window's top edge.
-    Edit1 = new QLineEdit(QStringLiteral("포커스 때문"), this);
-    Edit1->setGeometry(10, -40, 80, 21);
-    Edit1->installEventFilter(this);
+    edtKeyCatcher = new QLineEdit(QStringLiteral("포커스 때문"), this);
+    edtKeyCatcher->setObjectName(QStringLiteral("Edit1"));
+    edtKeyCatcher->setGeometry(10, -40, 80, 21);
+    edtKeyCatcher->installEventFilter(this);
 
     DTCalc1 = new TDTCalc(this);
     Timer1 = new QTimer(this);
@@ -149,7 +150,7 @@ void TVisitPopup::startOver()
         setLineColour(l, Qt::white);
     }
     Rxlabel4->setText(QStringLiteral("."));
-    Edit1->setText(QStringLiteral("포커스 때문"));
+    edtKeyCatcher->setText(QStringLiteral("포커스 때문"));
     readSettings();
     Timer1->start();
 }
@@ -194,7 +195,7 @@ void TVisitPopup::FormActivate()
         // Nothing was recorded: show why instead of a welcome.
         m_outcome = CheckIn::Outcome();
         Dlg::messageBox(e.message(), Dlg::appTitle(), Dlg::Ok, Dlg::Type::Error);
-        Edit1->setFocus();
+        edtKeyCatcher->setFocus();
         return;
     }
     showOutcome();
@@ -215,7 +216,7 @@ void TVisitPopup::showOutcome()
     }
     if (m_outcome.cloth)
         Rxlabel4->setText(QStringLiteral("대여"));
-    Edit1->setFocus();
+    edtKeyCatcher->setFocus();
 }
 
 void TVisitPopup::Timer1Timer()
@@ -249,7 +250,7 @@ bool TVisitPopup::eventFilter(QObject *watched, QEvent *e)
         ImageDblClick();
         return true;
     }
-    if (watched == Edit1 && e->type() == QEvent::KeyPress)
+    if (watched == edtKeyCatcher && e->type() == QEvent::KeyPress)
         return Edit1KeyPress(static_cast<QKeyEvent *>(e)->key());
     return QDialog::eventFilter(watched, e);
 }

@@ -25,7 +25,7 @@ public:
     QLabel *rxLabel1, *rxLabel2, *rxLabel3, *Rxlabel4;
     QCheckBox *CheckSound;
     QSpinBox *edtCloseSec;
-    QLineEdit *Edit1;
+    QLineEdit *edtKeyCatcher;
     QTimer *Timer1;
     TDTCalc *DTCalc1;
     QDateTime TimeStart, TimeEnd;

@@ -91,7 +91,7 @@ private slots:
             QCOMPARE(colourOf(v->rxLabel3), QColor(Qt::red));
             QCOMPARE(colourOf(v->rxLabel2), QColor(Qt::white));
             QCOMPARE(v->Rxlabel4->text(), QStringLiteral("대여"));
-            QCOMPARE(v->focusWidget(), v->Edit1);
+            QCOMPARE(v->focusWidget(), v->edtKeyCatcher);
         };
         script.on("FrmVisit", [&](QDialog *d) {
             check(qobject_cast<TFrmVisit *>(d));
@@ -229,7 +229,7 @@ private slots:
             QVERIFY(v.mask().contains(v.rect().center()));
             QVERIFY(v.mask().contains(v.rxLabel1->geometry().topLeft()));
             QVERIFY(v.mask().contains(v.CheckSound->geometry().center()));
-            QVERIFY(v.Edit1->geometry().bottom() < 0); // out of sight, holding the focus
+            QVERIFY(v.edtKeyCatcher->geometry().bottom() < 0); // out of sight, holding the focus
             QVERIFY(v.mask().contains(v.rxLabel3->geometry().topLeft()));
             QVERIFY(v.rxLabel1->geometry().bottom() < v.rxLabel3->geometry().top()); // name line first
             QCOMPARE(v.CheckSound->text(), QStringLiteral("음성 알림  닫기"));
@@ -289,9 +289,9 @@ private slots:
             TFrmVisit v;
             v.FormActivate();
             QSignalSpy closed(&v, &QDialog::finished);
-            QTest::keyClick(v.Edit1, Qt::Key_A);
+            QTest::keyClick(v.edtKeyCatcher, Qt::Key_A);
             QCOMPARE(closed.size(), 0);
-            QTest::keyClick(v.Edit1, Qt::Key_Return);
+            QTest::keyClick(v.edtKeyCatcher, Qt::Key_Return);
             QCOMPARE(closed.size(), 1);
         }
         TFrmVisit2 v;
