@@ -9,19 +9,25 @@
 
 namespace Bench {
 
-bool useHome(const QString &path, QString *error)
+bool useHome(const QString &path, const char *tool)
 {
     if (path.isEmpty()) {
-        *error = QStringLiteral("no home folder given");
+        std::fprintf(stderr, "%s: no home folder given\n", tool);
         return false;
     }
     QString abs = QDir::cleanPath(QDir().absoluteFilePath(path));
     if (!QDir().mkpath(abs)) {
-        *error = QStringLiteral("cannot create %1").arg(abs);
+        std::fprintf(stderr, "%s: cannot create %s\n", tool, qPrintable(abs));
         return false;
     }
     qputenv("VANTOREL_HOME", QFile::encodeName(abs));
     return true;
+}
+
+void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 ConsoleDialogs::ConsoleDialogs() : m_previous(&Dlg::service()) { Dlg::setService(this); }

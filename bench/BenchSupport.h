@@ -12,7 +12,11 @@
 namespace Bench {
 
 // Points VANTOREL_HOME at path (made absolute and created); false with a reason otherwise.
-bool useHome(const QString &path, QString *error);
+// Points the program at the home folder (made when missing); otherwise says why on stderr, after
+// the tool's name, and returns false.
+bool useHome(const QString &path, const char *tool);
+// The benchmarks draw their windows offscreen unless a platform is chosen.
+void offscreenUnlessSet();
 
 // The start-up routines report through message boxes; here they go to stderr and every
 // question is answered No, so nothing is ever deleted on a tool's behalf.

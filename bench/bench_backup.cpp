@@ -69,10 +69,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QString error;
-    if (!Bench::useHome(p.positionalArguments().first(), &error)) {
-        std::fprintf(stderr, "bench_backup: %s\n", qPrintable(error));
+    if (!Bench::useHome(p.positionalArguments().first(), "bench_backup"))
         return 1;
-    }
     Bench::ConsoleDialogs dialogs;
     if (!Schema::CreateDatabase() || !Schema::UpgradeDatabase())
         return 1;

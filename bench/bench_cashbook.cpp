@@ -141,8 +141,7 @@ void runLine(const Line &l, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Times the cash book beside SQLite's C API."));
@@ -159,11 +158,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
         return 2;
     }
-    QString error;
-    if (!Bench::useHome(p.positionalArguments().first(), &error)) {
-        std::fprintf(stderr, "bench_cashbook: %s\n", qPrintable(error));
+    if (!Bench::useHome(p.positionalArguments().first(), "bench_cashbook"))
         return 1;
-    }
     Bench::ConsoleDialogs dialogs;
     Bench::FixedClock clock(QDateTime(QDate(2024, 12, 31), QTime(10, 0)));
     const int entries = p.value(entriesOpt).toInt();

@@ -749,8 +749,7 @@ int measure(const Setting &set, int warm, int n, const Members &members, double 
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // the pop-ups are real windows, never shown
+    Bench::offscreenUnlessSet(); // the pop-ups are real windows, never shown
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench_checkin"));
     QCommandLineParser p;
@@ -779,11 +778,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const int warm = 5;
-    QString error;
-    if (!Bench::useHome(p.positionalArguments().first(), &error)) {
-        std::fprintf(stderr, "bench_checkin: %s\n", qPrintable(error));
+    if (!Bench::useHome(p.positionalArguments().first(), "bench_checkin"))
         return 1;
-    }
     // The alias always names this home's own data folder, so a copied home never writes into
     // the folder it was copied from.
     const QString dataFolder = AppPaths::homeFile(QStringLiteral("Data"));

@@ -532,10 +532,8 @@ int main(int argc, char **argv)
     // The data folder named by the given home; the run itself gets a home of its own, so the
     // given one is never written to (settings, layouts, the search kind).
     QString error;
-    if (!Bench::useHome(p.positionalArguments().first(), &error)) {
-        std::fprintf(stderr, "bench_customer: %s\n", qPrintable(error));
+    if (!Bench::useHome(p.positionalArguments().first(), "bench_customer"))
         return 1;
-    }
     const QString sourceHome = QString::fromLocal8Bit(qgetenv("VANTOREL_HOME"));
     const QString dataPath = QDir(Engine::GetAliasPath(QStringLiteral("KestrumII"))).absolutePath();
     QStringList aliasParams = Engine::aliasParams(QStringLiteral("KestrumII"));
@@ -546,10 +544,8 @@ int main(int argc, char **argv)
     }
     const FileStamp stampBefore = stampOf(file);
     const QString home = work.path() + QStringLiteral("/home");
-    if (!Bench::useHome(home, &error)) {
-        std::fprintf(stderr, "bench_customer: %s\n", qPrintable(error));
+    if (!Bench::useHome(home, "bench_customer"))
         return 1;
-    }
     QFile::copy(sourceHome + QStringLiteral("/Vantorel.ini"), home + QStringLiteral("/Vantorel.ini"));
     aliasParams.removeIf([](const QString &s) { return s.startsWith(QLatin1String("PATH="), Qt::CaseInsensitive); });
     if (aliasParams.isEmpty())

@@ -142,11 +142,8 @@ int main(int argc, char **argv)
     const int nScans = std::max(1, p.value(scans).toInt());
     const int nBusiest = std::max(1, p.value(busiestOpt).toInt());
     const double explainAbove = p.value(explain).toDouble();
-    QString error;
-    if (!Bench::useHome(p.positionalArguments().first(), &error)) {
-        std::fprintf(stderr, "bench_data: %s\n", qPrintable(error));
+    if (!Bench::useHome(p.positionalArguments().first(), "bench_data"))
         return 1;
-    }
     const QString file = Engine::databaseFile(Engine::GetAliasPath(QStringLiteral("KestrumII")));
     if (!QFileInfo::exists(file)) {
         std::fprintf(stderr, "bench_data: %s does not exist; run gen_data first\n", qPrintable(file));

@@ -48,8 +48,7 @@ void report(const char *what, std::vector<double> ms)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Times showing a full locker board of the member screen."));
@@ -63,11 +62,8 @@ int main(int argc, char **argv)
     p.process(app);
     QTemporaryDir temp;
     const QString home = p.positionalArguments().value(0, temp.path());
-    QString error;
-    if (!Bench::useHome(home, &error)) {
-        std::fprintf(stderr, "bench_lockers: %s\n", qPrintable(error));
+    if (!Bench::useHome(home, "bench_lockers"))
         return 1;
-    }
     Bench::ConsoleDialogs dialogs;
     Bench::FixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
     if (!Schema::CreateDatabase() || !Schema::UpgradeDatabase())

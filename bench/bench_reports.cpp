@@ -91,8 +91,7 @@ struct Case
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Times every report on a folder made by gen_data (it rewrites Temp only)."));
@@ -109,11 +108,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const int rounds = std::max(1, p.value(roundsOpt).toInt());
-    QString error;
-    if (!Bench::useHome(p.positionalArguments().first(), &error)) {
-        std::fprintf(stderr, "bench_reports: %s\n", qPrintable(error));
+    if (!Bench::useHome(p.positionalArguments().first(), "bench_reports"))
         return 1;
-    }
     const QString dataFolder = AppPaths::homeFile(QStringLiteral("Data"));
     const QString file = Engine::databaseFile(dataFolder);
     if (!QFileInfo::exists(file)) {

@@ -70,7 +70,7 @@ void fillZipcodes(SqliteDb &db, int rows, Bench::Rng &rng)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Times the road zip-code import and the zip-code screen's town find."));
@@ -84,10 +84,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir home;
     QString error;
-    if (!home.isValid() || !Bench::useHome(home.path(), &error)) {
-        std::fprintf(stderr, "bench_zipcode: %s\n", qPrintable(error));
+    if (!home.isValid() || !Bench::useHome(home.path(), "bench_zipcode"))
         return 1;
-    }
     Bench::ConsoleDialogs dialogs;
     if (!Schema::CreateDatabase() || !Schema::UpgradeDatabase())
         return 1;

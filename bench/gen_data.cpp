@@ -52,11 +52,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
         return 2;
     }
-    QString error;
-    if (!Bench::useHome(p.positionalArguments().first(), &error)) {
-        std::fprintf(stderr, "gen_data: %s\n", qPrintable(error));
+    if (!Bench::useHome(p.positionalArguments().first(), "gen_data"))
         return 1;
-    }
 
     int64_t t0 = Bench::nowNs();
     Bench::ConsoleDialogs dialogs;
