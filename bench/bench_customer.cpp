@@ -531,7 +531,6 @@ int main(int argc, char **argv)
 
     // The data folder named by the given home; the run itself gets a home of its own, so the
     // given one is never written to (settings, layouts, the search kind).
-    QString error;
     if (!Bench::useHome(p.positionalArguments().first(), "bench_customer"))
         return 1;
     const QString sourceHome = QString::fromLocal8Bit(qgetenv("VANTOREL_HOME"));

@@ -83,7 +83,6 @@ int main(int argc, char **argv)
     const int rows = p.value(rowsOpt).toInt(), zipcodes = p.value(zipOpt).toInt(), finds = p.value(findsOpt).toInt();
 
     QTemporaryDir home;
-    QString error;
     if (!home.isValid() || !Bench::useHome(home.path(), "bench_zipcode"))
         return 1;
     Bench::ConsoleDialogs dialogs;

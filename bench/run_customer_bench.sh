@@ -30,14 +30,9 @@ if [ -z "$home" ] && [ -n "${SIZE:-}" ]; then
   home="${BENCH_DATA:-/work/benchdata}/$SIZE"
   mkdir -p "$home"
 fi
-if [ -z "$home" ]; then
-  home="$(mktemp -d "${TMPDIR:-/tmp}/vantorel-bench.XXXXXX")"
-  if [ "${KEEP:-0}" != 1 ]; then
-    trap 'rm -rf -- "$home"' EXIT
-  else
-    echo "keeping $home"
-  fi
-fi
+# shellcheck source=bench_home.sh
+. "$root/bench/bench_home.sh"
+bench_pick_home "$home"
 if [ ! -s "$home/Data/KestrumII.sqlite" ] && ! grep -qi '^PATH=' "$home/alias.ini" 2>/dev/null; then
   echo "== generating a data folder in $home"
   started=$SECONDS

@@ -19,15 +19,9 @@ seed="${SEED:-1}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target gen_data bench_data -j"${JOBS:-4}"
 
-home="${1:-}"
-if [ -z "$home" ]; then
-  home="$(mktemp -d "${TMPDIR:-/tmp}/vantorel-bench.XXXXXX")"
-  if [ "${KEEP:-0}" != 1 ]; then
-    trap 'rm -rf -- "$home"' EXIT
-  else
-    echo "keeping $home"
-  fi
-fi
+# shellcheck source=bench_home.sh
+. "$root/bench/bench_home.sh"
+bench_pick_home "${1:-}"
 file="$home/Data/KestrumII.sqlite"
 
 echo "== data folder"
