@@ -246,7 +246,11 @@ QVariant SqliteDb::scalar(const QString &sql, const QVariantList &params)
 void SqliteDb::select(const QString &sql, const QVariantList &params,
                       const std::function<bool(sqlite3_stmt *)> &onRow)
 {
-    sqlite3_stmt *st = prepare(sql);
+    select(prepare(sql), params, onRow);
+}
+
+void SqliteDb::select(sqlite3_stmt *st, const QVariantList &params, const std::function<bool(sqlite3_stmt *)> &onRow)
+{
     ResetGuard g{st};
     bind(st, params);
     int rc;
@@ -254,7 +258,7 @@ void SqliteDb::select(const QString &sql, const QVariantList &params,
         if (!onRow(st))
             return;
     if (rc != SQLITE_DONE)
-        fail(rc, sql);
+        fail(rc, QString::fromUtf8(sqlite3_sql(st)));
 }
 
 std::vector<QVariantList> SqliteDb::rows(const QString &sql, const QVariantList &params)

@@ -44,6 +44,8 @@ public:
     // Calls onRow for every row; return false from onRow to stop early.
     void select(const QString &sql, const QVariantList &params,
                 const std::function<bool(sqlite3_stmt *)> &onRow);
+    // The same with a statement the caller keeps from prepare().
+    void select(sqlite3_stmt *st, const QVariantList &params, const std::function<bool(sqlite3_stmt *)> &onRow);
     std::vector<QVariantList> rows(const QString &sql, const QVariantList &params = {});
 
     qint64 lastInsertRowId() const;

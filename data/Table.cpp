@@ -7,7 +7,10 @@
 #include <utility>
 
 namespace {
+// Rows read ahead by first(), and the most a walk on asks for at once: each read ahead asks
+// for twice as many as the one before, so a long walk runs few statements.
 const int kAhead = 32;
+const int kAheadMost = 64;
 
 char typeFromDeclared(const QString &decl)
 {
@@ -94,6 +97,16 @@ void Table::loadFields()
                                        {m_tableName}).toInt() > 0;
     m_readBack = triggers || defaults || !storesAsWritten(declared);
     buildStatementText();
+    m_ahead.setTypes(fieldTypes());
+    m_one.setTypes(fieldTypes());
+}
+
+std::vector<char> Table::fieldTypes() const
+{
+    std::vector<char> types;
+    for (const auto &f : m_fields)
+        types.push_back(f.type);
+    return types;
 }
 
 // Whether every column keeps a value of its field's kind as the desk hands it over (text as
@@ -266,6 +279,7 @@ void Table::setMaster(DataSet *master, const QString &masterField, const QString
     m_master = master;
     m_masterField = masterField;
     m_detailField = detailField.isEmpty() ? masterField : detailField;
+    forgetBaseText();
     m_masterSeen = false;
     if (m_master) {
         connect(m_master, &DataSet::currentChanged, this, &Table::masterMoved);
@@ -316,6 +330,7 @@ void Table::setRange(const QVariantList &low, const QVariantList &high)
     m_rangeLow = low;
     m_rangeHigh = high;
     m_hasRange = true;
+    forgetBaseText();
     if (active())
         reposition();
 }
@@ -325,6 +340,7 @@ void Table::cancelRange()
     m_hasRange = false;
     m_rangeLow.clear();
     m_rangeHigh.clear();
+    forgetBaseText();
     if (active())
         reposition();
 }
@@ -333,45 +349,70 @@ void Table::setFilter(const QString &sqlCondition, const QVariantList &params)
 {
     m_filter = sqlCondition;
     m_filterParams = params;
+    forgetBaseText();
     if (active())
         reposition();
 }
 
 
+void Table::checkTexts() const
+{
+    // A text made again has new storage while the copy kept here holds the old one.
+    const QString *now[3] = {&m_selectHead, &m_orderBy[0], &m_orderBy[1]};
+    bool same = true;
+    for (int i = 0; i < 3; ++i)
+        same = same && m_statementTexts[i].constData() == now[i]->constData();
+    if (same)
+        return;
+    for (int i = 0; i < 3; ++i)
+        m_statementTexts[i] = *now[i];
+    m_statements[0].clear();
+    m_statements[1].clear();
+    m_baseText[0].clear(); // a range is written on the order's fields
+    m_baseText[1].clear();
+}
+
 QString Table::baseWhere(QVariantList &params) const
 {
-    QStringList conds;
+    checkTexts();
+    bool withMaster = false;
     if (m_master) {
         QVariant v = masterValue();
+        withMaster = !(v.isNull() || v.toString().isEmpty());
+        if (withMaster)
+            params << v;
+    }
+    QString &text = m_baseText[withMaster];
+    QStringList conds;
+    if (m_master && text.isEmpty()) {
         int c = fieldIndex(m_detailField);
         if (c < 0)
             throw DbError(QStringLiteral("Field '%1' not found").arg(m_detailField));
-        if (v.isNull() || v.toString().isEmpty()) {
-            conds << QStringLiteral("0");
-        } else {
-            conds << colExpr(m_columns[c], true) + QStringLiteral(" = ?");
-            params << v;
-        }
+        conds << (withMaster ? colExpr(m_columns[c], true) + QStringLiteral(" = ?") : QStringLiteral("0"));
     }
     if (m_hasRange) {
         for (int i = 0; i < int(m_order.size()); ++i) {
-            const auto &o = m_order[i];
             const QString &e = m_orderExprs[size_t(i)];
             if (i < m_rangeLow.size() && !m_rangeLow[i].isNull()) {
-                conds << e + QStringLiteral(" >= ?");
+                if (text.isEmpty())
+                    conds << e + QStringLiteral(" >= ?");
                 params << m_rangeLow[i];
             }
             if (i < m_rangeHigh.size() && !m_rangeHigh[i].isNull()) {
-                conds << e + QStringLiteral(" <= ?");
+                if (text.isEmpty())
+                    conds << e + QStringLiteral(" <= ?");
                 params << m_rangeHigh[i];
             }
         }
     }
     if (!m_filter.isEmpty()) {
-        conds << QLatin1Char('(') + m_filter + QLatin1Char(')');
+        if (text.isEmpty())
+            conds << QLatin1Char('(') + m_filter + QLatin1Char(')');
         params << m_filterParams;
     }
-    return conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND "));
+    if (text.isEmpty())
+        text = conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND "));
+    return text;
 }
 
 QVector<QVariant> Table::keyOf(const QVector<QVariant> &row) const
@@ -450,71 +491,82 @@ std::vector<Table::Cond> Table::besideConditions(const QVector<QVariant> &key, q
     return out;
 }
 
-std::vector<DataSet::Row> Table::fetchBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, bool *complete)
+void Table::readBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, RowBuffer &out, bool *complete)
 {
-    std::vector<Row> out;
-    for (const auto &c : besideConditions(key, rowid, after)) {
-        if (int(out.size()) >= limit)
+    const int start = out.size();
+    std::vector<Cond> conds = besideConditions(key, rowid, after);
+    const int detailCol = m_master ? fieldIndex(m_detailField) : -1;
+    if (after && conds.size() > 1 && !m_order.empty() && !m_order[0].desc && m_order[0].col != detailCol
+        && !isEmptyKey(key.value(0))) {
+        // Every piece lies at or beyond the key on the first order field: one statement seeks
+        // there and takes the pieces as its filter (each statement costs a lock of the file).
+        Cond one;
+        QStringList pieces;
+        one.sql = m_orderExprs[0] + QStringLiteral(" >= ? AND ((");
+        one.params << key[0];
+        for (const auto &c : conds) {
+            pieces << c.sql;
+            one.params << c.params;
+        }
+        one.sql += pieces.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+        conds = {one};
+    }
+    for (const auto &c : conds) {
+        if (out.size() - start >= limit)
             break;
-        for (auto &r : fetch(c.sql, c.params, !after, limit - int(out.size())))
-            out.push_back(std::move(r));
+        read(c.sql, c.params, !after, limit - (out.size() - start), 0, out);
     }
     if (complete)
-        *complete = int(out.size()) < limit;
+        *complete = out.size() - start < limit;
+}
+
+std::vector<DataSet::Row> Table::fetchBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, bool *complete)
+{
+    RowBuffer rows;
+    rows.setTypes(fieldTypes());
+    readBeside(key, rowid, after, limit, rows, complete);
+    std::vector<Row> out;
+    out.reserve(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        out.push_back({rows.rowid(i), rows.values(i)});
     return out;
 }
 
-DataSet::Row Table::readRow(sqlite3_stmt *st) const
+DataSet::Row Table::readRow(sqlite3_stmt *st)
 {
-    Row r;
-    r.rowid = sqlite3_column_int64(st, 0);
-    const int n = int(m_columns.size());
-    r.values.resize(n);
-    QVariant *out = r.values.data();
-    for (int i = 0; i < n; ++i) {
-        const int c = i + 1;
-        const char t = m_fields[i].type;
-        const bool text = t == 'A' || t == 'M';
-        // Values that already are of their field's kind go straight in; the rest convert.
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_NULL:
-            continue;
-        case SQLITE_TEXT:
-            if (text) {
-                const auto *u = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                out[i] = QString::fromUtf8(u, sqlite3_column_bytes(st, c));
-                continue;
-            }
-            break;
-        case SQLITE_INTEGER:
-            if (!text && t != 'N' && t != 'L') {
-                out[i] = qint64(sqlite3_column_int64(st, c));
-                continue;
-            }
-            break;
-        case SQLITE_FLOAT:
-            if (t == 'N') {
-                out[i] = sqlite3_column_double(st, c);
-                continue;
-            }
-            break;
-        default:
-            break;
-        }
-        QVariant v = SqliteDb::columnValue(st, c);
-        if (t == 'N' && v.typeId() != QMetaType::Double)
-            v = v.toDouble();
-        else if (t == 'L')
-            v = v.toLongLong() != 0;
-        else if (text && v.typeId() != QMetaType::QString)
-            v = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
-        out[i] = std::move(v);
-    }
-    return r;
+    RowBuffer rows;
+    rows.setTypes(fieldTypes());
+    rows.append(st);
+    return {rows.rowid(0), rows.values(0)};
 }
 
-std::vector<DataSet::Row> Table::fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse,
-                                       int limit, int offset)
+sqlite3_stmt *Table::selectStatement(const QString &where, bool reverse)
+{
+    checkTexts();
+    const auto sql = [&] {
+        return m_selectHead + QStringLiteral(" WHERE ") + where + m_orderBy[reverse] + QStringLiteral(" LIMIT ? OFFSET ?");
+    };
+    if (!m_db->isOpen())
+        return m_db->prepare(sql()); // says so
+    if (m_statementSerial != m_db->openSerial()) {
+        m_statements[0].clear();
+        m_statements[1].clear();
+        m_statementSerial = m_db->openSerial();
+    }
+    auto &cache = m_statements[reverse];
+    sqlite3_stmt *st = cache.value(where);
+    if (!st) {
+        if (cache.size() >= 64) // conditions with values written in by a caller's filter text
+            cache.clear();
+        st = m_db->prepare(sql());
+        cache.insert(where, st);
+    }
+    // In use further up the stack (a nested read of the same rows): the connection makes another.
+    return sqlite3_stmt_busy(st) ? m_db->prepare(sql()) : st;
+}
+
+void Table::read(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset,
+                 RowBuffer &out)
 {
     QVariantList params;
     QString where = baseWhere(params);
@@ -522,22 +574,38 @@ std::vector<DataSet::Row> Table::fetch(const QString &extraWhere, const QVariant
         where += QStringLiteral(" AND ") + extraWhere;
         params << extraParams;
     }
-    const QString sql = m_selectHead + QStringLiteral(" WHERE ") + where + m_orderBy[reverse] + QStringLiteral(" LIMIT ? OFFSET ?");
     params << limit << offset;
-    std::vector<Row> out;
-    m_db->select(sql, params, [&](sqlite3_stmt *st) {
-        out.push_back(readRow(st));
+    m_db->select(selectStatement(where, reverse), params, [&](sqlite3_stmt *st) {
+        out.append(st);
         return true;
     });
+}
+
+std::vector<DataSet::Row> Table::fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse,
+                                       int limit, int offset)
+{
+    RowBuffer rows;
+    rows.setTypes(fieldTypes());
+    read(extraWhere, extraParams, reverse, limit, offset, rows);
+    std::vector<Row> out;
+    out.reserve(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        out.push_back({rows.rowid(i), rows.values(i)});
     return out;
+}
+
+bool Table::readOne(const QString &where, const QVariantList &params, bool reverse)
+{
+    m_one.clear();
+    read(where, params, reverse, 1, 0, m_one);
+    return !m_one.empty();
 }
 
 bool Table::fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out)
 {
-    auto rows = fetch(where, params, reverse, 1);
-    if (rows.empty())
+    if (!readOne(where, params, reverse))
         return false;
-    out = std::move(rows.front());
+    out = {m_one.rowid(0), m_one.values(0)};
     return true;
 }
 
@@ -547,6 +615,29 @@ void Table::positionAt(const Row &r, bool scroll)
     m_eof = m_bof = false;
     if (scroll)
         doAfterScroll();
+}
+
+void Table::positionAt(const RowBuffer &rows, int i, bool scroll)
+{
+    const int n = rows.columns();
+    if (m_cur.size() != n)
+        m_cur = QVector<QVariant>(n);
+    QVariant *out = m_cur.data();
+    for (int c = 0; c < n; ++c)
+        rows.assign(out[c], i, c);
+    m_rowid = rows.rowid(i);
+    m_hasRow = true;
+    m_eof = m_bof = false;
+    if (scroll)
+        doAfterScroll();
+}
+
+void Table::invalidateAhead()
+{
+    m_ahead.clear();
+    m_aheadNext = 0;
+    m_aheadBatch = kAhead;
+    m_aheadComplete = false;
 }
 
 void Table::becomeEmpty()
@@ -568,17 +659,16 @@ void Table::first()
     invalidateAhead();
     m_masterSeen = true;
     m_lastMasterValue = masterValue();
-    auto rows = fetch({}, {}, false, kAhead);
-    if (rows.empty()) {
+    read({}, {}, false, kAhead, 0, m_ahead);
+    if (m_ahead.empty()) {
         becomeEmpty();
         return;
     }
-    Row r = std::move(rows.front());
     m_aheadStamp = sqlite3_total_changes(m_db->handle());
-    m_aheadComplete = int(rows.size()) < kAhead;
-    for (size_t i = 1; i < rows.size(); ++i)
-        m_ahead.push_back(std::move(rows[i]));
-    positionAt(r, false);
+    m_aheadComplete = m_ahead.size() < kAhead;
+    m_aheadNext = 1;
+    m_aheadBatch = std::min(2 * kAhead, kAheadMost);
+    positionAt(m_ahead, 0, false);
     m_bof = true;
     doAfterScroll();
 }
@@ -591,12 +681,11 @@ void Table::last()
     if (beforeScroll)
         beforeScroll(*this);
     invalidateAhead();
-    Row r;
-    if (!fetchOne({}, {}, true, r)) {
+    if (!readOne({}, {}, true)) {
         becomeEmpty();
         return;
     }
-    positionAt(r, false);
+    positionAt(m_one, 0, false);
     m_eof = true;
     doAfterScroll();
 }
@@ -613,22 +702,27 @@ void Table::next()
     int stamp = sqlite3_total_changes(m_db->handle());
     if (m_aheadStamp != stamp)
         invalidateAhead(); // rows changed through another cursor since they were read
-    if (m_ahead.empty() && !m_aheadComplete) {
+    if (m_aheadNext >= m_ahead.size() && !m_aheadComplete) {
         m_aheadStamp = stamp;
+        const int batch = m_aheadBatch;
+        m_ahead.clear();
+        m_aheadNext = 0;
         bool complete = false;
-        for (auto &r : fetchBeside(keyOf(m_cur), m_rowid, true, kAhead, &complete))
-            m_ahead.push_back(std::move(r));
+        readBeside(keyOf(m_cur), m_rowid, true, batch, m_ahead, &complete);
         m_aheadComplete = complete;
+        m_aheadBatch = std::min(2 * batch, kAheadMost);
     }
-    if (m_ahead.empty()) {
+    if (m_aheadNext >= m_ahead.size()) {
         m_eof = true;
         return;
     }
     if (beforeScroll)
         beforeScroll(*this);
-    Row r = std::move(m_ahead.front());
-    m_ahead.pop_front();
-    positionAt(r);
+    if (m_aheadNext >= m_ahead.size()) { // the handler moved this table itself
+        m_eof = true;
+        return;
+    }
+    positionAt(m_ahead, m_aheadNext++);
 }
 
 void Table::prior()
@@ -707,11 +801,12 @@ bool Table::moveToRecNo(int recNo)
     sync();
     requireActive();
     checkBrowseMode();
-    auto rows = fetch({}, {}, false, 1, recNo);
-    if (rows.empty())
+    m_one.clear();
+    read({}, {}, false, 1, recNo, m_one);
+    if (m_one.empty())
         return false;
     invalidateAhead();
-    positionAt(rows.front());
+    positionAt(m_one, 0);
     return true;
 }
 
@@ -970,11 +1065,10 @@ bool Table::findKey(const QVariantList &values)
     }
     if (parts.isEmpty())
         return false;
-    Row r;
-    if (!fetchOne(parts.join(QStringLiteral(" AND ")), params, false, r))
+    if (!readOne(parts.join(QStringLiteral(" AND ")), params, false))
         return false;
     invalidateAhead();
-    positionAt(r);
+    positionAt(m_one, 0);
     return true;
 }
 
@@ -1042,15 +1136,13 @@ bool Table::findNearest(const QVariantList &values)
         }
     }
     for (const auto &c : conds) {
-        Row r;
-        if (fetchOne(c.sql, c.params, false, r)) {
-            positionAt(r);
+        if (readOne(c.sql, c.params, false)) {
+            positionAt(m_one, 0);
             return true;
         }
     }
-    Row r;
-    if (fetchOne({}, {}, true, r)) {
-        positionAt(r, false);
+    if (readOne({}, {}, true)) {
+        positionAt(m_one, 0, false);
         m_eof = true;
         doAfterScroll();
     } else {
@@ -1103,10 +1195,9 @@ bool Table::locate(const QString &fieldNames, const QVariantList &values, int op
             }
         }
     }
-    Row r;
-    if (!fetchOne(parts.join(QStringLiteral(" AND ")), params, false, r))
+    if (!readOne(parts.join(QStringLiteral(" AND ")), params, false))
         return false;
     invalidateAhead();
-    positionAt(r);
+    positionAt(m_one, 0);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/DataSet.h"
-#include <deque>
+#include "data/RowBuffer.h"
+#include <QHash>
 
 // One table of the data folder as a navigable cursor: rows in the order of an index (or of
 // field names), an optional range, filter and master table, read a few at a time so that a
@@ -86,10 +87,21 @@ private:
     void orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const;
     bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);
     std::vector<Row> fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset = 0);
-    Row readRow(struct sqlite3_stmt *st) const;
+    // Appends the rows to out as read, values not yet made.
+    void read(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset, RowBuffer &out);
+    void readBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, RowBuffer &out, bool *complete = nullptr);
+    // Reads one row into m_one; false when there is none.
+    bool readOne(const QString &where, const QVariantList &params, bool reverse);
+    struct sqlite3_stmt *selectStatement(const QString &where, bool reverse);
+    // Drops texts and statements made for another order or other columns.
+    void checkTexts() const;
+    void forgetBaseText() { m_baseText[0].clear(); m_baseText[1].clear(); }
+    std::vector<char> fieldTypes() const;
+    Row readRow(struct sqlite3_stmt *st);
     void positionAt(const Row &r, bool scroll = true);
+    void positionAt(const RowBuffer &rows, int i, bool scroll = true);
     void becomeEmpty();
-    void invalidateAhead() { m_ahead.clear(); m_aheadComplete = false; }
+    void invalidateAhead();
     void masterMoved();
     void catchUp() override; // reads the rows of the master's new current row
     QVariant masterValue() const;
@@ -119,7 +131,18 @@ private:
     // column whose type converts values): a posted row is read back then.
     bool m_readBack = true;
     int m_pkCol = -1;  // the autoincrement key column, -1 when the table has none
-    std::deque<Row> m_ahead; // rows read ahead after the current one
+    // Texts of the base condition (master, range, filter), without and with a master value;
+    // empty until made. Only their parameters change as the master moves.
+    mutable QString m_baseText[2];
+    // Statements of this cursor by condition, forwards and backwards, made once for the texts
+    // they were built from (columns, order) on one opening of the connection.
+    mutable QHash<QString, struct sqlite3_stmt *> m_statements[2];
+    mutable QString m_statementTexts[3];
+    quint64 m_statementSerial = 0;
+    RowBuffer m_one;      // a row read to become current
+    RowBuffer m_ahead;    // rows read ahead after the current one
+    int m_aheadNext = 0;  // the row of m_ahead that next() takes
+    int m_aheadBatch = 0; // rows the next read ahead asks for: more as a caller walks on
     int m_aheadStamp = 0;    // change count of the connection when m_ahead was read
     bool m_aheadComplete = false; // m_ahead holds every row up to the end
     bool m_followOnCancel = false; // a row was added before the rows beside it were read
