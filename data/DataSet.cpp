@@ -161,8 +161,10 @@ QVariant DataSet::convertForField(const FieldInfo &f, const QVariant &v)
         QString s = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
         if (s.isEmpty())
             return {};
-        if (f.type == 'A' && f.size > 0)
-            s = KorCodec::truncate(s, f.size); // as a fixed-size text field keeps only its size
+        // As a fixed-size text field keeps only its size; a character takes at most two bytes
+        // of the code page, so shorter text is left as it is without encoding it.
+        if (f.type == 'A' && f.size > 0 && s.size() * 2 > f.size)
+            s = KorCodec::truncate(s, f.size);
         return s;
     }
     }
