@@ -31,9 +31,12 @@ void RowBuffer::append(sqlite3_stmt *st)
 {
     m_rowids.push_back(sqlite3_column_int64(st, 0));
     const int n = columns();
+    const size_t first = m_cells.size();
+    m_cells.resize(first + size_t(n));
+    Cell *cells = m_cells.data() + first;
     for (int i = 0; i < n; ++i) {
         const int c = i + 1;
-        Cell cell;
+        Cell &cell = cells[i];
         cell.type = sqlite3_column_type(st, c);
         switch (cell.type) {
         case SQLITE_INTEGER: cell.i = sqlite3_column_int64(st, c); break;
@@ -50,7 +53,6 @@ void RowBuffer::append(sqlite3_stmt *st)
         }
         default: cell.i = 0; break;
         }
-        m_cells.push_back(cell);
     }
 }
 
@@ -116,6 +118,8 @@ void RowBuffer::assign(QVariant &dst, int row, int col) const
         }
     } else if (c.type == SQLITE_FLOAT && t == 'N' && dst.typeId() == QMetaType::Double) {
         *static_cast<double *>(dst.data()) = c.d;
+        return;
+    } else if (c.type == SQLITE_NULL && !dst.isValid()) {
         return;
     }
     dst = value(row, col);
