@@ -522,22 +522,32 @@ void Table::readBeside(const QVector<QVariant> &key, qint64 rowid, bool after, i
 
 std::vector<DataSet::Row> Table::fetchBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, bool *complete)
 {
+    RowBuffer rows = emptyBuffer();
+    readBeside(key, rowid, after, limit, rows, complete);
+    return rowsOf(rows);
+}
+
+DataSet::Row Table::readRow(sqlite3_stmt *st)
+{
+    RowBuffer rows = emptyBuffer();
+    rows.append(st);
+    return rowsOf(rows).front();
+}
+
+RowBuffer Table::emptyBuffer() const
+{
     RowBuffer rows;
     rows.setTypes(fieldTypes());
-    readBeside(key, rowid, after, limit, rows, complete);
+    return rows;
+}
+
+std::vector<DataSet::Row> Table::rowsOf(const RowBuffer &rows)
+{
     std::vector<Row> out;
     out.reserve(size_t(rows.size()));
     for (int i = 0; i < rows.size(); ++i)
         out.push_back({rows.rowid(i), rows.values(i)});
     return out;
-}
-
-DataSet::Row Table::readRow(sqlite3_stmt *st)
-{
-    RowBuffer rows;
-    rows.setTypes(fieldTypes());
-    rows.append(st);
-    return {rows.rowid(0), rows.values(0)};
 }
 
 sqlite3_stmt *Table::selectStatement(const QString &where, bool reverse)
@@ -556,7 +566,7 @@ sqlite3_stmt *Table::selectStatement(const QString &where, bool reverse)
     auto &cache = m_statements[reverse];
     sqlite3_stmt *st = cache.value(where);
     if (!st) {
-        if (cache.size() >= 64) // conditions with values written in by a caller's filter text
+        if (cache.size() >= 64) // a bound: callers' filters and locates bring conditions of their own
             cache.clear();
         st = m_db->prepare(sql());
         cache.insert(where, st);
@@ -584,14 +594,9 @@ void Table::read(const QString &extraWhere, const QVariantList &extraParams, boo
 std::vector<DataSet::Row> Table::fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse,
                                        int limit, int offset)
 {
-    RowBuffer rows;
-    rows.setTypes(fieldTypes());
+    RowBuffer rows = emptyBuffer();
     read(extraWhere, extraParams, reverse, limit, offset, rows);
-    std::vector<Row> out;
-    out.reserve(size_t(rows.size()));
-    for (int i = 0; i < rows.size(); ++i)
-        out.push_back({rows.rowid(i), rows.values(i)});
-    return out;
+    return rowsOf(rows);
 }
 
 bool Table::readOne(const QString &where, const QVariantList &params, bool reverse)

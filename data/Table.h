@@ -97,6 +97,8 @@ private:
     void checkTexts() const;
     void forgetBaseText() { m_baseText[0].clear(); m_baseText[1].clear(); }
     std::vector<char> fieldTypes() const;
+    RowBuffer emptyBuffer() const; // for this table's fields
+    static std::vector<Row> rowsOf(const RowBuffer &rows);
     Row readRow(struct sqlite3_stmt *st);
     void positionAt(const Row &r, bool scroll = true);
     void positionAt(const RowBuffer &rows, int i, bool scroll = true);
