@@ -42,7 +42,7 @@ public:
 private:
     const Row *rowAt(int pos);
     void moveTo(int pos);
-    void loadPage(int page);
+    void loadPage(int page, int limit);
 
     QString m_sql;
     QVariantMap m_params;
@@ -51,4 +51,8 @@ private:
     int m_count = -1;
     std::map<int, std::vector<Row>> m_pages; // page number -> rows
     static constexpr int kPage = 512;
+    // A list shown from its top reads a screenful or two first: a search that finds thousands of
+    // members reads the rest of its first page only when the list is scrolled on.
+    static constexpr int kFirstRows = 200;
+    bool m_firstShort = false; // page 0 holds only kFirstRows rows and more follow
 };

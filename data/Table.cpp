@@ -1,5 +1,6 @@
 #include "data/Table.h"
 #include "data/Catalogue.h"
+#include "data/RankIndex.h"
 #include "data/SqliteDb.h"
 #include <sqlite3.h>
 #include <algorithm>
@@ -222,6 +223,13 @@ void Table::rebuildOrder()
         parts << (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid ASC"));
         m_orderBy[reverse] = QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
     }
+    // An order by row number, or by one case-blind field, may have its row counts kept.
+    const RankIndex::Order *kept = nullptr;
+    if (m_order.empty() || (m_order.size() == 1 && !m_order[0].desc && m_order[0].col == m_pkCol))
+        kept = RankIndex::find(m_tableName, {});
+    else if (m_order.size() == 1 && !m_order[0].desc && m_order[0].nocase)
+        kept = RankIndex::find(m_tableName, m_columns[m_order[0].col]);
+    m_rank = kept && RankIndex::present(*m_db, kept->table) ? kept : nullptr;
 }
 
 void Table::setIndexName(const QString &name)
@@ -656,9 +664,12 @@ int Table::recordCount()
     requireActive();
     QVariantList params;
     QString where = baseWhere(params);
+    const bool whole = where == QLatin1String("1");
+    if (whole && m_rank)
+        return int(RankIndex::total(*m_db, *m_rank));
     // Without a condition SQLite counts from the table's own structure, much faster.
     QString sql = QStringLiteral("SELECT count(*) FROM ") + quotedTable();
-    if (where != QLatin1String("1"))
+    if (!whole)
         sql += QStringLiteral(" WHERE ") + where;
     return m_db->scalar(sql, params).toInt();
 }
@@ -670,6 +681,11 @@ int Table::recNo()
         return -1;
     // Rows before the current one, counted piece by piece (each piece is an index range).
     QVector<QVariant> key = keyOf(m_state == dsBrowse || m_saved.isEmpty() ? m_cur : m_saved);
+    if (m_rank) {
+        QVariantList none;
+        if (baseWhere(none) == QLatin1String("1"))
+            return int(RankIndex::rowsBefore(*m_db, *m_rank, key.isEmpty() ? QVariant() : key.front(), m_rowid));
+    }
     int n = 0;
     for (const auto &c : besideConditions(key, m_rowid, false)) {
         QVariantList params;

@@ -2,6 +2,8 @@
 #include "data/DataSet.h"
 #include <deque>
 
+namespace RankIndex { struct Order; }
+
 // One table of the data folder as a navigable cursor: rows in the order of an index (or of
 // field names), an optional range, filter and master table, read a few at a time so that a
 // table of millions of rows opens at once. Every value reaches SQL as a bound parameter; only
@@ -119,6 +121,8 @@ private:
     // column whose type converts values): a posted row is read back then.
     bool m_readBack = true;
     int m_pkCol = -1;  // the autoincrement key column, -1 when the table has none
+    // The current order's kept row counts (see RankIndex), null when it has none.
+    const RankIndex::Order *m_rank = nullptr;
     std::deque<Row> m_ahead; // rows read ahead after the current one
     int m_aheadStamp = 0;    // change count of the connection when m_ahead was read
     bool m_aheadComplete = false; // m_ahead holds every row up to the end
