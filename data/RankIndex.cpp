@@ -1,5 +1,6 @@
 #include "data/RankIndex.h"
 #include "data/SqliteDb.h"
+#include <sqlite3.h>
 #include <limits>
 #include <vector>
 
@@ -197,6 +198,32 @@ void ensure(SqliteDb &db, int runRows)
 qint64 total(SqliteDb &db, const Order &order)
 {
     return db.scalar(QStringLiteral("SELECT ifnull(sum(n), 0) FROM ") + order.countTable).toLongLong();
+}
+
+Run runAt(SqliteDb &db, const Order &o, qint64 place)
+{
+    Run run; // not found (the counts are being made): from the first row
+    const QString sql = keyed(o) ? QStringLiteral("SELECT n, k, r FROM %1 ORDER BY k, r").arg(o.countTable)
+                                 : QStringLiteral("SELECT n, NULL, r FROM %1 ORDER BY r").arg(o.countTable);
+    qint64 before = 0;
+    bool first = true;
+    db.select(sql, {}, [&](sqlite3_stmt *st) {
+        const qint64 n = sqlite3_column_int64(st, 0);
+        if (before + n <= place) {
+            before += n;
+            first = false;
+            return true;
+        }
+        run.first = first;
+        run.before = first ? 0 : before;
+        if (!first) {
+            const QVariant k = SqliteDb::columnValue(st, 1);
+            run.key = k.typeId() == QMetaType::QString ? k : QVariant();
+            run.rowid = sqlite3_column_int64(st, 2);
+        }
+        return false;
+    });
+    return run;
 }
 
 qint64 rowsBefore(SqliteDb &db, const Order &o, const QVariant &key, qint64 rowid)

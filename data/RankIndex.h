@@ -35,4 +35,15 @@ qint64 total(SqliteDb &db, const Order &order);
 // The rows before the row (key, rowid) in the order: key first (no key first), then row number.
 qint64 rowsBefore(SqliteDb &db, const Order &order, const QVariant &key, qint64 rowid);
 
+// The run holding the row at a place (0-based) of the order: where it starts and how many rows
+// come before it. A row at or after its start is read by key; only the rest is skipped.
+struct Run
+{
+    bool first = true; // the first run: it starts before every row
+    QVariant key;      // the start's key (null: among the rows without one)
+    qint64 rowid = 0;  // the start's row number
+    qint64 before = 0; // rows before the start
+};
+Run runAt(SqliteDb &db, const Order &order, qint64 place);
+
 } // namespace RankIndex

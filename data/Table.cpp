@@ -703,6 +703,9 @@ std::vector<DataSet::Row> Table::fetchRows(int offset, int count)
     int total = recordCount();
     if (offset >= total || count <= 0)
         return {};
+    QVariantList none;
+    if (m_rank && baseWhere(none) == QLatin1String("1"))
+        return fetchFromRun(RankIndex::runAt(*m_db, *m_rank, offset), offset, count);
     if (offset <= total / 2)
         return fetch({}, {}, false, count, offset);
     // Nearer the end: skip from there instead.
@@ -710,6 +713,35 @@ std::vector<DataSet::Row> Table::fetchRows(int offset, int count)
     auto rows = fetch({}, {}, true, n, total - offset - n);
     std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+// Rows from a place inside a run of the kept counts: read by key from the run's start, so only
+// the rows between the start and the place are skipped.
+std::vector<DataSet::Row> Table::fetchFromRun(const RankIndex::Run &run, int offset, int count)
+{
+    qint64 skip = offset - run.before;
+    if (run.first)
+        return fetch({}, {}, false, count, int(skip));
+    QVector<QVariant> key; // the order's one field, or none (by row number)
+    if (!m_order.empty())
+        key << (m_order[0].col == m_pkCol ? QVariant(run.rowid) : run.key);
+    const std::vector<Cond> pieces = besideConditions(key, run.rowid - 1, true); // at or after the start
+    std::vector<Row> out;
+    for (size_t i = 0; i < pieces.size() && int(out.size()) < count; ++i) {
+        const Cond &c = pieces[i];
+        if (skip > 0 && i + 1 < pieces.size()) {
+            const qint64 n = m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ") + c.sql,
+                                          c.params).toLongLong();
+            if (n <= skip) {
+                skip -= n;
+                continue;
+            }
+        }
+        for (auto &r : fetch(c.sql, c.params, false, count - int(out.size()), int(skip)))
+            out.push_back(std::move(r));
+        skip = 0;
+    }
+    return out;
 }
 
 std::vector<DataSet::Row> Table::fetchRowsBeside(const Row &anchor, bool after, int count)

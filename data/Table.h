@@ -2,7 +2,7 @@
 #include "data/DataSet.h"
 #include <deque>
 
-namespace RankIndex { struct Order; }
+namespace RankIndex { struct Order; struct Run; }
 
 // One table of the data folder as a navigable cursor: rows in the order of an index (or of
 // field names), an optional range, filter and master table, read a few at a time so that a
@@ -84,6 +84,7 @@ private:
     struct Cond { QString sql; QVariantList params; };
     std::vector<Cond> besideConditions(const QVector<QVariant> &key, qint64 rowid, bool after) const;
     std::vector<Row> fetchBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, bool *complete = nullptr);
+    std::vector<Row> fetchFromRun(const RankIndex::Run &run, int offset, int count);
     QVector<QVariant> keyOf(const QVector<QVariant> &row) const;
     void orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const;
     bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);

@@ -13,12 +13,14 @@ struct OrderCase
 {
     const char *index;   // the cursor's order ("" = as entered)
     const char *orderBy; // the same order written out
+    const char *fields = nullptr; // or an order by field names
 };
 
 const OrderCase kOrders[] = {
     {"IName", "Name COLLATE NOCASE, rowid"},
     {"IGono", "Gono COLLATE NOCASE, rowid"},
     {"", "rowid"},
+    {"No", "rowid", "No"}, // by the key column
 };
 
 QList<qint64> ordered(const char *orderBy, const QString &where = QStringLiteral("1"))
@@ -35,6 +37,11 @@ void checkPlaces(Table &t, const OrderCase &o, const QString &where = QStringLit
     const QList<qint64> rows = ordered(o.orderBy, where);
     QCOMPARE(t.recordCount(), int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
+        // A jump to a place reads the rows there.
+        QList<qint64> read;
+        for (const auto &r : t.fetchRows(i, 3))
+            read << r.rowid;
+        QCOMPARE(read, rows.mid(i, 3));
         QVERIFY(t.gotoBookmark(rows[i]));
         QVERIFY2(t.recNo() == i, qPrintable(QStringLiteral("%1: row %2 placed at %3, is %4")
                                                 .arg(QLatin1String(o.index)).arg(rows[i]).arg(t.recNo()).arg(i)));
@@ -85,7 +92,10 @@ private slots:
         Table t;
         t.setDatabase(&f.dm->Database);
         t.setTableName(QStringLiteral("GoMast.DB"));
-        t.setIndexName(QString::fromLatin1(o.index));
+        if (o.fields)
+            t.setIndexFieldNames(QString::fromLatin1(o.fields));
+        else
+            t.setIndexName(QString::fromLatin1(o.index));
         t.open();
         checkPlaces(t, o);
 
