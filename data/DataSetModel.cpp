@@ -7,6 +7,9 @@
 DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
 {
     m_growing = qobject_cast<Query *>(ds) != nullptr;
+    // A list of a query starts with two screenfuls: a search that finds thousands of members
+    // reads no more than it shows until the list is scrolled on.
+    m_page = m_growing ? Query::kFirstRows : kTablePage;
     buildColumns();
     connect(ds, &DataSet::rowsChanged, this, &DataSetModel::reload);
     connect(ds, &DataSet::afterOpen, this, &DataSetModel::reload);
@@ -87,7 +90,7 @@ int DataSetModel::knownRows() const
     rowAt(0);
     auto it = m_pages.find(0);
     const int n = it == m_pages.end() ? 0 : int(it->second.size());
-    m_more = n == kPage;
+    m_more = n == m_page;
     return n;
 }
 
@@ -102,9 +105,9 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
         return;
     // m_count is a whole number of pages here: read the next one.
     rowAt(m_count);
-    auto it = m_pages.find(m_count / kPage);
+    auto it = m_pages.find(m_count / m_page);
     const int n = it == m_pages.end() ? 0 : int(it->second.size());
-    m_more = n == kPage;
+    m_more = n == m_page;
     if (n == 0)
         return;
     beginInsertRows({}, m_count, m_count + n - 1);
@@ -124,7 +127,7 @@ int DataSetModel::currentRow() const
         for (const auto &[page, rows] : m_pages) {
             for (size_t i = 0; i < rows.size() && m_rank < 0; ++i)
                 if (rows[i].rowid == id)
-                    m_rank = page * kPage + int(i);
+                    m_rank = page * m_page + int(i);
             if (m_rank >= 0)
                 break;
         }
@@ -172,10 +175,10 @@ DataSet::Row DataSetModel::currentAsRow() const
 std::vector<DataSet::Row> DataSetModel::rowsAroundCurrent(int page) const
 {
     if (!qobject_cast<Table *>(m_ds) || m_ds->state() != DataSet::dsBrowse || !m_ds->hasRow() || m_rank < 0
-        || m_rankedRowId != m_ds->bookmark() || m_rank / kPage != page)
+        || m_rankedRowId != m_ds->bookmark() || m_rank / m_page != page)
         return {};
     const DataSet::Row current = currentAsRow();
-    const int before = m_rank - page * kPage;
+    const int before = m_rank - page * m_page;
     std::vector<DataSet::Row> rows;
     if (before > 0) {
         rows = m_ds->fetchRowsBeside(current, false, before);
@@ -184,7 +187,7 @@ std::vector<DataSet::Row> DataSetModel::rowsAroundCurrent(int page) const
         std::reverse(rows.begin(), rows.end());
     }
     rows.push_back(current);
-    const int after = kPage - before - 1;
+    const int after = m_page - before - 1;
     if (after > 0) {
         std::vector<DataSet::Row> next = m_ds->fetchRowsBeside(current, true, after);
         rows.insert(rows.end(), std::make_move_iterator(next.begin()), std::make_move_iterator(next.end()));
@@ -201,7 +204,7 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
 {
     if (!m_ds || !m_ds->active() || row < 0)
         return nullptr;
-    int page = row / kPage;
+    int page = row / m_page;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
         std::vector<DataSet::Row> rows;
@@ -209,18 +212,18 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
         // needs the place counted from an end.
         auto before = m_pages.find(page - 1);
         auto after = m_pages.find(page + 1);
-        if (before != m_pages.end() && int(before->second.size()) == kPage)
-            rows = m_ds->fetchRowsBeside(before->second.back(), true, kPage);
+        if (before != m_pages.end() && int(before->second.size()) == m_page)
+            rows = m_ds->fetchRowsBeside(before->second.back(), true, m_page);
         else if (after != m_pages.end() && !after->second.empty()) {
-            rows = m_ds->fetchRowsBeside(after->second.front(), false, kPage);
+            rows = m_ds->fetchRowsBeside(after->second.front(), false, m_page);
             std::reverse(rows.begin(), rows.end());
-            if (int(rows.size()) != kPage)
+            if (int(rows.size()) != m_page)
                 rows.clear(); // the rows changed meanwhile: count from an end
         }
         if (rows.empty())
             rows = rowsAroundCurrent(page);
         if (rows.empty())
-            rows = m_ds->fetchRows(page * kPage, kPage);
+            rows = m_ds->fetchRows(page * m_page, m_page);
         if (m_pages.size() > 50) {
             // Drop the page farthest from this one.
             auto far = std::max_element(m_pages.begin(), m_pages.end(), [page](const auto &a, const auto &b) {
@@ -230,7 +233,7 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
         }
         it = m_pages.emplace(page, std::move(rows)).first;
     }
-    int i = row % kPage;
+    int i = row % m_page;
     return i < int(it->second.size()) ? &it->second[i] : nullptr;
 }
 

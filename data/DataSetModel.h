@@ -57,5 +57,6 @@ private:
     mutable qint64 m_rankedRowId = 0; // the current row whose place m_rank holds
     mutable int m_rank = -1;
     mutable std::map<int, std::vector<DataSet::Row>> m_pages;
-    static constexpr int kPage = 200;
+    static constexpr int kTablePage = 200;
+    int m_page = kTablePage; // rows read at a time
 };

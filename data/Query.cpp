@@ -108,9 +108,9 @@ int Query::execSql()
     return sqlite3_changes(m_db->handle());
 }
 
-void Query::loadPage(int page)
+void Query::loadPage(int page, int limit)
 {
-    QString sql = QStringLiteral("SELECT * FROM (") + m_sql + QStringLiteral(") LIMIT ") + QString::number(kPage)
+    QString sql = QStringLiteral("SELECT * FROM (") + m_sql + QStringLiteral(") LIMIT ") + QString::number(limit)
                   + QStringLiteral(" OFFSET ") + QString::number(qint64(page) * kPage);
     sqlite3_stmt *st = m_db->prepare(sql);
     bindNamed(*m_db, st, m_params);
@@ -128,8 +128,10 @@ void Query::loadPage(int page)
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         m_db->fail(rc, m_sql);
-    if (int(rows.size()) < kPage && m_count < 0)
+    if (int(rows.size()) < limit && m_count < 0)
         m_count = page * kPage + int(rows.size());
+    if (page == 0)
+        m_firstShort = limit < kPage && int(rows.size()) == limit;
     if (m_pages.size() > 64) // keep memory bounded on very long results
         m_pages.erase(m_pages.begin());
     m_pages[page] = std::move(rows);
@@ -141,8 +143,10 @@ const DataSet::Row *Query::rowAt(int pos)
         return nullptr;
     int page = pos / kPage;
     auto it = m_pages.find(page);
+    if (it != m_pages.end() && page == 0 && m_firstShort && pos >= kFirstRows)
+        it = m_pages.end(); // past the short first page: read the whole page
     if (it == m_pages.end()) {
-        loadPage(page);
+        loadPage(page, page == 0 && pos < kFirstRows ? kFirstRows : kPage);
         it = m_pages.find(page);
     }
     int i = pos % kPage;

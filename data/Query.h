@@ -10,6 +10,10 @@ class Query : public DataSet
 {
     Q_OBJECT
 public:
+    // A list shown from its top reads this many rows first (two screenfuls): a search that finds
+    // thousands of members reads the rest of its first page only when the list is scrolled on.
+    static constexpr int kFirstRows = 64;
+
     explicit Query(QObject *parent = nullptr);
 
     void setSql(const QString &sql);
@@ -42,7 +46,7 @@ public:
 private:
     const Row *rowAt(int pos);
     void moveTo(int pos);
-    void loadPage(int page);
+    void loadPage(int page, int limit);
 
     QString m_sql;
     QVariantMap m_params;
@@ -51,4 +55,5 @@ private:
     int m_count = -1;
     std::map<int, std::vector<Row>> m_pages; // page number -> rows
     static constexpr int kPage = 512;
+    bool m_firstShort = false; // page 0 holds only kFirstRows rows and more follow
 };

@@ -6,6 +6,7 @@
 #include "data/EngineServices.h"
 #include "common/IniFile.h"
 #include "data/ParadoxChange.h"
+#include "data/RankIndex.h"
 #include "data/SearchIndex.h"
 #include "data/SqliteDb.h"
 #include <QDir>
@@ -101,12 +102,14 @@ QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &
            + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-// The member search's indexes follow the member table wherever it is made or completed, so a
-// file of an older version gains them at its first start (or restore).
+// The member search's indexes and the member grid's row counts follow the member table wherever
+// it is made or completed, so a file of an older version gains them at its first start (or restore).
 static void completeSearchIndex(SqliteDb &db, const Catalogue::TableDef &t)
 {
-    if (t.name() == QLatin1String("Gomast"))
+    if (t.name() == QLatin1String("Gomast")) {
         SearchIndex::ensure(db);
+        RankIndex::ensure(db);
+    }
 }
 
 void createTable(SqliteDb &db, const Catalogue::TableDef &t)

@@ -1,5 +1,6 @@
 #include "data/Table.h"
 #include "data/Catalogue.h"
+#include "data/RankIndex.h"
 #include "data/SqliteDb.h"
 #include <sqlite3.h>
 #include <algorithm>
@@ -235,6 +236,13 @@ void Table::rebuildOrder()
         parts << (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid ASC"));
         m_orderBy[reverse] = QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
     }
+    // An order by row number, or by one case-blind field, may have its row counts kept.
+    const RankIndex::Order *kept = nullptr;
+    if (m_order.empty() || (m_order.size() == 1 && !m_order[0].desc && m_order[0].col == m_pkCol))
+        kept = RankIndex::find(m_tableName, {});
+    else if (m_order.size() == 1 && !m_order[0].desc && m_order[0].nocase)
+        kept = RankIndex::find(m_tableName, m_columns[m_order[0].col]);
+    m_rank = kept && RankIndex::present(*m_db, kept->table) ? kept : nullptr;
 }
 
 void Table::setIndexName(const QString &name)
@@ -755,9 +763,12 @@ int Table::recordCount()
     requireActive();
     QVariantList params;
     QString where = baseWhere(params);
+    const bool whole = where == QLatin1String("1");
+    if (whole && m_rank)
+        return int(RankIndex::total(*m_db, *m_rank));
     // Without a condition SQLite counts from the table's own structure, much faster.
     QString sql = QStringLiteral("SELECT count(*) FROM ") + quotedTable();
-    if (where != QLatin1String("1"))
+    if (!whole)
         sql += QStringLiteral(" WHERE ") + where;
     return m_db->scalar(sql, params).toInt();
 }
@@ -769,6 +780,11 @@ int Table::recNo()
         return -1;
     // Rows before the current one, counted piece by piece (each piece is an index range).
     QVector<QVariant> key = keyOf(m_state == dsBrowse || m_saved.isEmpty() ? m_cur : m_saved);
+    if (m_rank) {
+        QVariantList none;
+        if (baseWhere(none) == QLatin1String("1"))
+            return int(RankIndex::rowsBefore(*m_db, *m_rank, key.isEmpty() ? QVariant() : key.front(), m_rowid));
+    }
     int n = 0;
     for (const auto &c : besideConditions(key, m_rowid, false)) {
         QVariantList params;
@@ -786,6 +802,9 @@ std::vector<DataSet::Row> Table::fetchRows(int offset, int count)
     int total = recordCount();
     if (offset >= total || count <= 0)
         return {};
+    QVariantList none;
+    if (m_rank && baseWhere(none) == QLatin1String("1"))
+        return fetchFromRun(RankIndex::runAt(*m_db, *m_rank, offset), offset, count);
     if (offset <= total / 2)
         return fetch({}, {}, false, count, offset);
     // Nearer the end: skip from there instead.
@@ -793,6 +812,35 @@ std::vector<DataSet::Row> Table::fetchRows(int offset, int count)
     auto rows = fetch({}, {}, true, n, total - offset - n);
     std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+// Rows from a place inside a run of the kept counts: read by key from the run's start, so only
+// the rows between the start and the place are skipped.
+std::vector<DataSet::Row> Table::fetchFromRun(const RankIndex::Run &run, int offset, int count)
+{
+    qint64 skip = offset - run.before;
+    if (run.first)
+        return fetch({}, {}, false, count, int(skip));
+    QVector<QVariant> key; // the order's one field, or none (by row number)
+    if (!m_order.empty())
+        key << (m_order[0].col == m_pkCol ? QVariant(run.rowid) : run.key);
+    const std::vector<Cond> pieces = besideConditions(key, run.rowid - 1, true); // at or after the start
+    std::vector<Row> out;
+    for (size_t i = 0; i < pieces.size() && int(out.size()) < count; ++i) {
+        const Cond &c = pieces[i];
+        if (skip > 0 && i + 1 < pieces.size()) {
+            const qint64 n = m_db->scalar(QStringLiteral("SELECT count(*) FROM ") + quotedTable() + QStringLiteral(" WHERE ") + c.sql,
+                                          c.params).toLongLong();
+            if (n <= skip) {
+                skip -= n;
+                continue;
+            }
+        }
+        for (auto &r : fetch(c.sql, c.params, false, count - int(out.size()), int(skip)))
+            out.push_back(std::move(r));
+        skip = 0;
+    }
+    return out;
 }
 
 std::vector<DataSet::Row> Table::fetchRowsBeside(const Row &anchor, bool after, int count)

@@ -3,6 +3,8 @@
 #include "data/RowBuffer.h"
 #include <QHash>
 
+namespace RankIndex { struct Order; struct Run; }
+
 // One table of the data folder as a navigable cursor: rows in the order of an index (or of
 // field names), an optional range, filter and master table, read a few at a time so that a
 // table of millions of rows opens at once. Every value reaches SQL as a bound parameter; only
@@ -83,6 +85,7 @@ private:
     struct Cond { QString sql; QVariantList params; };
     std::vector<Cond> besideConditions(const QVector<QVariant> &key, qint64 rowid, bool after) const;
     std::vector<Row> fetchBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, bool *complete = nullptr);
+    std::vector<Row> fetchFromRun(const RankIndex::Run &run, int offset, int count);
     QVector<QVariant> keyOf(const QVector<QVariant> &row) const;
     void orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const;
     bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);
@@ -133,6 +136,8 @@ private:
     // column whose type converts values): a posted row is read back then.
     bool m_readBack = true;
     int m_pkCol = -1;  // the autoincrement key column, -1 when the table has none
+    // The current order's kept row counts (see RankIndex), null when it has none.
+    const RankIndex::Order *m_rank = nullptr;
     // Texts of the base condition (master, range, filter), without and with a master value;
     // empty until made. Only their parameters change as the master moves.
     mutable QString m_baseText[2];

@@ -41,14 +41,26 @@ bool paddedNumber(const QString &text, int readEnd, QString &number)
     return true;
 }
 
+namespace {
+
+// The columns a search lists, each after prefix.
+QString listColumns(const QString &prefix)
+{
+    QStringList cols;
+    for (const char *c : {"Gono", "Name", "Tel1", "HandPhone", "NameEng", "StartDate", "EndDate", "gubun", "jancount"})
+        cols << prefix + QLatin1String(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString listSql(int kind)
 {
     const QString field = fieldOf(kind);
     if (field.isEmpty())
         return {};
     // The field name comes from the fixed list above; the typed text is the parameter.
-    return QStringLiteral("SELECT Gono, Name, Tel1, HandPhone, NameEng, StartDate, EndDate, gubun, jancount "
-                          "FROM Gomast WHERE %1 LIKE :P").arg(field);
+    return QStringLiteral("SELECT %1 FROM Gomast WHERE %2 LIKE :P").arg(listColumns(QString()), field);
 }
 
 namespace {
@@ -78,8 +90,12 @@ ListStatement listStatement(int kind, const QString &text)
     // list holds exactly the members the scan finds, in the same order.
     QString candidates;
     if (longestLiteralRun(letters) >= 3) {
-        // Three letters or more: their trigrams.
-        candidates = QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIKE :P").arg(SearchIndex::kText, fieldOf(kind));
+        // Three letters or more: their trigrams. The index hands its rows over in member order,
+        // so a list that shows its first rows stops reading there.
+        out.sql = QStringLiteral("SELECT %1 FROM %2 JOIN Gomast g ON g.No = %2.rowid WHERE %2.%3 LIKE :P AND g.%3 LIKE :P "
+                                 "ORDER BY %2.rowid")
+                      .arg(listColumns(QStringLiteral("g.")), SearchIndex::kText, fieldOf(kind));
+        return out;
     } else if (kind == Name && !wildcards && letters.size() == 2) {
         candidates = QStringLiteral("SELECT id FROM %1 WHERE gram = :G").arg(SearchIndex::kNameGram);
         out.params.insert(QStringLiteral("G"), text);

@@ -172,18 +172,20 @@ private slots:
         q.open();
         DataSetModel model(&q);
         // No count of the whole list: a page at first, the rest as the grid scrolls to it.
-        QCOMPARE(model.rowCount(), 200);
+        const int page = Query::kFirstRows;
+        QCOMPARE(model.rowCount(), page);
         QVERIFY(model.canFetchMore({}));
-        model.fetchMore({});
-        QCOMPARE(model.rowCount(), 400);
-        model.fetchMore({});
+        for (int fetches = 1; model.canFetchMore({}); ++fetches) {
+            model.fetchMore({});
+            QCOMPARE(model.rowCount(), std::min(450, page * (fetches + 1)));
+        }
         QCOMPARE(model.rowCount(), 450);
-        QVERIFY(!model.canFetchMore({}));
-        QCOMPARE(model.rawValue(449, 0).toString(), QStringLiteral("00449"));
+        for (int r = 0; r < 450; ++r) // every row once, in order, across the query's own pages
+            QCOMPARE(model.rawValue(r, 0).toString(), QString::number(r).rightJustified(5, '0'));
         // A query moved past the rows read shows there in its grid.
         DbGrid grid;
         grid.setDataSet(&q);
-        QCOMPARE(grid.model()->rowCount(), 200);
+        QCOMPARE(grid.model()->rowCount(), page);
         q.last();
         QCOMPARE(grid.currentIndex().row(), 449);
         QCOMPARE(grid.model()->rowCount(), 450);

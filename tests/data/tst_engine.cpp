@@ -367,6 +367,17 @@ private slots:
         for (q->first(); !q->eof(); q->next())
             ++n;
         QCOMPARE(n, 1200);
+        // Read from the top as a list shows it (a short first page, then whole pages): every row
+        // once, in order, and the count learnt on the way.
+        q->close();
+        q->open();
+        QStringList walked, stored;
+        for (q->first(); !q->eof(); q->next())
+            walked << q->fieldByName("Gono").asString();
+        for (const auto &r : Dm->Database.rows("SELECT Gono FROM Visit ORDER BY No"))
+            stored << r[0].toString();
+        QCOMPARE(walked, stored);
+        QCOMPARE(q->recordCount(), 1200);
         Query *u = Dm->QrTotal;
         u->setSql("DELETE FROM Visit WHERE Gono = :g");
         u->setParam("g", "00000");

@@ -161,6 +161,8 @@ private slots:
             QVERIFY2(plan.contains("SCAN Gomast") && !plan.contains("Find_"), qPrintable(plan));
         } else {
             QVERIFY2(plan.contains(uses), qPrintable(plan));
+            // Members come in their order straight from the index: a list stops at its first page.
+            QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
             // No member is read but the candidates (the long names' own index is a few rows).
             for (const QString &line : lines)
                 QVERIFY2(!line.contains("SCAN Gomast") || line.contains("Find_LongName"), qPrintable(plan));
