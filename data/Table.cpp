@@ -583,8 +583,8 @@ sqlite3_stmt *Table::selectStatement(const QString &where, bool reverse)
     return sqlite3_stmt_busy(st) ? m_db->prepare(sql()) : st;
 }
 
-void Table::read(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset,
-                 RowBuffer &out)
+void Table::eachRow(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset,
+                    const std::function<void(sqlite3_stmt *)> &onRow)
 {
     QVariantList params;
     QString where = baseWhere(params);
@@ -594,17 +594,30 @@ void Table::read(const QString &extraWhere, const QVariantList &extraParams, boo
     }
     params << limit << offset;
     m_db->select(selectStatement(where, reverse), params, [&](sqlite3_stmt *st) {
-        out.append(st);
+        onRow(st);
         return true;
     });
+}
+
+void Table::read(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset,
+                 RowBuffer &out)
+{
+    eachRow(extraWhere, extraParams, reverse, limit, offset, [&](sqlite3_stmt *st) { out.append(st); });
 }
 
 std::vector<DataSet::Row> Table::fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse,
                                        int limit, int offset)
 {
-    RowBuffer rows = emptyBuffer();
-    read(extraWhere, extraParams, reverse, limit, offset, rows);
-    return rowsOf(rows);
+    // Row by row through a buffer of one: a long read (a grid's page) keeps no raw copy of
+    // itself, whose growing and freeing would cost more than the rows.
+    std::vector<Row> rows;
+    RowBuffer one = emptyBuffer();
+    eachRow(extraWhere, extraParams, reverse, limit, offset, [&](sqlite3_stmt *st) {
+        one.clear();
+        one.append(st);
+        rows.push_back({one.rowid(0), one.values(0)});
+    });
+    return rows;
 }
 
 bool Table::readOne(const QString &where, const QVariantList &params, bool reverse)

@@ -2,6 +2,7 @@
 #include "data/DataSet.h"
 #include "data/RowBuffer.h"
 #include <QHash>
+#include <functional>
 
 namespace RankIndex { struct Order; struct Run; }
 
@@ -91,6 +92,8 @@ private:
     bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);
     std::vector<Row> fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset = 0);
     // Appends the rows to out as read, values not yet made.
+    void eachRow(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset,
+                 const std::function<void(struct sqlite3_stmt *)> &onRow);
     void read(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset, RowBuffer &out);
     void readBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, RowBuffer &out, bool *complete = nullptr);
     // Reads one row into m_one; false when there is none.
