@@ -1,4 +1,6 @@
 #include "DirectSql.h"
+#include <QList>
+#include <QVariant>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -56,6 +58,35 @@ int DirectSql::run(const char *sql, std::initializer_list<QByteArray> params)
             case SQLITE_TEXT: m_sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c); break;
             default: break;
             }
+        }
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(m_db));
+    return rows;
+}
+
+int DirectSql::runAsValues(const char *sql, std::initializer_list<QByteArray> params)
+{
+    sqlite3_stmt *st = prepare(sql);
+    bind(st, params);
+    int rows = 0, rc;
+    const int n = sqlite3_column_count(st);
+    QVector<QVariant> current(n);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: current[c] = qint64(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: current[c] = sqlite3_column_double(st, c); break;
+            case SQLITE_TEXT:
+                current[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                               sqlite3_column_bytes(st, c));
+                break;
+            default: current[c] = QVariant(); break;
+            }
+            const QVariant v = current[c];
+            m_sink += v.typeId() == QMetaType::QString ? v.toString().size() : v.toLongLong();
         }
     }
     sqlite3_reset(st);

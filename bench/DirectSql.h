@@ -23,6 +23,9 @@ public:
 
     // Rows the statement returned; text parameters bound in order.
     int run(const char *sql, std::initializer_list<QByteArray> params);
+    // The same, but every column becomes a value in a row kept from row to row and is read back
+    // as bench_data's touch reads a cursor's field: the least any cursor handing out values does.
+    int runAsValues(const char *sql, std::initializer_list<QByteArray> params);
     long long scalar(const char *sql, std::initializer_list<QByteArray> params = {});
     std::vector<QByteArray> row(const char *sql, std::initializer_list<QByteArray> params);
     // EXPLAIN QUERY PLAN of a statement as the engine wrote it (parameters left unbound).

@@ -269,6 +269,14 @@ int main(int argc, char **argv)
                 detailRowsDirect += direct.run(sql, {gono});
         };
 
+        auto walkByName = [&](int) {
+            byName.first();
+            for (int k = 0; k < 1000 && !byName.eof(); ++k) {
+                touch(byName);
+                byName.next();
+            }
+        };
+
         std::vector<Op> ops = {
             {"Gono: FindKey (IGono)", nSamples,
              [&](int i) { require(byGono.findKey({gonoTexts[size_t(i)]}), "FindKey"); touch(byGono); },
@@ -292,14 +300,13 @@ int main(int argc, char **argv)
              [&](int i) { showEngine(busiestTexts[size_t(i)]); },
              [&](int i) { showDirect(busiest[size_t(i)]); }},
             {"Name order: 1000 members First/Next", nWalks,
-             [&](int) {
-                 byName.first();
-                 for (int k = 0; k < 1000 && !byName.eof(); ++k) {
-                     touch(byName);
-                     byName.next();
-                 }
-             },
+             walkByName,
              [&](int) { direct.run(walkSql, {}); }},
+            // The same walk against a direct loop that makes the values the walk reads: what is
+            // left of the ratio above this one is the values themselves, not the cursor.
+            {"Name order: First/Next vs direct as values", nWalks,
+             walkByName,
+             [&](int) { direct.runAsValues(walkSql, {}); }},
             {"Name order: fetchRows(0, 1000)", nWalks,
              [&](int) { g_sink += long(byName.fetchRows(0, 1000).size()); },
              [&](int) { direct.run(walkSql, {}); }},
