@@ -10,7 +10,8 @@
 # Environment: MEMBERS (100000), VISITS (5000000), SEED (1), BUILD_DIR (<repo>/build-bench),
 # JOBS (4), BENCH_ARGS (extra options for bench_customer, e.g. "--searches 50 --screen 1920x1080").
 # SIZE=1m: a million members and 50,000,000 visits in $BENCH_DATA/1m (default /work/benchdata),
-# made once (about 6 GB, some minutes) and reused by every later run; SIZE=100k likewise.
+# made once (about 6.3 GB in about 5 minutes) and reused by every later run; SIZE=100k likewise
+# (614 MB, about 20 s).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
