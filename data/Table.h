@@ -91,9 +91,10 @@ private:
     void orderColumns(std::vector<QString> &exprs, std::vector<bool> &desc) const;
     bool fetchOne(const QString &where, const QVariantList &params, bool reverse, Row &out);
     std::vector<Row> fetch(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset = 0);
-    // Appends the rows to out as read, values not yet made.
+    // Runs the cursor's select with the extra condition and hands onRow each row as stepped.
     void eachRow(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset,
                  const std::function<void(struct sqlite3_stmt *)> &onRow);
+    // Appends the rows to out as read, values not yet made.
     void read(const QString &extraWhere, const QVariantList &extraParams, bool reverse, int limit, int offset, RowBuffer &out);
     void readBeside(const QVector<QVariant> &key, qint64 rowid, bool after, int limit, RowBuffer &out, bool *complete = nullptr);
     // Reads one row into m_one; false when there is none.
