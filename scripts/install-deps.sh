@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-webengine-dev  # the SMS program's browser window
   libzip-dev libcrypto++-dev libfreexl-dev libsqlite3-dev libicu-dev
   socat fonts-nanum fontconfig xauth
+  ccache  # keeps object files between builds and clones (~/.cache/ccache)
   libxlsxwriter-dev  # .xlsx fixtures of the SMS program's tests only
 )
 
