@@ -31,12 +31,12 @@ typedef int32_t (*TSMSClose)(int32_t connection);
 
 // --- MMS library ---
 typedef int32_t (*TMMSConnect)(int32_t *connection);
+// Nine texts; the last is the send date and time as one text, "yyyymmdd" + "hhmm" + "00".
 typedef int32_t (*TMMSSendDongbo)(int32_t connection, int32_t firstFlag, int32_t lastFlag,
                                   const char16_t *index6, const char16_t *kind, const char16_t *userId,
                                   const char16_t *clientCode, const char16_t *recvPhone,
                                   const char16_t *sendPhone, const char16_t *recvName,
-                                  const char16_t *message, const char16_t *sendDate,
-                                  const char16_t *sendHourMinute, const char16_t *sendSeconds,
+                                  const char16_t *message, const char16_t *sendDateTime,
                                   int32_t zero1, int32_t zero2, int32_t zero3, int32_t *result);
 typedef int32_t (*TMMSSend)(const char16_t *index5, const char16_t *kind, const char16_t *userId,
                             const char16_t *clientCode, const char16_t *recvPhone,

@@ -26,6 +26,8 @@ QString DateArg(const QDate &date) { return date.toString(QStringLiteral("yyyyMM
 
 QString TimeArg(const QString &timeBox) { return StrRemoveAll(timeBox, QStringLiteral(":")) + QStringLiteral("00"); }
 
+QString DateTimeArg(const QDate &date, const QString &timeBox) { return DateArg(date) + TimeArg(timeBox); }
+
 std::optional<qint64> PossibleCount(qint64 balance, qint64 divisor)
 {
     if (divisor < 1)

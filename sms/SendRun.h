@@ -22,6 +22,8 @@ QDateTime DefaultSendMoment(const QDateTime &now);
 QString TimeBoxText(const QDateTime &moment); // "hh:mm", 24-hour clock
 QString DateArg(const QDate &date);            // "yyyyMMdd"
 QString TimeArg(const QString &timeBox);       // the box without ":", then "00"
+// The LMS send moment as the MMS library takes it: one text, DateArg followed by TimeArg.
+QString DateTimeArg(const QDate &date, const QString &timeBox);
 
 // Messages the balance still pays for (truncated); nothing when the divisor is below 1.
 std::optional<qint64> PossibleCount(qint64 balance, qint64 divisor);

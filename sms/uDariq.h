@@ -137,6 +137,7 @@ private:
         bool stopRequested = false; // the window is closing
         // What every message of the run carries, read once when it starts.
         QString userId, senderName, tel1, tel2, tel3, date, time;
+        QString dateTime; // the LMS form of date and time, one text
     };
     void connectSending();
     bool logInKeys(QObject *watched, QEvent *event);

@@ -285,6 +285,7 @@ void TFrmDariq::beginRun(bool lms, const QList<Recipient> &records)
     r.tel3 = edtSenderTel3->text();
     r.date = DateArg(edtDate->date());
     r.time = TimeArg(edtTime->text());
+    r.dateTime = DateTimeArg(edtDate->date(), edtTime->text());
     btnSend->setEnabled(false);
     showTotal(int(records.size()));
     dspCurrent->setText(QStringLiteral("0"));
@@ -431,7 +432,7 @@ void TFrmDariq::lmsStep()
     const int32_t call = FmmsDllHandle.fn().MMSSendDongbo(
         FSocketId, flags.first, flags.last, W(QStringLiteral("%1").arg(c.i, 6, 10, QLatin1Char('0'))),
         W(QStringLiteral("D")), W(r.userId), W(GatewaySettings::clientCode()), W(rec.phone), W(r.tel1 + r.tel2 + r.tel3),
-        W(rec.name), W(rec.message), W(r.date), W(r.time.left(4)), W(r.time.mid(4)), 0, 0, 0, &result);
+        W(rec.name), W(rec.message), W(r.dateTime), 0, 0, 0, &result);
     // A failed call still closes the connection and ends as a stopped run.
     if (call == 0)
         return failAndBreakOff(rec.num, QStringLiteral("호출 실패"), QStringLiteral("전송 함수 오류"));

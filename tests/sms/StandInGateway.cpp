@@ -1,6 +1,7 @@
 // A stand-in for the gateway's libraries, for tests and for trying the SMS program by hand. It
-// exports the same functions with the same contract (sms/DariqApi.h), answers from a scenario
-// file and appends every call with its arguments decoded to a journal.
+// exports the functions of the gateway's table, declared here on their own from that table (not
+// from the program's header, so that a caller that passes a different list shows up), answers
+// from a scenario file and appends every call with its arguments decoded to a journal.
 //
 //   DARIQ_STANDIN_SCENARIO  a file of key=value lines (UTF-8), read at every call:
 //     balance, price          out values of UserCashCheck and UserLogin (default 1000, 19)
@@ -11,10 +12,13 @@
 //     <function>.<n>=<code>   result of its n-th call (from 1); SMSSend and MMSSendDongbo count
 //                             their index-in-run argument instead, i.e. per recipient
 //     MMSSendDongbo.result, MMSSend.result, MMSClose.result   the out result (also .<n>)
-//   DARIQ_STANDIN_JOURNAL   the journal file; one line per call: the name, then each argument
+//   DARIQ_STANDIN_JOURNAL   the journal file; one line per call: the name, then every argument
 //                           after a tab (A texts from the Korean code page, W texts from
-//                           UTF-16LE, both written as UTF-8). Loading writes "load <name>".
-#include "sms/DariqApi.h"
+//                           UTF-16LE, both written as UTF-8; an out pointer as "out", or "null").
+//                           Loading writes "load <name>". A text of MMSSendDongbo that has not
+//                           the form the table gives adds a line "form MMSSendDongbo <index>
+//                           <what>" after the call, and the call then fails (returns 0).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +31,41 @@
 #else
 #define STANDIN_EXPORT extern "C"
 #endif
+
+// The gateway's table: every function with the C calling convention and a 32-bit result.
+// A: zero-terminated text in the Korean code page; W: zero-terminated UTF-16 text; out: pointer
+// to a 32-bit integer.
+extern "C" {
+// SMS library
+int32_t UserCashCheck(const char *userId, const char *clientCode, int32_t zero, int32_t *balance,
+                      int32_t *unitPrice);
+int32_t UserLogin(const char *userId, const char *password, char *userName32, char *tel1_10, char *tel2_10,
+                  char *tel3_10, int32_t *balance, int32_t *unitPrice);
+int32_t SMSConnect(int32_t *connection);
+int32_t SMSSend(int32_t connection, int32_t messagesInConnection, int32_t sequence, int32_t indexInRun,
+                const char *userId, const char *userName, const char *clientCode, const char *firmName,
+                const char *recvTel1, const char *recvTel2, const char *recvTel3, const char *recvName,
+                const char *sendTel1, const char *sendTel2, const char *sendTel3, const char *message,
+                const char *sendDate8, const char *sendTime6, int32_t *out1, int32_t *out2);
+int32_t SMSUnitSend(const char *userId, const char *userName, const char *clientCode, const char *firmName,
+                    const char *sendTel1, const char *sendTel2, const char *sendTel3, const char *recvName,
+                    const char *recvTel1, const char *recvTel2, const char *recvTel3, const char *message,
+                    const char *zeroDate8, const char *zeroTime6, int32_t one);
+int32_t SMSClose(int32_t connection);
+// MMS library
+int32_t MMSConnect(int32_t *connection);
+// Nine texts, the last the send date and time as one text of 14 digits, yyyymmddhhmm00.
+int32_t MMSSendDongbo(int32_t connection, int32_t firstFlag, int32_t lastFlag, const char16_t *index6,
+                      const char16_t *kind, const char16_t *userId, const char16_t *clientCode,
+                      const char16_t *recvPhone, const char16_t *sendPhone, const char16_t *recvName,
+                      const char16_t *message, const char16_t *sendDateTime14, int32_t zero1, int32_t zero2,
+                      int32_t zero3, int32_t *result);
+int32_t MMSSend(const char16_t *index5, const char16_t *kind, const char16_t *userId, const char16_t *clientCode,
+                const char16_t *recvPhone, const char16_t *sendPhone, const char16_t *recvName,
+                const char16_t *message, const char16_t *sendDateTime14, const char16_t *imagePath, int32_t zero1,
+                int32_t zero2, int32_t *result);
+int32_t MMSClose(int32_t connection, int32_t *result);
+}
 
 namespace {
 
@@ -130,6 +169,7 @@ public:
     Journal &a(const char *s) { return add(fromA(s)); }
     Journal &w(const char16_t *s) { return add(fromW(s)); }
     Journal &i(long v) { return add(std::to_string(v)); }
+    Journal &o(const int32_t *p) { return add(p ? "out" : "null"); }
     Journal &add(const std::string &s)
     {
         m_line += '\t';
@@ -164,6 +204,69 @@ void balance(int32_t *bal, int32_t *price)
         *price = code("price", 0, 19);
 }
 
+// Characters of a UTF-16 text, or -1 for a null pointer.
+long length16(const char16_t *s)
+{
+    if (!s)
+        return -1;
+    long n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+bool digits16(const char16_t *s, long minLen, long maxLen)
+{
+    const long n = length16(s);
+    if (n < minLen || n > maxLen)
+        return false;
+    for (long k = 0; k < n; ++k)
+        if (s[k] < u'0' || s[k] > u'9')
+            return false;
+    return true;
+}
+
+bool flag(int32_t v) { return v == 0 || v == 1; }
+
+// What of MMSSendDongbo's arguments has not the table's form; empty when all is well. The sizes
+// are the gateway's fields: phones of at most 3 + 4 + 4 digits, a name of at most 10 characters,
+// a message of at most 1000.
+std::string dongboFault(int32_t first, int32_t last, const char16_t *index6, const char16_t *kind,
+                        const char16_t *userId, const char16_t *clientCode, const char16_t *recvPhone,
+                        const char16_t *sendPhone, const char16_t *recvName, const char16_t *message,
+                        const char16_t *dateTime, int32_t z1, int32_t z2, int32_t z3, const int32_t *result)
+{
+    std::string f;
+    auto bad = [&f](const char *what) { f += f.empty() ? what : std::string(", ") + what; };
+    if (!flag(first) || !flag(last))
+        bad("flags");
+    if (!digits16(index6, 6, 6))
+        bad("index");
+    if (length16(kind) != 1 || kind[0] != u'D')
+        bad("kind");
+    if (length16(userId) < 1)
+        bad("user id");
+    if (length16(clientCode) < 1)
+        bad("client code");
+    if (!digits16(recvPhone, 9, 11))
+        bad("recipient phone");
+    if (!digits16(sendPhone, 7, 11))
+        bad("sender phone");
+    const long name = length16(recvName);
+    if (name < 1 || name > 10)
+        bad("recipient name");
+    const long text = length16(message);
+    if (text < 1 || text > 1000)
+        bad("message");
+    if (!digits16(dateTime, 14, 14) || dateTime[12] != u'0' || dateTime[13] != u'0')
+        bad("send date and time");
+    if (z1 != 0 || z2 != 0 || z3 != 0)
+        bad("zeros");
+    if (!result)
+        bad("result");
+    return f;
+}
+
 __attribute__((constructor)) void loaded()
 {
 #ifdef STANDIN_SMS
@@ -179,7 +282,7 @@ __attribute__((constructor)) void loaded()
 #ifdef STANDIN_SMS
 STANDIN_EXPORT int32_t UserCashCheck(const char *userId, const char *clientCode, int32_t zero, int32_t *bal, int32_t *price)
 {
-    Journal("UserCashCheck").a(userId).a(clientCode).i(zero);
+    Journal("UserCashCheck").a(userId).a(clientCode).i(zero).o(bal).o(price);
     const int32_t r = code("UserCashCheck", nextCall("UserCashCheck"), 1);
     if (r == 1 || r == 79)
         balance(bal, price);
@@ -189,7 +292,8 @@ STANDIN_EXPORT int32_t UserCashCheck(const char *userId, const char *clientCode,
 STANDIN_EXPORT int32_t UserLogin(const char *userId, const char *password, char *userName, char *tel1, char *tel2,
                                  char *tel3, int32_t *bal, int32_t *price)
 {
-    Journal("UserLogin").a(userId).a(password);
+    Journal("UserLogin").a(userId).a(password).add(userName ? "buffer" : "null").add(tel1 ? "buffer" : "null")
+        .add(tel2 ? "buffer" : "null").add(tel3 ? "buffer" : "null").o(bal).o(price);
     const int32_t r = code("UserLogin", nextCall("UserLogin"), 1);
     if (r == 1 || r == 79) {
         fill(userName, 32, text("username", "펠람헬스"));
@@ -203,7 +307,7 @@ STANDIN_EXPORT int32_t UserLogin(const char *userId, const char *password, char 
 
 STANDIN_EXPORT int32_t SMSConnect(int32_t *connection)
 {
-    Journal("SMSConnect");
+    Journal("SMSConnect").o(connection);
     const int32_t r = code("SMSConnect", nextCall("SMSConnect"), 0);
     if (connection)
         *connection = r == 0 ? 7 : 0;
@@ -217,7 +321,7 @@ STANDIN_EXPORT int32_t SMSSend(int32_t connection, int32_t count, int32_t sequen
                                int32_t *out2)
 {
     Journal("SMSSend").i(connection).i(count).i(sequence).i(index).a(userId).a(userName).a(clientCode).a(systemName)
-        .a(r1).a(r2).a(r3).a(recvName).a(s1).a(s2).a(s3).a(message).a(date).a(time);
+        .a(r1).a(r2).a(r3).a(recvName).a(s1).a(s2).a(s3).a(message).a(date).a(time).o(out1).o(out2);
     nextCall("SMSSend");
     if (out1)
         *out1 = 0;
@@ -248,7 +352,7 @@ STANDIN_EXPORT int32_t SMSClose(int32_t connection)
 #ifdef STANDIN_MMS
 STANDIN_EXPORT int32_t MMSConnect(int32_t *connection)
 {
-    Journal("MMSConnect").i(connection ? *connection : -1);
+    Journal("MMSConnect").o(connection);
     const int32_t r = code("MMSConnect", nextCall("MMSConnect"), 1);
     if (connection)
         *connection = r != 0 ? 9 : 0;
@@ -258,15 +362,21 @@ STANDIN_EXPORT int32_t MMSConnect(int32_t *connection)
 STANDIN_EXPORT int32_t MMSSendDongbo(int32_t connection, int32_t first, int32_t last, const char16_t *index6,
                                      const char16_t *kind, const char16_t *userId, const char16_t *clientCode,
                                      const char16_t *recvPhone, const char16_t *sendPhone, const char16_t *recvName,
-                                     const char16_t *message, const char16_t *date, const char16_t *hourMinute,
-                                     const char16_t *seconds, int32_t z1, int32_t z2, int32_t z3, int32_t *result)
+                                     const char16_t *message, const char16_t *dateTime, int32_t z1, int32_t z2,
+                                     int32_t z3, int32_t *result)
 {
     Journal("MMSSendDongbo").i(connection).i(first).i(last).w(index6).w(kind).w(userId).w(clientCode).w(recvPhone)
-        .w(sendPhone).w(recvName).w(message).w(date).w(hourMinute).w(seconds).i(z1).i(z2).i(z3);
-    const int n = static_cast<int>(std::strtol(fromW(index6).c_str(), nullptr, 10));
+        .w(sendPhone).w(recvName).w(message).w(dateTime).i(z1).i(z2).i(z3).o(result);
+    const std::string index = fromW(index6);
+    const int n = static_cast<int>(std::strtol(index.c_str(), nullptr, 10));
     nextCall("MMSSendDongbo");
-    if (result)
-        *result = code("MMSSendDongbo.result", n, 1);
+    const std::string fault = dongboFault(first, last, index6, kind, userId, clientCode, recvPhone, sendPhone, recvName,
+                                          message, dateTime, z1, z2, z3, result);
+    if (!fault.empty()) {
+        Journal("form").add("MMSSendDongbo").add(index).add(fault);
+        return 0;
+    }
+    *result = code("MMSSendDongbo.result", n, 1);
     return code("MMSSendDongbo", n, 1);
 }
 
@@ -276,7 +386,7 @@ STANDIN_EXPORT int32_t MMSSend(const char16_t *index5, const char16_t *kind, con
                                const char16_t *imagePath, int32_t z1, int32_t z2, int32_t *result)
 {
     Journal("MMSSend").w(index5).w(kind).w(userId).w(clientCode).w(recvPhone).w(sendPhone).w(recvName).w(message)
-        .w(dateTime).w(imagePath).i(z1).i(z2);
+        .w(dateTime).w(imagePath).i(z1).i(z2).o(result);
     const int n = nextCall("MMSSend");
     if (result)
         *result = code("MMSSend.result", n, 1);
@@ -285,7 +395,7 @@ STANDIN_EXPORT int32_t MMSSend(const char16_t *index5, const char16_t *kind, con
 
 STANDIN_EXPORT int32_t MMSClose(int32_t connection, int32_t *result)
 {
-    Journal("MMSClose").i(connection);
+    Journal("MMSClose").i(connection).o(result);
     const int n = nextCall("MMSClose");
     if (result)
         *result = code("MMSClose.result", n, 0);

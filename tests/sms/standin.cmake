@@ -3,7 +3,6 @@
 set(standin_dir ${CMAKE_BINARY_DIR}/tests/sms/standin)
 foreach(kind sms mms partial)
   add_library(dariq_standin_${kind} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/StandInGateway.cpp)
-  target_include_directories(dariq_standin_${kind} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(dariq_standin_${kind} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${standin_dir}
     CXX_VISIBILITY_PRESET hidden)
 endforeach()

@@ -159,7 +159,7 @@ private slots:
         f.btnSend->click();
         QVERIFY2(m_dlg->shown.isEmpty(), qPrintable(m_dlg->lastText()));
         QCOMPARE(calls(), (QStringList{
-                              "UserCashCheck\ttest\tC123\t0",
+                              "UserCashCheck\ttest\tC123\t0\tout\tout",
                               "SMSUnitSend\ttest\t펠람헬스\tC123\t펠람시스템\t010\t1234\t5678\t고객\t010\t2345\t6789\t안녕"
                               "\t00000000\t000000\t1"}));
         QCOMPARE(f.dspCurrent->Value(), 981);
@@ -259,7 +259,7 @@ private slots:
         if (caption.isEmpty()) {
             QVERIFY2(m_dlg->shown.isEmpty(), qPrintable(m_dlg->lastText()));
             QCOMPARE(calls(), (QStringList{"MMSSend\t00001\tD\ttest\tC123\t01023456789\t01012345678\t고객\t안녕"
-                                           "\t00000000000000\t" + path + "\t0\t0"}));
+                                           "\t00000000000000\t" + path + "\t0\t0\tout"}));
             QCOMPARE(f.StatusPanels[2]->text(), QStringLiteral("[01023456789] 전송 성공"));
         } else {
             QCOMPARE(m_dlg->lastCaption(), caption);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -147,7 +148,8 @@ private slots:
         QCOMPARE(f.edtDate->date(), date);
         QCOMPARE(f.edtTime->text(), time);
         QVERIFY(f.edtpassword->text().isEmpty()); // typed for one log-in only
-        QCOMPARE(calls(), (QStringList{"UserCashCheck\ttest\tKT-Q4D-MW\t0", "UserLogin\ttest\tpw"}));
+        QCOMPARE(calls(), (QStringList{"UserCashCheck\ttest\tKT-Q4D-MW\t0\tout\tout",
+                                       "UserLogin\ttest\tpw\tbuffer\tbuffer\tbuffer\tbuffer\tout\tout"}));
     }
 
     void logInRefused_data()
@@ -216,7 +218,7 @@ private slots:
         const QStringList sends = calls(QStringLiteral("SMSSend"));
         QCOMPARE(sends.size(), 9);
         QCOMPARE(sends.first(), QStringLiteral("SMSSend\t7\t9\t1\t1\ttest\t펠람헬스\tKT-Q4D-MW\t펠람시스템\t010\t2345\t0001\t"
-                                               "홍길동\t010\t1234\t5678\t홍길동님 안녕하세요\t20261217\t102800"));
+                                               "홍길동\t010\t1234\t5678\t홍길동님 안녕하세요\t20261217\t102800\tout\tout"));
         for (int n = 1; n <= 9; ++n)
             QCOMPARE(fields(sends.at(n - 1), 2, 4), QStringLiteral("9\t%1\t%1").arg(n));
         QCOMPARE(callNames().first(), QStringLiteral("SMSConnect"));
@@ -372,11 +374,36 @@ private slots:
             seen << fields(s, 2, 3);
         QCOMPARE(seen, flags);
         QCOMPARE(sends.first(), QStringLiteral("MMSSendDongbo\t9\t%1\t000001\tD\ttest\tKT-Q4D-MW\t01023450001\t01012345678\t"
-                                               "홍길동\t홍길동님 %2\t20261217\t1028\t00\t0\t0\t0")
+                                               "홍길동\t홍길동님 %2\t20261217102800\t0\t0\t0\tout")
                                     .arg(flags.first(), kLong));
         QCOMPARE(callNames().first(), QStringLiteral("MMSConnect"));
         QCOMPARE(callNames().mid(callNames().size() - 2), (QStringList{"MMSClose", "UserCashCheck"}));
         QCOMPARE(f.dspJanCount->text(), QStringLiteral("38")); // 1,900 / 50
+        QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
+    }
+
+    // The gateway reads MMSSendDongbo's arguments by its own table: sixteen of them, the send
+    // date and time one text of 14 digits. The stand-in declares that table on its own and
+    // notes every text out of form, so a call the program builds differently shows here.
+    void lmsCallsHaveTheGatewaysForm()
+    {
+        TFrmDariq f;
+        fill(f, 3);
+        logIn(f);
+        clearJournal();
+        send(f, QStringLiteral("{{성명}}님 ") + kLong);
+        QVERIFY2(calls(QStringLiteral("form")).isEmpty(), qPrintable(calls(QStringLiteral("form")).join('\n')));
+        const QStringList sends = calls(QStringLiteral("MMSSendDongbo"));
+        QCOMPARE(sends.size(), 3);
+        const QRegularExpression fourteenDigits(QStringLiteral("^\\d{14}$"));
+        for (const QString &s : sends) {
+            const QStringList args = s.split('\t').mid(1);
+            QCOMPARE(args.size(), 16);
+            QVERIFY2(fourteenDigits.match(args.at(11)).hasMatch(), qPrintable(args.at(11)));
+            QCOMPARE(args.at(11), QStringLiteral("20261217102800"));
+            QCOMPARE(args.mid(12), (QStringList{"0", "0", "0", "out"}));
+        }
+        QCOMPARE(results(f), (QStringList{"성공", "성공", "성공"}));
         QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
     }
 

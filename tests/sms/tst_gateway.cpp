@@ -94,11 +94,11 @@ private slots:
         int32_t conn = 0;
         QCOMPARE(sms.fn().SMSConnect(&conn), 0);
         const QStringList lines = journal(journalPath);
-        QVERIFY2(lines.contains(QStringLiteral("UserCashCheck\t아이디\tKT-Q4D-MW\t0")), qPrintable(lines.join('\n')));
-        QVERIFY(lines.contains(QStringLiteral("UserLogin\ttest\tpw")));
+        QVERIFY2(lines.contains(QStringLiteral("UserCashCheck\t아이디\tKT-Q4D-MW\t0\tout\tout")), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains(QStringLiteral("UserLogin\ttest\tpw\tbuffer\tbuffer\tbuffer\tbuffer\tout\tout")));
         QVERIFY(lines.contains(QStringLiteral(
-            "MMSSend\t00001\tD\ttest\tKT-Q4D-MW\t01023456789\t01012345678\t홍길동\t똠 안녕\t00000000000000\t\t0\t0")));
-        QVERIFY(lines.contains(QStringLiteral("SMSConnect")));
+            "MMSSend\t00001\tD\ttest\tKT-Q4D-MW\t01023456789\t01012345678\t홍길동\t똠 안녕\t00000000000000\t\t0\t0\tout")));
+        QVERIFY(lines.contains(QStringLiteral("SMSConnect\tout")));
         qunsetenv("DARIQ_STANDIN_JOURNAL");
     }
 

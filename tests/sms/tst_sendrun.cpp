@@ -3,6 +3,7 @@
 #include "common/KorCodec.h"
 #include "sms/GatewayLogin.h"
 #include "sms/SendRun.h"
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace SendRun;
@@ -46,6 +47,9 @@ private slots:
         QCOMPARE(TimeBoxText(at), time);
         QCOMPARE(DateArg(at.date()), date.toString(QStringLiteral("yyyyMMdd")));
         QCOMPARE(TimeArg(time), QString(time).remove(QLatin1Char(':')) + QStringLiteral("00"));
+        // The MMS library takes both as one text of 14 digits.
+        QCOMPARE(DateTimeArg(at.date(), time), DateArg(at.date()) + TimeArg(time));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{14}$")).match(DateTimeArg(at.date(), time)).hasMatch());
     }
 
     void possibleCount()
