@@ -49,6 +49,19 @@ QString filled(const QString &message, const GridRow &r, bool listLayout)
     }
     return t;
 }
+
+// The first n characters, never ending in half of a surrogate pair.
+QString cutTo(const QString &s, int n)
+{
+    if (s.size() <= n)
+        return s;
+    return s.left(s.at(n - 1).isHighSurrogate() ? n - 1 : n);
+}
+
+bool partsFit(const Recipient &r)
+{
+    return r.hp1.size() <= kAreaDigits && r.hp2.size() <= kMiddleDigits && r.hp3.size() <= kLastDigits;
+}
 } // namespace
 
 Fill FillSendTable(const QList<GridRow> &rows, int columns, const QString &message, bool sms)
@@ -79,10 +92,12 @@ Fill FillSendTable(const QList<GridRow> &rows, int columns, const QString &messa
             fill.marks << RowMark{r.row, kRefused};
             continue;
         }
-        if (rec.name.trimmed().isEmpty()) {
+        if (rec.name.trimmed().isEmpty() || !partsFit(rec)) {
             fill.marks << RowMark{r.row, kRefused};
             continue;
         }
+        rec.name = cutTo(rec.name, kNameChars);
+        rec.message = cutTo(rec.message, sms ? kSmsTextChars : kLmsTextChars);
         rec.phone = rec.hp1 + rec.hp2 + rec.hp3;
         if (phones.contains(rec.phone)) {
             fill.marks << RowMark{r.row, kDuplicate};

@@ -16,6 +16,14 @@ constexpr int kReconnectPauseMs = 100; // pause between closing and reopening th
 constexpr int kListColumns = 11;       // the desk's list and typed rows
 constexpr int kFileColumns = 5;        // spreadsheet and text files
 
+// Sizes of the send table's fields, in characters: what the gateway takes per recipient.
+constexpr int kNameChars = 10;
+constexpr int kAreaDigits = 3;
+constexpr int kMiddleDigits = 4;
+constexpr int kLastDigits = 4;
+constexpr int kSmsTextChars = 90;
+constexpr int kLmsTextChars = 1000;
+
 // The send date and time offered after a log-in: both taken from now + 0.02 day (28.8 minutes),
 // so at 23:45 it is tomorrow 00:13, never a time already past.
 QDateTime DefaultSendMoment(const QDateTime &now);
@@ -70,8 +78,9 @@ extern const QString kRefused;   // "불가"
 // The checked rows in grid order with the placeholders filled per recipient. In an SMS run a
 // filled message over 90 bytes stops the whole fill. A second row with a number already taken
 // is marked "중복"; in the 5-column layout a number that is no telephone number is marked "불가",
-// and so is a row without a name in either layout (the gateway needs one). Any other column
-// count is refused.
+// and so is a row without a name in either layout (the gateway needs one). A number part longer
+// than its field is marked "불가" too: cut, it would reach another number. Names and messages are
+// cut to their fields' sizes. Any other column count is refused.
 Fill FillSendTable(const QList<GridRow> &rows, int columns, const QString &message, bool sms);
 
 // Counters told to the gateway with each message: C messages announced for this connection,

@@ -407,6 +407,28 @@ private slots:
         QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
     }
 
+    // What the gateway gets fits its fields: the long name and the text filled past 1,000
+    // characters are cut, and a number with a five-digit middle part is not sent at all.
+    void lmsRunFitsTheGatewaysFields()
+    {
+        TFrmDariq f;
+        const QString eleven = QStringLiteral("가나다라마바사아자차카");
+        f.LoadCustList({listRow(eleven, QStringLiteral("010-2345-0001")), listRow(QStringLiteral("회원2"), QStringLiteral("010-23456-7890")),
+                        listRow(QStringLiteral("회원3"), QStringLiteral("010-2345-0003"))});
+        logIn(f);
+        clearJournal();
+        send(f, QStringLiteral("{{성명}}") + QString(994, QChar(0xAC00)));
+        QVERIFY2(calls(QStringLiteral("form")).isEmpty(), qPrintable(calls(QStringLiteral("form")).join('\n')));
+        const QStringList sends = calls(QStringLiteral("MMSSendDongbo"));
+        QCOMPARE(sends.size(), 2);
+        const QStringList first = sends.first().split('\t');
+        QCOMPARE(first.at(10), eleven.left(10));
+        QCOMPARE(first.at(11).size(), 1000);
+        QVERIFY(first.at(11).startsWith(eleven));
+        QCOMPARE(sends.last().split('\t').at(8), QStringLiteral("01023450003"));
+        QCOMPARE(results(f), (QStringList{"성공", "불가", "성공"}));
+    }
+
     void lmsRunBrokenOff_data()
     {
         QTest::addColumn<QString>("answer");

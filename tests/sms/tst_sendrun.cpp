@@ -121,6 +121,55 @@ private slots:
         QCOMPARE(KorCodec::byteLength(lms.recipients.at(6).message), 100);
     }
 
+    // The send table's fields hold a name of 10 characters, number parts of 3, 4 and 4 digits
+    // and an LMS text of 1,000 characters. Names and texts are cut; a number part that does not
+    // fit refuses its recipient, since cutting it would send to another number.
+    void fieldSizes_data()
+    {
+        QTest::addColumn<QStringList>("tel"); // three cells of the list layout, or one of a file
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("sentName"); // empty: refused, marked "불가"
+        QTest::addColumn<int>("sentLength");
+        const QStringList ok{"010", "2345", "6789"};
+        const QString ten = QStringLiteral("가나다라마바사아자차");
+        QTest::addRow("name of 10") << ok << ten << "안녕" << ten << 2;
+        QTest::addRow("name of 11 cut") << ok << ten + "카" << "안녕" << ten << 2;
+        QTest::addRow("file row, name of 12 cut") << QStringList{"010-2345-6789"} << "ABCDEFGHIJKL" << "안녕"
+                                                  << "ABCDEFGHIJ" << 2;
+        QTest::addRow("area of 4") << QStringList{"0101", "2345", "6789"} << "김" << "안녕" << "" << 0;
+        QTest::addRow("middle of 5") << QStringList{"010", "23456", "7890"} << "김" << "안녕" << "" << 0;
+        QTest::addRow("last of 5") << QStringList{"010", "2345", "67890"} << "김" << "안녕" << "" << 0;
+        QTest::addRow("file row, area 0130") << QStringList{"0130-123-4567"} << "김" << "안녕" << "" << 0;
+        QTest::addRow("short parts fit") << QStringList{"02", "345", "6789"} << "김" << "안녕" << "김" << 2;
+        QTest::addRow("text of 1000") << ok << "김" << QString(1000, QChar(0xAC00)) << "김" << 1000;
+        // The name is filled in whole before the text is cut.
+        QTest::addRow("text of 1001 cut") << ok << ten + "카" << "{{성명}}" + QString(990, QChar(0xAC00)) << ten << 1000;
+        QTest::addRow("never half a pair") << ok << "김" << QString(999, 'a') + QStringLiteral("😀") << "김" << 999;
+    }
+    void fieldSizes()
+    {
+        QFETCH(QStringList, tel);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, sentName);
+        QFETCH(int, sentLength);
+        const bool file = tel.size() == 1;
+        const GridRow row = file ? fileRow(1, name, tel.first()) : listRow(1, name, tel.at(0), tel.at(1), tel.at(2));
+        const Fill fill = FillSendTable({row}, file ? kFileColumns : kListColumns, message, false);
+        QVERIFY(fill.ok());
+        if (sentName.isEmpty()) {
+            QCOMPARE(fill.count(), 0);
+            QCOMPARE(fill.marks, (QList<RowMark>{{1, kRefused}}));
+            return;
+        }
+        QCOMPARE(fill.count(), 1);
+        QCOMPARE(fill.recipients.first().name, sentName);
+        QCOMPARE(fill.recipients.first().message.size(), sentLength);
+        QVERIFY(!fill.recipients.first().message.back().isHighSurrogate());
+        QCOMPARE(fill.recipients.first().message, QString(message).replace(QStringLiteral("{{성명}}"), name).left(sentLength));
+    }
+
     void otherColumnCountRefused()
     {
         const Fill fill = FillSendTable({}, 4, QStringLiteral("x"), true);
