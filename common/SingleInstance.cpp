@@ -1,10 +1,11 @@
 #include "common/SingleInstance.h"
+#include "common/PrivateFolder.h"
 #include <QCryptographicHash>
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,12 +15,21 @@ QString keyFor(const QString &title)
     return QStringLiteral("vantorel-%1-%2").arg(getuid()).arg(QString::fromLatin1(h));
 }
 
-QString lockFolder()
+// Lock and socket lie in this user's private folder (see PrivateFolder), never directly in a
+// folder others can write to; empty when there is no such folder.
+QString pathFor(const QString &title, const char *suffix)
 {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isWritable())
-        dir = QDir::tempPath();
-    return dir;
+    const QString dir = PrivateFolder::userBase();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + keyFor(title) + QLatin1String(suffix);
+}
+
+// Only a plain file of ours counts as a lock; anything else in its place is taken away.
+void removeForeign(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()))
+        ::unlink(p.constData());
 }
 } // namespace
 
@@ -33,13 +43,21 @@ SingleInstance::~SingleInstance()
         m_lock->unlock();
 }
 
-QString SingleInstance::lockFilePath() const { return lockFolder() + QLatin1Char('/') + keyFor(m_title) + QStringLiteral(".lock"); }
-// The socket lives beside the lock, in the per-user runtime folder, never in a shared one.
-QString SingleInstance::serverName() const { return lockFolder() + QLatin1Char('/') + keyFor(m_title) + QStringLiteral(".sock"); }
+QString SingleInstance::lockFilePath() const { return pathFor(m_title, ".lock"); }
+QString SingleInstance::serverName() const { return pathFor(m_title, ".sock"); }
 
 bool SingleInstance::claim()
 {
-    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    const QString lockPath = lockFilePath();
+    if (lockPath.isEmpty()) {
+        // No folder of our own to keep the lock in: run unguarded rather than trust a folder
+        // that someone else may have prepared.
+        qWarning("No private folder for the one-copy lock; this copy runs without it.");
+        m_primary = true;
+        return true;
+    }
+    removeForeign(lockPath);
+    m_lock = std::make_unique<QLockFile>(lockPath);
     m_lock->setStaleLockTime(0); // a lock left by a crashed copy is taken over (its process is gone)
     if (m_lock->tryLock(100)) {
         m_primary = true;

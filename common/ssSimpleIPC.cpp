@@ -1,4 +1,5 @@
 #include "common/ssSimpleIPC.h"
+#include "common/PrivateFolder.h"
 #include <QAbstractEventDispatcher>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -37,21 +38,6 @@ QList<TssSimpleIPC *> &liveEnds()
 }
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
-
-// A folder only we can enter: created 0700, refused when a link or someone else's; our own
-// folder with wider rights is narrowed.
-bool ensurePrivateDir(const QString &path)
-{
-    const QByteArray p = nativePath(path);
-    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0)
-        return false;
-    return true;
-}
 
 bool isOurSocket(const QString &path)
 {
@@ -397,19 +383,7 @@ QStringList IpcAccess::peerSockets(const QString &folder)
 
 namespace SimpleIpc {
 
-QString baseFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString base;
-    struct stat st {};
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)
-        && ::lstat(nativePath(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
-        base = runtime + QStringLiteral("/vantorel-ipc");
-    else
-        base = QStringLiteral("/tmp/vantorel-ipc-%1").arg(::geteuid());
-    return ensurePrivateDir(base) ? base : QString();
-}
+QString baseFolder() { return PrivateFolder::userBase(); }
 
 QString channelFolder(const QString &name)
 {
@@ -426,7 +400,7 @@ QString channelFolder(const QString &name)
     const QString digest = QString::fromLatin1(
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
     const QString folder = base + QLatin1Char('/') + readable + QLatin1Char('-') + digest;
-    return ensurePrivateDir(folder) ? folder : QString();
+    return PrivateFolder::ensure(folder) ? folder : QString();
 }
 
 } // namespace SimpleIpc

@@ -4,14 +4,18 @@
 #include "common/CustList.h"
 #include "common/IniFile.h"
 #include "common/ProcessService.h"
+#include "common/SingleInstance.h"
 #include "common/ssSimpleIPC.h"
 #include "sms/handoff/uVoSmsConst.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -211,6 +215,56 @@ private slots:
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(first->state(), QProcess::Running);
         QCOMPARE(journal().count(QStringLiteral("load\tsms")), 1);
+    }
+
+    // Without a runtime folder the lock and the socket go into a folder of the user's own:
+    // nothing of the program lies directly in the temp folder, a lock another user put there
+    // first does not stop it, and a second start still finds the first.
+    void startsWithoutARuntimeFolder()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        QString planted;
+        if (::geteuid() == 0) {
+            // The lock's name as this program would give it, in the shared folder, pointing at
+            // a live process and owned by someone else.
+            qunsetenv("XDG_RUNTIME_DIR");
+            qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+            planted = tmp.filePath(QFileInfo(SingleInstance(QStringLiteral("메세지전송모듈")).lockFilePath()).fileName());
+            qunsetenv("TMPDIR");
+            QFile f(planted);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("%1\n%2\n\n").arg(::getpid()).arg(QCoreApplication::applicationFilePath()).toUtf8());
+            f.close();
+            QCOMPARE(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+        }
+
+        auto *first = new QProcess;
+        m_direct << first;
+        first->setProcessEnvironment(env);
+        first->start(brisquel(), {});
+        QVERIFY(first->waitForStarted(10000));
+        QVERIFY2(waitForJournal(QStringLiteral("load\tsms")), qPrintable(QString::number(first->exitCode())));
+
+        auto *second = new QProcess;
+        m_direct << second;
+        second->setProcessEnvironment(env);
+        second->start(brisquel(), {QStringLiteral("2")});
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(journal().count(QStringLiteral("load\tsms")), 1);
+
+        for (const QFileInfo &fi : QDir(tmp.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (fi.filePath() == planted)
+                continue;
+            struct stat st {};
+            QCOMPARE(::lstat(QFile::encodeName(fi.filePath()).constData(), &st), 0);
+            QVERIFY2(S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700, qPrintable(fi.fileName()));
+        }
     }
 };
 
