@@ -102,8 +102,8 @@ private:
 };
 
 namespace SimpleIpc {
-// The per-user folder holding one folder per channel name; created 0700 when missing and
-// refused (empty result) when it is a link, not ours or open to others.
+// The per-user folder holding one folder per channel name (PrivateFolder::userBase); empty
+// when it cannot be used.
 QString baseFolder();
 // The folder of one channel name: a readable part of the name plus a digest of the whole name.
 QString channelFolder(const QString &name);
