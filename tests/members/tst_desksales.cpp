@@ -13,6 +13,7 @@
 #include "members/uCustomer.h"
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -154,6 +155,32 @@ private slots:
         QCOMPARE(shown("BonusJanPay"), QString("2,300"));
         QCOMPARE(script.opened, (QStringList{"FrmInpay", "FrmDansunPay"}));
         QVERIFY(f.dialogs.texts().isEmpty());
+    }
+
+    // A payment the data file refuses: the desk says so in Korean, nothing is stored, and the
+    // statement and the engine's text are not shown.
+    void refusedPaymentIsToldInKorean()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name, Gubun, MiPay) VALUES ('00001', '홍길동', '일반회원', 1000)");
+        Dm->Database.exec("CREATE TRIGGER refuse BEFORE INSERT ON Inout BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        for (Table *t : Dm->tables())
+            t->refresh();
+        TestSupport::ModalScript script;
+        script.on("FrmInpay", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmInpay *>(d);
+            retype(dlg->edtPaid, "500");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        TFrmCustomer s;
+        s.show();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)입금을 저장하지 못했습니다.*refused"));
+        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QCOMPARE(f.dialogs.texts(), QStringList{"입금을 저장하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."});
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Inout").toInt(), 0);
+        QCOMPARE(Dm->Database.scalar("SELECT MiPay FROM Gomast").toDouble(), 1000.0);
     }
 };
 
