@@ -7,13 +7,20 @@
 #include <QLineEdit>
 #include <QWidget>
 
+bool AmountBoxTakes(const QString &text)
+{
+    return Money::judge(text, Money::Rule{}) == Money::Verdict::Taken;
+}
+
 bool ReadAmountBox(QLineEdit *box, double &value)
 {
-    if (auto v = Money::parse(box->text(), true)) {
-        value = *v;
+    // A negative amount is a correction and keeps its sign; only the size is bounded.
+    const Money::Rule rule;
+    const Money::Verdict v = Money::judge(box->text(), rule, &value);
+    if (v == Money::Verdict::Taken)
         return true;
-    }
-    Dlg::error(QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(box->text()));
+    Dlg::error(v == Money::Verdict::NotANumber ? QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(box->text())
+                                               : Money::refusalMessage(v, QStringLiteral("금액"), rule));
     box->setFocus();
     return false;
 }

@@ -43,6 +43,7 @@ void TFrmAccountEdit::buildLayout()
     for (QLineEdit *e : {edtInpay, edtOutPay}) {
         e->setValidator(numbers);
         e->setAlignment(Qt::AlignRight);
+        replaceLoneZeroWhenTyping(e);
     }
     btnOk = new QPushButton(QStringLiteral("저장"), this);
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);

@@ -4,7 +4,6 @@
 #include "cashbook/EntryBoxes.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
-#include "common/Money.h"
 #include "data/DbControls.h"
 #include "data/uDm.h"
 #include "masterdata/DateEdit.h"
@@ -45,8 +44,10 @@ void TFrmAccountInPut::buildLayout()
     edtGDate = new TDateEdit(this);
     for (QPushButton *b : {btnContinue, btnOk, btnCancel})
         b->setAutoDefault(false);
-    for (QLineEdit *e : {edtInpay, edtOutpay})
+    for (QLineEdit *e : {edtInpay, edtOutpay}) {
         e->setAlignment(Qt::AlignRight);
+        replaceLoneZeroWhenTyping(e); // "0" after the code is typed over, not typed after
+    }
 
     DBGrid = new DbGrid(this);
     DBGrid->setDataSet(Dm->DbGaejung);
@@ -190,7 +191,7 @@ bool TFrmAccountInPut::eventFilter(QObject *o, QEvent *e)
         // An amount that is no number may not be left for another box; "취 소" stays free.
         auto *box = static_cast<QLineEdit *>(o);
         QTimer::singleShot(0, this, [this, box] {
-            if (!isVisible() || m_complaining || focusWidget() == btnCancel || Money::parse(box->text(), true))
+            if (!isVisible() || m_complaining || focusWidget() == btnCancel || AmountBoxTakes(box->text()))
                 return;
             m_complaining = true;
             double ignored = 0;

@@ -1,4 +1,5 @@
 #include "common/Money.h"
+#include <cmath>
 
 namespace Money {
 
@@ -29,6 +30,15 @@ bool wellFormed(const QString &t, bool decimals)
         }
     }
     return digits > 0 && (!point || fraction > 0);
+}
+
+// The label with the particle its last syllable takes: "수량을", "단가를".
+QString withParticle(const QString &label, const char16_t *afterConsonant, const char16_t *afterVowel)
+{
+    const QChar last = label.isEmpty() ? QChar() : label.back();
+    const bool syllable = last.unicode() >= 0xAC00 && last.unicode() <= 0xD7A3;
+    const bool consonant = !syllable || (last.unicode() - 0xAC00) % 28 != 0;
+    return label + QString::fromUtf16(consonant ? afterConsonant : afterVowel);
 }
 
 } // namespace
@@ -63,6 +73,74 @@ std::optional<qint64> parseWhole(const QString &text)
     if (!ok)
         return std::nullopt;
     return v;
+}
+
+Verdict judge(const QString &text, const Rule &rule, double *value)
+{
+    if (value)
+        *value = 0;
+    if (text.trimmed().isEmpty())
+        return rule.emptyTaken ? Verdict::Taken : Verdict::Empty;
+    double v = 0;
+    if (rule.whole) {
+        const auto w = parseWhole(text);
+        if (!w)
+            return Verdict::NotANumber;
+        v = double(*w);
+    } else {
+        const auto d = parse(text, true);
+        if (!d)
+            return Verdict::NotANumber;
+        v = *d;
+    }
+    if (std::abs(v) >= 1e10)
+        return Verdict::TooLarge;
+    if (v < rule.min)
+        return Verdict::BelowMinimum;
+    if (value)
+        *value = v;
+    return Verdict::Taken;
+}
+
+QString refusalMessage(Verdict verdict, const QString &label, const Rule &rule)
+{
+    switch (verdict) {
+    case Verdict::Empty:
+        return withParticle(label, u"을", u"를") + QStringLiteral(" 입력하세요.");
+    case Verdict::BelowMinimum:
+        if (rule.min == 0)
+            return withParticle(label, u"은", u"는") + QStringLiteral(" 0보다 작을 수 없습니다.");
+        return withParticle(label, u"은", u"는") + QStringLiteral(" %1 이상이어야 합니다.").arg(boxText(rule.min));
+    case Verdict::TooLarge:
+        return withParticle(label, u"은", u"는") + QStringLiteral(" 소수점 앞 10자리까지만 입력할 수 있습니다.");
+    case Verdict::NotANumber:
+        return notANumberMessage(QString(), label, rule.whole);
+    case Verdict::Taken:
+        break;
+    }
+    return {};
+}
+
+QString boxText(double value)
+{
+    const double a = std::abs(value);
+    int whole = 1;
+    for (double p = 10; p <= a && whole < 15; p *= 10)
+        ++whole;
+    // Fifteen significant digits, as the value was typed; the float's noise beyond is dropped.
+    QString t = QString::number(a, 'f', std::max(0, 15 - whole));
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    const int point = t.indexOf(QLatin1Char('.'));
+    for (int i = (point < 0 ? t.size() : point) - 3; i > 0; i -= 3)
+        t.insert(i, QLatin1Char(','));
+    if (value < 0 && t != QLatin1String("0"))
+        t.prepend(QLatin1Char('-'));
+    return t;
 }
 
 QString notANumberMessage(const QString &text, const QString &field, bool whole)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <limits>
 #include <optional>
 
 // Amounts typed by a user, parsed in one place for every box and screen.
@@ -16,5 +17,28 @@ std::optional<qint64> parseWhole(const QString &text);
 // What the user is told when a typed text is not a number: "'12abc'은(는) 올바른 숫자가 아닙니다.",
 // naming the box's field when given; whole for boxes that take whole numbers only.
 QString notANumberMessage(const QString &text, const QString &field = {}, bool whole = false);
+
+// What an amount box takes besides being a number. Every box takes at most ten digits before
+// the decimal point: the tables hold no larger amount exactly.
+struct Rule
+{
+    double min = std::numeric_limits<double>::lowest(); // the smallest value taken
+    bool whole = false;     // whole numbers only
+    bool emptyTaken = true; // an empty box is taken (what it means is the box's own affair)
+};
+// Amounts that are never negative (prices, amounts paid, rents, deposits).
+inline Rule notNegative(bool emptyTaken = true) { return {0, false, emptyTaken}; }
+// Counts of one and more (quantities, persons).
+inline Rule atLeastOne(bool whole, bool emptyTaken = false) { return {1, whole, emptyTaken}; }
+
+enum class Verdict { Taken, NotANumber, Empty, BelowMinimum, TooLarge };
+// Judges a typed text by the rule; value gets the number when it is taken (0 for an empty box).
+Verdict judge(const QString &text, const Rule &rule, double *value = nullptr);
+// What the user is told when a box named label refuses a text for a reason other than not
+// being a number (the box has its own message for that).
+QString refusalMessage(Verdict verdict, const QString &label, const Rule &rule);
+
+// An amount as a box shows it: thousands separators and the decimals it has, none when it has none.
+QString boxText(double value);
 
 } // namespace Money

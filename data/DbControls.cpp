@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/KorCodec.h"
+#include "common/Money.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStackedWidget>
@@ -87,6 +88,45 @@ void setByteLimit(QLineEdit *edit, int maxBytes)
     }
 }
 
+// ---- amount boxes ----
+
+namespace {
+class LoneZeroReplacer : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *edit = qobject_cast<QLineEdit *>(o);
+        const QString typed = static_cast<QKeyEvent *>(e)->text();
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+        if (edit && printable && !edit->isReadOnly() && edit->text() == QLatin1String("0"))
+            edit->selectAll(); // the key then types over the zero
+        return false;
+    }
+};
+} // namespace
+
+void replaceLoneZeroWhenTyping(QLineEdit *edit)
+{
+    edit->installEventFilter(new LoneZeroReplacer(edit));
+}
+
+QString shownValue(const Field &f)
+{
+    if (!f.isValid())
+        return {};
+    const QString formatted = f.displayText();
+    const char type = f.info().type;
+    if ((type != 'N' && type != 'I') || f.isNull())
+        return formatted;
+    const double v = f.asFloat();
+    const auto shown = Money::parse(formatted, true);
+    return shown && *shown == v ? formatted : Money::boxText(v);
+}
+
 namespace {
 // While a box writes what the user chose, the data set entering edit mode must not show the
 // old value in the box again: the box already shows the new one.
@@ -120,8 +160,13 @@ void DbEdit::setField(DataSet *ds, const QString &fieldName)
     Field f = m_link->field();
     if (f.isValid() && (f.info().type == 'A'))
         setByteLimit(this, f.info().size);
-    if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I'))
+    if (f.isValid() && (f.info().type == 'N' || f.info().type == 'I')) {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (!m_zeroReplaced) {
+            replaceLoneZeroWhenTyping(this);
+            m_zeroReplaced = true;
+        }
+    }
     disconnect(m_cancelled);
     if (ds) {
         ds->setEditCheck(m_link, [this] { checkTyped(); });
@@ -156,7 +201,7 @@ void DbEdit::showFocused()
     QString text;
     if (f.isValid()) {
         bool number = f.info().type == 'N' || f.info().type == 'I';
-        text = (number && m_formatted && !hasFocus()) ? f.displayText() : f.asString();
+        text = (number && m_formatted && !hasFocus()) ? shownValue(f) : f.asString();
     }
     if (text != this->text()) {
         m_loading = true;
@@ -333,8 +378,7 @@ void DbText::setField(DataSet *ds, const QString &fieldName)
 
 void DbText::refresh()
 {
-    Field f = m_link->field();
-    setText(f.isValid() ? f.displayText() : QString());
+    setText(shownValue(m_link->field()));
 }
 
 // ---- DbGrid ----

@@ -70,6 +70,7 @@ private:
     bool m_formatted = true;
     bool m_loading = false;
     bool m_alwaysReadOnly = false;
+    bool m_zeroReplaced = false;
 };
 
 class DbComboBox : public QComboBox
@@ -167,3 +168,11 @@ private:
 
 // Limits a line edit to a number of code-page bytes.
 void setByteLimit(QLineEdit *edit, int maxBytes);
+
+// An amount box that holds only "0" is replaced by what the user types into it, rather than
+// the typing going after the zero ("0500000"). Bound number boxes do this by themselves.
+void replaceLoneZeroWhenTyping(QLineEdit *edit);
+
+// A field's value as a box shows it: the field's display format, unless that would show another
+// number than the one stored (decimals the format drops): then separators and the decimals.
+QString shownValue(const Field &f);

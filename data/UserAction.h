@@ -4,14 +4,20 @@
 #include <vector>
 
 class DataSet;
+class DbError;
+class QString;
 class SqliteDb;
 
 // The one way a screen writes: a user action (a sale with the member's totals, a locker rental, a
 // period delete ...) runs as one transaction. When anything in it throws, the transaction rolls
 // back, every cursor it touched that is still in insert or edit state is cancelled, and every
 // cursor it touched is re-read so that none shows a row the rollback took away; then the error
-// goes on to the caller (a screen shows it with ShowDbError or similar).
+// goes on to the caller (a screen shows it with ShowDbError).
 void RunUserAction(SqliteDb &db, std::initializer_list<DataSet *> cursors, const std::function<void()> &action);
 
 // The same when the cursors are only known at run time.
 void RunUserAction(SqliteDb &db, const std::vector<DataSet *> &cursors, const std::function<void()> &action);
+
+// Tells the user that an action was not saved: the screen's sentence, then the engine's reason
+// when it has one in Korean. The statement and the engine's own text go to the log only.
+void ShowDbError(const QString &sentence, const DbError &e);

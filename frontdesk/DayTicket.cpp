@@ -31,7 +31,7 @@ bool DayTicketTotal(const QString &persons, double price, qint64 &personsOut, do
         personsOut = 1;
     } else {
         const auto n = Money::parseWhole(persons);
-        if (!n)
+        if (!n || *n < 1)
             return false;
         personsOut = *n;
     }

@@ -17,7 +17,7 @@ class Table;
 // now: one person at the kind's price.
 void FillDayTicketRow(Table &sale, Table &tickets, const QDateTime &now);
 // The total after the persons box was left: price times persons, an empty persons text counting
-// as one person. False when persons is not a whole number.
+// as one person. False when persons is not a whole number of at least one.
 bool DayTicketTotal(const QString &persons, double price, qint64 &personsOut, double &total);
 // Saves the row (insert or edit state) as one user action; throws DbError with the row cancelled.
 void SaveDayTicket(Table &sale);

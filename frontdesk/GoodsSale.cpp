@@ -56,11 +56,13 @@ void SaveGoodsSale(Table &sale, Table &member, const QString &saleDate, const QS
         const double miPay = sale.fieldByName(QStringLiteral("MiPay")).asFloat();
         sale.post();
 
+        // The totals as stored now, inside the transaction: another desk may have changed them
+        // since the dialog opened.
+        member.edit();
         const MemberSaleTotals before{member.fieldByName(QStringLiteral("OutPay")).asFloat(),
                                       member.fieldByName(QStringLiteral("MiPay")).asFloat(),
                                       member.fieldByName(QStringLiteral("BonusJanPay")).asFloat()};
         const MemberSaleTotals after = AddGoodsSale(before, outPay, miPay, points);
-        member.edit();
         member.fieldByName(QStringLiteral("OutPay")).setAsFloat(after.outPay);
         member.fieldByName(QStringLiteral("MiPay")).setAsFloat(after.miPay);
         member.fieldByName(QStringLiteral("BonusJanPay")).setAsFloat(after.bonusJanPay);

@@ -1,6 +1,5 @@
 #include "frontdesk/NumberBoxes.h"
 #include "common/Dialogs.h"
-#include "common/Money.h"
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -11,9 +10,10 @@ NumberBoxes::NumberBoxes(QWidget *window, QWidget *cancelButton)
 {
 }
 
-void NumberBoxes::add(QLineEdit *box, Check check, const QString &message, std::function<void()> onLeave)
+void NumberBoxes::add(QLineEdit *box, const QString &label, const Money::Rule &rule, const QString &notANumber,
+                      std::function<void()> onLeave)
 {
-    m_boxes.append({box, std::move(check), message, std::move(onLeave)});
+    m_boxes.append({box, label, rule, notANumber, std::move(onLeave)});
     box->installEventFilter(this);
 }
 
@@ -25,10 +25,20 @@ const NumberBoxes::Box *NumberBoxes::find(QObject *o) const
     return nullptr;
 }
 
-void NumberBoxes::refuse(const Box &b)
+QString NumberBoxes::refusal(const Box &b, const QString &text)
+{
+    const Money::Verdict v = Money::judge(text, b.rule);
+    if (v == Money::Verdict::Taken)
+        return {};
+    if (v == Money::Verdict::NotANumber)
+        return b.notANumber;
+    return Money::refusalMessage(v, b.label, b.rule);
+}
+
+void NumberBoxes::refuse(const Box &b, const QString &message)
 {
     m_complaining = true;
-    Dlg::messageDlg(b.message, Dlg::Type::Information, Dlg::Ok);
+    Dlg::messageDlg(message, Dlg::Type::Information, Dlg::Ok);
     m_complaining = false;
     b.edit->setFocus();
     b.edit->selectAll();
@@ -39,8 +49,9 @@ bool NumberBoxes::leave(QLineEdit *box)
     const Box *b = find(box);
     if (!b)
         return true;
-    if (!b->check(box->text())) {
-        refuse(*b);
+    const QString why = refusal(*b, box->text());
+    if (!why.isEmpty()) {
+        refuse(*b, why);
         return false;
     }
     if (b->onLeave)
@@ -50,22 +61,14 @@ bool NumberBoxes::leave(QLineEdit *box)
 
 bool NumberBoxes::checkAll()
 {
-    for (const Box &b : std::as_const(m_boxes))
-        if (!b.check(b.edit->text())) {
-            refuse(b);
+    for (const Box &b : std::as_const(m_boxes)) {
+        const QString why = refusal(b, b.edit->text());
+        if (!why.isEmpty()) {
+            refuse(b, why);
             return false;
         }
+    }
     return true;
-}
-
-bool NumberBoxes::isAmount(const QString &text)
-{
-    return Money::parse(text).has_value();
-}
-
-bool NumberBoxes::isPersons(const QString &text)
-{
-    return Money::parseWhole(text).has_value();
 }
 
 bool NumberBoxes::eventFilter(QObject *o, QEvent *e)
@@ -78,19 +81,23 @@ bool NumberBoxes::eventFilter(QObject *o, QEvent *e)
                            || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason;
     if (!b || !toControl)
         return QObject::eventFilter(o, e);
-    if (b->check(b->edit->text())) {
+    // Judged as typed: the box is about to show its field again.
+    const QString typed = b->edit->text();
+    const QString why = refusal(*b, typed);
+    if (why.isEmpty()) {
         if (b->onLeave)
             b->onLeave();
         return QObject::eventFilter(o, e);
     }
     // The complaint waits until the focus has arrived, so that leaving for "취소" stays free.
     QLineEdit *edit = b->edit;
-    QTimer::singleShot(0, this, [this, edit] {
+    QTimer::singleShot(0, this, [this, edit, why] {
         const Box *box = find(edit);
+        // Back in the box: a confirmation has told the user already.
         if (!box || m_complaining || !m_window->isVisible() || m_window->focusWidget() == m_cancel
-            || box->check(edit->text()))
+            || m_window->focusWidget() == edit)
             return;
-        refuse(*box);
+        refuse(*box, why);
     });
     return QObject::eventFilter(o, e);
 }

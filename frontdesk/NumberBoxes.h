@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Money.h"
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,28 +8,26 @@
 class QLineEdit;
 class QWidget;
 
-// The number boxes of a sale dialog. A box takes only what it holds: leaving it for another
-// control of its window with a text that is not such a number shows the box's message and puts
-// the focus back, and nothing is computed from it; a good text runs the box's leave action (the
-// totals that follow from it). Leaving for the cancel button or closing is always free.
+// The number boxes of a sale dialog. A box takes only what its rule takes: leaving it for another
+// control of its window with a text that is no such number shows why and puts the focus back,
+// and nothing is computed from it; a good text runs the box's leave action (the totals that
+// follow from it) on the value as typed. Leaving for the cancel button or closing is always free.
 class NumberBoxes : public QObject
 {
     Q_OBJECT
 public:
-    using Check = std::function<bool(const QString &)>;
     NumberBoxes(QWidget *window, QWidget *cancelButton);
 
-    void add(QLineEdit *box, Check check, const QString &message, std::function<void()> onLeave = {});
+    // label names the box in the messages of its rule; notANumber is its message for a text
+    // that is no number at all.
+    void add(QLineEdit *box, const QString &label, const Money::Rule &rule, const QString &notANumber,
+             std::function<void()> onLeave = {});
 
     // The box is left: false (after the message, with the focus back in the box) when its text
-    // is not a number it holds; otherwise its leave action runs.
+    // is not taken; otherwise its leave action runs.
     bool leave(QLineEdit *box);
-    // Before a confirmation: false at the first box that does not hold a number.
+    // Before a confirmation: false at the first box whose text is not taken.
     bool checkAll();
-
-    // The checks the desk's boxes use.
-    static bool isAmount(const QString &text);  // Money::parse
-    static bool isPersons(const QString &text); // Money::parseWhole
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -37,12 +36,15 @@ private:
     struct Box
     {
         QLineEdit *edit;
-        Check check;
-        QString message;
+        QString label;
+        Money::Rule rule;
+        QString notANumber;
         std::function<void()> onLeave;
     };
     const Box *find(QObject *o) const;
-    void refuse(const Box &b);
+    // Why the box does not take text; empty when it does.
+    static QString refusal(const Box &b, const QString &text);
+    void refuse(const Box &b, const QString &message);
 
     QWidget *m_window;
     QWidget *m_cancel;

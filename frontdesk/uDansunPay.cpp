@@ -117,11 +117,17 @@ void TFrmDansunPay::buildLayout()
     m_keys->add(cboPayKind, EntryKeys::EnterNext);
 
     m_numbers = new NumberBoxes(this, btnCancel);
-    m_numbers->add(edtUnitPrice, NumberBoxes::isAmount, QStringLiteral("단가를 정확히 입력하세요"));
-    m_numbers->add(edtQuantity, NumberBoxes::isAmount, QStringLiteral("수량을 정확히 입력하세요"), [this] { DBEdit5Exit(); });
-    m_numbers->add(edtAmount, NumberBoxes::isAmount, QStringLiteral("합계를 정확히 입력하세요"));
-    m_numbers->add(edtPaid, NumberBoxes::isAmount, QStringLiteral("입금액을 정확히 입력하세요"), [this] { DBEdit8Exit(); });
-    m_numbers->add(edtOutstanding, NumberBoxes::isAmount, QStringLiteral("미수금을 정확히 입력하세요"));
+    // A sale is never a refund: no negative price, quantity or amount paid; overpaying is allowed,
+    // so what is owed may be below zero.
+    const Money::Rule amount = Money::notNegative(false);
+    m_numbers->add(edtUnitPrice, QStringLiteral("단가"), amount, QStringLiteral("단가를 정확히 입력하세요"));
+    m_numbers->add(edtQuantity, QStringLiteral("수량"), Money::atLeastOne(false), QStringLiteral("수량을 정확히 입력하세요"),
+                   [this] { DBEdit5Exit(); });
+    m_numbers->add(edtAmount, QStringLiteral("합계"), amount, QStringLiteral("합계를 정확히 입력하세요"));
+    m_numbers->add(edtPaid, QStringLiteral("입금액"), amount, QStringLiteral("입금액을 정확히 입력하세요"),
+                   [this] { DBEdit8Exit(); });
+    m_numbers->add(edtOutstanding, QStringLiteral("미수금"), Money::Rule{.emptyTaken = false},
+                   QStringLiteral("미수금을 정확히 입력하세요"));
     resize(576, 470);
 }
 
@@ -145,8 +151,8 @@ void TFrmDansunPay::DBGridDblClick()
 
 void TFrmDansunPay::DBEdit5Exit()
 {
-    const auto danga = Money::parse(edtUnitPrice->text());
-    const auto su = Money::parse(edtQuantity->text());
+    const auto danga = Money::parse(edtUnitPrice->text(), true);
+    const auto su = Money::parse(edtQuantity->text(), true);
     if (!danga || !su)
         return; // the box that holds no number says so itself
     const SaleAmounts a = AmountsForQuantity(*danga, *su);
@@ -158,7 +164,7 @@ void TFrmDansunPay::DBEdit5Exit()
 
 void TFrmDansunPay::DBEdit8Exit()
 {
-    const auto inPay = Money::parse(edtPaid->text());
+    const auto inPay = Money::parse(edtPaid->text(), true);
     if (!inPay)
         return;
     Table *sale = Dm->DbInout;

@@ -44,9 +44,12 @@ void TFrmDayInPrint::buildLayout()
     connect(btnOK, &QPushButton::clicked, this, &TFrmDayInPrint::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     m_numbers = new NumberBoxes(this, btnCancel);
-    m_numbers->add(edtUnitPrice, NumberBoxes::isAmount, QStringLiteral("금액을 정확히 입력하세요"));
-    m_numbers->add(edtQuantity, NumberBoxes::isPersons, QStringLiteral("인원수를 정확히 입력하세요"), [this] { DBEdit3Exit(); });
-    m_numbers->add(edtAmount, NumberBoxes::isAmount, QStringLiteral("합계금액을 정확히 입력하세요"));
+    // Persons are whole and at least one; an empty box counts one person when it is left.
+    m_numbers->add(edtUnitPrice, QStringLiteral("금액"), Money::notNegative(false), QStringLiteral("금액을 정확히 입력하세요"));
+    m_numbers->add(edtQuantity, QStringLiteral("인원수"), Money::atLeastOne(true, true),
+                   QStringLiteral("인원수를 정확히 입력하세요"), [this] { DBEdit3Exit(); });
+    m_numbers->add(edtAmount, QStringLiteral("합계금액"), Money::notNegative(false),
+                   QStringLiteral("합계금액을 정확히 입력하세요"));
     resize(318, 243);
 }
 
@@ -69,6 +72,9 @@ void TFrmDayInPrint::DBEdit3Exit()
 
 void TFrmDayInPrint::btnOkClick()
 {
-    if (m_numbers->checkAll())
-        accept();
+    if (!m_numbers->checkAll())
+        return;
+    if (edtQuantity->text().trimmed().isEmpty())
+        DBEdit3Exit(); // confirmed without leaving the emptied box: one person all the same
+    accept();
 }

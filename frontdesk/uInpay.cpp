@@ -62,7 +62,8 @@ void TFrmInpay::buildLayout()
         m_keys->add(w, EntryKeys::All);
     m_keys->add(cboPayKind, EntryKeys::EnterNext);
     m_numbers = new NumberBoxes(this, btnCancel);
-    m_numbers->add(edtPaid, NumberBoxes::isAmount, QStringLiteral("금액을 정확히 입력하세요"));
+    // A payment lowers what is owed: an empty or negative one is refused.
+    m_numbers->add(edtPaid, QStringLiteral("금액"), Money::notNegative(false), QStringLiteral("금액을 정확히 입력하세요"));
     resize(323, 277);
 }
 

@@ -25,18 +25,32 @@ void TMasterEntryDialog::createButtons()
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TMasterEntryDialog::addAmountBox(QLineEdit *edit)
+void TMasterEntryDialog::addAmountBox(QLineEdit *edit, const QString &label)
 {
     m_amounts << edit;
+    m_labels << label;
     edit->installEventFilter(this);
+}
+
+QString TMasterEntryDialog::refusal(QLineEdit *edit) const
+{
+    // An empty price is no price, as before.
+    const Money::Rule rule = Money::notNegative();
+    const Money::Verdict v = Money::judge(edit->text(), rule);
+    if (v == Money::Verdict::Taken)
+        return {};
+    if (v == Money::Verdict::NotANumber)
+        return Money::notANumberMessage(edit->text());
+    return Money::refusalMessage(v, m_labels.value(m_amounts.indexOf(edit)), rule);
 }
 
 bool TMasterEntryDialog::checkAmount(QLineEdit *edit)
 {
-    if (Money::parse(edit->text(), true))
+    const QString why = refusal(edit);
+    if (why.isEmpty())
         return true;
     m_complaining = true;
-    Dlg::error(Money::notANumberMessage(edit->text()));
+    Dlg::error(why);
     m_complaining = false;
     edit->setFocus();
     return false;
@@ -69,8 +83,7 @@ bool TMasterEntryDialog::eventFilter(QObject *o, QEvent *e)
                 // A click on "적용" checks the amounts itself: one complaint is enough.
                 if (m_complaining || !isVisible() || now == btnCancel || (now == btnOk && reason == Qt::MouseFocusReason))
                     return;
-                if (!Money::parse(edit->text(), true))
-                    checkAmount(edit);
+                checkAmount(edit);
             });
         }
     }

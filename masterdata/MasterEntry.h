@@ -10,7 +10,8 @@ class QPushButton;
 // The entry dialog of a master-data row: the caller has put the row into insert or edit state
 // and posts it when the dialog ends with "적용", cancels it otherwise. Edits take the desk's keys
 // (EntryKeys). An amount box refuses to be left, and the dialog to be confirmed, while its text
-// is not a number: the bound field would silently keep its old value.
+// is not a number (the bound field would silently keep its old value), is negative (a price
+// below zero would turn a sale into a refund) or has more than ten digits before the point.
 class TMasterEntryDialog : public QDialog
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     QPushButton *btnOk = nullptr;     // "적용"
     QPushButton *btnCancel = nullptr; // "취소"
 
-    // False (after showing why and focusing the box) when an amount box does not hold a number.
+    // False (after showing why and focusing the box) when an amount box does not hold a price.
     bool checkAmounts();
 
 public slots:
@@ -29,13 +30,16 @@ public slots:
 protected:
     // Makes the two buttons; the screen puts them into its layout.
     void createButtons();
-    void addAmountBox(QLineEdit *edit);
+    // label names the box in its messages.
+    void addAmountBox(QLineEdit *edit, const QString &label);
     bool eventFilter(QObject *o, QEvent *e) override;
 
     EntryKeys *m_keys = nullptr;
 
 private:
     bool checkAmount(QLineEdit *edit);
+    QString refusal(QLineEdit *edit) const; // empty when the box holds a price
     QList<QLineEdit *> m_amounts;
+    QList<QString> m_labels;
     bool m_complaining = false;
 };

@@ -30,6 +30,6 @@ TPriceEntryDialog::TPriceEntryDialog(Table *table, const Fields &fields, QWidget
 
     m_keys->add(nameEdit, EntryKeys::All);
     m_keys->add(priceEdit, EntryKeys::All);
-    addAmountBox(priceEdit);
+    addAmountBox(priceEdit, fields.priceLabel);
     resize(300, 160);
 }

@@ -101,7 +101,7 @@ void TFrmProgramInPut::buildLayout()
     m_keys->add(edtPay, EntryKeys::All);
     for (DbEdit *e : codes)
         e->installEventFilter(this);
-    addAmountBox(edtPay);
+    addAmountBox(edtPay, QStringLiteral("금액"));
     resize(480, 300);
 }
 

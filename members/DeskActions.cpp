@@ -59,9 +59,6 @@ void SavePayment(Table &row, Table &member, const QString &date, const QString &
     RunUserAction(*row.database(), {&row, &member}, [&] {
         const QDate d = Dates::fromText(date);
         const double inPay = row.fieldByName(QStringLiteral("InPay")).asFloat();
-        const PaymentTotals after = ApplyPayment(member.fieldByName(QStringLiteral("MiPay")).asFloat(),
-                                                 member.fieldByName(QStringLiteral("BonusJanPay")).asFloat(), inPay,
-                                                 payKind);
         row.fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("입금"));
         row.fieldByName(QStringLiteral("PayGubun")).setAsString(payKind);
         row.fieldByName(QStringLiteral("GDate")).setAsString(date);
@@ -69,10 +66,15 @@ void SavePayment(Table &row, Table &member, const QString &date, const QString &
         row.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now.time()));
         for (const char *f : {"Danga", "Su", "OutPay", "MiPay"})
             row.fieldByName(QLatin1String(f)).setAsFloat(0);
-        row.fieldByName(QStringLiteral("Point")).setAsFloat(after.point);
+        row.fieldByName(QStringLiteral("Point")).setAsFloat(ApplyPayment(0, 0, inPay, payKind).point);
         row.post();
 
+        // The totals as stored now, inside the transaction: another desk may have changed them
+        // since the dialog opened.
         member.edit();
+        const PaymentTotals after = ApplyPayment(member.fieldByName(QStringLiteral("MiPay")).asFloat(),
+                                                 member.fieldByName(QStringLiteral("BonusJanPay")).asFloat(), inPay,
+                                                 payKind);
         member.fieldByName(QStringLiteral("LastDate")).setAsString(Dates::toText(now.date()));
         member.fieldByName(QStringLiteral("MiPay")).setAsFloat(after.miPay);
         member.fieldByName(QStringLiteral("BonusJanPay")).setAsFloat(after.bonusJanPay);

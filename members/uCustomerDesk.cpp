@@ -8,6 +8,7 @@
 #include "data/DataSetModel.h"
 #include "masterdata/DateEdit.h"
 #include "data/DbControls.h"
+#include "data/UserAction.h"
 #include "members/DeskActions.h"
 #include "common/Dialogs.h"
 #include "common/FormatFloat.h"
@@ -132,8 +133,13 @@ void TFrmCustomer::btnInPayClick()
             pay->fieldByName(QStringLiteral("InPay")).setAsFloat(0);
             QString date = DateToYmd(Clock::today());
             QString kind;
-            if (form(this, date, kind))
-                SavePayment(*pay, *g, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
+            if (form(this, date, kind)) {
+                try {
+                    SavePayment(*pay, *g, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
+                } catch (const DbError &e) {
+                    ShowDbError(QStringLiteral("입금을 저장하지 못했습니다."), e);
+                }
+            }
         } catch (...) {
             dropUnsaved(pay);
             throw;

@@ -1,4 +1,5 @@
 #include "members/uCustomer.h"
+#include "data/UserAction.h"
 #include "common/AppPaths.h"
 #include "members/CustomerScreen.h"
 #include "members/MemberLookups.h"
@@ -313,7 +314,7 @@ void TFrmCustomer::run(const std::function<void()> &command)
     try {
         command();
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("작업을 마치지 못했습니다."), e);
     } catch (const DbAbort &) {
     } catch (const std::exception &e) {
         Dlg::error(QString::fromLocal8Bit(e.what()));

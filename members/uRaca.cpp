@@ -1,10 +1,11 @@
 #include "members/uRaca.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
-#include "common/FormatFloat.h"
 #include "common/KorFont.h"
 #include "common/Money.h"
+#include "data/DbControls.h"
 #include "data/DbError.h"
+#include "data/UserAction.h"
 #include "data/uDm.h"
 #include "masterdata/DateEdit.h"
 #include "masterdata/EntryKeys.h"
@@ -27,8 +28,8 @@ TFrmRaca::TFrmRaca(bool man, Mode mode, QWidget *owner)
         edtName->setText(m_lockers->fieldByName(QStringLiteral("Name")).asString());
         sDate->setText(m_lockers->fieldByName(QStringLiteral("sDate")).asString());
         eDate->setText(m_lockers->fieldByName(QStringLiteral("eDate")).asString());
-        edtPay->setText(FormatFloat(QStringLiteral("#,##0"), m_lockers->fieldByName(QStringLiteral("Pay")).asFloat()));
-        edtPrePay->setText(FormatFloat(QStringLiteral("#,##0"), m_lockers->fieldByName(QStringLiteral("prePay")).asFloat()));
+        edtPay->setText(Money::boxText(m_lockers->fieldByName(QStringLiteral("Pay")).asFloat()));
+        edtPrePay->setText(Money::boxText(m_lockers->fieldByName(QStringLiteral("prePay")).asFloat()));
         // What was paid is what was logged: a deposit typed in now could be refunded unpaid.
         edtPay->setReadOnly(true);
         edtPrePay->setReadOnly(true);
@@ -45,6 +46,8 @@ void TFrmRaca::buildLayout()
     eDate = new TDateEdit(this);
     edtPay = new QLineEdit(QStringLiteral("0"), this);
     edtPrePay = new QLineEdit(QStringLiteral("0"), this);
+    replaceLoneZeroWhenTyping(edtPay);
+    replaceLoneZeroWhenTyping(edtPrePay);
     const bool rent = m_mode == Mode::Rent;
     btnOk = new QPushButton(rent ? QStringLiteral("부여") : QStringLiteral("회수"), this);
     btnCancel = new QPushButton(rent ? QStringLiteral("취소") : QStringLiteral("변경"), this);
@@ -105,14 +108,15 @@ bool TFrmRaca::datesTyped(QDate &start, QDate &end)
 
 bool TFrmRaca::amountTyped(QLineEdit *box, const QString &label, double &amount)
 {
-    const auto v = Money::parse(box->text());
-    if (!v) {
-        Dlg::showMessage(Money::notANumberMessage(box->text(), label));
-        box->setFocus();
-        return false;
-    }
-    amount = *v;
-    return true;
+    // A rent or deposit below zero would log a refund as a sale; an empty box is no money.
+    const Money::Rule rule = Money::notNegative();
+    const Money::Verdict v = Money::judge(box->text(), rule, &amount);
+    if (v == Money::Verdict::Taken)
+        return true;
+    Dlg::showMessage(v == Money::Verdict::NotANumber ? Money::notANumberMessage(box->text(), label)
+                                                     : Money::refusalMessage(v, label, rule));
+    box->setFocus();
+    return false;
 }
 
 QString TFrmRaca::logDate(TDateEdit *box, const char *field) const
@@ -129,7 +133,10 @@ void TFrmRaca::btnOkClick()
         else
             takeBack();
     } catch (const DbError &e) {
-        Dlg::error(e.message()); // nothing was written; the dialog stays for another try
+        // Nothing was written; the dialog stays for another try.
+        ShowDbError(m_mode == Mode::Rent ? QStringLiteral("라카를 부여하지 못했습니다.")
+                                         : QStringLiteral("라카를 회수하지 못했습니다."),
+                    e);
     }
 }
 
@@ -142,7 +149,7 @@ void TFrmRaca::btnCancelClick()
     try {
         changeDates();
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("라카 대여기간을 변경하지 못했습니다."), e);
     }
 }
 

@@ -9,8 +9,11 @@
 #include "frontdesk/uDayInPrint.h"
 #include "frontdesk/uInpay.h"
 #include "data/DbControls.h"
+#include "data/SqliteDb.h"
 #include "members/uCustomer.h"
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -94,6 +97,90 @@ private slots:
         QVERIFY(QFile(pdf).size() > 1000);
         QVERIFY(f.dialogs.texts().isEmpty());
         SetTicketPrinterFactory(nullptr);
+    }
+
+    // Two desks on one data folder: while this desk's payment or sale dialog is open, the other
+    // desk changes the member's totals. What this desk saves adds to the totals as stored then,
+    // and the member screen shows them.
+    void totalsAddToWhatAnotherDeskStored()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("UPDATE Setup SET CashRate = 3, CreditRate = 1, Printer = 'NONE'");
+        Dm->Database.exec("INSERT INTO SangMast (SangCode, SangPumName, Pay) VALUES ('0001', '운동복', 12000)");
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name, Gubun, OutPay, MiPay, BonusJanPay) "
+                          "VALUES ('00001', '홍길동', '일반회원', 10000, 1000, 2000)");
+        for (Table *t : Dm->tables())
+            t->refresh();
+        SqliteDb otherDesk;
+        otherDesk.open(Dm->Database.path());
+        // The other desk sells 5,000 on credit, earning no points, meanwhile.
+        auto otherDeskSells = [&] {
+            otherDesk.exec("UPDATE Gomast SET OutPay = OutPay + 5000, MiPay = MiPay + 5000 WHERE Gono = '00001'");
+        };
+
+        TestSupport::ModalScript script;
+        script.on("FrmInpay", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmInpay *>(d);
+            retype(dlg->edtPaid, "500");
+            otherDeskSells();
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        script.on("FrmDansunPay", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmDansunPay *>(d);
+            QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
+            retype(dlg->edtPaid, "10000"); // 2,000 left owing, 300 points
+            dlg->DBEdit8Exit();
+            otherDeskSells();
+            dlg->btnOK->click();
+            return dlg->result();
+        });
+        TFrmCustomer s;
+        s.show();
+        auto member = [] { return Dm->Database.rows("SELECT OutPay, MiPay, BonusJanPay FROM Gomast").front(); };
+        auto shown = [&s](const char *field) {
+            return s.findChild<QLabel *>(QStringLiteral("DBText") + QLatin1String(field))->text();
+        };
+
+        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QCOMPARE(member(), (QVariantList{15000.0, 5500.0, 2000.0})); // 1,000 + 5,000 - 500
+        QCOMPARE(shown("MiPay"), QString("5,500"));
+        QCOMPARE(shown("OutPay"), QString("15,000"));
+
+        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QCOMPARE(member(), (QVariantList{32000.0, 12500.0, 2300.0})); // + 5,000 + 12,000; + 5,000 + 2,000
+        QCOMPARE(shown("MiPay"), QString("12,500"));
+        QCOMPARE(shown("OutPay"), QString("32,000"));
+        QCOMPARE(shown("BonusJanPay"), QString("2,300"));
+        QCOMPARE(script.opened, (QStringList{"FrmInpay", "FrmDansunPay"}));
+        QVERIFY(f.dialogs.texts().isEmpty());
+    }
+
+    // A payment the data file refuses: the desk says so in Korean, nothing is stored, and the
+    // statement and the engine's text are not shown.
+    void refusedPaymentIsToldInKorean()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name, Gubun, MiPay) VALUES ('00001', '홍길동', '일반회원', 1000)");
+        Dm->Database.exec("CREATE TRIGGER refuse BEFORE INSERT ON Inout BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        for (Table *t : Dm->tables())
+            t->refresh();
+        TestSupport::ModalScript script;
+        script.on("FrmInpay", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmInpay *>(d);
+            retype(dlg->edtPaid, "500");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        TFrmCustomer s;
+        s.show();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)입금을 저장하지 못했습니다.*refused"));
+        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QCOMPARE(f.dialogs.texts(), QStringList{"입금을 저장하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."});
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Inout").toInt(), 0);
+        QCOMPARE(Dm->Database.scalar("SELECT MiPay FROM Gomast").toDouble(), 1000.0);
     }
 };
 

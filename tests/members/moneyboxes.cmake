@@ -1,0 +1,1 @@
+target_link_libraries(members_tst_moneyboxes PRIVATE cashbook)
