@@ -4,8 +4,16 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
+#include <algorithm>
+#include <cryptopp/aes.h>
+#include <cryptopp/hmac.h>
+#include <cryptopp/misc.h>
+#include <cryptopp/pwdbased.h>
+#include <cryptopp/sha.h>
 #include <zip.h>
+#include <zlib.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +79,152 @@ bool isSpecialEntry(zip_t *z, zip_uint64_t i)
     return (attr & 0x10) != 0; // the DOS folder bit, set by every system
 }
 
+// WinZip AES entries of the second kind (AE-2, what 7-Zip writes) carry no CRC: the field is 0
+// and the data is vouched for by the authentication code alone. libzip before 1.9 still checks
+// that zero CRC for entries of 20 bytes or more and fails them at their last byte, so these are
+// decrypted here from their raw bytes: the keys from the password (PBKDF2-HMAC-SHA1, 1000
+// rounds), AES in counter mode with a little-endian counter from 1, HMAC-SHA1 over the encrypted
+// bytes, then the entry's own packing (stored or deflated).
+struct WinZipAes
+{
+    int strength = 0; // 1, 2, 3: AES-128, -192, -256
+    int method = 0;   // the packing inside the encryption
+};
+
+// An AES entry whose CRC field is 0 while libzip takes that 0 as the CRC to check (it keeps the
+// AES extra field to itself; the strength and the packing inside come from the entry's stat).
+bool needsOwnAesReader(const zip_stat_t &st, WinZipAes &aes)
+{
+    if (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method < ZIP_EM_AES_128
+        || st.encryption_method > ZIP_EM_AES_256 || !(st.valid & ZIP_STAT_CRC) || st.crc != 0
+        || !(st.valid & ZIP_STAT_COMP_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD))
+        return false;
+    aes.strength = st.encryption_method - ZIP_EM_AES_128 + 1;
+    aes.method = st.comp_method;
+    return true;
+}
+
+using Sink = std::function<Status(const char *, qint64)>;
+
+Status readWinZipAes(zip_t *z, zip_uint64_t index, const WinZipAes &aes, qint64 packed, qint64 size,
+                     const QByteArray &password, const Sink &sink)
+{
+    const int keyLength = 8 + 8 * aes.strength;
+    const int saltLength = keyLength / 2;
+    const int macLength = 10;
+    if (aes.method != ZIP_CM_STORE && aes.method != ZIP_CM_DEFLATE)
+        return Status::NotAnArchive; // a packing this program does not unpack
+    if (packed < saltLength + 2 + macLength)
+        return Status::NotAnArchive;
+    // Raw bytes, read to exactly their length: libzip's own check at the end is never reached.
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> f(zip_fopen_index(z, index, ZIP_FL_ENCRYPTED), zip_fclose);
+    if (!f)
+        return Status::NotAnArchive;
+    auto readExactly = [&](quint8 *to, qint64 n) {
+        while (n > 0) {
+            const zip_int64_t r = zip_fread(f.get(), to, zip_uint64_t(n));
+            if (r <= 0)
+                return false;
+            to += r;
+            n -= r;
+        }
+        return true;
+    };
+
+    quint8 head[16 + 2];
+    if (!readExactly(head, saltLength + 2))
+        return Status::NotAnArchive;
+    CryptoPP::SecByteBlock keys(size_t(2 * keyLength + 2));
+    CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA1> kdf;
+    kdf.DeriveKey(keys, keys.size(), 0, reinterpret_cast<const CryptoPP::byte *>(password.constData()),
+                  size_t(password.size()), head, size_t(saltLength), 1000);
+    if (keys[2 * keyLength] != head[saltLength] || keys[2 * keyLength + 1] != head[saltLength + 1])
+        return Status::WrongPassword;
+    CryptoPP::AES::Encryption cipher(keys, size_t(keyLength));
+    CryptoPP::HMAC<CryptoPP::SHA1> mac(keys.data() + keyLength, size_t(keyLength));
+
+    z_stream inflater{};
+    const bool deflated = aes.method == ZIP_CM_DEFLATE;
+    if (deflated && inflateInit2(&inflater, -MAX_WBITS) != Z_OK)
+        return Status::NotAnArchive;
+    struct InflateEnd
+    {
+        z_stream *s;
+        bool on;
+        ~InflateEnd() { if (on) inflateEnd(s); }
+    } endInflate{&inflater, deflated};
+
+    QByteArray in(1 << 20, Qt::Uninitialized), out(1 << 20, Qt::Uninitialized);
+    quint8 counter[16] = {}, stream[16] = {};
+    quint64 blocks = 0;
+    qint64 remaining = packed - saltLength - 2 - macLength, at = 0, produced = 0;
+    bool ended = !deflated;
+    while (remaining > 0) {
+        const qint64 n = std::min<qint64>(remaining, in.size());
+        auto *data = reinterpret_cast<quint8 *>(in.data());
+        if (!readExactly(data, n))
+            return Status::NotAnArchive;
+        remaining -= n;
+        mac.Update(data, size_t(n));
+        for (qint64 i = 0; i < n; ++i, ++at) {
+            if (at % 16 == 0) {
+                ++blocks;
+                for (int b = 0; b < 8; ++b)
+                    counter[b] = quint8(blocks >> (8 * b));
+                cipher.ProcessBlock(counter, stream);
+            }
+            data[i] ^= stream[at % 16];
+        }
+        if (!deflated) {
+            produced += n;
+            if (produced > size) // more than the header says: the data is damaged
+                return Status::NotAnArchive;
+            if (const Status s = sink(in.constData(), n); s != Status::Ok)
+                return s;
+            continue;
+        }
+        if (ended)
+            return Status::NotAnArchive; // bytes after the end of the packed data
+        inflater.next_in = data;
+        inflater.avail_in = uInt(n);
+        while (inflater.avail_in > 0 && !ended) {
+            inflater.next_out = reinterpret_cast<Bytef *>(out.data());
+            inflater.avail_out = uInt(out.size());
+            const int r = inflate(&inflater, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END)
+                return Status::NotAnArchive;
+            ended = r == Z_STREAM_END;
+            const qint64 got = out.size() - qint64(inflater.avail_out);
+            produced += got;
+            if (produced > size) // more than the header says: the data is damaged
+                return Status::NotAnArchive;
+            if (got > 0)
+                if (const Status s = sink(out.constData(), got); s != Status::Ok)
+                    return s;
+        }
+    }
+    quint8 code[macLength], expected[CryptoPP::SHA1::DIGESTSIZE];
+    if (!readExactly(code, macLength))
+        return Status::NotAnArchive;
+    mac.Final(expected);
+    if (!CryptoPP::VerifyBufsEqual(code, expected, macLength) || !ended || produced != size)
+        return Status::NotAnArchive;
+    return Status::Ok;
+}
+
 } // namespace
+
+bool plausibleRatio(qint64 unpacked, qint64 packed, const Limits &limits)
+{
+    if (limits.maxRatio <= 0 || unpacked <= limits.ratioFloor)
+        return true;
+    return packed > 0 && unpacked / packed < limits.maxRatio;
+}
+
+bool fitsDisk(qint64 unpacked, qint64 available, const Limits &limits)
+{
+    return available - limits.diskReserve >= unpacked;
+}
 
 bool isBareName(const QString &name)
 {
@@ -94,6 +247,19 @@ bool write(const QString &path, const QStringList &files, const QString &passwor
     // Written beside the target and renamed at the end, so a failure never leaves half an archive.
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
+    // Made owner-only before the first byte: libzip writes into a file beside it that takes
+    // this file's mode, and renames that over it at the end.
+    const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        setError(error, QStringLiteral("cannot create ") + part);
+        return false;
+    }
+    ::close(fd);
+    struct RemoveUnlessKept
+    {
+        QString file;
+        ~RemoveUnlessKept() { if (!file.isEmpty()) QFile::remove(file); }
+    } removePart{part};
     int code = 0;
     ZipPtr z(zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!z) {
@@ -138,9 +304,9 @@ bool write(const QString &path, const QStringList &files, const QString &passwor
     QFile::setPermissions(part, kOwnerOnly);
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
         setError(error, QStringLiteral("cannot rename ") + part);
-        QFile::remove(part);
         return false;
     }
+    removePart.file.clear();
     return true;
 }
 
@@ -179,10 +345,19 @@ Status extract(const ExtractRequest &req, QStringList *written)
     if (n > req.limits.maxEntries)
         return Status::TooLarge;
 
-    struct Item { zip_uint64_t index; QString name; qint64 size; bool encrypted; };
+    struct Item
+    {
+        zip_uint64_t index;
+        QString name;
+        qint64 size;
+        qint64 packed;
+        zip_uint16_t encryption;
+        bool ownAes;
+        WinZipAes aes;
+    };
     std::vector<Item> items;
     QSet<QString> seen;
-    qint64 total = 0;
+    qint64 total = 0, totalPacked = 0;
     bool anyEncrypted = false;
     // Every entry is judged before the first byte is written.
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -197,19 +372,29 @@ Status extract(const ExtractRequest &req, QStringList *written)
             return Status::UnsafeEntry;
         seen.insert(name.toLower());
         const qint64 size = qint64(st.size);
-        if (st.size > zip_uint64_t(req.limits.maxEntryBytes) || size > req.limits.maxEntryBytes)
+        const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+        if (st.size > zip_uint64_t(req.limits.maxEntryBytes) || size > req.limits.maxEntryBytes
+            || !plausibleRatio(size, packed, req.limits))
             return Status::TooLarge;
         total += size;
+        totalPacked += packed;
         if (total > req.limits.maxTotalBytes)
             return Status::TooLarge;
-        const bool enc = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-        anyEncrypted = anyEncrypted || enc;
-        items.push_back({zip_uint64_t(i), name, size, enc});
+        Item item{zip_uint64_t(i), name, size, packed, ZIP_EM_NONE, false, {}};
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            item.encryption = st.encryption_method;
+            item.ownAes = needsOwnAesReader(st, item.aes);
+        }
+        anyEncrypted = anyEncrypted || item.encryption != ZIP_EM_NONE;
+        items.push_back(item);
     }
+    if (!plausibleRatio(total, totalPacked, req.limits))
+        return Status::TooLarge;
     const QStorageInfo disk(req.folder);
-    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < total)
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && !fitsDisk(total, disk.bytesAvailable(), req.limits))
         return Status::TooLarge;
 
+    QByteArray password;
     if (anyEncrypted) {
         QString pw;
         if (!req.askPassword || !req.askPassword(pw) || pw.isEmpty())
@@ -220,21 +405,26 @@ Status extract(const ExtractRequest &req, QStringList *written)
             candidates << pw.toUtf8();
         zip_uint64_t probe = 0;
         for (const auto &it : items)
-            if (it.encrypted) {
+            if (it.encryption != ZIP_EM_NONE) {
                 probe = it.index;
                 break;
             }
-        bool opened = false;
+        // Opening an entry checks the password against the value the archive keeps for it.
+        bool opened = false, unreadable = false;
         for (const QByteArray &c : candidates) {
             zip_set_default_password(z.get(), c.constData());
             if (zip_file_t *f = zip_fopen_index(z.get(), probe, 0)) {
                 zip_fclose(f);
                 opened = true;
+                password = c;
                 break;
             }
+            const int why = zip_error_code_zip(zip_get_error(z.get()));
+            unreadable = unreadable || why != ZIP_ER_WRONGPASSWD;
+            zip_error_clear(z.get());
         }
         if (!opened)
-            return Status::WrongPassword;
+            return unreadable ? Status::NotAnArchive : Status::WrongPassword;
     }
 
     QStringList done;
@@ -246,41 +436,44 @@ Status extract(const ExtractRequest &req, QStringList *written)
     qint64 copied = 0;
     QByteArray buf(1 << 20, Qt::Uninitialized);
     for (const Item &it : items) {
-        zip_file_t *zf = zip_fopen_index(z.get(), it.index, 0);
-        if (!zf)
-            return fail(zip_error_code_zip(zip_get_error(z.get())) == ZIP_ER_WRONGPASSWD ? Status::WrongPassword
-                                                                                          : Status::NotAnArchive);
         const QString target = req.folder + QLatin1Char('/') + it.name;
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
-            zip_fclose(zf);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
             return fail(Status::WriteFailed);
-        }
         done << target;
         qint64 got = 0;
-        Status bad = Status::Ok;
-        for (;;) {
-            const zip_int64_t r = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
-            if (r < 0) {
-                bad = it.encrypted ? Status::WrongPassword : Status::NotAnArchive;
-                break;
-            }
-            if (r == 0)
-                break;
-            got += r;
-            if (got > it.size) { // an entry longer than it says it is
-                bad = Status::TooLarge;
-                break;
-            }
-            if (out.write(buf.constData(), r) != r) {
-                bad = Status::WriteFailed;
-                break;
-            }
-            copied += r;
+        const Sink sink = [&](const char *data, qint64 size) {
+            got += size;
+            if (got > it.size) // an entry longer than it says it is
+                return Status::TooLarge;
+            if (out.write(data, size) != size)
+                return Status::WriteFailed;
+            copied += size;
             if (req.progress && total > 0)
                 req.progress(double(copied) / double(total));
+            return Status::Ok;
+        };
+        Status bad = Status::Ok;
+        if (it.ownAes) {
+            bad = readWinZipAes(z.get(), it.index, it.aes, it.packed, it.size, password, sink);
+        } else if (zip_file_t *zf = zip_fopen_index(z.get(), it.index, 0)) {
+            for (;;) {
+                const zip_int64_t r = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()));
+                if (r < 0) {
+                    // The old zip encryption checks its password against one byte only: a wrong
+                    // one mostly shows as a damaged entry. AES checks two bytes and then proves
+                    // the data, so with AES a failure here is damage, not the password.
+                    bad = it.encryption == ZIP_EM_TRAD_PKWARE ? Status::WrongPassword : Status::NotAnArchive;
+                    break;
+                }
+                if (r == 0 || (bad = sink(buf.constData(), r)) != Status::Ok)
+                    break;
+            }
+            zip_fclose(zf);
+        } else {
+            bad = zip_error_code_zip(zip_get_error(z.get())) == ZIP_ER_WRONGPASSWD ? Status::WrongPassword
+                                                                                   : Status::NotAnArchive;
         }
-        zip_fclose(zf);
         if (bad == Status::Ok && got != it.size)
             bad = Status::NotAnArchive;
         if (bad == Status::Ok && (!out.flush() || ::fsync(out.handle()) != 0))

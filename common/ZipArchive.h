@@ -36,9 +36,9 @@ bool isBareName(const QString &name);
 
 enum class Status {
     Ok,
-    NotAnArchive,  // unreadable, truncated or damaged
+    NotAnArchive,  // unreadable, truncated or damaged, or packed in a way this program cannot unpack
     UnsafeEntry,   // a path, a link, a directory, a duplicate or a refused name
-    TooLarge,      // over the caps, or more than the disk holds
+    TooLarge,      // over the caps, more than the disk holds, or packed at an absurd ratio
     NoPassword,    // encrypted and no password given
     WrongPassword,
     WriteFailed,
@@ -49,7 +49,19 @@ struct Limits
     qint64 maxEntryBytes = qint64(16) << 30;
     qint64 maxTotalBytes = qint64(16) << 30;
     int maxEntries = 1000;
+    // Unpacked bytes that must stay free on the disk beside the files.
+    qint64 diskReserve = 0;
+    // An entry (or the whole archive) over ratioFloor unpacked bytes may unpack to at most
+    // maxRatio times its packed size; 0: no bound. Real data packs a few times smaller, a
+    // decompression bomb a thousand times.
+    int maxRatio = 0;
+    qint64 ratioFloor = qint64(64) << 20;
 };
+
+// Whether unpacked bytes from packed bytes stay within the ratio bound of limits.
+bool plausibleRatio(qint64 unpacked, qint64 packed, const Limits &limits);
+// Whether unpacked bytes fit on a disk with available bytes free, leaving the reserve.
+bool fitsDisk(qint64 unpacked, qint64 available, const Limits &limits);
 
 struct ExtractRequest
 {

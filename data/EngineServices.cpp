@@ -129,6 +129,28 @@ bool tablesMatchCatalogue(sqlite3 *db, QString &error)
     return true;
 }
 
+// A writer killed in the middle of a transaction leaves its journal beside the file, and pages
+// of that transaction may already be in the file. Only a connection that may write can put the
+// file back as it was before the transaction (reading the schema does it), so this runs before
+// the file is judged. Empty when done, or when there was nothing to roll back.
+QString rollBackInterruptedWrite(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    QString problem;
+    if (rc != SQLITE_OK) {
+        problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("파일을 열 수 없습니다");
+    } else {
+        sqlite3_busy_timeout(db, 3000);
+        QString count, error;
+        if (!readOne(db, "SELECT count(*) FROM sqlite_schema", count, error))
+            problem = QStringLiteral("파일을 읽을 수 없습니다: ") + error;
+    }
+    if (db)
+        sqlite3_close_v2(db);
+    return problem;
+}
+
 } // namespace
 
 QString checkDatabaseFile(const QString &path)
@@ -147,11 +169,27 @@ QString checkDatabaseFile(const QString &path)
     if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return QStringLiteral("데이터베이스 파일이 아닙니다");
     f.close();
-    // A cut-off file: the header says how many pages there should be.
     auto be32 = [&](int at) {
         return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16)
                | (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
     };
+    // Another program's file is left exactly as it is, journal and all.
+    const quint32 headerAppId = be32(68);
+    if (headerAppId != 0 && headerAppId != quint32(kApplicationId))
+        return QStringLiteral("다른 프로그램의 파일입니다");
+    if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+        const QString problem = rollBackInterruptedWrite(fi.absoluteFilePath());
+        if (!problem.isEmpty())
+            return problem;
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("파일을 읽을 수 없습니다");
+        head = f.read(100); // the header as it was last committed
+        f.close();
+        fi.refresh();
+        if (head.size() < 100)
+            return QStringLiteral("데이터베이스 파일이 아닙니다");
+    }
+    // A cut-off file: the header says how many pages there should be.
     quint32 pageSize = (quint32(quint8(head[16])) << 8) | quint8(head[17]);
     if (pageSize == 1)
         pageSize = 65536;

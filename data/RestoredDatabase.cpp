@@ -6,8 +6,37 @@
 #include "data/SqliteDb.h"
 
 namespace RestoredDatabase {
+namespace {
 
-QString checkAndUpgrade(const QString &file)
+// Triggers and views are code that runs inside the desk's own statements; a file from outside
+// keeps none of its own. The program's own (the member search's) are made again afterwards.
+void dropTriggersAndViews(SqliteDb &db)
+{
+    const auto found = db.rows(QStringLiteral("SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view')"));
+    for (const QVariantList &row : found)
+        db.exec(QStringLiteral("DROP %1 IF EXISTS %2")
+                    .arg(row[0].toString() == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TRIGGER"),
+                         SqliteDb::quoteIdent(row[1].toString())));
+}
+
+// The live table with its indexes and every row, in place of one the archive does not hold.
+void copyLiveTable(SqliteDb &db, const Catalogue::TableDef &t)
+{
+    db.exec(Schema::createTableSql(t));
+    for (const auto &ix : t.indexes)
+        db.exec(Schema::createIndexSql(t, ix));
+    QStringList columns;
+    for (const QString &c : db.columnNames(t.name()))
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?, 'live') WHERE name = ? COLLATE NOCASE"),
+                      {t.name(), c}).toInt() > 0)
+            columns << SqliteDb::quoteIdent(c);
+    const QString list = columns.join(QStringLiteral(", "));
+    db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM live.%1").arg(SqliteDb::quoteIdent(t.name()), list));
+}
+
+} // namespace
+
+QString checkAndUpgrade(const QString &file, const QString &liveFile)
 {
     QString problem = Engine::checkDatabaseFile(file);
     if (!problem.isEmpty())
@@ -15,6 +44,8 @@ QString checkAndUpgrade(const QString &file)
     try {
         SqliteDb db;
         db.open(file, SqliteDb::OpenMode::ReadWrite);
+        // Nothing the file brought may run while it is looked at.
+        db.execScript(QStringLiteral("PRAGMA trusted_schema=OFF;"));
         const QString integrity = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integrity != QLatin1String("ok"))
             return QStringLiteral("integrity check: ") + integrity;
@@ -28,15 +59,32 @@ QString checkAndUpgrade(const QString &file)
 
         // The same settings as the live file, then every table and column the program expects.
         Engine::openDatabase(db, file, false);
-        Transaction tx(db);
-        for (const auto &t : Catalogue::tables()) {
-            if (db.tableExists(t.name()))
-                Schema::completeTable(db, t);
-            else
-                Schema::createTable(db, t);
+        db.execScript(QStringLiteral("PRAGMA trusted_schema=OFF;"));
+        bool missing = false;
+        for (const auto &t : Catalogue::tables())
+            missing = missing || !db.tableExists(t.name());
+        bool attached = false;
+        if (missing && !liveFile.isEmpty()) {
+            db.exec(QStringLiteral("ATTACH DATABASE ? AS live"), {liveFile});
+            attached = true;
         }
-        db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(Schema::kCurrentVersion));
-        tx.commit();
+        {
+            Transaction tx(db);
+            dropTriggersAndViews(db);
+            for (const auto &t : Catalogue::tables()) {
+                if (db.tableExists(t.name()))
+                    Schema::completeTable(db, t);
+                else if (attached && db.scalar(QStringLiteral("SELECT count(*) FROM live.sqlite_schema WHERE type = 'table' "
+                                                              "AND name = ? COLLATE NOCASE"), {t.name()}).toInt() > 0)
+                    copyLiveTable(db, t);
+                else
+                    Schema::createTable(db, t);
+            }
+            db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(Schema::kCurrentVersion));
+            tx.commit();
+        }
+        if (attached)
+            db.exec(QStringLiteral("DETACH DATABASE live"));
         db.close();
     } catch (const DbError &e) {
         return e.message();

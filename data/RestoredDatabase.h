@@ -5,8 +5,10 @@
 namespace RestoredDatabase {
 
 // Empty when the file is one of ours, whole (integrity check), holds the desk's tables and was
-// not written by a newer version; then it has also been brought to the current schema.
+// not written by a newer version; then it has also been made ready to replace the live file:
+// every trigger and view it brought is gone and the program's own are made again, a table it
+// lacks is copied from the live file (liveFile) as it is there, and it has the current schema.
 // Otherwise why it cannot be used. Only ever called on a staged copy.
-QString checkAndUpgrade(const QString &file);
+QString checkAndUpgrade(const QString &file, const QString &liveFile = QString());
 
 } // namespace RestoredDatabase

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fcntl.h>
@@ -135,7 +136,7 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
     const QString db = Engine::databaseFileName();
     QVector<ZipArchive::Entry> entries;
     if (!ZipArchive::list(archive, entries, detail))
-        return RestoreResult::ArchiveFault;
+        return RestoreResult::UnreadableArchive;
     bool hasDb = false, paradox = false;
     for (const auto &e : entries) {
         hasDb = hasDb || e.name == db;
@@ -152,15 +153,24 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
     x.accept = [](const QString &name) { return !isJournalName(name) && !name.startsWith(kStagingPrefix); };
     x.askPassword = req.askPassword;
     x.progress = req.progress;
+    // Every plain file is restored, but not a bomb: room is left on the disk for the desk's own
+    // work, and nothing unpacks at a ratio no real data packs to.
+    x.limits.diskReserve = qint64(64) << 20;
+    x.limits.maxRatio = 200;
     const ZipArchive::Status s = ZipArchive::extract(x, &names);
     if (s != ZipArchive::Status::Ok) {
         if (detail)
             *detail = QStringLiteral("extraction failed (%1)").arg(int(s));
+        if (s == ZipArchive::Status::WrongPassword)
+            return RestoreResult::WrongPassword;
+        if (s == ZipArchive::Status::NotAnArchive)
+            return RestoreResult::UnreadableArchive;
         return RestoreResult::ArchiveFault;
     }
     for (QString &n : names)
         n = QFileInfo(n).fileName();
-    const QString problem = RestoredDatabase::checkAndUpgrade(staging.path() + QLatin1Char('/') + db);
+    const QString problem = RestoredDatabase::checkAndUpgrade(staging.path() + QLatin1Char('/') + db,
+                                                              Engine::databaseFile(DataPath));
     if (!problem.isEmpty()) {
         if (detail)
             *detail = problem;
@@ -174,7 +184,24 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
 QString backupFolder(const QString &backupPath)
 {
     const QString p = backupPath.trimmed();
-    return p.isEmpty() ? AppPaths::homeFile(QStringLiteral("Backup")) : p;
+    if (p.isEmpty())
+        return AppPaths::homeFile(QStringLiteral("Backup"));
+    return QDir::isRelativePath(p) ? QDir::cleanPath(AppPaths::home() + QLatin1Char('/') + p) : p;
+}
+
+void removeLeftovers(const QString &dataFolder, const QString &backupFolder)
+{
+    // Only names this program makes: another program's ".part" download in the same folder stays.
+    static const QRegularExpression part(QStringLiteral("^(auto_)?\\d{6}_\\d{6}\\.zip\\.part(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
+    if (!backupFolder.isEmpty())
+        for (const QFileInfo &fi : QDir(backupFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (part.match(fi.fileName()).hasMatch() && !fi.isSymLink())
+                QFile::remove(fi.absoluteFilePath());
+    if (!dataFolder.isEmpty())
+        for (const QFileInfo &fi : QDir(dataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (staging.match(fi.fileName()).hasMatch() && !fi.isSymLink())
+                QDir(fi.absoluteFilePath()).removeRecursively();
 }
 
 QString currentBackupFolder() { return backupFolder(settingsBackupPath()); }
@@ -229,6 +256,7 @@ BackupResult makeBackup(const BackupRequest &req)
 {
     BackupResult r;
     const QString folder = currentBackupFolder();
+    removeLeftovers(DataPath, folder);
     const bool wasOpen = Dm && Dm->isOpen();
     // One complete file: nothing may hold the database while it is read.
     if (Dm)
@@ -255,6 +283,7 @@ BackupResult makeBackup(const BackupRequest &req)
 RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
 {
     const QString data = DataPath;
+    removeLeftovers(data, currentBackupFolder());
     QTemporaryDir staging(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
     QTemporaryDir keep(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
     if (!staging.isValid() || !keep.isValid()) {

@@ -10,7 +10,8 @@
 // data behind (staged, checked, swapped in by rename, put back when anything fails).
 namespace BackupRestore {
 
-// BackupPath of the settings row, or home + "/Backup" when it is empty.
+// BackupPath of the settings row, or home + "/Backup" when it is empty; a relative path is a
+// folder below the home folder, wherever the program was started.
 QString backupFolder(const QString &backupPath);
 // The backup folder named by the data module's settings row.
 QString currentBackupFolder();
@@ -18,6 +19,10 @@ QString currentBackupFolder();
 QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix = {});
 // Creates the folder with any missing parents; the levels it creates are owner-only.
 bool ensureFolder(const QString &folder);
+// Removes what a backup or restore that was killed left behind: unfinished archives of the
+// program's own names in the backup folder, staging folders (full copies of the data) in the
+// data folder. Runs at start and before each backup and restore.
+void removeLeftovers(const QString &dataFolder, const QString &backupFolder);
 // Every plain file directly in the data folder that belongs in a backup: no sub-folders, links
 // or journal files, and no archives when the backups are written into the data folder itself.
 QStringList filesToBackUp(const QString &dataFolder, const QString &backupFolder);
@@ -41,7 +46,9 @@ BackupResult makeBackup(const BackupRequest &req);
 
 enum class RestoreResult {
     Restored,
-    ArchiveFault,      // unreadable, hostile or incomplete archive, wrong password: nothing changed
+    ArchiveFault,      // hostile or incomplete archive, too large, no password given: nothing changed
+    WrongPassword,     // the password does not open the archive: nothing changed
+    UnreadableArchive, // damaged, or packed in a way the program cannot unpack: nothing changed
     OldProgramArchive, // tables of the older Windows program: nothing changed
     DataRejected,      // the archive's database failed the check: nothing changed
     LiveDataLost,      // the data module could not be opened again, not even on the old data

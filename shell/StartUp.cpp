@@ -10,6 +10,7 @@
 #include "shell/uLogIn.h"
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
+#include "shell/BackupRestore.h"
 #include "shell/StartUp.h"
 #include "common/AppPaths.h"
 #include "common/CryptoUtils.h"
@@ -74,6 +75,8 @@ int RunVantorel(QApplication &app)
         Dm = nullptr;
         return finish(0);
     }
+    // Only the one running copy may tidy up: another copy's restore may be staging right now.
+    BackupRestore::removeLeftovers(DataPath, BackupRestore::currentBackupFolder());
     QObject::connect(&instance, &SingleInstance::activationRequested, main.get(), &TFrmMain::bringToFront);
     splash.reset();
     // Whatever the outcome: the main window's first activation ends the program when nobody

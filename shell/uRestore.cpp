@@ -59,6 +59,17 @@ QString TFrmRestore::oldProgramMessage()
                           "사용중인 자료는 바뀌지 않았습니다.");
 }
 
+QString TFrmRestore::wrongPasswordMessage()
+{
+    return QStringLiteral("암호가 맞지 않습니다.\r\r사용중인 자료는 바뀌지 않았습니다.");
+}
+
+QString TFrmRestore::unreadableMessage()
+{
+    return QStringLiteral("압축 파일을 읽을 수 없습니다. 손상되었거나 이 프로그램이 풀 수 없는 방식으로 압축된 파일입니다.\r\r"
+                          "사용중인 자료는 바뀌지 않았습니다.");
+}
+
 void TFrmRestore::setStatus(const QString &text)
 {
     StatusBar->showMessage(text);
@@ -126,6 +137,14 @@ void TFrmRestore::btnOpenClick()
     case R::ArchiveFault:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));
         Dlg::messageDlg(QStringLiteral("불러오기중에 오류가 발생하였습니다."), Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::WrongPassword:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(wrongPasswordMessage(), Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::UnreadableArchive:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(unreadableMessage(), Dlg::Type::Error, Dlg::Ok);
         return;
     case R::OldProgramArchive:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));

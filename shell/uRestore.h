@@ -27,6 +27,8 @@ public:
     QString safetyArchive() const { return m_safetyArchive; }
 
     static QString oldProgramMessage();
+    static QString wrongPasswordMessage();
+    static QString unreadableMessage(); // damaged, or packed in a way the program cannot unpack
 
 public slots:
     void btnOpenClick();

@@ -1,8 +1,10 @@
 // Backups and restores on a real data folder: archive names and contents, passwords, and
 // hostile or unfit archives that must leave the live data exactly as it was.
 #include "common/AppState.h"
-#include "DataFixture.h"
+#include "DeskStart.h"
 #include "RawZip.h"
+#include "data/RankIndex.h"
+#include "data/SearchIndex.h"
 #include "shell/BackupRestore.h"
 #include "shell/uAutoBackup.h"
 #include "shell/uBackup.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +26,13 @@ namespace {
 const QString kFailed = QStringLiteral("불러오기중에 오류가 발생하였습니다.");
 const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요");
 const QString kDone = QStringLiteral("불러오기가 완료되었습니다.");
+const QString kWrongPassword = TFrmRestore::wrongPasswordMessage();
+const QString kUnreadable = TFrmRestore::unreadableMessage();
+
+// An archive made by 7-Zip (zip format, AES-256, password "Desk#4321") of a data folder whose one
+// member is "칠집".
+QString sevenZipArchive() { return qEnvironmentVariable("VANTOREL_SOURCE_DIR") + QStringLiteral("/tests/shell/data/7zip_aes.zip"); }
+const QString kSevenZipPassword = QStringLiteral("Desk#4321");
 
 QByteArray readAll(const QString &path)
 {
@@ -125,6 +135,7 @@ private slots:
         QCOMPARE(BackupRestore::backupFolder(QString()), home.file(QStringLiteral("Backup")));
         QCOMPARE(BackupRestore::backupFolder(QStringLiteral("  ")), home.file(QStringLiteral("Backup")));
         QCOMPARE(BackupRestore::backupFolder(QStringLiteral("/srv/b")), QStringLiteral("/srv/b"));
+        QCOMPARE(BackupRestore::backupFolder(QStringLiteral("rel/b")), home.file(QStringLiteral("rel/b")));
         QCOMPARE(BackupRestore::archiveName(QStringLiteral("/b"), t), QStringLiteral("/b/260307_090504.zip"));
         QCOMPARE(BackupRestore::archiveName(QStringLiteral("/b"), t.addSecs(15 * 3600), QStringLiteral("auto_")),
                  QStringLiteral("/b/auto_260308_000504.zip"));
@@ -240,7 +251,7 @@ private slots:
         const QByteArray before = sha(x.dbFile());
 
         QCOMPARE(x.restoreThroughWindow(zip, {QString()}), kFailed); // the box cancelled
-        QCOMPARE(x.restoreThroughWindow(zip, {QStringLiteral("1234")}), kFailed);
+        QCOMPARE(x.restoreThroughWindow(zip, {QStringLiteral("1234")}), kWrongPassword);
         QCOMPARE(sha(x.dbFile()), before);
         QCOMPARE(x.restoreThroughWindow(zip, {QStringLiteral("4321")}), kDone);
         QCOMPARE(x.members(QStringLiteral("테스트")), 0);
@@ -255,7 +266,7 @@ private slots:
         QTest::addRow("sub-folder") << "sub/x" << kFailed;
         QTest::addRow("symlink") << "symlink" << kFailed;
         QTest::addRow("journal") << "journal" << kFailed;
-        QTest::addRow("truncated") << "truncated" << kFailed;
+        QTest::addRow("truncated") << "truncated" << kUnreadable;
         QTest::addRow("no database") << "no database" << kFailed;
         QTest::addRow("damaged database") << "damaged" << kRejected;
         QTest::addRow("newer schema") << "newer" << kRejected;
@@ -312,6 +323,189 @@ private slots:
         QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
         QCOMPARE(x.members(QStringLiteral("테스트")), 1);
         QVERIFY(LoggedIn);
+    }
+
+    // Archives from outside, each with what the user is told and what the data is afterwards.
+    void restoresOfArchivesFromOutside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("archive without the cash book") << "no cash book" << kDone;
+        QTest::addRow("decompression bomb") << "bomb" << kFailed;
+        QTest::addRow("planted triggers and a view") << "planted" << kDone;
+        QTest::addRow("relative backup path") << "relative" << kDone;
+        QTest::addRow("7-Zip AES archive") << "7-Zip" << kDone;
+        QTest::addRow("7-Zip AES archive, wrong password") << "7-Zip wrong password" << kWrongPassword;
+        QTest::addRow("7-Zip AES archive, damaged") << "7-Zip damaged" << kUnreadable;
+    }
+
+    void restoresOfArchivesFromOutside()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("라이브"));
+        SqliteDb &live = Dm->Database;
+        live.exec(QStringLiteral("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                                 "VALUES ('2026-12-01', '0001', '회비', '12월 회비', 50000, 0, 50000)"));
+        auto cashBook = [] {
+            return Dm->Database.scalar(QStringLiteral("SELECT group_concat(GDate || GaejungName || InOutText || Inpay, ';') FROM Account")).toString();
+        };
+        const QString liveCashBook = cashBook();
+        const QStringList liveCashBookIndexes = live.indexNames(QStringLiteral("Account"));
+        QVERIFY(!liveCashBook.isEmpty());
+        const QString scratch = x.f.home.file(QStringLiteral("scratch.sqlite"));
+        const QString zip = x.f.home.file(QStringLiteral("outside.zip"));
+        QStringList passwords;
+        const char *asArchived = "DELETE FROM Gomast; INSERT INTO Gomast (Gono, Name) VALUES ('99002', '보관'); ";
+        if (kind == QLatin1String("no cash book")) {
+            const QByteArray db = changedDatabase(x.dbFile(), scratch, QByteArray(asArchived).append("DROP TABLE Account;").constData());
+            QVERIFY(!TestSupport::rawZip(zip, {{"KestrumII.sqlite", db, 0}}).isEmpty());
+        } else if (kind == QLatin1String("bomb")) {
+            // About 100 KB packed, 100 MB unpacked, under a plain file name.
+            QVERIFY(!TestSupport::rawZip(zip, {{"KestrumII.sqlite", readAll(x.dbFile()), 0},
+                                               {"notes.dat", QByteArray(100 << 20, '\0'), 0}}).isEmpty());
+            QVERIFY(QFileInfo(zip).size() < (2 << 20));
+        } else if (kind == QLatin1String("planted")) {
+            // One trigger of its own, one under the name of the program's own, and a view.
+            const QByteArray db = changedDatabase(x.dbFile(), scratch, QByteArray(asArchived).append(
+                "CREATE TRIGGER Wipe AFTER UPDATE ON Gomast BEGIN DELETE FROM Gomast; END; "
+                "DROP TRIGGER Find_GomastInsert; "
+                "CREATE TRIGGER Find_GomastInsert AFTER INSERT ON Gomast BEGIN DELETE FROM Account; END; "
+                "CREATE VIEW Peek AS SELECT Name, Juno FROM Gomast;").constData());
+            QVERIFY(!TestSupport::rawZip(zip, {{"KestrumII.sqlite", db, 0}}).isEmpty());
+        } else if (kind == QLatin1String("relative")) {
+            x.setBackupPath(QStringLiteral("rel/Backups"));
+            const QByteArray db = changedDatabase(x.dbFile(), scratch, asArchived);
+            QVERIFY(!TestSupport::rawZip(zip, {{"KestrumII.sqlite", db, 0}}).isEmpty());
+        } else {
+            QVERIFY(QFile::copy(sevenZipArchive(), zip));
+            passwords << (kind == QLatin1String("7-Zip wrong password") ? QStringLiteral("1234") : kSevenZipPassword);
+            if (kind == QLatin1String("7-Zip damaged")) {
+                QFile f(zip);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                const qint64 middle = f.size() / 2;
+                f.seek(middle);
+                const char c = f.read(1).at(0);
+                f.seek(middle);
+                f.write(QByteArray(1, char(c ^ 0x01)));
+            }
+        }
+
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        QCOMPARE(x.restoreThroughWindow(zip, passwords), message);
+        QVERIFY(LoggedIn);
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active() && Dm->DbAccount->active());
+        QCOMPARE(listing(DataPath), dataBefore); // nothing else reached the data folder
+        if (message != kDone) {
+            QCOMPARE(sha(x.dbFile()), before);
+            QCOMPARE(x.members(QStringLiteral("라이브")), 1);
+            return;
+        }
+        QCOMPARE(x.members(QStringLiteral("라이브")), 0);
+        QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        if (kind.startsWith(QLatin1String("7-Zip"))) {
+            QCOMPARE(x.members(QStringLiteral("칠집")), 1);
+            return;
+        }
+        QCOMPARE(x.members(QStringLiteral("보관")), 1);
+        if (kind == QLatin1String("no cash book")) {
+            // The table the archive does not hold is kept as it is, indexes and all.
+            QCOMPARE(cashBook(), liveCashBook);
+            QCOMPARE(live.indexNames(QStringLiteral("Account")), liveCashBookIndexes);
+        } else if (kind == QLatin1String("planted")) {
+            QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name IN ('Wipe', 'Peek') OR type = 'view'")).toInt(), 0);
+            QVERIFY(!live.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'Find_GomastInsert'")).toString().contains(QStringLiteral("Account")));
+            QVERIFY(SearchIndex::present(live));
+            QVERIFY(RankIndex::present(live, QStringLiteral("Gomast")));
+            // The next visit and the next new member leave the others alone.
+            live.exec(QStringLiteral("UPDATE Gomast SET Incount = Incount + 1"));
+            x.addMember(QStringLiteral("새회원"));
+            QCOMPARE(x.members(QStringLiteral("보관")), 1);
+            QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Account")).toInt(), 1); // the archive's own row
+            QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Find_Gomast WHERE Find_Gomast MATCH ?"), {QStringLiteral("\"새회원\"")}).toInt(), 1);
+        } else if (kind == QLatin1String("relative")) {
+            // The safety archive went below the home folder, not into the working folder.
+            QCOMPARE(listing(x.f.home.file(QStringLiteral("rel/Backups"))), QStringList{QStringLiteral("auto_261217_100000.zip")});
+            QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("rel"))));
+        }
+    }
+
+    // Archives and staged files are readable by their owner only from their first byte.
+    void archivesAndStagedFilesAreOwnerOnlyWhileWritten()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("테스트"));
+        QStringList seen;
+        auto look = [&](const QString &folder) {
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                seen << QStringLiteral("%1 %2").arg(TestSupport::fileMode(path), 0, 8).arg(QFileInfo(path).fileName());
+            }
+        };
+        BackupRestore::BackupRequest req;
+        req.progress = [&](double) { look(x.backupDir()); };
+        const auto made = BackupRestore::makeBackup(req);
+        QVERIFY(made.ok);
+        QVERIFY(!seen.isEmpty());
+        for (const QString &s : std::as_const(seen))
+            QVERIFY2(s.startsWith(QLatin1String("600 ")), qPrintable(s));
+
+        seen.clear();
+        BackupRestore::RestoreRequest restore;
+        restore.archive = made.archive;
+        restore.progress = [&](double) {
+            for (const QString &d : QDir(DataPath).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden))
+                look(DataPath + QLatin1Char('/') + d);
+        };
+        QCOMPARE(BackupRestore::restoreArchive(restore), BackupRestore::RestoreResult::Restored);
+        QVERIFY(!seen.isEmpty());
+        for (const QString &s : std::as_const(seen))
+            QVERIFY2(s.startsWith(QLatin1String("600 ")), qPrintable(s));
+    }
+
+    // What a killed backup or restore left goes at the next backup, restore or start; files of
+    // other names stay.
+    void leftoversOfKilledBackupsAndRestoresAreRemoved()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString backups = x.backupDir();
+        auto plant = [&] {
+            QDir().mkpath(backups);
+            QDir().mkpath(DataPath + QStringLiteral("/.restore-Ab12Cd"));
+            for (const QString &f : {backups + QStringLiteral("/261216_090000.zip.part.Xy34Zw"),
+                                     backups + QStringLiteral("/auto_261216_090001.zip.part"),
+                                     DataPath + QStringLiteral("/.restore-Ab12Cd/KestrumII.sqlite")})
+                QVERIFY(TestSupport::putFile(f, "copy of the members"));
+        };
+        QVERIFY(QDir().mkpath(backups) && QDir().mkpath(DataPath + QStringLiteral("/.restore-mine")));
+        QVERIFY(TestSupport::putFile(backups + QStringLiteral("/holiday.zip.part"), "a download of another program"));
+        QVERIFY(TestSupport::putFile(DataPath + QStringLiteral("/.restore-mine/notes.txt"), "a folder of the user"));
+
+        plant();
+        QVERIFY(!x.backup().isEmpty());
+        QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
+        QCOMPARE(listing(DataPath), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+
+        plant();
+        BackupRestore::RestoreRequest restore;
+        restore.archive = backups + QStringLiteral("/261217_100000.zip");
+        QCOMPARE(BackupRestore::restoreArchive(restore), BackupRestore::RestoreResult::Restored);
+        QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
+        QCOMPARE(listing(DataPath), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+
+        plant();
+        x.f.dm.reset();
+        Dm = nullptr;
+        const TestSupport::StartOutcome start = TestSupport::startTheDesk(x.f);
+        QVERIFY2(start.reachedLogIn, qPrintable(start.messages.join(u'\n')));
+        QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
+        QCOMPARE(listing(x.f.home.dataFolder()), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
     }
 
     void anotherProgramReadingMeanwhileSeesOldOrNewData()
