@@ -91,6 +91,8 @@ void TablePrinter::layout(QPagedPaintDevice *device)
     }
     page.endRow = rows;
     m_pages << page;
+    for (Page &p : m_pages)
+        p.endColumn = int(cols.size());
 }
 
 QVector<double> TablePrinter::columnWidthsMm() const

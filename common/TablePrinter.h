@@ -28,6 +28,8 @@ public:
     {
         int firstRow = 0; // rows [firstRow, endRow)
         int endRow = 0;
+        int firstColumn = 0; // columns [firstColumn, endColumn)
+        int endColumn = 0;
     };
 
     TablePrinter(const TableData &table, TablePrintSetup setup);

@@ -293,13 +293,25 @@ std::unique_ptr<DataSetTable> TFrmAnalyze::gridTable() const { return GridTable(
 
 QString TFrmAnalyze::printTitle() const { return AnalysisPrintTitle(windowTitle(), ReportStartDate, ReportEndDate); }
 
+AnalysisPrint::AnalysisPrint() = default;
+AnalysisPrint::AnalysisPrint(AnalysisPrint &&) noexcept = default;
+AnalysisPrint::~AnalysisPrint() = default;
+
+AnalysisPrint TFrmAnalyze::preparePrint() const
+{
+    AnalysisPrint job;
+    if (!resultOpen())
+        return job;
+    job.table = gridTable();
+    job.printer = std::make_unique<TablePrinter>(*job.table,
+                                                 AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today())));
+    return job;
+}
+
 bool TFrmAnalyze::printTo(QPagedPaintDevice *device)
 {
-    if (!resultOpen())
-        return false;
-    std::unique_ptr<DataSetTable> table = gridTable();
-    TablePrinter printer(*table, AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today())));
-    return printer.print(device);
+    AnalysisPrint job = preparePrint();
+    return job.printer && job.printer->print(device);
 }
 
 void TFrmAnalyze::btnprintClick()
