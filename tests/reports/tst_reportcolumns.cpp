@@ -339,6 +339,66 @@ private slots:
         QVERIFY(!lines.join(QString()).contains(QStringLiteral("/photos/1.jpg")));
     }
 
+    // Report 101 printed: its columns go on as further pages, none narrower than its contents.
+    void widePrintStaysReadable()
+    {
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            AnalysisPrint job = s.preparePrint();
+            QPdfWriter pdf(fx->home.file("wide.pdf"));
+            QVERIFY(job.printer->print(&pdf));
+            const TableData &t = *job.table;
+            const TablePrinter &p = *job.printer;
+            const QList<TableColumn> cols = t.columns();
+            const QVector<double> widths = p.columnWidthsMm();
+            QCOMPARE(widths.size(), cols.size());
+            const double pageMm = pdf.pageLayout().paintRect(QPageLayout::Millimeter).width();
+            QCOMPARE(pdf.pageLayout().orientation(), QPageLayout::Portrait);
+
+            // Every column fits its widest text on one line (amounts are never wrapped).
+            QFontMetricsF fm(p.setup().font, &pdf);
+            const double pxPerMm = pdf.logicalDpiX() / 25.4;
+            for (int c = 0; c < cols.size(); ++c) {
+                double need = fm.horizontalAdvance(cols[c].title);
+                for (int r = 0; r < t.rowCount(); ++r)
+                    need = std::max(need, fm.horizontalAdvance(t.text(r, c)));
+                QVERIFY2(widths[c] * pxPerMm >= need, qPrintable(cols[c].title));
+            }
+            // The pages of the first rows carry every column once, in order, each page within its width.
+            int next = 0, pages = 0;
+            for (const TablePrinter::Page &page : p.pages()) {
+                if (page.firstRow != 0)
+                    break;
+                ++pages;
+                QCOMPARE(page.firstColumn, next);
+                QVERIFY(page.endColumn > page.firstColumn);
+                double sum = 0;
+                for (int c = page.firstColumn; c < page.endColumn; ++c)
+                    sum += widths[c];
+                QVERIFY(sum <= pageMm + 0.01);
+                next = page.endColumn;
+            }
+            QCOMPARE(next, int(cols.size()));
+            QVERIFY(pages > 1);
+            QCOMPARE(pdf.pageLayout().pageSize().id(), QPageSize::A4);
+        });
+    }
+
+    // A narrow report still fills the page width on one page.
+    void narrowPrintFillsThePage()
+    {
+        withScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
+            AnalysisPrint job = s.preparePrint();
+            QPdfWriter pdf(fx->home.file("narrow.pdf"));
+            QVERIFY(job.printer->print(&pdf));
+            QCOMPARE(job.printer->pages().size(), 1);
+            QCOMPARE(job.printer->pages()[0].endColumn, 6);
+            double sum = 0;
+            for (double w : job.printer->columnWidthsMm())
+                sum += w;
+            QVERIFY(qAbs(sum - pdf.pageLayout().paintRect(QPageLayout::Millimeter).width()) < 0.5);
+        });
+    }
+
 };
 
 QTEST_MAIN(TstReportColumns)
