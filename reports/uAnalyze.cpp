@@ -239,8 +239,11 @@ void TFrmAnalyze::menuFillterClick()
     {
         TFrmFillter dlg(this, label);
         const QVariant cell = DBGrid->dataModel()->rawValue(DBGrid->currentIndex().row(), DBGrid->currentIndex().column());
-        dlg.edtStart->setText(cell.typeId() == QMetaType::Double ? QString::number(cell.toDouble(), 'f', 0)
-                                                                : cell.toString());
+        // The stored value as plain text, decimals included: the display rounds amounts, and a
+        // rounded start would leave out the very row it came from.
+        dlg.edtStart->setText(cell.typeId() == QMetaType::Double
+                                  ? QString::number(cell.toDouble(), 'f', QLocale::FloatingPointShortest)
+                                  : cell.toString());
         if (Dlg::execModal(&dlg) == QDialog::Accepted) {
             TMyCollectionItem item;
             QString message;

@@ -399,6 +399,41 @@ private slots:
         });
     }
 
+    // The range dialog starts from the cell's stored value, decimals included, so accepting it
+    // keeps the row it came from.
+    void rangeStartsAtTheStoredValue_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("prefilled");
+        QTest::addRow("half") << 0.5 << "0.5";
+        QTest::addRow("large with half") << 120000.5 << "120000.5";
+        QTest::addRow("whole") << 36000.0 << "36000";
+        QTest::addRow("negative") << -1500.25 << "-1500.25";
+    }
+    void rangeStartsAtTheStoredValue()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, prefilled);
+        fx->dm->Database.exec("UPDATE Gomast SET MiPay = ? WHERE Gono = '00000001'", {stored});
+        ModalScript script;
+        QString seen;
+        script.on("TFrmFillter", [&](QDialog *d) {
+            auto *f = static_cast<TFrmFillter *>(d);
+            seen = f->edtStart->text();
+            f->edtEnd->setText(f->edtStart->text());
+            return int(QDialog::Accepted);
+        });
+        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+            Dm->QrAnalyze->first();
+            const int c = s.DBGrid->dataModel()->columnOfField("MiPay");
+            QVERIFY(c >= 0);
+            s.DBGrid->setCurrentIndex(s.DBGrid->dataModel()->index(0, c));
+            s.menuFillterClick();
+            QCOMPARE(seen, prefilled);
+            QCOMPARE(Dm->QrAnalyze->recordCount(), 1);
+            QCOMPARE(Dm->QrAnalyze->fieldByName("Gono").asString(), QStringLiteral("00000001"));
+        }, &script);
+    }
 };
 
 QTEST_MAIN(TstReportColumns)
