@@ -51,10 +51,24 @@ void TablePrinter::layout(QPagedPaintDevice *device)
             w = std::max(w, fm.horizontalAdvance(m_table.text(r, c)));
         m_widths[c] = w + 2 * pad;
     }
+    // A column keeps its widest text; only one wider than the page wraps, at the page width.
+    for (double &w : m_widths)
+        w = std::min(w, m_pageWidth);
+    // The columns go in bands that each fit the page width, left to right.
+    m_bands.clear();
     double sum = 0;
-    for (double w : m_widths)
-        sum += w;
-    if (sum > 0)
+    int first = 0;
+    for (int c = 0; c < m_widths.size(); ++c) {
+        if (c > first && sum + m_widths[c] > m_pageWidth) {
+            m_bands.append({first, c});
+            first = c;
+            sum = 0;
+        }
+        sum += m_widths[c];
+    }
+    m_bands.append({first, int(m_widths.size())});
+    // A grid that fits on one page is fitted to the page width.
+    if (m_bands.size() == 1 && sum > 0)
         for (double &w : m_widths)
             w *= m_pageWidth / sum;
 
@@ -73,24 +87,28 @@ void TablePrinter::layout(QPagedPaintDevice *device)
         m_headerHeight += pad;
     }
 
+    // Rows as high as their tallest cell in any band, so the continued pages line up.
     m_heights.resize(rows);
-    m_pages.clear();
-    Page page;
+    QVector<QPair<int, int>> rowRanges;
+    int firstRow = 0;
     double y = m_titleHeight + m_beforeHeight + m_headerHeight;
     const double bottom = m_pageHeight - m_footerHeight;
     for (int r = 0; r < rows; ++r) {
         m_heights[r] = rowHeight(r);
         // A row taller than a page still goes alone on its page (it is clipped there).
-        if (y + m_heights[r] > bottom && r > page.firstRow) {
-            page.endRow = r;
-            m_pages << page;
-            page = Page{r, r};
+        if (y + m_heights[r] > bottom && r > firstRow) {
+            rowRanges.append({firstRow, r});
+            firstRow = r;
             y = m_titleHeight + m_headerHeight;
         }
         y += m_heights[r];
     }
-    page.endRow = rows;
-    m_pages << page;
+    rowRanges.append({firstRow, rows});
+    // Each run of rows is printed band after band before the next rows begin.
+    m_pages.clear();
+    for (const auto &rr : rowRanges)
+        for (const auto &band : m_bands)
+            m_pages << Page{rr.first, rr.second, band.first, band.second};
 }
 
 QVector<double> TablePrinter::columnWidthsMm() const
@@ -112,14 +130,18 @@ void TablePrinter::paintPage(QPainter &p, int index)
         p.drawText(QRectF(0, 0, m_pageWidth, m_titleHeight), Qt::AlignHCenter | Qt::AlignTop, m_setup.title);
         y += m_titleHeight;
     }
-    if (index == 0 && !m_setup.beforeText.isEmpty()) {
-        p.setFont(m_setup.beforeFont);
-        p.drawText(QRectF(0, y, m_pageWidth, m_beforeHeight), Qt::AlignLeft | Qt::AlignTop, m_setup.beforeText);
+    // The pages of the first rows keep the room of the line before the grid, so their rows
+    // line up with the first page's.
+    if (page.firstRow == 0 && !m_setup.beforeText.isEmpty()) {
+        if (index == 0) {
+            p.setFont(m_setup.beforeFont);
+            p.drawText(QRectF(0, y, m_pageWidth, m_beforeHeight), Qt::AlignLeft | Qt::AlignTop, m_setup.beforeText);
+        }
         y += m_beforeHeight;
     }
     auto drawRow = [&](double h, const std::function<QString(int)> &text, bool header) {
         double x = 0;
-        for (int c = 0; c < cols.size(); ++c) {
+        for (int c = page.firstColumn; c < page.endColumn; ++c) {
             QRectF cell(x, y, m_widths[c], h);
             if (header)
                 p.fillRect(cell, QColor(230, 230, 230));

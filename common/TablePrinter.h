@@ -9,9 +9,11 @@ class QPainter;
 class TableData;
 
 // Prints a whole grid on as many pages as it needs: a title above the grid on every page, a line
-// of text before the grid on the first page, the header row repeated on every page, columns at
-// their natural widths scaled to the page width, rows as high as their wrapped text, and a footer
-// with the page number. Works on any paged device (the print preview's printer, a PDF writer).
+// of text before the grid on the first page, the header row repeated on every page, rows as high
+// as their wrapped text, and a footer with the page number. Each column keeps the width of its
+// widest text (a text wider than the page wraps at the page width): a grid that fits the page is
+// widened to the page width, a wider one goes on in further pages that carry the next columns of
+// the same rows. Works on any paged device (the print preview's printer, a PDF writer).
 struct TablePrintSetup
 {
     QString title;
@@ -28,6 +30,8 @@ public:
     {
         int firstRow = 0; // rows [firstRow, endRow)
         int endRow = 0;
+        int firstColumn = 0; // columns [firstColumn, endColumn)
+        int endColumn = 0;
     };
 
     TablePrinter(const TableData &table, TablePrintSetup setup);
@@ -38,7 +42,7 @@ public:
     bool print(QPagedPaintDevice *device);
 
     const QVector<Page> &pages() const { return m_pages; }
-    // Column widths in millimetres, after fitting to the page width.
+    // Column widths in millimetres, as printed.
     QVector<double> columnWidthsMm() const;
     const TablePrintSetup &setup() const { return m_setup; }
 
@@ -50,6 +54,7 @@ private:
     TablePrintSetup m_setup;
     QPagedPaintDevice *m_device = nullptr;
     QVector<double> m_widths; // device pixels
+    QVector<QPair<int, int>> m_bands; // columns [first, end) printed side by side on one page
     QVector<double> m_heights;
     QVector<Page> m_pages;
     double m_headerHeight = 0, m_titleHeight = 0, m_beforeHeight = 0, m_footerHeight = 0;

@@ -76,6 +76,9 @@ public:
     virtual void open() = 0;
     virtual void close();
     void setActive(bool on) { on ? open() : close(); }
+    // Call after changing the labels or visibility of fields of an open data set: grids then
+    // build their columns again (a hidden field gets none).
+    void notifyFieldsChanged() { emit fieldsChanged(); }
     bool active() const { return m_state != dsInactive; }
     State state() const { return m_state; }
 
@@ -159,6 +162,7 @@ signals:
     // rowsChanged: the set or order of rows may differ; currentChanged: another current row.
     void rowsChanged();
     void currentChanged();
+    void fieldsChanged(); // labels or visibility of fields
 
 protected:
     // A data set whose rows follow another one may put off reading them until its current row

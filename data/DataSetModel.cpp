@@ -14,6 +14,7 @@ DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(p
     connect(ds, &DataSet::rowsChanged, this, &DataSetModel::reload);
     connect(ds, &DataSet::afterOpen, this, &DataSetModel::reload);
     connect(ds, &DataSet::afterClose, this, &DataSetModel::reload);
+    connect(ds, &DataSet::fieldsChanged, this, &DataSetModel::reload);
 }
 
 void DataSetModel::buildColumns()

@@ -532,11 +532,14 @@ void DbGrid::restoreLayout(const IniFile &ini, const QString &section)
         return;
     QStringList order = ini.readString(section, QStringLiteral("Columns")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList widths = ini.readString(section, QStringLiteral("Widths")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // Names the grid has no column for (a field the report hides, one gone from the result) are
+    // passed over; the columns found take the places from the left in the saved order.
+    int place = 0;
     for (int i = 0; i < order.size(); ++i) {
         int logical = m_model->columnOfField(order[i]);
         if (logical < 0)
             continue;
-        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(logical), i);
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(logical), place++);
         if (i < widths.size() && widths[i].toInt() > 0)
             setColumnWidth(logical, widths[i].toInt());
     }

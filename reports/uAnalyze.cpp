@@ -239,8 +239,11 @@ void TFrmAnalyze::menuFillterClick()
     {
         TFrmFillter dlg(this, label);
         const QVariant cell = DBGrid->dataModel()->rawValue(DBGrid->currentIndex().row(), DBGrid->currentIndex().column());
-        dlg.edtStart->setText(cell.typeId() == QMetaType::Double ? QString::number(cell.toDouble(), 'f', 0)
-                                                                : cell.toString());
+        // The stored value as plain text, decimals included: the display rounds amounts, and a
+        // rounded start would leave out the very row it came from.
+        dlg.edtStart->setText(cell.typeId() == QMetaType::Double
+                                  ? QString::number(cell.toDouble(), 'f', QLocale::FloatingPointShortest)
+                                  : cell.toString());
         if (Dlg::execModal(&dlg) == QDialog::Accepted) {
             TMyCollectionItem item;
             QString message;
@@ -293,13 +296,25 @@ std::unique_ptr<DataSetTable> TFrmAnalyze::gridTable() const { return GridTable(
 
 QString TFrmAnalyze::printTitle() const { return AnalysisPrintTitle(windowTitle(), ReportStartDate, ReportEndDate); }
 
+AnalysisPrint::AnalysisPrint() = default;
+AnalysisPrint::AnalysisPrint(AnalysisPrint &&) noexcept = default;
+AnalysisPrint::~AnalysisPrint() = default;
+
+AnalysisPrint TFrmAnalyze::preparePrint() const
+{
+    AnalysisPrint job;
+    if (!resultOpen())
+        return job;
+    job.table = gridTable();
+    job.printer = std::make_unique<TablePrinter>(*job.table,
+                                                 AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today())));
+    return job;
+}
+
 bool TFrmAnalyze::printTo(QPagedPaintDevice *device)
 {
-    if (!resultOpen())
-        return false;
-    std::unique_ptr<DataSetTable> table = gridTable();
-    TablePrinter printer(*table, AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today())));
-    return printer.print(device);
+    AnalysisPrint job = preparePrint();
+    return job.printer && job.printer->print(device);
 }
 
 void TFrmAnalyze::btnprintClick()

@@ -14,6 +14,16 @@ class TablePrinter;
 class DataSetTable;
 struct FieldInfo;
 
+// The print of a report: the grid's rows as shown and the printer with the screen's settings.
+struct AnalysisPrint
+{
+    std::unique_ptr<DataSetTable> table;
+    std::unique_ptr<TablePrinter> printer;
+    AnalysisPrint();
+    AnalysisPrint(AnalysisPrint &&) noexcept;
+    ~AnalysisPrint();
+};
+
 // The result of a report in a read-only grid, with range conditions, order, hidden columns,
 // print, save, bulk SMS, mailing labels and the member entry from a row of report 101.
 class TFrmAnalyze : public QDialog
@@ -50,6 +60,8 @@ public:
 
     // The whole result as the grid shows it (visible columns in their order).
     std::unique_ptr<DataSetTable> gridTable() const;
+    // What the print holds; empty without a result.
+    AnalysisPrint preparePrint() const;
     // Prints the result on a paged device (the preview's printer, or a PDF in tests).
     bool printTo(QPagedPaintDevice *device);
     QString printTitle() const;

@@ -173,4 +173,6 @@ void ApplyCaptions(DataSet &ds, const ColumnCaptions &captions)
         if (i >= 0)
             ds.fieldInfo(i).visible = false;
     }
+    // The grid built its columns when the query opened, before these were known.
+    ds.notifyFieldsChanged();
 }
