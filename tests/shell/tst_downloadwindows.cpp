@@ -4,6 +4,7 @@
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 #include "common/ServerSettings.h"
+#include "common/ZipArchive.h"
 #include "frontdesk/CheckIn.h"
 #include "shell/MaintenanceDownload.h"
 #include "shell/uDownload.h"
@@ -74,6 +75,45 @@ QString seoulCsv()
     return QStringLiteral("Zipcode,Sido,Gugun,EUBMYUN,RoadCode,RoadName,bdNo,Dong,abulk\n"
                           "04524,서울특별시,중구,,111023111003,세종대로,209,태평로1가,\n"
                           "03045,서울특별시,종로구,,111103100014,세종대로,\"175,177\",세종로,\n");
+}
+
+// Peak resident memory of this process in KB (VmHWM), from the last resetPeakMemory() on.
+qint64 peakMemoryKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// A province archive whose one CSV file is a single line of lineBytes, written and packed
+// from disk so that making it takes no memory either.
+QString oneLineArchive(const QString &folder, qint64 lineBytes)
+{
+    const QString csv = folder + QStringLiteral("/busan.csv");
+    QFile f(csv);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("Zipcode,Sido,Gugun,EUBMYUN,RoadCode,RoadName,bdNo,Dong,abulk\n48001,부산광역시,");
+    const QByteArray chunk(1 << 20, 'x');
+    for (qint64 done = 0; done < lineBytes; done += chunk.size())
+        f.write(chunk);
+    f.write("\n");
+    f.close();
+    const QString zip = folder + QStringLiteral("/busan.zip");
+    const bool ok = ZipArchive::write(zip, {csv}, QString(), {});
+    QFile::remove(csv);
+    return ok ? zip : QString();
 }
 
 } // namespace
@@ -321,6 +361,32 @@ private slots:
         QVERIFY(Dm->isOpen());
         QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
         QVERIFY(!QFileInfo::exists(d.f.home.path() + "/KestrumII.sqlite"));
+    }
+
+    // A small archive that unpacks to one enormous line is refused with the window's message,
+    // reading no more of it at a time than a record may hold.
+    void zipcodeArchiveWithOneHugeLine()
+    {
+        Desk d;
+        QVERIFY(d.start());
+        d.f.insert("RoadZipcode", {{"Zipcode", "48000"}, {"Sido", "부산광역시"}});
+        QTemporaryDir tmp;
+        const QString zip = oneLineArchive(tmp.path(), qint64(96) << 20);
+        QVERIFY(!zip.isEmpty());
+        d.server.setFile("/zipcode/busan.zip", fileBytes(zip));
+        QVERIFY(QFileInfo(zip).size() < (qint64(1) << 20));
+
+        TFrmZipcodeDownload w;
+        w.show();
+        w.cbSido->setCurrentIndex(1);
+        resetPeakMemory();
+        const qint64 before = peakMemoryKb();
+        w.BitBtn1Click();
+        const qint64 grown = peakMemoryKb() - before;
+        QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("압축을 풀는 과정에서 오류가 발생 하였습니다."));
+        QVERIFY2(before > 0 && grown < 32 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(grown)));
+        QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
+        QVERIFY(Dm->isOpen());
     }
 };
 
