@@ -160,7 +160,8 @@ private slots:
         const bool ok = d.f.dialogs.lastCaption() == "Status Message" && d.f.dialogs.lastText() != kGeneric;
         QCOMPARE(QFileInfo::exists(target), ok);
         QVERIFY(w.btnDown->isEnabled());
-        QCOMPARE(w.StatusText->text(), digestSet ? QStringLiteral("내려받기 완료.") : QString());
+        // The end text only for a whole, checked file; the status line never calls a failure done.
+        QCOMPARE(w.StatusText->text(), ok ? QStringLiteral("내려받기 완료.") : QStringLiteral("내려받기 실패."));
         if (!ok)
             return;
         QVERIFY(QFileInfo(target).isExecutable());
@@ -206,7 +207,7 @@ private slots:
         QCOMPARE(fileBytes(target), ok ? help : QByteArray("old help"));
         QCOMPARE(w.result() == QDialog::Accepted, ok);
         QCOMPARE(d.f.dialogs.lastText(), ok ? QStringLiteral("받기가  완료 되었습니다.") : kGeneric);
-        QCOMPARE(w.StatusText->text(), QStringLiteral("Transfer Complete."));
+        QCOMPARE(w.StatusText->text(), ok ? QStringLiteral("Transfer Complete.") : QStringLiteral("내려받기 실패."));
         QCOMPARE(w.ProgressBar->value(), 0);
     }
 
@@ -254,6 +255,7 @@ private slots:
         QCOMPARE(fileBytes(CheckIn::promptPath("NO1.wav")), QByteArray("RIFF new NO1.wav"));
         QCOMPARE(d.server.requests.size(), 7);
         QCOMPARE(d.server.requests.at(3).path, QByteArray("/voice/NO4.wav"));
+        QCOMPARE(w.StatusText->text(), QStringLiteral("Transfer Complete."));
     }
 
     // A prompt missing on the server keeps every old prompt and stops at it.
@@ -275,6 +277,7 @@ private slots:
         QVERIFY(w.result() != QDialog::Accepted);
         QVERIFY(w.btnDown->isEnabled());
         QCOMPARE(d.server.requests.size(), 4);
+        QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 실패."));
         for (const QString &n : MaintenanceDownload::voicePromptNames())
             QCOMPARE(fileBytes(sound + "/" + n), "old " + n.toLatin1());
     }
@@ -317,6 +320,7 @@ private slots:
         QCOMPARE(rows.at(1).at(0).toString(), QStringLiteral("04524"));
         QCOMPARE(rows.at(2).at(1).toString(), QStringLiteral("부산광역시"));
         QCOMPARE(d.server.requests.first().path, QByteArray("/zipcode/seoul.zip"));
+        QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 완료."));
         Dm->DbGomast->refresh(); // the data module still works
     }
 
@@ -355,6 +359,8 @@ private slots:
         w.cbSido->setCurrentIndex(1);
         w.BitBtn1Click();
         QTEST(d.f.dialogs.lastText(), "text");
+        // An archive that arrived whole was downloaded; one that did not, failed.
+        QCOMPARE(w.StatusText->text(), archiveKept ? QStringLiteral("내려받기 완료.") : QStringLiteral("내려받기 실패."));
         QVERIFY(w.isVisible());
         QVERIFY(w.BitBtn1->isEnabled());
         QCOMPARE(QFileInfo::exists(AppPaths::homeFile("busan.zip")), archiveKept);
@@ -388,6 +394,7 @@ private slots:
         QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
         QVERIFY(Dm->isOpen());
     }
+
 };
 
 QTEST_MAIN(TestDownloadWindows)
