@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -395,6 +396,40 @@ private slots:
         QVERIFY(Dm->isOpen());
     }
 
+    // A download server that trickles: the transfer ends when it stops advancing, with the
+    // window's failure box; nothing changes and the window closes again.
+    void tricklingServerEndsTheTransfer()
+    {
+        Desk d;
+        QVERIFY(d.start());
+        d.f.insert("RoadZipcode", {{"Zipcode", "48000"}, {"Sido", "부산광역시"}});
+        HttpGet::Deadlines limits = HttpGet::deadlines();
+        limits.progressMs = 1500;
+        ShortDeadlines deadlines(limits);
+        LocalHttpServer::Response slow;
+        slow.body = body(600); // whole, it would take half a minute
+        slow.trickleMs = 50;
+        slow.headFirst = true;
+        d.server.set("/zipcode/busan.zip", slow);
+        auto files = [&d] {
+            return QDir(d.f.home.path()).entryList(QDir::Files) + QDir(d.f.home.dataFolder()).entryList(QDir::Files);
+        };
+        const QStringList before = files();
+
+        TFrmZipcodeDownload w;
+        w.show();
+        w.cbSido->setCurrentIndex(1);
+        QElapsedTimer clock;
+        clock.start();
+        w.BitBtn1Click();
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("서버에 파일 [busan.zip]이 없거나, 서버에 연결할 수 없습니다."));
+        QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 실패."));
+        QCOMPARE(files(), before);
+        QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
+        QVERIFY(w.BitBtn1->isEnabled());
+        QVERIFY(w.close());
+    }
 };
 
 QTEST_MAIN(TestDownloadWindows)
