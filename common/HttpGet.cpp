@@ -8,7 +8,16 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 #include <functional>
+
+namespace {
+HttpGet::Deadlines g_deadlines;
+}
+
+HttpGet::Deadlines HttpGet::deadlines() { return g_deadlines; }
+
+void HttpGet::setDeadlines(const Deadlines &d) { g_deadlines = d; }
 
 HttpGet::HttpGet(QObject *parent) : QObject(parent)
 {
@@ -29,7 +38,8 @@ void HttpGet::setRawHeader(const QByteArray &name, const QByteArray &value)
     m_headers.append({name, value});
 }
 
-HttpGet::Result HttpGet::run(const QUrl &url, const Sink &sink, qint64 maxBytes, QByteArray *sha256Out)
+HttpGet::Result HttpGet::run(const QUrl &url, const Sink &sink, qint64 maxBytes, const Limits &limits,
+                             QByteArray *sha256Out)
 {
     Result r;
     if (m_busy) {
@@ -48,8 +58,8 @@ HttpGet::Result HttpGet::run(const QUrl &url, const Sink &sink, qint64 maxBytes,
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (m_idleTimeoutMs > 0)
-        req.setTransferTimeout(m_idleTimeoutMs);
+    if (g_deadlines.noDataMs > 0)
+        req.setTransferTimeout(g_deadlines.noDataMs);
 
     const QString host = url.host();
     emit status(QStringLiteral("Resolving hostname %1.").arg(host));
@@ -57,7 +67,25 @@ HttpGet::Result HttpGet::run(const QUrl &url, const Sink &sink, qint64 maxBytes,
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QEventLoop loop;
     QNetworkReply *reply = m_nam.get(req);
-    bool success2xx = false, begun = false, sinkFailed = false, tooLarge = false;
+    bool success2xx = false, begun = false, sinkFailed = false, tooLarge = false, late = false;
+
+    // The overall deadline, and the one that moves on only while enough bytes keep coming.
+    auto giveUp = [&] {
+        if (reply->isFinished())
+            return;
+        late = true;
+        reply->abort();
+    };
+    QTimer total, progress;
+    total.setSingleShot(true);
+    progress.setSingleShot(true);
+    connect(&total, &QTimer::timeout, this, giveUp);
+    connect(&progress, &QTimer::timeout, this, giveUp);
+    if (limits.totalMs > 0)
+        total.start(limits.totalMs);
+    if (limits.progressMs > 0)
+        progress.start(limits.progressMs);
+    qint64 progressMark = 0;
 
     auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
     auto begin = [&] {
@@ -93,14 +121,22 @@ HttpGet::Result HttpGet::run(const QUrl &url, const Sink &sink, qint64 maxBytes,
             reply->abort();
             return;
         }
+        if (limits.progressMs > 0 && r.bytes - progressMark >= limits.progressBytes) {
+            progressMark = r.bytes;
+            progress.start(limits.progressMs);
+        }
         emit work(r.bytes);
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    total.stop();
+    progress.stop();
     begin();
 
-    if (tooLarge) {
+    if (late) {
+        r.errorText = deadlineText();
+    } else if (tooLarge) {
         r.errorText = QStringLiteral("The answer is larger than %1 bytes.").arg(maxBytes);
     } else if (sinkFailed) {
         r.errorText = QStringLiteral("The file cannot be written.");
@@ -133,7 +169,9 @@ HttpGet::Result HttpGet::get(const QUrl &url, QByteArray &body)
 {
     body.clear();
     QByteArray buf;
-    Result r = run(url, [&buf](const QByteArray &chunk) { buf += chunk; return true; }, m_maxBody, nullptr);
+    Limits limits;
+    limits.totalMs = g_deadlines.requestMs;
+    Result r = run(url, [&buf](const QByteArray &chunk) { buf += chunk; return true; }, m_maxBody, limits, nullptr);
     if (r.ok)
         body = buf;
     return r;
@@ -160,7 +198,11 @@ HttpGet::Result HttpGet::download(const QUrl &url, const QString &targetFile, co
     if (options.executable)
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray digest;
-    r = run(url, [&out](const QByteArray &chunk) { return out.write(chunk) == chunk.size(); }, 0, &digest);
+    Limits limits;
+    limits.totalMs = g_deadlines.downloadMs;
+    limits.progressMs = g_deadlines.progressMs;
+    limits.progressBytes = g_deadlines.progressBytes;
+    r = run(url, [&out](const QByteArray &chunk) { return out.write(chunk) == chunk.size(); }, 0, limits, &digest);
     if (r.ok && !wanted.isEmpty() && digest != wanted) {
         r.ok = false;
         r.errorText = digestMismatchText();

@@ -33,12 +33,25 @@ public:
         bool executable = false;    // made executable once committed
     };
 
+    // How long a request may take. A server that trickles a byte now and then keeps the no-data
+    // timeout from ever firing, so every request also has an overall deadline; a download, which
+    // may rightly run long, must besides keep advancing.
+    struct Deadlines
+    {
+        int noDataMs = 30000;           // nothing at all arrives for this long
+        int requestMs = 60000;          // get(): the whole request, from asking to the last byte
+        int downloadMs = 30 * 60000;    // download(): the whole transfer
+        int progressMs = 60000;         // download(): fewer than progressBytes within this long
+        qint64 progressBytes = 16 * 1024;
+    };
+    // Process-wide, for the requests started afterwards; tests shorten them.
+    static Deadlines deadlines();
+    static void setDeadlines(const Deadlines &d);
+
     explicit HttpGet(QObject *parent = nullptr);
 
     // Adds or replaces one request header (the maintenance windows also send Content-Type).
     void setRawHeader(const QByteArray &name, const QByteArray &value);
-    // A transfer that receives nothing for this long fails (default 30 s; 0 = never).
-    void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
     // Largest body get() keeps in memory (default 16 MB); a larger one fails.
     void setMaxBodySize(qint64 bytes) { m_maxBody = bytes; }
     bool busy() const { return m_busy; }
@@ -54,6 +67,7 @@ public:
     static QByteArray userAgent() { return QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"); }
     static QFileDevice::Permissions executablePermissions(); // rwxr-xr-x
     static QString digestMismatchText() { return QStringLiteral("SHA-256 mismatch"); }
+    static QString deadlineText() { return QStringLiteral("The server did not send the answer in time."); }
 
 signals:
     void status(const QString &text);  // resolving, connecting, connected, disconnected ...
@@ -63,11 +77,16 @@ signals:
 
 private:
     using Sink = std::function<bool(const QByteArray &)>;
-    Result run(const QUrl &url, const Sink &sink, qint64 maxBytes, QByteArray *sha256Out);
+    struct Limits
+    {
+        int totalMs = 0;         // 0 = none
+        int progressMs = 0;      // 0 = none
+        qint64 progressBytes = 0;
+    };
+    Result run(const QUrl &url, const Sink &sink, qint64 maxBytes, const Limits &limits, QByteArray *sha256Out);
 
     QNetworkAccessManager m_nam;
     QList<QPair<QByteArray, QByteArray>> m_headers;
-    int m_idleTimeoutMs = 30000;
     qint64 m_maxBody = 16 * 1024 * 1024;
     bool m_busy = false;
 };

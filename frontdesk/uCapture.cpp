@@ -11,6 +11,7 @@
 #include "frontdesk/PictureView.h"
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -130,6 +131,14 @@ void TFrmCapture::FormCreate()
         QAction *item = Devices->addAction(names.at(i));
         item->setData(i);
         connect(item, &QAction::triggered, this, [this, i] { OnSelectDevice(i); });
+    }
+    if (names.isEmpty()) {
+        // Otherwise the black preview and the empty menu would leave the user guessing.
+        auto *none = new QLabel(QStringLiteral("카메라를 찾을 수 없습니다."), VideoWindow);
+        none->setObjectName(QStringLiteral("lblNoCamera"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
+        none->setGeometry(VideoWindow->rect());
     }
     connect(m_source.get(), &FrameSource::frameArrived, this, &TFrmCapture::SampleGrabberBuffer);
     connect(m_source.get(), &FrameSource::deviceLost, this, &TFrmCapture::FilterGraphGraphDeviceLost);

@@ -93,7 +93,6 @@ void TDownloadWindow::IdHTTPWork(qint64 done)
 
 void TDownloadWindow::IdHTTPWorkEnd()
 {
-    StatusText->setText(m_look.endText);
     ProgressBar->setValue(0);
     m_total = 0;
 }
@@ -103,6 +102,8 @@ HttpGet::Result TDownloadWindow::fetch(const QUrl &url, const QString &target, c
     const bool wasBusy = m_busy;
     setBusy(true);
     const HttpGet::Result r = m_http.download(url, target, options);
+    // The end text only for a file that arrived whole and passed its check.
+    StatusText->setText(r.ok ? m_look.endText : failedText());
     setBusy(wasBusy);
     return r;
 }
@@ -134,6 +135,7 @@ QPushButton *TDownloadWindow::addCommandButton(const QString &caption, const QRe
 void TDownloadWindow::showFailure(const HttpGet::Result &result, const QString &otherText)
 {
     const MaintenanceDownload::Failure f = MaintenanceDownload::failureFor(result, otherText);
+    StatusText->setText(failedText());
     Dlg::messageBox(f.text, f.caption, Dlg::Ok, Dlg::Type::Error);
 }
 

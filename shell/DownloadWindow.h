@@ -22,7 +22,7 @@ public:
         QString objectName;
         QString caption;
         QSize clientSize;
-        QString endText;       // shown when a transfer ends
+        QString endText;       // shown when a transfer ended whole and checked
         bool showSpeed = false; // progress and speed line while receiving
     };
 
@@ -35,6 +35,8 @@ public:
     QLabel *StatusText = nullptr; // the second panel
 
     bool busy() const { return m_busy; }
+    // The status line after a transfer that failed.
+    static QString failedText() { return QStringLiteral("내려받기 실패."); }
 
     void IdHTTPStatus(const QString &text);
     void IdHTTPWorkBegin(qint64 total);

@@ -22,6 +22,10 @@ struct ImportError
     QString text;
 };
 
+// A record holds nine short values (a few hundred bytes); far more is no zip-code data, and
+// reading only this much at a time keeps memory small whatever an archive unpacks to.
+constexpr qint64 kMaxRecordBytes = 16 * 1024;
+
 // One CSV file, record by record; a quoted field may run over several lines.
 class CsvReader
 {
@@ -34,6 +38,7 @@ public:
     {
         fields.clear();
         QString text;
+        m_recordBytes = 0;
         if (!readLine(text))
             return false;
         QString field;
@@ -80,12 +85,20 @@ private:
     {
         if (m_file.atEnd())
             return false;
-        QByteArray raw = m_file.readLine();
         ++m_line;
+        // At most the rest of the record's allowance.
+        const qint64 room = kMaxRecordBytes - m_recordBytes;
+        if (room <= 0)
+            throw ImportError{QStringLiteral("line %1: longer than %2 bytes").arg(m_line).arg(kMaxRecordBytes)};
+        QByteArray raw = m_file.readLine(room + 1);
+        const bool wholeLine = raw.endsWith('\n') || m_file.atEnd();
+        m_recordBytes += raw.size(); // line breaks too: a quoted value may hold nothing else
         if (raw.endsWith('\n'))
             raw.chop(1);
         if (raw.endsWith('\r'))
             raw.chop(1);
+        if (!wholeLine || m_recordBytes > kMaxRecordBytes)
+            throw ImportError{QStringLiteral("line %1: longer than %2 bytes").arg(m_line).arg(kMaxRecordBytes)};
         if (m_line == 1 && raw.startsWith("\xEF\xBB\xBF"))
             raw.remove(0, 3);
         QStringDecoder utf8(QStringDecoder::Utf8);
@@ -97,6 +110,7 @@ private:
 
     QFile &m_file;
     qint64 m_line = 0;
+    qint64 m_recordBytes = 0; // of the record being read, over all its lines
 };
 
 bool isBlank(const QStringList &fields) { return fields.size() == 1 && fields.first().trimmed().isEmpty(); }

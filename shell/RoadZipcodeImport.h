@@ -31,7 +31,8 @@ class SqliteDb;
 //   abulk     bulk-delivery addressee      40
 //
 // Sizes count bytes of the Korean code page (a Hangul syllable is two); a longer value refuses
-// the file rather than being cut. Empty values are stored as empty. A file set without any row
+// the file rather than being cut; so does a record longer than 16 KB (the file is read a record at
+// a time, never more). Empty values are stored as empty. A file set without any row
 // is refused too, so a damaged archive never empties a province.
 namespace RoadZipcodeImport {
 

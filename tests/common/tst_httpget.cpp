@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -213,6 +214,67 @@ private slots:
         http.setMaxBodySize(300000);
         QVERIFY(http.get(server.url("/big"), body).ok);
         QCOMPARE(body.size(), 200000);
+    }
+
+    // A server that sends a byte now and then never trips the no-data timeout: the request's
+    // own deadlines end it, and the old file stays as it was.
+    void tricklingServerMeetsTheDeadline_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("headFirst");
+        QTest::addColumn<int>("everyMs");
+        QTest::addColumn<int>("totalMs");       // requestMs for get, downloadMs for download
+        QTest::addColumn<int>("progressMs");
+        QTest::addColumn<qint64>("progressBytes");
+        QTest::addColumn<bool>("ok");
+        QTest::addRow("get, the head trickles") << false << false << 50 << 1500 << 0 << qint64(0) << false;
+        QTest::addRow("get, the body trickles") << false << true << 50 << 1500 << 0 << qint64(0) << false;
+        QTest::addRow("download, no progress") << true << true << 50 << 60000 << 1500 << qint64(100) << false;
+        QTest::addRow("download, the head trickles") << true << false << 50 << 60000 << 1500 << qint64(100) << false;
+        QTest::addRow("download, past its deadline") << true << true << 20 << 1500 << 60000 << qint64(1) << false;
+        QTest::addRow("download, slow but advancing") << true << true << 5 << 60000 << 1000 << qint64(10) << true;
+    }
+    void tricklingServerMeetsTheDeadline()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(bool, headFirst);
+        QFETCH(int, everyMs);
+        QFETCH(int, totalMs);
+        QFETCH(int, progressMs);
+        QFETCH(qint64, progressBytes);
+        QFETCH(bool, ok);
+        HttpGet::Deadlines d = HttpGet::deadlines();
+        d.requestMs = d.downloadMs = totalMs;
+        d.progressMs = progressMs;
+        d.progressBytes = progressBytes;
+        ShortDeadlines shortened(d);
+
+        LocalHttpServer server;
+        LocalHttpServer::Response slow;
+        // Whole, a slow answer takes 10 s or more, unless it advances quickly enough.
+        slow.body = QByteArray(200, 'x');
+        slow.trickleMs = everyMs;
+        slow.headFirst = headFirst;
+        server.set("/slow", slow);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("file.bin");
+        writeFile(target, "old contents");
+
+        QElapsedTimer clock;
+        clock.start();
+        HttpGet http;
+        QByteArray body;
+        const HttpGet::Result r = toFile ? http.download(server.url("/slow"), target) : http.get(server.url("/slow"), body);
+        QCOMPARE(r.ok, ok);
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        if (ok) {
+            QCOMPARE(readAll(target), slow.body);
+            return;
+        }
+        QCOMPARE(r.errorText, HttpGet::deadlineText());
+        QVERIFY(body.isEmpty());
+        QCOMPARE(readAll(target), QByteArray("old contents"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"file.bin"});
     }
 
     void onlyHttpAddresses()

@@ -230,6 +230,43 @@ private slots:
         QCOMPARE(IniFile(IniFileName).readInteger("CAMDRV", "0", -2), kept);
     }
 
+    // Without any camera the black preview says why; with one the line is not there.
+    void noCameraIsToldInThePreview_data()
+    {
+        QTest::addColumn<QStringList>("cameras");
+        QTest::addRow("none") << QStringList{};
+        QTest::addRow("one") << QStringList{QStringLiteral("카메라 A")};
+    }
+    void noCameraIsToldInThePreview()
+    {
+        QFETCH(QStringList, cameras);
+        DataFixture f;
+        QVERIFY(f.start());
+        IniFile(IniFileName).writeInteger("CAMDRV", "0", 0);
+        StillSources sources(gradientFrame());
+        SetFrameSourceFactory([&sources, cameras] {
+            auto s = std::make_unique<StillSource>();
+            s->names = cameras;
+            s->picture = sources.picture;
+            sources.last = s.get();
+            return std::unique_ptr<FrameSource>(std::move(s));
+        });
+        TFrmCapture dlg;
+        dlg.show();
+        QCOMPARE(dlg.PageControl->currentWidget(), dlg.tabCamera);
+        QStringList shown;
+        for (const QLabel *l : dlg.VideoWindow->findChildren<QLabel *>())
+            if (l->isVisible())
+                shown << l->text();
+        QCOMPARE(shown, cameras.isEmpty() ? QStringList{QStringLiteral("카메라를 찾을 수 없습니다.")} : QStringList{});
+        QCOMPARE(dlg.Devices->actions().size(), cameras.size());
+        QVERIFY(!dlg.btnSnapShot->isEnabled());
+        QVERIFY(!dlg.btnSave->isEnabled());
+        dlg.btnSnapShot->click();
+        QVERIFY(!dlg.btnSave->isEnabled());
+        dlg.btnClose->click();
+    }
+
     // The computer's own cameras (none on a test machine): the dialog opens and closes cleanly.
     void realCamerasOpenAndClose()
     {

@@ -6,6 +6,7 @@
 #include "data/Table.h"
 #include "masterdata/RoadAddress.h"
 #include "masterdata/uFindZipcode.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,34 @@ private slots:
             QCOMPARE(s.f.dialogs.lastText(), QStringLiteral("도로명 + 건물번호, 읍면동 +지번를 입력하세요."));
         }
         QCOMPARE(dlg.DBGrid->rowCount(), 0);
+    }
+
+    // A postal server that trickles its answer a byte at a time: at the deadline the search ends
+    // with its failure box, nothing is listed, and Esc closes the dialog.
+    void tricklingServerEndsAtTheDeadline()
+    {
+        Service s;
+        QVERIFY(s.start());
+        TestSupport::ShortDeadlines deadlines(1500);
+        LocalHttpServer::Response slow;
+        slow.body = page(3, 1, 1, 3, 1); // whole, it would take half a minute
+        slow.trickleMs = 50;
+        s.server.set(kPath, slow);
+        TFrmFindZipcode dlg;
+        dlg.show();
+        dlg.edtFindText->setText("A");
+        QElapsedTimer clock;
+        clock.start();
+        dlg.btnSearchClick();
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(s.server.requests.size(), 1);
+        QCOMPARE(s.f.dialogs.shown.size(), 1);
+        QCOMPARE(s.f.dialogs.lastText(), QStringLiteral("우편번호 검색 서버에 연결할 수 없습니다.\r\n인터넷 연결을 확인하세요."));
+        QCOMPARE(dlg.DBGrid->rowCount(), 0);
+        QCOMPARE(dlg.dspCount->text(), QStringLiteral("검색 : 0 건"));
+        QTest::keyClick(dlg.DBGrid, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }
 
     void keyFileIsOwnerOnly()

@@ -4,6 +4,7 @@
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 #include "common/ServerSettings.h"
+#include "common/ZipArchive.h"
 #include "frontdesk/CheckIn.h"
 #include "shell/MaintenanceDownload.h"
 #include "shell/uDownload.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -76,6 +78,45 @@ QString seoulCsv()
                           "03045,서울특별시,종로구,,111103100014,세종대로,\"175,177\",세종로,\n");
 }
 
+// Peak resident memory of this process in KB (VmHWM), from the last resetPeakMemory() on.
+qint64 peakMemoryKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// A province archive whose one CSV file is a single line of lineBytes, written and packed
+// from disk so that making it takes no memory either.
+QString oneLineArchive(const QString &folder, qint64 lineBytes)
+{
+    const QString csv = folder + QStringLiteral("/busan.csv");
+    QFile f(csv);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("Zipcode,Sido,Gugun,EUBMYUN,RoadCode,RoadName,bdNo,Dong,abulk\n48001,부산광역시,");
+    const QByteArray chunk(1 << 20, 'x');
+    for (qint64 done = 0; done < lineBytes; done += chunk.size())
+        f.write(chunk);
+    f.write("\n");
+    f.close();
+    const QString zip = folder + QStringLiteral("/busan.zip");
+    const bool ok = ZipArchive::write(zip, {csv}, QString(), {});
+    QFile::remove(csv);
+    return ok ? zip : QString();
+}
+
 } // namespace
 
 class TestDownloadWindows : public QObject
@@ -120,7 +161,8 @@ private slots:
         const bool ok = d.f.dialogs.lastCaption() == "Status Message" && d.f.dialogs.lastText() != kGeneric;
         QCOMPARE(QFileInfo::exists(target), ok);
         QVERIFY(w.btnDown->isEnabled());
-        QCOMPARE(w.StatusText->text(), digestSet ? QStringLiteral("내려받기 완료.") : QString());
+        // The end text only for a whole, checked file; the status line never calls a failure done.
+        QCOMPARE(w.StatusText->text(), ok ? QStringLiteral("내려받기 완료.") : QStringLiteral("내려받기 실패."));
         if (!ok)
             return;
         QVERIFY(QFileInfo(target).isExecutable());
@@ -166,7 +208,7 @@ private slots:
         QCOMPARE(fileBytes(target), ok ? help : QByteArray("old help"));
         QCOMPARE(w.result() == QDialog::Accepted, ok);
         QCOMPARE(d.f.dialogs.lastText(), ok ? QStringLiteral("받기가  완료 되었습니다.") : kGeneric);
-        QCOMPARE(w.StatusText->text(), QStringLiteral("Transfer Complete."));
+        QCOMPARE(w.StatusText->text(), ok ? QStringLiteral("Transfer Complete.") : QStringLiteral("내려받기 실패."));
         QCOMPARE(w.ProgressBar->value(), 0);
     }
 
@@ -214,6 +256,7 @@ private slots:
         QCOMPARE(fileBytes(CheckIn::promptPath("NO1.wav")), QByteArray("RIFF new NO1.wav"));
         QCOMPARE(d.server.requests.size(), 7);
         QCOMPARE(d.server.requests.at(3).path, QByteArray("/voice/NO4.wav"));
+        QCOMPARE(w.StatusText->text(), QStringLiteral("Transfer Complete."));
     }
 
     // A prompt missing on the server keeps every old prompt and stops at it.
@@ -235,6 +278,7 @@ private slots:
         QVERIFY(w.result() != QDialog::Accepted);
         QVERIFY(w.btnDown->isEnabled());
         QCOMPARE(d.server.requests.size(), 4);
+        QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 실패."));
         for (const QString &n : MaintenanceDownload::voicePromptNames())
             QCOMPARE(fileBytes(sound + "/" + n), "old " + n.toLatin1());
     }
@@ -277,6 +321,7 @@ private slots:
         QCOMPARE(rows.at(1).at(0).toString(), QStringLiteral("04524"));
         QCOMPARE(rows.at(2).at(1).toString(), QStringLiteral("부산광역시"));
         QCOMPARE(d.server.requests.first().path, QByteArray("/zipcode/seoul.zip"));
+        QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 완료."));
         Dm->DbGomast->refresh(); // the data module still works
     }
 
@@ -315,12 +360,75 @@ private slots:
         w.cbSido->setCurrentIndex(1);
         w.BitBtn1Click();
         QTEST(d.f.dialogs.lastText(), "text");
+        // An archive that arrived whole was downloaded; one that did not, failed.
+        QCOMPARE(w.StatusText->text(), archiveKept ? QStringLiteral("내려받기 완료.") : QStringLiteral("내려받기 실패."));
         QVERIFY(w.isVisible());
         QVERIFY(w.BitBtn1->isEnabled());
         QCOMPARE(QFileInfo::exists(AppPaths::homeFile("busan.zip")), archiveKept);
         QVERIFY(Dm->isOpen());
         QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
         QVERIFY(!QFileInfo::exists(d.f.home.path() + "/KestrumII.sqlite"));
+    }
+
+    // A small archive that unpacks to one enormous line is refused with the window's message,
+    // reading no more of it at a time than a record may hold.
+    void zipcodeArchiveWithOneHugeLine()
+    {
+        Desk d;
+        QVERIFY(d.start());
+        d.f.insert("RoadZipcode", {{"Zipcode", "48000"}, {"Sido", "부산광역시"}});
+        QTemporaryDir tmp;
+        const QString zip = oneLineArchive(tmp.path(), qint64(96) << 20);
+        QVERIFY(!zip.isEmpty());
+        d.server.setFile("/zipcode/busan.zip", fileBytes(zip));
+        QVERIFY(QFileInfo(zip).size() < (qint64(1) << 20));
+
+        TFrmZipcodeDownload w;
+        w.show();
+        w.cbSido->setCurrentIndex(1);
+        resetPeakMemory();
+        const qint64 before = peakMemoryKb();
+        w.BitBtn1Click();
+        const qint64 grown = peakMemoryKb() - before;
+        QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("압축을 풀는 과정에서 오류가 발생 하였습니다."));
+        QVERIFY2(before > 0 && grown < 32 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(grown)));
+        QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
+        QVERIFY(Dm->isOpen());
+    }
+
+    // A download server that trickles: the transfer ends when it stops advancing, with the
+    // window's failure box; nothing changes and the window closes again.
+    void tricklingServerEndsTheTransfer()
+    {
+        Desk d;
+        QVERIFY(d.start());
+        d.f.insert("RoadZipcode", {{"Zipcode", "48000"}, {"Sido", "부산광역시"}});
+        HttpGet::Deadlines limits = HttpGet::deadlines();
+        limits.progressMs = 1500;
+        ShortDeadlines deadlines(limits);
+        LocalHttpServer::Response slow;
+        slow.body = body(600); // whole, it would take half a minute
+        slow.trickleMs = 50;
+        slow.headFirst = true;
+        d.server.set("/zipcode/busan.zip", slow);
+        auto files = [&d] {
+            return QDir(d.f.home.path()).entryList(QDir::Files) + QDir(d.f.home.dataFolder()).entryList(QDir::Files);
+        };
+        const QStringList before = files();
+
+        TFrmZipcodeDownload w;
+        w.show();
+        w.cbSido->setCurrentIndex(1);
+        QElapsedTimer clock;
+        clock.start();
+        w.BitBtn1Click();
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("서버에 파일 [busan.zip]이 없거나, 서버에 연결할 수 없습니다."));
+        QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 실패."));
+        QCOMPARE(files(), before);
+        QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
+        QVERIFY(w.BitBtn1->isEnabled());
+        QVERIFY(w.close());
     }
 };
 

@@ -208,6 +208,9 @@ private slots:
         QTest::addRow("zip code too long") << kHeader + "12345678,서울특별시,중구,,1,세종대로,209,,\n";
         QTest::addRow("quote not closed") << kHeader + good + "04524,서울특별시,\"중구,,1\n";
         QTest::addRow("not UTF-8") << kHeader + good + "04524,\xBC\xAD\xBF\xEF,중구,,1,세종대로,209,,\n";
+        QTest::addRow("line far too long") << kHeader + good + "04524,서울특별시," + QByteArray(40000, 'x') + "\n" + good;
+        QTest::addRow("quoted value over endless lines")
+            << kHeader + good + "04524,서울특별시,\"" + QByteArray(20000, '\n') + "\",,1,세종대로,209,,\n";
         QTest::addRow("header only") << kHeader;
         QTest::addRow("empty file") << QByteArray();
     }

@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 namespace TestSupport {
 
@@ -78,11 +80,45 @@ void LocalHttpServer::serve(QTcpSocket *s)
     for (const auto &h : r.headers)
         head += h.first + ": " + h.second + "\r\n";
     head += "\r\n";
+    if (r.trickleMs > 0) {
+        const QByteArray body = req.method != "HEAD" ? r.body : QByteArray();
+        if (r.headFirst)
+            s->write(head);
+        trickle(s, r.headFirst ? body : head + body, r.trickleMs);
+        return;
+    }
     s->write(head);
     if (req.method != "HEAD")
         s->write(r.body);
     s->disconnectFromHost();
 }
+
+void LocalHttpServer::trickle(QTcpSocket *s, const QByteArray &bytes, int everyMs)
+{
+    auto *timer = new QTimer(s); // goes with the socket when the client gives up
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, s, [s, timer, bytes, sent] {
+        if (*sent >= bytes.size()) {
+            timer->stop();
+            s->disconnectFromHost();
+            return;
+        }
+        s->write(bytes.mid(*sent, 1));
+        ++*sent;
+    });
+    timer->start(everyMs);
+}
+
+ShortDeadlines::ShortDeadlines(const HttpGet::Deadlines &d) : saved(HttpGet::deadlines()) { HttpGet::setDeadlines(d); }
+
+ShortDeadlines::ShortDeadlines(int ms) : saved(HttpGet::deadlines())
+{
+    HttpGet::Deadlines d = saved;
+    d.requestMs = d.downloadMs = d.progressMs = ms;
+    HttpGet::setDeadlines(d);
+}
+
+ShortDeadlines::~ShortDeadlines() { HttpGet::setDeadlines(saved); }
 
 quint16 LocalHttpServer::closedPort()
 {

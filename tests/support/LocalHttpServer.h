@@ -1,4 +1,5 @@
 #pragma once
+#include "common/HttpGet.h"
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -27,6 +28,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         bool sendLength = true;       // without Content-Length the closed connection ends the body
         qint64 announcedLength = -1;  // Content-Length other than the body's size (a cut transfer)
+        // A server that holds the line: one byte every trickleMs instead of all at once, from
+        // the first byte of the head (or, with headFirst, the head at once and the body so).
+        int trickleMs = 0;
+        bool headFirst = false;
     };
 
     struct Request
@@ -55,9 +60,22 @@ public:
 
 private:
     void serve(class QTcpSocket *s);
+    void trickle(class QTcpSocket *s, const QByteArray &bytes, int everyMs);
 
     QTcpServer m_server;
     QHash<QByteArray, Response> m_routes;
+};
+
+// While it lives, HTTP requests run under these deadlines (or every deadline shortened to ms),
+// so a test against a server that holds the line ends in seconds.
+struct ShortDeadlines
+{
+    explicit ShortDeadlines(int ms);
+    explicit ShortDeadlines(const HttpGet::Deadlines &d);
+    ~ShortDeadlines();
+    ShortDeadlines(const ShortDeadlines &) = delete;
+    ShortDeadlines &operator=(const ShortDeadlines &) = delete;
+    HttpGet::Deadlines saved;
 };
 
 } // namespace TestSupport
