@@ -103,11 +103,12 @@ Service &service() { return g_current ? *g_current : g_screen; }
 void setService(Service *s) { g_current = s; }
 void setParentWidget(QWidget *w) { g_parent = w; }
 
-QString appTitle()
-{
-    QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("반토렐") : t;
+namespace {
+QString g_appTitle;
 }
+
+QString appTitle() { return g_appTitle.isEmpty() ? QStringLiteral("반토렐") : g_appTitle; }
+void setAppTitle(const QString &title) { g_appTitle = title; }
 
 void showMessage(const QString &text)
 {

@@ -52,6 +52,9 @@ void setService(Service *s); // nullptr restores the on-screen service
 void setParentWidget(QWidget *w);
 
 QString appTitle(); // caption of plain messages: the application title
+// Sets the program's title ("반토렐", "메세지전송모듈"). It is not the platform's application
+// display name: that one is appended to every window's caption and cuts the short ones.
+void setAppTitle(const QString &title);
 
 // Convenience forms used by the screens.
 void showMessage(const QString &text);                                   // caption: app title

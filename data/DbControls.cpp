@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QValidator>
 
@@ -444,7 +445,15 @@ void DbGrid::applyWidths()
 {
     if (!m_model || !m_ds)
         return;
-    int cw = fontMetrics().averageCharWidth();
+    // A column shows its title and the texts of its first rows whole. Without rows, it is as wide
+    // as its field's characters written in digits, the widest of the usual characters (a date,
+    // a code, an amount); Hangul takes two of the field's bytes and about two digits' width.
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetrics titles = horizontalHeader()->fontMetrics();
+    const int cellPad = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    const int titlePad = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 12;
+    const int measuredRows = std::min(m_model->rowCount(), 40);
+    const int widestMeasured = 40 * cells.horizontalAdvance(QLatin1Char('0')); // a memo does not take the screen
     m_applyingWidths = true;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int f = m_model->fieldAt(c);
@@ -453,13 +462,16 @@ void DbGrid::applyWidths()
             setColumnWidth(c, *kept);
             continue;
         }
-        int w = m_ds->fieldInfo(f).width;
-        if (w <= 0) {
-            const FieldInfo &fi = m_ds->fieldInfo(f);
-            w = fi.type == 'A' ? std::clamp(fi.size, 6, 20) : 10;
-            w = std::max<int>(w, (fi.label.isEmpty() ? fi.name : fi.label).size() * 2);
-        }
-        setColumnWidth(c, w * cw + 12);
+        const FieldInfo &fi = m_ds->fieldInfo(f);
+        int chars = fi.width;
+        if (chars <= 0)
+            chars = fi.type == 'A' ? std::clamp(fi.size, 6, 20) : 10;
+        int w = cells.horizontalAdvance(QString(chars, QLatin1Char('0'))) + cellPad;
+        int measured = titles.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + titlePad;
+        for (int r = 0; r < measuredRows; ++r)
+            measured = std::max(measured, cells.horizontalAdvance(m_model->index(r, c).data().toString()) + cellPad);
+        w = std::max(w, std::min(measured, std::max(w, widestMeasured)));
+        setColumnWidth(c, w);
     }
     m_applyingWidths = false;
 }

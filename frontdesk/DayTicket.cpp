@@ -7,6 +7,7 @@
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
+#include <QLibrary>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -93,11 +94,34 @@ TicketPrinterFactory &factory()
     return f;
 }
 
+TicketJobCheck &jobCheck()
+{
+    static TicketJobCheck c;
+    return c;
+}
+
+// The printing library Qt hands system printers' jobs to keeps the status of its last request
+// per thread; codes from 0x0400 on are refusals (client and server errors).
+bool CupsTookLastJob()
+{
+    using LastError = int (*)();
+    static LastError lastError = [] {
+        QLibrary cups(QStringLiteral("cups"), 2);
+        return reinterpret_cast<LastError>(cups.resolve("cupsLastError"));
+    }();
+    return !lastError || lastError() < 0x0400;
+}
+
 } // namespace
 
 void SetTicketPrinterFactory(TicketPrinterFactory f)
 {
     factory() = std::move(f);
+}
+
+void SetTicketJobCheck(TicketJobCheck check)
+{
+    jobCheck() = std::move(check);
 }
 
 std::unique_ptr<QPrinter> TicketPrinter()
@@ -129,5 +153,9 @@ bool PrintDayTicket(const QVector<TicketLine> &lines)
         p.end(); // the document is closed also when drawing fails
         throw;
     }
-    return p.end();
+    if (!p.end())
+        return false;
+    if (jobCheck())
+        return jobCheck()(*printer);
+    return printer->outputFormat() != QPrinter::NativeFormat || CupsTookLastJob();
 }

@@ -1,80 +1,43 @@
 #include "masterdata/DateBox.h"
 #include "common/Clock.h"
-#include <QCalendarWidget>
+#include "common/Dialogs.h"
 #include <QKeyEvent>
-#include <QWheelEvent>
-#include <QLineEdit>
 
-namespace {
-// The empty box holds this date and shows a blank in its place.
-const QDate kEmpty(1900, 1, 1);
-}
-
-DateBox::DateBox(QWidget *parent, bool canBeEmpty) : QDateEdit(parent), m_canBeEmpty(canBeEmpty)
+DateBox::DateBox(QWidget *parent, bool canBeEmpty) : TDateEdit(parent), m_canBeEmpty(canBeEmpty)
 {
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setCalendarPopup(true);
-    calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
-    setMinimumDate(kEmpty);
-    if (m_canBeEmpty) {
-        setSpecialValueText(QStringLiteral(" "));
-        setDate(kEmpty);
-    } else {
-        setMinimumDate(kEmpty.addDays(1));
+    if (!m_canBeEmpty)
         setDate(Clock::today());
-    }
 }
 
-bool DateBox::isEmpty() const { return m_canBeEmpty && date() == kEmpty; }
+bool DateBox::isEmpty() const { return text().trimmed().isEmpty(); }
 
-void DateBox::clear()
+QString DateBox::dateText() const { return Dates::toText(Dates::parse(text())); }
+
+bool DateBox::checkTyped()
 {
-    if (m_canBeEmpty)
-        setDate(kEmpty);
+    if (Dates::parse(text()).isValid() || (m_canBeEmpty && isEmpty()))
+        return true;
+    Dlg::error(Dates::notADateMessage(text().trimmed()));
+    setFocus();
+    selectAll();
+    return false;
 }
 
-QString DateBox::dateText() const { return isEmpty() ? QString() : Dates::toText(date()); }
-
-void DateBox::startFromToday()
+void DateBox::step(int days)
 {
-    setDate(Clock::today());
-    setSelectedSection(QDateTimeEdit::YearSection);
+    const QDate d = Dates::parse(text());
+    setDate(d.isValid() ? d.addDays(days) : Clock::today());
+    selectAll();
 }
 
 void DateBox::keyPressEvent(QKeyEvent *e)
 {
-    if (m_canBeEmpty) {
-        const int k = e->key();
-        const bool wholeSelected = lineEdit()->selectedText() == lineEdit()->text();
-        if ((k == Qt::Key_Delete || k == Qt::Key_Backspace) && (wholeSelected || isEmpty())) {
-            clear();
-            return;
-        }
-        const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9;
-        const bool stepping = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
-        if (isEmpty() && (digit || stepping)) {
-            startFromToday();
-            if (stepping)
-                return; // today is the first step
+    if (!(e->modifiers() & Qt::AltModifier)) {
+        switch (e->key()) {
+        case Qt::Key_Up: step(1); return;
+        case Qt::Key_Down: step(-1); return;
+        default: break;
         }
     }
-    QDateEdit::keyPressEvent(e);
-}
-
-void DateBox::mousePressEvent(QMouseEvent *e)
-{
-    // The calendar of an empty box would open in 1900.
-    if (isEmpty())
-        startFromToday();
-    QDateEdit::mousePressEvent(e);
-}
-
-void DateBox::wheelEvent(QWheelEvent *e)
-{
-    if (isEmpty()) {
-        startFromToday();
-        e->accept();
-        return;
-    }
-    QDateEdit::wheelEvent(e);
+    TDateEdit::keyPressEvent(e);
 }

@@ -1,10 +1,12 @@
 #pragma once
-#include <QDateEdit>
+#include "masterdata/DateEdit.h"
 
-// A date edit showing "yyyy-MM-dd" with a calendar whose weeks start on Sunday. A box made with
-// canBeEmpty may also hold no date at all (it then shows nothing): the period boxes of the
-// clean-up commands start that way. Typing or clicking into an empty box starts from today.
-class DateBox : public QDateEdit
+// The date box of the period dialogs: a date edit that starts on today, or, made with
+// canBeEmpty, may also hold no date at all (it then shows nothing): the period boxes of the
+// clean-up commands start that way. The date is typed as it is shown ("2026-11-30") or as its
+// digits ("20261130"); Up and Down step it by a day (from today in an empty box). What is typed is
+// checked when the dialog is confirmed (checkTyped).
+class DateBox : public TDateEdit
 {
     Q_OBJECT
 public:
@@ -12,16 +14,16 @@ public:
 
     bool canBeEmpty() const { return m_canBeEmpty; }
     bool isEmpty() const;
-    void clear() override; // empties the box (when it may be empty)
-    // The date as the box shows it, "yyyy-MM-dd"; "" when empty.
+    // The typed date as stored, "yyyy-MM-dd"; "" when the box is empty or holds no date.
     QString dateText() const;
+    // True when the box holds a date, or is empty and may be. Otherwise the user is told that
+    // the text is no date, the box takes the focus with its text selected, and false.
+    bool checkTyped();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void wheelEvent(QWheelEvent *e) override;
 
 private:
-    void startFromToday();
+    void step(int days);
     bool m_canBeEmpty;
 };

@@ -2,6 +2,7 @@
 #include "common/Clock.h"
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -11,6 +12,7 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
     QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("달력"));
     connect(drop, &QAction::triggered, this, &TDateEdit::showCalendar);
+    connect(this, &QLineEdit::textEdited, this, &TDateEdit::showTypedDigitsAsDate);
 }
 
 QDate TDateEdit::date() const
@@ -23,12 +25,43 @@ void TDateEdit::setDate(const QDate &d)
     setText(Dates::toText(d));
 }
 
-void TDateEdit::showCalendar()
+void TDateEdit::showTypedDigitsAsDate(const QString &text)
+{
+    if (text.size() != 8)
+        return;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return;
+    const QDate d = Dates::parse(text);
+    if (d.isValid())
+        setDate(d);
+}
+
+QSize TDateEdit::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    const QFontMetrics fm = fontMetrics();
+    const QMargins m = textMargins();
+    // the date, the box's frame and margins, and the calendar button (as wide as it is high)
+    const int w = fm.horizontalAdvance(QStringLiteral("0000-00-00")) + m.left() + m.right() + 12 + fm.height() + 8;
+    s.setWidth(std::max(s.width(), w));
+    return s;
+}
+
+QSize TDateEdit::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(std::max(s.width(), minimumSizeHint().width()));
+    return s;
+}
+
+QCalendarWidget *TDateEdit::calendarWidget()
 {
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setWindowFlags(Qt::Popup);
         m_calendar->setGridVisible(true);
+        m_calendar->setFirstDayOfWeek(Qt::Sunday);
         connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate &d) {
             m_calendar->hide();
             acceptPicked(d);
@@ -38,12 +71,18 @@ void TDateEdit::showCalendar()
             acceptPicked(d);
         });
     }
-    QDate d = date();
-    m_calendar->setSelectedDate(d.isValid() ? d : Clock::today());
-    m_calendar->adjustSize();
-    m_calendar->move(mapToGlobal(QPoint(0, height())));
-    m_calendar->show();
-    m_calendar->setFocus();
+    return m_calendar;
+}
+
+void TDateEdit::showCalendar()
+{
+    QCalendarWidget *calendar = calendarWidget();
+    QDate d = Dates::parse(text());
+    calendar->setSelectedDate(d.isValid() ? d : Clock::today());
+    calendar->adjustSize();
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+    calendar->setFocus();
 }
 
 void TDateEdit::acceptPicked(const QDate &d)
@@ -60,4 +99,13 @@ void TDateEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TDateEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    // A click puts the caret where it was clicked; every other way in selects the date, so that
+    // a date typed now replaces it instead of being refused past the tenth character.
+    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason)
+        selectAll();
 }

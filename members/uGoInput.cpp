@@ -384,6 +384,8 @@ void TFrmGoInput::FormActivate()
 
 bool TFrmGoInput::eventFilter(QObject *watched, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn && watched->property("boxKind").isValid())
+        m_lastBox = static_cast<QWidget *>(watched);
     if (e->type() == QEvent::KeyPress) {
         const QVariant kind = watched->property("boxKind");
         if (kind.isValid()) {
@@ -528,8 +530,12 @@ void TFrmGoInput::btnChangeGonoClick()
 
 void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)
 {
-    if (!g_zipcodeSearch || !g_zipcodeSearch(this, tag))
+    if (!g_zipcodeSearch || !g_zipcodeSearch(this, tag)) {
+        // Back in the box the user was in before "검색", so F9 and Esc work without a click.
+        if (m_lastBox)
+            m_lastBox->setFocus();
         return;
+    }
     secondLine->setFocus();
     secondLine->setCursorPosition(int(secondLine->text().size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class DbComboBox;
@@ -85,6 +86,7 @@ private:
     void FormClose();
     void findZipcode(int tag, QLineEdit *secondLine);
     bool m_activated = false;
+    QPointer<QWidget> m_lastBox; // the box that last had the focus
 };
 
 // Shows the entry dialog modally on the current member row.

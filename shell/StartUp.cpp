@@ -51,7 +51,7 @@ int RunVantorel(QApplication &app)
     if (!Schema::CreateDatabase())
         return finish(1);
     Schema::UpgradeDatabase();
-    QApplication::setApplicationDisplayName(QStringLiteral("반토렐"));
+    Dlg::setAppTitle(QStringLiteral("반토렐"));
 
     std::unique_ptr<TDm> dm;
     try {

@@ -34,9 +34,13 @@ TFrmSelecetVisitDelete::TFrmSelecetVisitDelete(QWidget *parent) : QDialog(parent
 
     // "적용" only with two real dates: an empty box would make the period mean nothing.
     auto both = [this] { btnOk->setEnabled(!StartDate->isEmpty() && !EndDate->isEmpty()); };
-    connect(StartDate, &QDateEdit::dateChanged, this, both);
-    connect(EndDate, &QDateEdit::dateChanged, this, both);
+    connect(StartDate, &QLineEdit::textChanged, this, both);
+    connect(EndDate, &QLineEdit::textChanged, this, both);
     both();
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    // A text that is no date is said, not read as some other period.
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (StartDate->checkTyped() && EndDate->checkTyped())
+            accept();
+    });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

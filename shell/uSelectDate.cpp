@@ -41,7 +41,10 @@ TFrmSelectDate::TFrmSelectDate(QWidget *parent) : QDialog(parent)
     setTabOrder(btnOk, btnCancel);
     eDate->setFocus();
 
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (eDate->checkTyped() && sDate->checkTyped())
+            accept();
+    });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormActivate();
 }

@@ -39,6 +39,9 @@ TFrmUser::TFrmUser(QWidget *owner) : QDialog(owner)
     edPost = edit("Post");
     edJuso1 = edit("Juso1");
     edJuso2 = edit("Juso2");
+    // The name and the address lines show their 40 bytes (20 Hangul syllables) whole.
+    for (DbEdit *e : {edSangho, edJuso1, edJuso2})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(20, QChar(0xAC00))) + 12);
 
     auto *grid = new QGridLayout;
     const std::pair<const char *, DbEdit *> rows[] = {{"상  호", edSangho}, {"등록번호", edSaNo}, {"업  태", edUptae},

@@ -1,6 +1,7 @@
 #include "sms/BrisquelStart.h"
 #include "common/AppPaths.h"
 #include "common/CommonUtils.h"
+#include "common/Dialogs.h"
 #include "common/QtKorean.h"
 #include "common/SingleInstance.h"
 #include "common/UpdateCheck.h"
@@ -12,7 +13,7 @@
 
 int RunBrisquel(QApplication &app)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("메세지전송모듈"));
+    Dlg::setAppTitle(QStringLiteral("메세지전송모듈"));
     QtKorean::installTranslations();
     AppPaths::installDefaults();
 

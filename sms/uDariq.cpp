@@ -1,20 +1,25 @@
 #include "sms/uDariq.h"
 #include "common/AppPaths.h"
+#include "common/Clock.h"
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/TableData.h"
 #include "common/TableExport.h"
+#include "sms/FormSize.h"
 #include "sms/GatewayWeb.h"
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -39,6 +45,21 @@ const QString kReady = QStringLiteral("준비");
 const int kWidths11[11] = {50, 48, 80, 40, 40, 41, 80, 80, 80, 80, 38};
 
 QString thousands(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+// Width of a box that shows n digits whole.
+int charsWidth(const QWidget *w, int n)
+{
+    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0'))) + 16;
+}
+
+// The grid as wide as its columns, with room for the scroll bar of a long list.
+void showAllColumns(QTableWidget *grid)
+{
+    int w = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        w += grid->columnWidth(c);
+    grid->setMinimumWidth(w);
+}
 
 QPushButton *button(const QString &text, QWidget *parent)
 {
@@ -95,6 +116,8 @@ void TFrmDariq::buildLayout()
     edtUserId = new QLineEdit(this);
     edtpassword = new QLineEdit(this);
     edtpassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *e : {edtUserId, edtpassword})
+        e->setMinimumWidth(charsWidth(e, 12));
     btnLogIn = button(QStringLiteral("로그인"), this);
     btnCharge = button(QStringLiteral("요금충전"), this);
     BtnReport = button(QStringLiteral("전송결과"), this);
@@ -107,18 +130,26 @@ void TFrmDariq::buildLayout()
     dspJanCount = new TNumIntEdit(this);
     for (TNumIntEdit *e : {dspTotalJanpay, dspJanCount})
         e->setReadOnly(true);
+    // Two rows, so that the log-in boxes show what is typed at the window's own width: the
+    // log-in with its buttons, then the web pages and the balance.
     top->addWidget(new QLabel(QStringLiteral("아이디"), this));
     top->addWidget(edtUserId);
     top->addWidget(new QLabel(QStringLiteral("비밀번호"), this));
     top->addWidget(edtpassword);
-    for (QPushButton *b : {btnLogIn, btnCharge, BtnReport, btnYeyak, btnJanpay, btnReg})
+    for (QPushButton *b : {btnLogIn, btnJanpay, btnReg})
         top->addWidget(b);
-    top->addWidget(new QLabel(QStringLiteral("현재잔액 :"), this));
-    top->addWidget(dspTotalJanpay);
-    top->addWidget(new QLabel(QStringLiteral("가능건수 :"), this));
-    top->addWidget(dspJanCount);
+    top->addStretch(1);
     top->addWidget(btnQuit);
+    auto *second = new QHBoxLayout;
+    for (QPushButton *b : {btnCharge, BtnReport, btnYeyak})
+        second->addWidget(b);
+    second->addStretch(1);
+    second->addWidget(new QLabel(QStringLiteral("현재잔액 :"), this));
+    second->addWidget(dspTotalJanpay);
+    second->addWidget(new QLabel(QStringLiteral("가능건수 :"), this));
+    second->addWidget(dspJanCount);
     root->addLayout(top);
+    root->addLayout(second);
 
     auto *body = new QHBoxLayout;
     root->addLayout(body, 1);
@@ -127,22 +158,28 @@ void TFrmDariq::buildLayout()
     auto *left = new QVBoxLayout;
     dspLen = new QLabel(QStringLiteral("0/1000"), this);
     auto *sender = new QGroupBox(QStringLiteral("보내는 사람"), this);
-    auto *senderRow = new QHBoxLayout(sender);
+    auto *senderGrid = new QGridLayout(sender);
     edtUserName = new QLineEdit(this);
     edtUserName->setPlaceholderText(QStringLiteral("발송자 정보"));
     edtSenderTel1 = new QLineEdit(this);
     edtSenderTel2 = new QLineEdit(this);
     edtSenderTel3 = new QLineEdit(this);
-    for (QLineEdit *e : {edtUserName, edtSenderTel1, edtSenderTel2, edtSenderTel3}) {
-        e->setReadOnly(true);
-        senderRow->addWidget(e);
+    senderGrid->addWidget(edtUserName, 0, 0, 1, 3);
+    int column = 0;
+    for (QLineEdit *e : {edtSenderTel1, edtSenderTel2, edtSenderTel3}) {
+        e->setMinimumWidth(charsWidth(e, e == edtSenderTel1 ? 3 : 4));
+        senderGrid->addWidget(e, 1, column++);
     }
+    for (QLineEdit *e : {edtUserName, edtSenderTel1, edtSenderTel2, edtSenderTel3})
+        e->setReadOnly(true);
     edtMessage = new QPlainTextEdit(this);
     auto *sendBox = new QGroupBox(QStringLiteral("발송 예약 일시"), this);
     auto *sendGrid = new QGridLayout(sendBox);
     edtDate = new QDateEdit(this);
     edtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtDate->setCalendarPopup(true);
+    edtDate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    edtDate->setDate(Clock::today()); // until the log-in proposes the send time
     edtTime = new QLineEdit(this);
     edtTime->setInputMask(QStringLiteral("90:00;_"));
     edtTime->setText(QStringLiteral("  :  "));
@@ -171,7 +208,13 @@ void TFrmDariq::buildLayout()
     left->addWidget(edtMessage, 1);
     left->addWidget(sendBox);
     left->addWidget(cbEmbedBr);
-    body->addLayout(left);
+    // The message side stays narrow, so that the recipient grid shows all its columns.
+    auto *leftPanel = new QWidget(this);
+    leftPanel->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftPanel->setMaximumWidth(charsWidth(leftPanel, 26));
+    edtMessage->setMinimumWidth(charsWidth(edtMessage, 20));
+    body->addWidget(leftPanel);
 
     // Right side: symbols and saved messages above, recipients below.
     auto *right = new QVBoxLayout;
@@ -340,6 +383,7 @@ void TFrmDariq::setLayout11()
     AdvGrid->setColumnCount(11);
     for (int c = 0; c < 11; ++c)
         AdvGrid->setColumnWidth(c, kWidths11[c]);
+    showAllColumns(AdvGrid);
     writeCaptions();
 }
 
@@ -636,7 +680,16 @@ void TFrmDariq::ReadFormSettings()
 {
     IniFile ini(GatewaySettings::iniFileName());
     edtUserId->setText(ini.readString(kSection, QStringLiteral("USERID")));
-    move(ini.readInteger(kSection, QStringLiteral("LEFT"), 100), ini.readInteger(kSection, QStringLiteral("TOP"), 300));
+    // The stored place, pulled onto the screen that holds it as far as the whole window needs
+    // (title bar included).
+    QRect r(QPoint(ini.readInteger(kSection, QStringLiteral("LEFT"), 100), ini.readInteger(kSection, QStringLiteral("TOP"), 300)),
+            size() + QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)));
+    QList<QRect> screens;
+    for (const QScreen *s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    if (!screens.isEmpty())
+        r = FormPlace::fitOnDesktop(r, FormPlace::nearestScreen(r.topLeft(), screens), false);
+    move(r.topLeft());
 }
 
 void TFrmDariq::WriteFormSettings()

@@ -155,12 +155,15 @@ void TFrmDariqOnece::buildLayout()
     StatusBar = new QStatusBar(this);
     for (auto &p : StatusPanels) {
         p = new QLabel(StatusBar);
-        StatusBar->addWidget(p);
+        StatusBar->addWidget(p, p == StatusPanels[2] ? 1 : 0);
     }
     StatusPanels[0]->setFixedWidth(50);
     StatusPanels[0]->setAlignment(Qt::AlignCenter);
     StatusPanels[1]->setText(QStringLiteral("결과"));
-    StatusPanels[2]->setFixedWidth(100);
+    // The outcome ("[01023456789] 전송 성공") takes what the other panels leave and breaks after
+    // the number rather than lose its last word.
+    StatusPanels[2]->setMinimumWidth(100);
+    StatusPanels[2]->setWordWrap(true);
     StatusPanels[3]->setText(QStringLiteral("단가 L:50 M:200원"));
     root->addWidget(StatusBar);
 

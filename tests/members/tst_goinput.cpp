@@ -371,6 +371,32 @@ private slots:
         dlg.BtnCancelClick();
     }
 
+    void cancelledZipcodeSearchGivesTheFocusBack()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        Dm->DbGomast->refresh();
+        int searches = 0;
+        SetZipcodeSearch([&searches](QWidget *, int) { return ++searches, false; });
+        TFrmGoInput dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.edtHomePost->setFocus();
+        QTest::mouseClick(dlg.btnFindZipcode1, Qt::LeftButton);
+        QCOMPARE(searches, 1);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtHomePost);
+        dlg.PageControl1->setCurrentWidget(dlg.tabWork);
+        dlg.edtWorkTel->setFocus();
+        QTest::mouseClick(dlg.btnFindZipcode2, Qt::LeftButton);
+        QCOMPARE(searches, 2);
+        QCOMPARE(QApplication::focusWidget(), dlg.edtWorkTel);
+        // F9 works at once.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        SetZipcodeSearch({});
+    }
+
     void zipcodeSearchMovesToTheSecondLine()
     {
         DataFixture f;

@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(dlg.sDate->dateText(), first);
         QCOMPARE(dlg.eDate->dateText(), last);
         QCOMPARE(dlg.sDate->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
-        QCOMPARE(dlg.sDate->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(dlg.sDate->text(), first); // shown as "yyyy-MM-dd"
     }
 
     void cleanUpPeriodStartsEmpty()
@@ -290,15 +290,16 @@ private slots:
         QCOMPARE(dlg.StartDate->dateText(), QString());
         QCOMPARE(dlg.EndDate->dateText(), QString());
 
-        // Typing into an empty box starts from today; emptying it again is possible.
+        // Stepping an empty box starts from today; emptying it again is possible.
         dlg.show();
         dlg.StartDate->setFocus();
         QTest::keyClick(dlg.StartDate, Qt::Key_Up);
         QCOMPARE(dlg.StartDate->dateText(), QStringLiteral("2026-12-17"));
         dlg.StartDate->clear();
         QVERIFY(dlg.StartDate->isEmpty());
+        // A part of a date typed is no date yet.
         QTest::keyClicks(dlg.StartDate, "2027");
-        QCOMPARE(dlg.StartDate->dateText(), QStringLiteral("2027-12-17"));
+        QCOMPARE(dlg.StartDate->dateText(), QString());
         dlg.StartDate->clear();
         dlg.EndDate->setDate(QDate(2026, 3, 1));
         QCOMPARE(dlg.EndDate->dateText(), QStringLiteral("2026-03-01"));

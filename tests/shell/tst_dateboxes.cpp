@@ -1,0 +1,229 @@
+// Dates typed key by key into every kind of date box, empty and filled, as shown ("2026-11-30")
+// and as digits ("20261130"): each stores exactly that date; a text that is no date is refused.
+#include "DataFixture.h"
+#include "cashbook/uAcDelete.h"
+#include "masterdata/DateBox.h"
+#include "masterdata/uDamdangInput.h"
+#include "members/uGoInput.h"
+#include "shell/DataCleanup.h"
+#include "shell/uDataCleanup.h"
+#include "shell/uSelecetVisitDelete.h"
+#include "shell/uSelectDate.h"
+#include "data/DbControls.h"
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QTabWidget>
+#include <QPushButton>
+
+namespace {
+
+// Reaches the box as the keyboard does (its text selected) and types the text key by key.
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->clearFocus();
+    box->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, text);
+}
+
+void showActive(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+const QString kAsShown = QStringLiteral("2026-11-30");
+
+} // namespace
+
+class TestDateBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typedForms_data()
+    {
+        QTest::addColumn<QString>("before"); // what the box holds before typing ("" empty)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "" refused
+        for (const char *before : {"", "2025-01-02"}) {
+            const QString b = QString::fromLatin1(before);
+            const char *kind = *before ? "filled" : "empty";
+            QTest::addRow("%s, as shown", kind) << b << kAsShown << kAsShown;
+            QTest::addRow("%s, digits", kind) << b << "20261130" << kAsShown;
+            QTest::addRow("%s, month 13", kind) << b << "2026-13-01" << "";
+            QTest::addRow("%s, digits of no date", kind) << b << "20260230" << "";
+        }
+    }
+
+    // The clean-up period of "방문자료 삭제" as the menu asks for it.
+    void typedForms()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        DataFixture f;
+        QVERIFY(f.start());
+        TestSupport::ModalScript modal;
+        QString shownStart, shownEnd;
+        bool refusedAndOpen = false;
+        modal.on(QStringLiteral("FrmSelecetVisitDelete"), [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmSelecetVisitDelete *>(d);
+            showActive(dlg);
+            if (!before.isEmpty()) {
+                typeInto(dlg->StartDate, before);
+                typeInto(dlg->EndDate, before);
+            }
+            typeInto(dlg->StartDate, typed);
+            typeInto(dlg->EndDate, typed);
+            shownStart = dlg->StartDate->text();
+            shownEnd = dlg->EndDate->text();
+            QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+            refusedAndOpen = dlg->isVisible() && dlg->result() != QDialog::Accepted;
+            return dlg->result();
+        });
+        f.dialogs.answer(Dlg::mrNo);
+        menuClearPeriod(int(DataCleanup::Period::Visits), nullptr);
+        QVERIFY(modal.unexpected.isEmpty());
+        if (stored.isEmpty()) {
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(typed)});
+            QVERIFY(refusedAndOpen);
+            return;
+        }
+        QCOMPARE(shownStart, stored);
+        QCOMPARE(shownEnd, stored);
+        QCOMPARE(f.dialogs.texts().size(), 1);
+        QVERIFY2(f.dialogs.lastText().startsWith(QStringLiteral("방문 자료 [%1~%1]").arg(stored)),
+                 qPrintable(f.dialogs.lastText()));
+    }
+
+    // The report period dialog: its boxes start filled with this month; the end is asked first.
+    void reportPeriod_data() { typedForms_data(); }
+    void reportPeriod()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        DataFixture f;
+        TFrmSelectDate dlg;
+        showActive(&dlg);
+        QCOMPARE(QApplication::focusWidget(), dlg.eDate);
+        if (!before.isEmpty()) {
+            typeInto(dlg.eDate, before);
+            typeInto(dlg.eDate, typed);
+        } else {
+            // Typing right away replaces the proposed date.
+            QTest::keyClicks(dlg.eDate, typed);
+        }
+        typeInto(dlg.sDate, typed);
+        QTest::mouseClick(dlg.btnOk, Qt::LeftButton);
+        if (stored.isEmpty()) {
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(typed)});
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(QApplication::focusWidget(), dlg.eDate);
+            return;
+        }
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.sDate->dateText(), stored);
+        QCOMPARE(dlg.eDate->dateText(), stored);
+        QCOMPARE(dlg.eDate->text(), stored);
+    }
+
+    void emptyBoxSteps()
+    {
+        TestSupport::FakeClock clock;
+        TFrmSelecetVisitDelete dlg;
+        showActive(&dlg);
+        dlg.StartDate->setFocus();
+        QTest::keyClick(dlg.StartDate, Qt::Key_Up);
+        QCOMPARE(dlg.StartDate->dateText(), QStringLiteral("2026-12-17"));
+        QTest::keyClick(dlg.StartDate, Qt::Key_Down);
+        QCOMPARE(dlg.StartDate->dateText(), QStringLiteral("2026-12-16"));
+        dlg.StartDate->clear();
+        QVERIFY(dlg.StartDate->isEmpty());
+        QCOMPARE(dlg.StartDate->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    }
+
+    // The text boxes of the desk's dialogs, here the cash book's period delete: the carry-forward
+    // entry names the period as it was typed.
+    void cashBookPeriod_data() { typedForms_data(); }
+    void cashBookPeriod()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        DataFixture f;
+        QVERIFY(f.start());
+        TFrmAcDelete dlg;
+        showActive(&dlg);
+        if (!before.isEmpty()) {
+            dlg.sdate->setText(before);
+            dlg.eDate->setText(before);
+        }
+        typeInto(dlg.sdate, typed);
+        typeInto(dlg.eDate, typed);
+        f.dialogs.answer(Dlg::mrYes);
+        QTest::mouseClick(dlg.btndelete, Qt::LeftButton);
+        const QString carried = Dm->Database.scalar(QStringLiteral("SELECT InOutText FROM Account")).toString();
+        if (stored.isEmpty()) {
+            QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("기간을 정확히 선택하세요")});
+            QCOMPARE(carried, QString());
+            return;
+        }
+        QCOMPARE(carried, stored + QLatin1Char('~') + stored);
+    }
+
+    // A filled text box reached by the keyboard: the trainer's birthday.
+    void trainerBirthday()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbDamdang, {{"DamdangNo", "0001"}, {"DamdangName", "김코치"}, {"BirthDay", "1985-03-15"}});
+        Dm->DbDamdang->first();
+        Dm->DbDamdang->edit();
+        TFrmDamdangInput dlg;
+        showActive(&dlg);
+        dlg.edtName->setFocus();
+        QTest::keyClick(dlg.edtName, Qt::Key_Return); // to the birthday box
+        QCOMPARE(QApplication::focusWidget(), dlg.edtBirthDay);
+        QTest::keyClicks(dlg.edtBirthDay, "19900102");
+        QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1990-01-02"));
+        // Clicked into and selected as a user would, the date as shown is typed over.
+        dlg.edtBirthDay->selectAll();
+        QTest::keyClicks(dlg.edtBirthDay, "1991-02-03");
+        QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1991-02-03"));
+    }
+
+    // The member entry dialog's boxes hold a mask of the date's form.
+    void memberDates_data() { typedForms_data(); }
+    void memberDates()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}, {"BirthDay", before}});
+        Dm->DbGomast->refresh();
+        TFrmGoInput dlg;
+        showActive(&dlg);
+        dlg.PageControl1->setCurrentWidget(dlg.tabPersonal);
+        typeInto(dlg.edtBirthDay, typed);
+        QTest::keyClick(dlg.edtBirthDay, Qt::Key_F9);
+        const QString now = Dm->Database.scalar(QStringLiteral("SELECT BirthDay FROM Gomast")).toString();
+        if (stored.isEmpty()) {
+            // The date named as the box shows it, its dashes included.
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(dlg.edtBirthDay->text())});
+            QCOMPARE(dlg.edtBirthDay->text().remove(QLatin1Char('-')), QString(typed).remove(QLatin1Char('-')));
+            QCOMPARE(now, before);
+            dlg.BtnCancelClick();
+            return;
+        }
+        QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.lastText()));
+        QCOMPARE(now, stored);
+    }
+};
+
+QTEST_MAIN(TestDateBoxes)
+#include "tst_dateboxes.moc"
