@@ -34,6 +34,8 @@ function(vt_folder_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Compiled a few sources at a time: the Qt headers every file includes are read once a batch.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTOREL_UNITY} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # vt_test(name SOURCES ... LIBS ...): one QtTest executable under CTest, headless.

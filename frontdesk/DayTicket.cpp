@@ -88,7 +88,7 @@ QPointF TicketOrigin(const QPointF &start, const QPointF &offsetPixels, double d
 
 namespace {
 
-TicketPrinterFactory &factory()
+TicketPrinterFactory &ticketPrinterFactory()
 {
     static TicketPrinterFactory f;
     return f;
@@ -116,7 +116,7 @@ bool CupsTookLastJob()
 
 void SetTicketPrinterFactory(TicketPrinterFactory f)
 {
-    factory() = std::move(f);
+    ticketPrinterFactory() = std::move(f);
 }
 
 void SetTicketJobCheck(TicketJobCheck check)
@@ -126,8 +126,8 @@ void SetTicketJobCheck(TicketJobCheck check)
 
 std::unique_ptr<QPrinter> TicketPrinter()
 {
-    if (factory())
-        return factory()();
+    if (ticketPrinterFactory())
+        return ticketPrinterFactory()();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return nullptr;

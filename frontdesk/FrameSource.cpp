@@ -75,7 +75,7 @@ private:
     QImage m_last;
 };
 
-FrameSourceFactory &factory()
+FrameSourceFactory &frameSourceFactory()
 {
     static FrameSourceFactory f;
     return f;
@@ -83,11 +83,11 @@ FrameSourceFactory &factory()
 
 } // namespace
 
-void SetFrameSourceFactory(FrameSourceFactory f) { factory() = std::move(f); }
+void SetFrameSourceFactory(FrameSourceFactory f) { frameSourceFactory() = std::move(f); }
 
 std::unique_ptr<FrameSource> CreateFrameSource()
 {
-    if (factory())
-        return factory()();
+    if (frameSourceFactory())
+        return frameSourceFactory()();
     return std::make_unique<CameraFrameSource>();
 }

@@ -12,6 +12,7 @@ PACKAGES=(
   libzip-dev libcrypto++-dev libfreexl-dev libsqlite3-dev libicu-dev
   socat fonts-nanum fontconfig xauth
   ccache  # keeps object files between builds and clones (~/.cache/ccache)
+  mold  # links the test programs
   libxlsxwriter-dev  # .xlsx fixtures of the SMS program's tests only
 )
 

@@ -40,7 +40,7 @@
 TFrmDariq *FrmDariq = nullptr;
 
 namespace {
-const QString kSection = QStringLiteral("SMSID");
+const QString kLogInSection = QStringLiteral("SMSID");
 const QString kReady = QStringLiteral("준비");
 const int kWidths11[11] = {50, 48, 80, 40, 40, 41, 80, 80, 80, 80, 38};
 
@@ -679,10 +679,10 @@ bool TFrmDariq::eventFilter(QObject *watched, QEvent *event)
 void TFrmDariq::ReadFormSettings()
 {
     IniFile ini(GatewaySettings::iniFileName());
-    edtUserId->setText(ini.readString(kSection, QStringLiteral("USERID")));
+    edtUserId->setText(ini.readString(kLogInSection, QStringLiteral("USERID")));
     // The stored place, pulled onto the screen that holds it as far as the whole window needs
     // (title bar included).
-    QRect r(QPoint(ini.readInteger(kSection, QStringLiteral("LEFT"), 100), ini.readInteger(kSection, QStringLiteral("TOP"), 300)),
+    QRect r(QPoint(ini.readInteger(kLogInSection, QStringLiteral("LEFT"), 100), ini.readInteger(kLogInSection, QStringLiteral("TOP"), 300)),
             size() + QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)));
     QList<QRect> screens;
     for (const QScreen *s : QGuiApplication::screens())
@@ -695,9 +695,9 @@ void TFrmDariq::ReadFormSettings()
 void TFrmDariq::WriteFormSettings()
 {
     IniFile ini = GatewaySettings::openIni();
-    ini.writeString(kSection, QStringLiteral("USERID"), edtUserId->text());
-    ini.writeInteger(kSection, QStringLiteral("LEFT"), x());
-    ini.writeInteger(kSection, QStringLiteral("TOP"), y());
+    ini.writeString(kLogInSection, QStringLiteral("USERID"), edtUserId->text());
+    ini.writeInteger(kLogInSection, QStringLiteral("LEFT"), x());
+    ini.writeInteger(kLogInSection, QStringLiteral("TOP"), y());
 }
 
 void TFrmDariq::saveState()

@@ -7,6 +7,7 @@
 #include "sms/GatewayWeb.h"
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
+#include "sms/WaitCursor.h"
 #include "sms/uNumIntEdit.h"
 #include "sms/uPreView.h"
 #include <QApplication>
@@ -29,16 +30,8 @@
 TFrmDariqOnece *FrmDariqOnece = nullptr;
 
 namespace {
-const QString kSection = QStringLiteral("SMS");
+const QString kSingleSection = QStringLiteral("SMS");
 const QString kNotice = QStringLiteral("알림");
-
-// The hourglass while the gateway is called; the normal cursor comes back in every case.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool accepted(int32_t code) { return code == 1 || code == 79; }
 } // namespace
@@ -398,24 +391,24 @@ void TFrmDariqOnece::mousePressEvent(QMouseEvent *event)
 void TFrmDariqOnece::ReadFormSettings()
 {
     IniFile ini(GatewaySettings::iniFileName());
-    edtUserId->setText(ini.readString(kSection, QStringLiteral("USERID")));
-    edtUserName->setText(ini.readString(kSection, QStringLiteral("SANGHO")));
-    edtSenderTel1->setText(ini.readString(kSection, QStringLiteral("PHONE1")));
-    edtSenderTel2->setText(ini.readString(kSection, QStringLiteral("PHONE2")));
-    edtSenderTel3->setText(ini.readString(kSection, QStringLiteral("PHONE3")));
-    move(ini.readInteger(kSection, QStringLiteral("LEFT"), 100), ini.readInteger(kSection, QStringLiteral("TOP"), 300));
+    edtUserId->setText(ini.readString(kSingleSection, QStringLiteral("USERID")));
+    edtUserName->setText(ini.readString(kSingleSection, QStringLiteral("SANGHO")));
+    edtSenderTel1->setText(ini.readString(kSingleSection, QStringLiteral("PHONE1")));
+    edtSenderTel2->setText(ini.readString(kSingleSection, QStringLiteral("PHONE2")));
+    edtSenderTel3->setText(ini.readString(kSingleSection, QStringLiteral("PHONE3")));
+    move(ini.readInteger(kSingleSection, QStringLiteral("LEFT"), 100), ini.readInteger(kSingleSection, QStringLiteral("TOP"), 300));
 }
 
 void TFrmDariqOnece::WriteFormSettings()
 {
     IniFile ini = GatewaySettings::openIni();
-    ini.writeString(kSection, QStringLiteral("USERID"), edtUserId->text());
-    ini.writeString(kSection, QStringLiteral("SANGHO"), edtUserName->text());
-    ini.writeString(kSection, QStringLiteral("PHONE1"), edtSenderTel1->text());
-    ini.writeString(kSection, QStringLiteral("PHONE2"), edtSenderTel2->text());
-    ini.writeString(kSection, QStringLiteral("PHONE3"), edtSenderTel3->text());
-    ini.writeInteger(kSection, QStringLiteral("LEFT"), x());
-    ini.writeInteger(kSection, QStringLiteral("TOP"), y());
+    ini.writeString(kSingleSection, QStringLiteral("USERID"), edtUserId->text());
+    ini.writeString(kSingleSection, QStringLiteral("SANGHO"), edtUserName->text());
+    ini.writeString(kSingleSection, QStringLiteral("PHONE1"), edtSenderTel1->text());
+    ini.writeString(kSingleSection, QStringLiteral("PHONE2"), edtSenderTel2->text());
+    ini.writeString(kSingleSection, QStringLiteral("PHONE3"), edtSenderTel3->text());
+    ini.writeInteger(kSingleSection, QStringLiteral("LEFT"), x());
+    ini.writeInteger(kSingleSection, QStringLiteral("TOP"), y());
 }
 
 void TFrmDariqOnece::saveState()

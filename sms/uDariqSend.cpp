@@ -4,6 +4,7 @@
 #include "common/KorCodec.h"
 #include "sms/GatewayLogin.h"
 #include "sms/Recipients.h"
+#include "sms/WaitCursor.h"
 #include "sms/uDariq.h"
 #include "sms/uNumIntEdit.h"
 #include <QApplication>
@@ -23,7 +24,7 @@
 using namespace SendRun;
 
 namespace {
-const QString kNotice = QStringLiteral("알림");
+const QString kRunNotice = QStringLiteral("알림");
 const QString kFirmName = QStringLiteral("펠람시스템");
 const QString kNoServer = QStringLiteral("서버에 연결 할 수 없습니다.");
 
@@ -43,12 +44,6 @@ struct W
     operator const char16_t *() const { return text.c_str(); }
 };
 
-// The checks before a run show the hourglass too.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 void TFrmDariq::connectSending()
@@ -100,7 +95,7 @@ bool TFrmDariq::boxFilled(QLineEdit *box, const QString &message)
 {
     if (!box->text().isEmpty())
         return true;
-    Dlg::error(message, kNotice);
+    Dlg::error(message, kRunNotice);
     box->setFocus();
     return false;
 }
@@ -109,7 +104,7 @@ bool TFrmDariq::queryBalance()
 {
     const GatewayLogin::Balance b = GatewayLogin::CashCheck(FsmsDllHandle.fn(), edtUserId->text(), GatewaySettings::clientCode());
     if (!b.ok()) {
-        Dlg::error(SmsResultText(b.code), kNotice);
+        Dlg::error(SmsResultText(b.code), kRunNotice);
         return false;
     }
     fJanpay = b.balance;
@@ -126,7 +121,7 @@ void TFrmDariq::btnLogInClick()
     // Typed for this log-in only.
     edtpassword->clear();
     if (!account.ok()) {
-        Dlg::error(SmsResultText(account.code), kNotice);
+        Dlg::error(SmsResultText(account.code), kRunNotice);
         return;
     }
     fJanpay = account.balance;
@@ -193,7 +188,7 @@ QList<Recipient> TFrmDariq::fillSendTable(bool sms)
     for (const RowMark &m : fill.marks)
         setResult(m.row, m.text, true);
     if (!fill.ok()) {
-        Dlg::error(fill.error, kNotice);
+        Dlg::error(fill.error, kRunNotice);
         return {};
     }
     return fill.recipients;
@@ -203,7 +198,7 @@ bool TFrmDariq::messageTyped(const QString &message)
 {
     if (!message.trimmed().isEmpty())
         return true;
-    Dlg::error(QStringLiteral("메세지를 입력하세요"), kNotice);
+    Dlg::error(QStringLiteral("메세지를 입력하세요"), kRunNotice);
     return false;
 }
 
@@ -214,7 +209,7 @@ bool TFrmDariq::balanceCovers(int n)
     btnJanpayClick();
     if (n <= dspJanCount->Value())
         return true;
-    Dlg::error(QStringLiteral("잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"), kNotice);
+    Dlg::error(QStringLiteral("잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"), kRunNotice);
     return false;
 }
 
@@ -238,7 +233,7 @@ void TFrmDariq::RunSmsSend()
     const int32_t rc = FsmsDllHandle.fn().SMSConnect(&socket);
     FSocketId = socket;
     if (rc != 0) {
-        Dlg::error(SmsResultText(rc), kNotice);
+        Dlg::error(SmsResultText(rc), kRunNotice);
         btnSend->setEnabled(false);
         return;
     }
@@ -364,7 +359,7 @@ void TFrmDariq::recipientSent()
 
 bool TFrmDariq::askToGoOn(const QString &resultText)
 {
-    return Dlg::messageBox(ContinueQuestion(resultText), kNotice, Dlg::Yes | Dlg::No, Dlg::Type::Error) == Dlg::mrYes;
+    return Dlg::messageBox(ContinueQuestion(resultText), kRunNotice, Dlg::Yes | Dlg::No, Dlg::Type::Error) == Dlg::mrYes;
 }
 
 void TFrmDariq::breakOff()
@@ -414,7 +409,7 @@ void TFrmDariq::smsStep()
         const int32_t rc = FsmsDllHandle.fn().SMSClose(FSocketId);
         r.connected = false;
         if (rc != 0)
-            return endAtOnce(SmsResultText(rc), kNotice);
+            return endAtOnce(SmsResultText(rc), kRunNotice);
         return reopenAfterPause();
     }
     case Outcome::Stop:
@@ -473,7 +468,7 @@ void TFrmDariq::reconnect()
         const int32_t rc = FsmsDllHandle.fn().SMSConnect(&socket);
         FSocketId = socket;
         if (rc != 0)
-            return endAtOnce(SmsResultText(rc), kNotice);
+            return endAtOnce(SmsResultText(rc), kRunNotice);
     }
     r.connected = true;
     ++r.pos;
@@ -489,7 +484,7 @@ void TFrmDariq::closeConnection(bool quietly)
     if (!m_run->lms) {
         const int32_t rc = FsmsDllHandle.fn().SMSClose(FSocketId);
         if (rc != 0 && !quietly)
-            Dlg::error(SmsResultText(rc), kNotice);
+            Dlg::error(SmsResultText(rc), kRunNotice);
         return;
     }
     int32_t result = 0;

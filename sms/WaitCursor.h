@@ -1,0 +1,12 @@
+#pragma once
+#include <QApplication>
+
+// The hourglass while the gateway is called; the normal cursor comes back in every case.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
