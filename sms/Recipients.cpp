@@ -168,16 +168,17 @@ QList<NamedNumber> SheetRecipients(const QList<QStringList> &sheet)
         header << QString();
     const bool split = header == gridCaptions11();
     out.reserve(sheet.size() - 1);
-    for (const QStringList &cells : SheetBody(sheet, split ? 6 : 4)) {
-        QString tel = cells.at(3);
+    for (qsizetype i = 1; i < sheet.size(); ++i) {
+        const QStringList &cells = sheet.at(i);
+        QString tel = cells.value(3);
         if (split) {
             QStringList parts;
             for (int c = 3; c <= 5; ++c)
-                if (!cells.at(c).isEmpty())
-                    parts << cells.at(c);
+                if (!cells.value(c).isEmpty())
+                    parts << cells.value(c);
             tel = parts.join(QLatin1Char('-'));
         }
-        out << NamedNumber{cells.at(2), tel};
+        out << NamedNumber{cells.value(2), tel};
     }
     return out;
 }

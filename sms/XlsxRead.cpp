@@ -203,7 +203,16 @@ bool sheetParts(Archive &a, QStringList &parts)
     return true;
 }
 
-bool sharedStrings(Archive &a, QStringList &out)
+// Asks progress every few thousand tokens: how much of 'total' bytes is unpacked.
+bool goOn(Archive &a, quint32 &count, qint64 total, const ReadProgress &progress)
+{
+    if (++count % 8192 != 0 || !progress || progress(int(std::min<qint64>(1000, a.done() * 1000 / std::max<qint64>(1, total)))))
+        return true;
+    a.status = Result::Stopped;
+    return false;
+}
+
+bool sharedStrings(Archive &a, QStringList &out, qint64 total, const ReadProgress &progress)
 {
     PartXml x(a);
     if (!x.open(QStringLiteral("xl/sharedStrings.xml")))
@@ -211,10 +220,13 @@ bool sharedStrings(Archive &a, QStringList &out)
     QString cur;
     int phonetic = 0; // inside <rPh>: reading aids, not the text
     bool inText = false;
+    quint32 count = 0;
     for (;;) {
         const auto t = x.next();
         if (t == QXmlStreamReader::Invalid)
             break;
+        if (!goOn(a, count, total, progress))
+            return false;
         QXmlStreamReader &r = x.xml();
         if (t == QXmlStreamReader::StartElement) {
             if (named(r, "si"))
@@ -266,10 +278,8 @@ bool readSheet(Archive &a, const QString &part, const QStringList &shared, Sheet
         const auto t = x.next();
         if (t == QXmlStreamReader::Invalid)
             break;
-        if (++count % 8192 == 0 && progress && !progress(int(a.done() * 1000 / std::max<qint64>(1, total)))) {
-            a.status = Result::Stopped;
+        if (!goOn(a, count, total, progress))
             return false;
-        }
         QXmlStreamReader &r = x.xml();
         if (t == QXmlStreamReader::StartElement) {
             if (named(r, "row")) {
@@ -330,17 +340,18 @@ Result read(const QString &path, SheetRows &rows, const ReadProgress &progress, 
     QStringList parts;
     if (!sheetParts(a, parts) || parts.isEmpty())
         return failed();
-    QStringList shared;
-    if (!sharedStrings(a, shared))
-        return failed();
-    // Progress counts the sheets' unpacked bytes.
+    // Progress counts the unpacked bytes of the texts and the sheets.
     qint64 total = a.done();
-    for (const QString &p : parts) {
+    const QStringList counted = QStringList(parts) << QStringLiteral("xl/sharedStrings.xml");
+    for (const QString &p : counted) {
         zip_uint64_t index;
         qint64 size = 0;
         if (a.find(p, index, size))
             total += size;
     }
+    QStringList shared;
+    if (!sharedStrings(a, shared, total, progress))
+        return failed();
     for (const QString &p : parts)
         if (!readSheet(a, p, shared, rows, total, progress))
             return failed();

@@ -435,27 +435,69 @@ void TFrmDariq::reportLeftOut(qint64 leftOut)
         Dlg::error(Recipients::RowsLeftOutText(maxListRows, leftOut), QStringLiteral("알림"));
 }
 
+void TFrmDariq::dropRowsLive()
+{
+    // Removing the items of a large grid takes a while: done from the end, a piece at a time.
+    while (AdvGrid->rowCount() > 1) {
+        AdvGrid->setRowCount(qMax(1, AdvGrid->rowCount() - 2048));
+        loadProgress(ProgressBar->value());
+    }
+}
+
+void TFrmDariq::growTo(int row)
+{
+    // Rows are added a piece at a time as well: adding a hundred thousand at once holds the window.
+    if (row >= AdvGrid->rowCount())
+        AdvGrid->setRowCount(row + 4096);
+}
+
 void TFrmDariq::LoadCustList(const QList<CustList::Row> &MemTableList)
 {
     if (!beginLoad())
         return;
+    const qint64 leftOut = fillCustRows(MemTableList, 0);
+    endLoad();
+    reportLeftOut(leftOut);
+}
+
+bool TFrmDariq::LoadCustListFile(const QString &fileName)
+{
+    if (!beginLoad())
+        return false;
+    // Reading the file is the first half of the bar, filling the grid the second.
+    QList<CustList::Row> rows;
+    const CustList::Result r = CustList::load(rows, fileName, [this](int permille) { return loadProgress(permille / 2); });
+    if (!r.ok()) {
+        endLoad();
+        if (r.error != CustList::Error::Stopped)
+            Dlg::error(r.message, QStringLiteral("알림"));
+        return false;
+    }
+    const qint64 leftOut = fillCustRows(rows, 500);
+    endLoad();
+    reportLeftOut(leftOut);
+    return true;
+}
+
+qint64 TFrmDariq::fillCustRows(const QList<CustList::Row> &MemTableList, int from)
+{
+    dropRowsLive();
     setLayout11();
-    // Enough rows for every record; the rows not filled go again at the end.
     const int cap = qMax(0, maxListRows);
-    AdvGrid->setRowCount(1 + qMax(1, int(qMin<qsizetype>(MemTableList.size(), cap))));
+    AdvGrid->setRowCount(2);
     int row = 0;
     qint64 leftOut = 0;
     Recipients::ListRecipient r;
     for (qsizetype i = 0; i < MemTableList.size(); ++i) {
-        if ((i & 255) == 0 && !loadProgress(int(i * 1000 / MemTableList.size())))
-            break;
+        if ((i & 255) == 0 && !loadProgress(from + int(i * (1000 - from) / MemTableList.size())))
+            break; // the window is closing
         if (!Recipients::FromCustRow(MemTableList.at(i), r))
             continue;
         if (row >= cap) {
             ++leftOut;
             continue;
         }
-        ++row;
+        growTo(++row);
         newCell(row, 0, QString::number(row));
         newCheck(row);
         const QString cells[] = {r.name, r.tel1, r.tel2, r.tel3, r.birthday, r.anniversary, r.reservation, r.expiry};
@@ -463,10 +505,9 @@ void TFrmDariq::LoadCustList(const QList<CustList::Row> &MemTableList)
             newCell(row, c + 2, cells[c]);
         newCell(row, 10, kReady);
     }
-    AdvGrid->setRowCount(1 + qMax(1, row));
+    AdvGrid->setRowCount(1 + qMax(1, row)); // the rows not filled go again
     showTotal(row);
-    endLoad();
-    reportLeftOut(leftOut);
+    return leftOut;
 }
 
 void TFrmDariq::AddRecipientRow()
@@ -549,19 +590,22 @@ void TFrmDariq::LoadTextList(const QString &fileName)
 // Fills the 5-column grid with a file's names and numbers, the bar going from 'from' to 1000.
 void TFrmDariq::fillFileRows(const QList<Recipients::NamedNumber> &list, int from, bool keepEmptyRow)
 {
+    dropRowsLive();
     setLayout5();
     // A text file without any accepted line leaves one empty row; a sheet without rows none.
-    AdvGrid->setRowCount(1 + int(list.size()) + (keepEmptyRow && list.isEmpty() ? 1 : 0));
+    AdvGrid->setRowCount(keepEmptyRow ? 2 : 1);
     for (int i = 0; i < list.size(); ++i) {
         if ((i & 255) == 0 && !loadProgress(from + int(qint64(i) * (1000 - from) / list.size())))
             break; // the window is closing
         const int row = i + 1;
+        growTo(row);
         newCell(row, 0, QString::number(row));
         newCheck(row);
         newCell(row, 2, list.at(i).name);
         newCell(row, 3, list.at(i).tel);
         newCell(row, 4, kReady);
     }
+    AdvGrid->setRowCount(1 + int(list.size()) + (keepEmptyRow && list.isEmpty() ? 1 : 0));
     showTotal(AdvGrid->rowCount() - 1);
 }
 

@@ -37,6 +37,9 @@ public:
 
     // Rebuilds the grid from the desk's list.
     void LoadCustList(const QList<CustList::Row> &MemTableList);
+    // The same from the list file, read with the window live; false when it could not be read
+    // (the message was shown) or the window was closed meanwhile. The grid then stays as it was.
+    bool LoadCustListFile(const QString &fileName);
 
     // Top panel
     QLineEdit *edtUserId = nullptr;
@@ -137,6 +140,9 @@ private:
     void newCheck(int row);
     void reportLeftOut(qint64 leftOut);
     void fillFileRows(const QList<Recipients::NamedNumber> &list, int from, bool keepEmptyRow);
+    qint64 fillCustRows(const QList<CustList::Row> &MemTableList, int from); // rows left out
+    void dropRowsLive();
+    void growTo(int row);
 
     // The sending side (uDariqSend.cpp). A run goes one recipient per turn of the event loop.
     struct Run

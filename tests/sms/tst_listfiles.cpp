@@ -184,13 +184,14 @@ private slots:
         }
     }
 
-    // The desk's large list: the bar moves and timers fire while the grid fills.
+    // The desk's large list file: the bar moves and timers fire while it is read and shown.
     void largeDeskListKeepsTheWindowLive()
     {
+        QVERIFY(CustList::save(members(100000)).ok());
         TFrmDariq f;
         f.show();
         Liveness live(f);
-        f.LoadCustList(members(100000));
+        QVERIFY(f.LoadCustListFile(CustList::defaultPath()));
         QCOMPARE(f.AdvGrid->rowCount(), 100001);
         QCOMPARE(f.cell(100000, 2), QStringLiteral("회원100000"));
         QCOMPARE(f.dspTotal->text(), QStringLiteral("100,000"));
