@@ -86,7 +86,7 @@ QList<NamedNumber> FromTextFile(const QByteArray &bytes)
 namespace {
 // Spreadsheet columns the lists use: the number of an 11-column list reaches column 5.
 constexpr int kSheetColumns = 11;
-constexpr qint64 kMaxXlsBytes = 256LL * 1024 * 1024;
+constexpr qint64 kMaxXlsBytes = 128LL * 1024 * 1024;
 
 QString unreadable() { return QStringLiteral("엑셀 파일을 읽을 수 없습니다."); }
 QString tooLarge() { return QStringLiteral("엑셀 파일이 너무 커서 읽을 수 없습니다."); }

@@ -29,6 +29,8 @@ void SheetRows::setCell(int row, int col, const QString &text)
     while (m_sheet.size() <= row)
         m_sheet.append(QStringList());
     QStringList &cells = m_sheet[row];
+    if (cells.isEmpty())
+        cells.reserve(4); // a list row has four cells or so
     while (cells.size() <= col)
         cells.append(QString());
     cells[col] = text;

@@ -44,5 +44,10 @@ private:
     qint64 m_sheetEnd = 0; // one past the last filled row
 };
 
+// What a reader keeps of a workbook's texts: a cell holds at most this many characters (as in
+// spreadsheet programs), a shared string table at most this many strings.
+constexpr int kMaxCellChars = 32767;
+constexpr int kMaxSharedStrings = 4000000;
+
 // Reading progress in thousandths; returning false stops the reading (the caller gave up).
 using ReadProgress = std::function<bool(int permille)>;

@@ -338,6 +338,9 @@ bool readStrings(Continued &c, QStringList &out)
     quint32 total, unique;
     if (!c.u32(total) || !c.u32(unique))
         return false;
+    if (unique > quint32(kMaxSharedStrings))
+        return false;
+    out.reserve(int(std::min<quint32>(unique, 65536)));
     for (quint32 i = 0; i < unique && !c.atEnd(); ++i) {
         quint16 cch;
         quint8 flags;

@@ -236,14 +236,19 @@ bool sharedStrings(Archive &a, QStringList &out, qint64 total, const ReadProgres
             else if (named(r, "t"))
                 inText = phonetic == 0;
         } else if (t == QXmlStreamReader::EndElement) {
-            if (named(r, "si"))
+            if (named(r, "si")) {
+                if (out.size() >= kMaxSharedStrings) {
+                    a.status = Result::TooLarge;
+                    return false;
+                }
                 out << cur;
+            }
             else if (named(r, "rPh"))
                 --phonetic;
             else if (named(r, "t"))
                 inText = false;
-        } else if (t == QXmlStreamReader::Characters && inText) {
-            cur += r.text();
+        } else if (t == QXmlStreamReader::Characters && inText && cur.size() < kMaxCellChars) {
+            cur += r.text().left(kMaxCellChars - cur.size());
         }
     }
     return x.finished();
@@ -270,8 +275,10 @@ bool readSheet(Archive &a, const QString &part, const QStringList &shared, Sheet
     if (!x.open(part))
         return false;
     rows.beginSheet();
+    enum class Kind { Number, Shared, Text };
     int row = -1, col = -1;
-    QString type, value;
+    Kind kind = Kind::Number;
+    QString value;
     bool inCell = false, inValue = false;
     quint32 count = 0;
     for (;;) {
@@ -295,7 +302,10 @@ bool readSheet(Archive &a, const QString &part, const QStringList &shared, Sheet
                 const auto at = r.attributes();
                 const QStringView ref = at.value(QLatin1String("r"));
                 col = ref.isEmpty() ? col + 1 : columnOf(ref);
-                type = at.value(QLatin1String("t")).toString();
+                const QStringView type = at.value(QLatin1String("t"));
+                kind = type.isEmpty() || type == QLatin1String("n") ? Kind::Number
+                       : type == QLatin1String("s")                ? Kind::Shared
+                                                                   : Kind::Text;
                 value.clear();
                 inCell = true;
             } else if (inCell && (named(r, "v") || named(r, "t"))) {
@@ -306,11 +316,11 @@ bool readSheet(Archive &a, const QString &part, const QStringList &shared, Sheet
                 inValue = false;
             } else if (named(r, "c") && inCell) {
                 inCell = false;
-                if (type == QLatin1String("s")) {
+                if (kind == Kind::Shared) {
                     bool ok = false;
                     const int i = value.toInt(&ok);
                     value = ok && i >= 0 && i < shared.size() ? shared.at(i) : QString();
-                } else if (type.isEmpty() || type == QLatin1String("n")) {
+                } else if (kind == Kind::Number) {
                     bool ok = false;
                     const double d = value.toDouble(&ok);
                     if (ok)
@@ -319,8 +329,8 @@ bool readSheet(Archive &a, const QString &part, const QStringList &shared, Sheet
                 if (col >= 0)
                     rows.setCell(row, col, value);
             }
-        } else if (t == QXmlStreamReader::Characters && inValue) {
-            value += r.text();
+        } else if (t == QXmlStreamReader::Characters && inValue && value.size() < kMaxCellChars) {
+            value += r.text().left(kMaxCellChars - value.size());
         }
     }
     if (!x.finished())

@@ -77,14 +77,24 @@ class TestListFiles : public QObject
         return workbook_close(wb) == LXW_NO_ERROR ? QString::fromUtf8(path) : QString();
     }
 
-    // "명단 저장" of the desk's list of n members.
-    QString savedByTheWindow(int n)
+    // "명단 저장" of the desk's list of n members, handed over as the list file: the window stays
+    // live (the bar moves, timers fire) while the list is read and shown.
+    void saveByTheWindow(int n, QString &path)
     {
+        QVERIFY(CustList::save(members(n)).ok());
         TFrmDariq f;
-        f.LoadCustList(members(n));
+        f.show();
+        Liveness live(f);
+        QVERIFY(f.LoadCustListFile(CustList::defaultPath()));
+        live.timer.stop();
+        QCOMPARE(f.AdvGrid->rowCount(), n + 1);
+        QCOMPARE(f.cell(n, 2), QStringLiteral("회원%1").arg(n));
+        QCOMPARE(f.dspTotal->text(), QLocale(QLocale::English).toString(n));
+        QVERIFY2(live.ticks > 0, "no timer fired during the load");
+        QVERIFY(live.barHighest > 0);
         m_dlg->answerFile(m_home->file(QStringLiteral("saved")));
         f.MenuSaveClick();
-        return m_home->file(QStringLiteral("saved.xls"));
+        path = m_home->file(QStringLiteral("saved.xls"));
     }
 
     QString bombXlsx()
@@ -147,7 +157,9 @@ private slots:
         } else if (kind == QLatin1String("xlsx")) {
             path = xlsxOfRows(100005);
         } else if (kind == QLatin1String("saved")) {
-            path = savedByTheWindow(100000);
+            saveByTheWindow(100000, path);
+            if (QTest::currentTestFailed())
+                return;
         } else {
             path = put(QStringLiteral("kinds.xls"), Xls::compoundFile(sampleListWorkbookStream()));
         }
@@ -182,21 +194,6 @@ private slots:
             QVERIFY2(live.ticks > 0, "no timer fired during the load");
             QVERIFY(live.barHighest > 0);
         }
-    }
-
-    // The desk's large list file: the bar moves and timers fire while it is read and shown.
-    void largeDeskListKeepsTheWindowLive()
-    {
-        QVERIFY(CustList::save(members(100000)).ok());
-        TFrmDariq f;
-        f.show();
-        Liveness live(f);
-        QVERIFY(f.LoadCustListFile(CustList::defaultPath()));
-        QCOMPARE(f.AdvGrid->rowCount(), 100001);
-        QCOMPARE(f.cell(100000, 2), QStringLiteral("회원100000"));
-        QCOMPARE(f.dspTotal->text(), QStringLiteral("100,000"));
-        QVERIFY(live.ticks > 0);
-        QVERIFY(live.barHighest > 0);
     }
 
     // Where a loader must stop, the user is told how many rows were left out.

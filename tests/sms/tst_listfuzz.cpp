@@ -7,7 +7,8 @@
 #include "sms/SheetRows.h"
 #include "sms/XlsRead.h"
 #include "sms/XlsxRead.h"
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -80,11 +81,11 @@ private slots:
         int read = 0, refused = 0;
         for (int i = 0; i < 3000; ++i) {
             const QByteArray m = mutate(seed, rng);
-            SheetRows rows(200000, 11);
+            SheetRows rows(1000, 11);
             const XlsRead::Result r = XlsRead::read(seedKind == 2 ? Xls::compoundFile(m) : m, rows);
             QVERIFY(r != XlsRead::Result::Stopped);
             (r == XlsRead::Result::Ok ? read : refused)++;
-            QVERIFY(rows.rows().size() <= 65536 * 3);
+            QVERIFY(rows.rows().size() <= 1001);
         }
         // Both ways out were taken: the mutations reached past the first check.
         QVERIFY(read > 0);
@@ -93,7 +94,11 @@ private slots:
 
     void mutatedXlsx()
     {
-        QTemporaryDir dir;
+        // Hundreds of small files written and renamed: in memory where the machine has such a
+        // folder, so a busy disk does not hold the run up.
+        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        QTemporaryDir dir(base + QStringLiteral("/listfuzz-XXXXXX"));
+        QVERIFY(dir.isValid());
         const QByteArray workbook = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/>"
                                     "<sheet name=\"b\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>";
         const QByteArray rels = "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
@@ -116,7 +121,7 @@ private slots:
 
         QRandomGenerator rng(0xC0FFEE);
         int read = 0, refused = 0;
-        for (int i = 0; i < 1200; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             if (i % 2 == 0) {
                 // The archive's bytes.
                 QFile out(path);
@@ -130,7 +135,8 @@ private slots:
                 e.data = mutate(e.data, rng);
                 QVERIFY(!rawZip(path, changed).isEmpty());
             }
-            SheetRows rows(200000, 11);
+            // A mutated row number may ask for many empty rows: a small limit keeps runs short.
+            SheetRows rows(1000, 11);
             const XlsxRead::Result r = XlsxRead::read(path, rows);
             QVERIFY(r != XlsxRead::Result::Stopped);
             (r == XlsxRead::Result::Ok ? read : refused)++;
