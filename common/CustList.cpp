@@ -398,6 +398,8 @@ QString messageFor(Error e, qsizetype at, const QString &path)
         return QStringLiteral("수신자 목록 파일이 잘려 있습니다. (위치 %1)").arg(at);
     case Error::Malformed:
         return QStringLiteral("수신자 목록 파일의 형식이 올바르지 않습니다. (위치 %1)").arg(at);
+    case Error::Stopped:
+        return {};
     }
     return {};
 }
@@ -412,6 +414,17 @@ QString storedText(const QString &text, int maxBytes)
 {
     const qsizetype zero = text.indexOf(QChar(0));
     const QString plain = zero < 0 ? text : text.left(zero);
+    // ASCII and the Hangul syllables (all of which the code page holds, in two bytes) come back
+    // unchanged: when they fit, there is nothing to convert. Lists of many rows read fast so.
+    int bytes = 0;
+    for (QChar c : plain) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : (u >= 0xAC00 && u <= 0xD7A3) ? 2 : maxBytes + 1;
+        if (bytes > maxBytes)
+            break;
+    }
+    if (bytes <= maxBytes)
+        return plain;
     return KorCodec::decode(KorCodec::truncateBytes(KorCodec::encode(plain), maxBytes));
 }
 
@@ -540,7 +553,7 @@ Result save(const QList<Row> &rows, const QString &path)
     return {};
 }
 
-Result decode(const QByteArray &bytes, QList<Row> &rows)
+Result decode(const QByteArray &bytes, QList<Row> &rows, const Progress &progress)
 {
     rows.clear();
     Reader r(bytes);
@@ -560,6 +573,8 @@ Result decode(const QByteArray &bytes, QList<Row> &rows)
             ok = readRow(r, row);
             if (ok)
                 out.append(row);
+            if (ok && progress && (out.size() & 1023) == 0 && !progress(int(r.pos() * 1000 / bytes.size())))
+                return {Error::Stopped, {}};
         }
     }
     if (ok && !r.atEnd())
@@ -570,7 +585,7 @@ Result decode(const QByteArray &bytes, QList<Row> &rows)
     return {};
 }
 
-Result load(QList<Row> &rows, const QString &path)
+Result load(QList<Row> &rows, const QString &path, const Progress &progress)
 {
     rows.clear();
     QFile f(path);
@@ -581,7 +596,7 @@ Result load(QList<Row> &rows, const QString &path)
     const QByteArray bytes = f.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
         return {Error::TooLarge, messageFor(Error::TooLarge, 0, path)};
-    return decode(bytes, rows);
+    return decode(bytes, rows, progress);
 }
 
 } // namespace CustList

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // "custlist.db": the recipient list the desk hands to the SMS program, in the memory table's
@@ -45,7 +46,7 @@ QString storedText(const QString &text, int maxBytes);
 // The bytes of the file. Num is written as each row's position; texts are stored as above.
 QByteArray encode(const QList<Row> &rows);
 
-enum class Error { None, OpenFailed, WriteFailed, TooLarge, Truncated, Malformed };
+enum class Error { None, OpenFailed, WriteFailed, TooLarge, Truncated, Malformed, Stopped };
 
 struct Result
 {
@@ -57,10 +58,13 @@ struct Result
 // Written atomically (a temporary file renamed over the old one) with mode 0600.
 Result save(const QList<Row> &rows, const QString &path = defaultPath());
 
+// Told how far a long read has got, in thousandths; returning false stops it (Error::Stopped).
+using Progress = std::function<bool(int permille)>;
+
 // Reads a whole list. A truncated or malformed file, or one of other fields, is refused and
 // leaves rows empty.
-Result decode(const QByteArray &bytes, QList<Row> &rows);
-Result load(QList<Row> &rows, const QString &path = defaultPath());
+Result decode(const QByteArray &bytes, QList<Row> &rows, const Progress &progress = {});
+Result load(QList<Row> &rows, const QString &path = defaultPath(), const Progress &progress = {});
 
 // The 10-byte x87 extended form of a double (finite values), and back. Exposed for tests.
 QByteArray toExtended(double value);

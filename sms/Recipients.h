@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // How the group form's recipients are read from the desk's list, from text files and from
 // spreadsheets, and how the message's length decides between SMS and LMS. No widgets here.
@@ -21,6 +22,8 @@ struct ListRecipient
 // The desk's list rows that have a mobile number (10 or more digits starting "01"), in order.
 // Names are trimmed, "고객" when empty; dates as "MM월dd일", the reservation "MM.dd. hh:mm".
 QList<ListRecipient> FromCustList(const QList<CustList::Row> &rows);
+// One row of the desk's list; false when it has no mobile number.
+bool FromCustRow(const CustList::Row &row, ListRecipient &out);
 
 // A name and the number as typed in the file (checked only when sending).
 struct NamedNumber
@@ -37,11 +40,30 @@ QList<NamedNumber> FromTextFile(const QByteArray &bytes);
 // Korean code page.
 QString DecodeText(const QByteArray &bytes);
 
-// The cells of a spreadsheet's first sheet (.xls or .xlsx by content), row by row from the top;
-// short rows are not padded. error receives a Korean message when the file cannot be read.
+// The most rows a recipient list loads into the grid; rows past it are counted and reported.
+constexpr int kMaxListRows = 200000;
+
+// A spreadsheet list as read: the header row, then the rows below it (short rows not padded).
+struct SheetList
+{
+    QList<QStringList> rows;
+    qint64 rowsLeftOut = 0; // rows past maxBodyRows, not read
+    QString error;          // Korean, when the file cannot be read
+    bool stopped = false;   // progress asked to stop
+};
+// The list of a spreadsheet (.xls or .xlsx by content): its first sheet, and the sheets that go
+// on with it (the same header row, as "명단 저장" writes lists of more than one sheet).
+SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows = kMaxListRows,
+                              const std::function<bool(int permille)> &progress = {});
+// The same, for callers that only need the rows; error receives the Korean message.
 QList<QStringList> ReadSpreadsheet(const QString &path, QString *error);
 // The rows below the header row, each cut or padded to 'columns' cells.
 QList<QStringList> SheetBody(const QList<QStringList> &sheet, int columns);
+// Name (column 2) and number (column 3) of each row below the header. A list saved from the
+// 11-column grid keeps the number in three cells, which are joined again with "-".
+QList<NamedNumber> SheetRecipients(const QList<QStringList> &sheet);
+// "명단은 200,000명까지 불러옵니다. ..." for a list cut at 'kept' rows.
+QString RowsLeftOutText(qint64 kept, qint64 leftOut);
 
 // --- the message box ---
 constexpr int kSmsMaxBytes = 90;

@@ -143,15 +143,8 @@ void TFrmBrisquel::handleList(bool announced)
     BringAppToFront();
     TFrmDariq *form = ensureGroupForm();
     const QString listFile = CustList::defaultPath();
-    if (announced && QFile::exists(listFile)) {
-        QList<CustList::Row> rows;
-        const CustList::Result r = CustList::load(rows, listFile);
-        if (!r.ok()) {
-            Dlg::error(r.message, QStringLiteral("알림"));
-            return;
-        }
-        form->LoadCustList(rows);
-    }
+    if (announced && QFile::exists(listFile) && !form->LoadCustListFile(listFile))
+        return;
     form->show();
     BringAppToFront();
 }

@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
@@ -35,6 +36,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrmDariq *FrmDariq = nullptr;
@@ -410,28 +412,146 @@ void TFrmDariq::fillNewRow(int row)
 
 void TFrmDariq::showTotal(int n) { dspTotal->setText(thousands(n)); }
 
+// A fresh cell of a data row, made whole before it goes into the grid (one change signal).
+void TFrmDariq::newCell(int row, int col, const QString &text)
+{
+    if (text.isEmpty() && col != AdvGrid->columnCount() - 1)
+        return; // an empty cell needs no item
+    auto *it = new QTableWidgetItem(text);
+    if (col == 0)
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AdvGrid->setItem(row, col, it);
+}
+
+void TFrmDariq::newCheck(int row)
+{
+    auto *it = new QTableWidgetItem;
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    it->setCheckState(Qt::Checked);
+    it->setTextAlignment(Qt::AlignCenter);
+    AdvGrid->setItem(row, 1, it);
+}
+
+bool TFrmDariq::beginLoad()
+{
+    if (m_loading)
+        return false;
+    m_loading = true;
+    m_loadStop = false;
+    m_sendWasEnabled = btnSend->isEnabled();
+    lockForRun(true);
+    btnSend->setEnabled(false);
+    AdvGrid->setEnabled(false);
+    AdvGrid->setUpdatesEnabled(false);
+    ProgressBar->setRange(0, 1000);
+    ProgressBar->setValue(0);
+    setSendRunning(true); // channel messages wait until the list is in
+    m_loadPump.start();
+    return true;
+}
+
+bool TFrmDariq::loadProgress(int permille)
+{
+    if (m_loadPump.elapsed() >= 30) {
+        ProgressBar->setValue(permille);
+        QCoreApplication::processEvents();
+        m_loadPump.restart();
+    }
+    return !m_loadStop;
+}
+
+void TFrmDariq::endLoad()
+{
+    ProgressBar->setValue(0);
+    AdvGrid->setUpdatesEnabled(true);
+    AdvGrid->setEnabled(true);
+    btnSend->setEnabled(m_sendWasEnabled);
+    lockForRun(false);
+    m_loading = false;
+    if (m_closeAfterLoad)
+        QTimer::singleShot(0, this, &QWidget::close);
+    setSendRunning(false); // last: waiting channel messages may replace this window
+}
+
+void TFrmDariq::reportLeftOut(qint64 leftOut)
+{
+    if (leftOut > 0)
+        Dlg::error(Recipients::RowsLeftOutText(maxListRows, leftOut), QStringLiteral("알림"));
+}
+
+void TFrmDariq::dropRowsLive()
+{
+    // Removing the items of a large grid takes a while: done from the end, a piece at a time.
+    while (AdvGrid->rowCount() > 1) {
+        AdvGrid->setRowCount(qMax(1, AdvGrid->rowCount() - 2048));
+        loadProgress(ProgressBar->value());
+    }
+}
+
+void TFrmDariq::growTo(int row)
+{
+    // Rows are added a piece at a time as well: adding a hundred thousand at once holds the window.
+    if (row >= AdvGrid->rowCount())
+        AdvGrid->setRowCount(row + 4096);
+}
+
 void TFrmDariq::LoadCustList(const QList<CustList::Row> &MemTableList)
 {
+    if (!beginLoad())
+        return;
+    const qint64 leftOut = fillCustRows(MemTableList, 0);
+    endLoad();
+    reportLeftOut(leftOut);
+}
+
+bool TFrmDariq::LoadCustListFile(const QString &fileName)
+{
+    if (!beginLoad())
+        return false;
+    // Reading the file is the first half of the bar, filling the grid the second.
+    QList<CustList::Row> rows;
+    const CustList::Result r = CustList::load(rows, fileName, [this](int permille) { return loadProgress(permille / 2); });
+    if (!r.ok()) {
+        endLoad();
+        if (r.error != CustList::Error::Stopped)
+            Dlg::error(r.message, QStringLiteral("알림"));
+        return false;
+    }
+    const qint64 leftOut = fillCustRows(rows, 500);
+    endLoad();
+    reportLeftOut(leftOut);
+    return true;
+}
+
+qint64 TFrmDariq::fillCustRows(const QList<CustList::Row> &MemTableList, int from)
+{
+    dropRowsLive();
     setLayout11();
+    const int cap = qMax(0, maxListRows);
     AdvGrid->setRowCount(2);
-    ProgressBar->setValue(0);
-    ProgressBar->setMaximum(qMax(0, int(MemTableList.size()) - 1));
-    const QList<Recipients::ListRecipient> list = Recipients::FromCustList(MemTableList);
     int row = 0;
-    for (const auto &r : list) {
-        ++row;
-        setCell(row, 0, QString::number(row));
-        setChecked(row, true);
+    qint64 leftOut = 0;
+    Recipients::ListRecipient r;
+    for (qsizetype i = 0; i < MemTableList.size(); ++i) {
+        if ((i & 255) == 0 && !loadProgress(from + int(i * (1000 - from) / MemTableList.size())))
+            break; // the window is closing
+        if (!Recipients::FromCustRow(MemTableList.at(i), r))
+            continue;
+        if (row >= cap) {
+            ++leftOut;
+            continue;
+        }
+        growTo(++row);
+        newCell(row, 0, QString::number(row));
+        newCheck(row);
         const QString cells[] = {r.name, r.tel1, r.tel2, r.tel3, r.birthday, r.anniversary, r.reservation, r.expiry};
         for (int c = 0; c < 8; ++c)
-            setCell(row, c + 2, cells[c]);
-        setCell(row, 10, kReady);
-        AdvGrid->setRowCount(AdvGrid->rowCount() + 1);
+            newCell(row, c + 2, cells[c]);
+        newCell(row, 10, kReady);
     }
-    ProgressBar->setValue(0);
-    if (row > 0)
-        AdvGrid->setRowCount(AdvGrid->rowCount() - 1);
+    AdvGrid->setRowCount(1 + qMax(1, row)); // the rows not filled go again
     showTotal(row);
+    return leftOut;
 }
 
 void TFrmDariq::AddRecipientRow()
@@ -477,24 +597,20 @@ void TFrmDariq::btnOPenTextClick()
 
 void TFrmDariq::LoadSpreadsheetList(const QString &fileName)
 {
-    QString error;
-    const QList<QStringList> sheet = Recipients::ReadSpreadsheet(fileName, &error);
-    if (!error.isEmpty()) {
-        Dlg::error(error, QStringLiteral("알림"));
+    if (!beginLoad())
+        return;
+    // Reading is the first half of the bar, filling the grid the second.
+    const Recipients::SheetList sheet = Recipients::ReadSpreadsheetList(
+        fileName, maxListRows, [this](int permille) { return loadProgress(permille / 2); });
+    if (sheet.stopped || !sheet.error.isEmpty()) {
+        endLoad();
+        if (!sheet.error.isEmpty())
+            Dlg::error(sheet.error, QStringLiteral("알림"));
         return;
     }
-    setLayout5();
-    const QList<QStringList> body = Recipients::SheetBody(sheet, 5);
-    AdvGrid->setRowCount(1 + int(body.size()));
-    for (int i = 0; i < body.size(); ++i) {
-        const int row = i + 1;
-        setCell(row, 0, QString::number(row));
-        setChecked(row, true);
-        setCell(row, 2, body.at(i).at(2));
-        setCell(row, 3, body.at(i).at(3));
-        setCell(row, 4, kReady);
-    }
-    showTotal(AdvGrid->rowCount() - 1);
+    fillFileRows(Recipients::SheetRecipients(sheet.rows), 500, false);
+    endLoad();
+    reportLeftOut(sheet.rowsLeftOut);
 }
 
 void TFrmDariq::LoadTextList(const QString &fileName)
@@ -504,21 +620,36 @@ void TFrmDariq::LoadTextList(const QString &fileName)
         Dlg::error(QStringLiteral("파일을 열 수 없습니다."), QStringLiteral("알림"));
         return;
     }
-    const QList<Recipients::NamedNumber> lines = Recipients::FromTextFile(f.readAll());
+    if (!beginLoad())
+        return;
+    QList<Recipients::NamedNumber> lines = Recipients::FromTextFile(f.readAll());
+    const qint64 leftOut = qMax<qint64>(0, lines.size() - qMax(0, maxListRows));
+    if (leftOut > 0)
+        lines.resize(maxListRows);
+    fillFileRows(lines, 0, true);
+    endLoad();
+    reportLeftOut(leftOut);
+}
+
+// Fills the 5-column grid with a file's names and numbers, the bar going from 'from' to 1000.
+void TFrmDariq::fillFileRows(const QList<Recipients::NamedNumber> &list, int from, bool keepEmptyRow)
+{
+    dropRowsLive();
     setLayout5();
-    AdvGrid->setRowCount(2);
-    int row = 0;
-    for (const auto &l : lines) {
-        ++row;
-        setCell(row, 0, QString::number(row));
-        setChecked(row, true);
-        setCell(row, 2, l.name);
-        setCell(row, 3, l.tel);
-        setCell(row, 4, kReady);
-        AdvGrid->setRowCount(AdvGrid->rowCount() + 1);
+    // A text file without any accepted line leaves one empty row; a sheet without rows none.
+    AdvGrid->setRowCount(keepEmptyRow ? 2 : 1);
+    for (int i = 0; i < list.size(); ++i) {
+        if ((i & 255) == 0 && !loadProgress(from + int(qint64(i) * (1000 - from) / list.size())))
+            break; // the window is closing
+        const int row = i + 1;
+        growTo(row);
+        newCell(row, 0, QString::number(row));
+        newCheck(row);
+        newCell(row, 2, list.at(i).name);
+        newCell(row, 3, list.at(i).tel);
+        newCell(row, 4, kReady);
     }
-    if (AdvGrid->rowCount() > 2)
-        AdvGrid->setRowCount(AdvGrid->rowCount() - 1);
+    AdvGrid->setRowCount(1 + int(list.size()) + (keepEmptyRow && list.isEmpty() ? 1 : 0));
     showTotal(AdvGrid->rowCount() - 1);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include "common/CustList.h"
 #include "sms/MsgList.h"
+#include "sms/Recipients.h"
 #include "sms/SendForm.h"
 #include "sms/SendRun.h"
 #include "sms/dariqconst.h"
+#include <QElapsedTimer>
 #include <memory>
 
 class QButtonGroup;
@@ -35,6 +37,9 @@ public:
 
     // Rebuilds the grid from the desk's list.
     void LoadCustList(const QList<CustList::Row> &MemTableList);
+    // The same from the list file, read with the window live; false when it could not be read
+    // (the message was shown) or the window was closed meanwhile. The grid then stays as it was.
+    bool LoadCustListFile(const QString &fileName);
 
     // Top panel
     QLineEdit *edtUserId = nullptr;
@@ -94,6 +99,10 @@ public:
     bool isLms() const;
     const QList<MsgList::Message> &savedMessages() const { return m_messages; }
     bool smsLibraryLoaded() const { return FsmsDllHandle.loaded(); }
+    // True while a list is being loaded; the window stays live meanwhile.
+    bool loading() const { return m_loading; }
+    // The most rows a loader puts into the grid (lowered by tests).
+    int maxListRows = Recipients::kMaxListRows;
 
     // Log-in, balance and sending
     void btnLogInClick();
@@ -122,6 +131,18 @@ private:
     void showSavedMessages();
     bool writeSavedMessages();
     QString msgListPath() const;
+    // A long load: the grid and the buttons that change it are locked, channel messages wait,
+    // and loadProgress serves the window's events every few dozen milliseconds.
+    bool beginLoad();
+    bool loadProgress(int permille);
+    void endLoad();
+    void newCell(int row, int col, const QString &text);
+    void newCheck(int row);
+    void reportLeftOut(qint64 leftOut);
+    void fillFileRows(const QList<Recipients::NamedNumber> &list, int from, bool keepEmptyRow);
+    qint64 fillCustRows(const QList<CustList::Row> &MemTableList, int from); // rows left out
+    void dropRowsLive();
+    void growTo(int row);
 
     // The sending side (uDariqSend.cpp). A run goes one recipient per turn of the event loop.
     struct Run
@@ -178,6 +199,11 @@ private:
     bool m_closeAfterRun = false;
     QString path; // the home folder, with a closing separator
     QList<MsgList::Message> m_messages;
+    bool m_loading = false;
+    bool m_loadStop = false;       // the window was closed during a load
+    bool m_closeAfterLoad = false;
+    bool m_sendWasEnabled = false;
+    QElapsedTimer m_loadPump;
 };
 
 extern TFrmDariq *FrmDariq;

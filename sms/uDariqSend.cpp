@@ -539,6 +539,13 @@ void TFrmDariq::stopRunForClose()
 
 void TFrmDariq::closeEvent(QCloseEvent *event)
 {
+    // A load under way stops at its next step; the window closes once it has let go.
+    if (m_loading) {
+        m_loadStop = true;
+        m_closeAfterLoad = true;
+        event->ignore();
+        return;
+    }
     stopRunForClose();
     if (m_run) {
         m_closeAfterRun = true;

@@ -166,6 +166,8 @@ private slots:
         QTest::addRow("ASCII cut") << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << QStringLiteral("abcdefghijklmnopqrst");
         QTest::addRow("zero character ends the text") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")
                                                       << QStringLiteral("ab");
+        QTest::addRow("no mapping: '?'") << QStringLiteral("가\u00E9") << QStringLiteral("가?");
+        QTest::addRow("hanja fits") << QStringLiteral("金") << QStringLiteral("金");
     }
     void textsCutInCodePage()
     {
@@ -176,6 +178,20 @@ private slots:
         QCOMPARE(*rows.at(0).custName, stored);
         QCOMPARE(*rows.at(0).hp, CustList::storedText(name, 15));
         QVERIFY(KorCodec::byteLength(*rows.at(0).hp) <= 15);
+    }
+
+    // Texts of ASCII and Hangul syllables are kept without the code page when they fit: every
+    // syllable must indeed come back from it unchanged, in two bytes.
+    void hangulSyllablesNeedNoConversion()
+    {
+        QString all;
+        for (char16_t u = 0xAC00; u <= 0xD7A3; ++u)
+            all += QChar(u);
+        const QByteArray bytes = KorCodec::encode(all);
+        QCOMPARE(bytes.size(), 2 * all.size());
+        QCOMPARE(KorCodec::decode(bytes), all);
+        QCOMPARE(CustList::storedText(all.mid(100, 10), 20), all.mid(100, 10));
+        QCOMPARE(CustList::storedText(all.mid(100, 11), 20), all.mid(100, 10));
     }
 
     void roundTrip()

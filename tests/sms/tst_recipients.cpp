@@ -1,19 +1,42 @@
 // Reading recipients (the desk's list, text files, spreadsheets), the byte counter and the
 // saved-message file.
+#include "RawZip.h"
 #include "TestSupport.h"
+#include "XlsFixture.h"
 #include "common/KorCodec.h"
+#include "common/TableData.h"
+#include "common/TableExport.h"
+#include "common/XlsWriter.h"
 #include "sms/MsgList.h"
 #include "sms/Recipients.h"
+#include "sms/XlsxRead.h"
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <xlsxwriter.h>
 
 using namespace Recipients;
+using namespace TestSupport;
 
 class TestRecipients : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString put(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+    static QByteArray patched(QByteArray b, qsizetype at, quint32 v)
+    {
+        qToLittleEndian(v, b.data() + at);
+        return b;
+    }
 
     static QString dataFile(const QString &name)
     {
@@ -129,6 +152,130 @@ private slots:
         QCOMPARE(body[0], (QStringList{"1", "", "홍길동", "010-2345-6789", ""}));
         QCOMPARE(body[1], (QStringList{"", "", "", "", ""}));
         QCOMPARE(body[2].mid(2, 2), (QStringList{"김철수", "1011112222"}));
+    }
+
+    // Our own reader of .xls, on the record kinds spreadsheet programs write, in both places a
+    // compound file keeps a workbook stream.
+    void xlsRecordKinds_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addRow("normal stream") << Xls::compoundFile(sampleListWorkbookStream());
+        QTest::addRow("mini stream") << miniCompoundFile(sampleListWorkbookStream());
+    }
+    void xlsRecordKinds()
+    {
+        QFETCH(QByteArray, file);
+        const SheetList l = ReadSpreadsheetList(put(QStringLiteral("kinds.xls"), file));
+        QCOMPARE(l.error, QString());
+        QCOMPARE(l.rows, sampleListRows());
+        QCOMPARE(l.rowsLeftOut, 0);
+
+        // Past the most rows a list loads, the rest are counted: the first sheet's third row
+        // and the second sheet's row.
+        const SheetList cut = ReadSpreadsheetList(put(QStringLiteral("kinds.xls"), file), 2);
+        QCOMPARE(cut.rows, sampleListRows().mid(0, 3));
+        QCOMPARE(cut.rowsLeftOut, 2);
+    }
+
+    // Damaged workbooks of the kinds a fuzzer makes: refused with the message, nothing read
+    // outside the file. The workbook stream of the compound file starts at sector 2 (byte 1536);
+    // the directory is sector 1 (byte 1024), the FAT sector 0 (byte 512).
+    void damagedXls_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray good = Xls::compoundFile(sampleListWorkbookStream());
+        QTest::addRow("FAT chain loops") << patched(good, 512 + 4 * 3, 3);
+        QTest::addRow("chain leaves the file") << patched(good, 512 + 4 * 3, 0x00FFFFFF);
+        QTest::addRow("stream start past the end") << patched(good, 1024 + 128 + 116, 0xFFFF);
+        QTest::addRow("stream larger than the file") << patched(good, 1024 + 128 + 120, 0x7FFFFFFF);
+        QTest::addRow("FAT sector count huge") << patched(good, 0x2C, 0x40000000);
+        QTest::addRow("sheet offset past the stream") << patched(good, 1536 + 24, 0x7FFFFFF0);
+        QTest::addRow("file cut short") << good.left(1536 + 700);
+        QTest::addRow("no compound file") << QByteArray("not a workbook");
+        QTest::addRow("biff5") << Xls::compoundFile(Biff::record(0x0809, Biff::u16(0x0500) + Biff::u16(5) + QByteArray(12, '\0')));
+        QTest::addRow("encrypted") << Xls::compoundFile(Biff::bof(5) + Biff::record(0x002F, QByteArray(6, '\0')));
+        // A string longer than its record and no CONTINUE to go on in.
+        QTest::addRow("string past its record") << Xls::compoundFile(Biff::workbook(
+            Biff::record(0x00FC, Biff::u32(1) + Biff::u32(1) + Biff::u16(60000) + char(1) + "ab"), {}));
+        QTest::addRow("rich-text runs past the table") << Xls::compoundFile(Biff::workbook(
+            Biff::record(0x00FC, Biff::u32(1) + Biff::u32(1) + Biff::u16(1) + char(9) + Biff::u16(0xFFFF) + "ab"), {}));
+        // Forty sheets that all point at one: reading it forty times over is refused.
+        QByteArray sheet = Biff::bof(0x10);
+        for (int i = 0; i < 500; ++i)
+            sheet += Biff::record(0x0203, Biff::u16(quint16(i)) + Biff::u16(0) + Biff::u16(15) + Biff::f64(i));
+        sheet += Biff::record(0x000A, {});
+        auto globals = [](quint32 at) {
+            QByteArray g = Biff::bof(5);
+            for (int i = 0; i < 40; ++i)
+                g += Biff::record(0x0085, Biff::u32(at) + QByteArray("\0\0\1\0s", 5));
+            return g + Biff::record(0x000A, {});
+        };
+        QTest::addRow("sheets sharing one place") << Xls::compoundFile(globals(quint32(globals(0).size())) + sheet);
+    }
+    void damagedXls()
+    {
+        QFETCH(QByteArray, file);
+        const SheetList l = ReadSpreadsheetList(put(QStringLiteral("damaged.xls"), file));
+        QCOMPARE(l.error, QStringLiteral("엑셀 파일을 읽을 수 없습니다."));
+        QVERIFY(l.rows.isEmpty());
+    }
+
+    // A list longer than a sheet, as the program's own writer puts it over two sheets with the
+    // header on each: read whole, the second header dropped; a sheet of other content is not.
+    void programWorkbookOverSheets()
+    {
+        SimpleTable t({{QStringLiteral("순번"), false}, {QStringLiteral("선택"), false},
+                       {QStringLiteral("성명"), false}, {QStringLiteral("전화 번호"), false}});
+        const int n = 65540;
+        for (int i = 1; i <= n; ++i)
+            t.addRow({QString::number(i), QString(), QStringLiteral("이름%1").arg(i), QStringLiteral("010-1000-%1").arg(i, 4, 10, QLatin1Char('0'))});
+        const QString path = m_dir.filePath(QStringLiteral("big.xls"));
+        QVERIFY(TableExport::write(t, TableExport::Format::Xls, path));
+        const SheetList l = ReadSpreadsheetList(path);
+        QCOMPARE(l.error, QString());
+        QCOMPARE(l.rows.size(), n + 1);
+        QCOMPARE(l.rows.at(65535).at(2), QStringLiteral("이름65535"));
+        QCOMPARE(l.rows.at(65536).at(2), QStringLiteral("이름65536"));
+        QCOMPARE(l.rows.last().at(3), QStringLiteral("010-1000-65540"));
+        QCOMPARE(l.rowsLeftOut, 0);
+    }
+
+    // A list saved from the 11-column grid keeps its number in three cells.
+    void savedGridNumbersJoined()
+    {
+        const QStringList header = {"순번", "선택", "성명", "전화 번호", "", "", "생일", "기념일", "예약일", "만료일", "결과"};
+        const QList<QStringList> sheet = {header, {"1", "", "홍길동", "010", "2345", "6789", "03월09일", "", "", "", "준비"},
+                                          {"2", "", "김", "01099998888"}};
+        QCOMPARE(SheetRecipients(sheet), (QList<NamedNumber>{{"홍길동", "010-2345-6789"}, {"김", "01099998888"}}));
+        // Any other header: the number is column 3 as it stands.
+        QList<QStringList> other = sheet;
+        other[0][6] = QStringLiteral("메모");
+        QCOMPARE(SheetRecipients(other).first(), (NamedNumber{"홍길동", "010"}));
+    }
+
+    // A small archive that claims a huge part, or parts past the budget, is not unpacked.
+    void xlsxBombs()
+    {
+        const QByteArray workbook = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+        const QByteArray rels = "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+        const QByteArray bomb = "<worksheet><sheetData>" + QByteArray(16 * 1024 * 1024, ' ') + "</sheetData></worksheet>";
+        const QString path = rawZip(m_dir.filePath(QStringLiteral("bomb.xlsx")),
+                                    {{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/sheet1.xml", bomb}});
+        QVERIFY(QFileInfo(path).size() < 100 * 1024);
+        const SheetList l = ReadSpreadsheetList(path);
+        QCOMPARE(l.error, QStringLiteral("엑셀 파일이 너무 커서 읽을 수 없습니다."));
+
+        QByteArray rows = "<worksheet><sheetData>";
+        for (int i = 1; i <= 2000; ++i)
+            rows += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"C" + QByteArray::number(i) + "\" t=\"inlineStr\"><is><t>n" + QByteArray::number(i) + "</t></is></c></row>";
+        rows += "</sheetData></worksheet>";
+        const QString plain = rawZip(m_dir.filePath(QStringLiteral("plain.xlsx")),
+                                     {{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/sheet1.xml", rows}});
+        SheetRows whole(kMaxListRows, 5), small(kMaxListRows, 5);
+        QCOMPARE(XlsxRead::read(plain, whole), XlsxRead::Result::Ok);
+        QCOMPARE(whole.rows().size(), 2000);
+        QCOMPARE(whole.rows().last().value(2), QStringLiteral("n2000"));
+        QCOMPARE(XlsxRead::read(plain, small, {}, rows.size() / 2), XlsxRead::Result::TooLarge);
     }
 
     void unreadableSpreadsheets()

@@ -1,0 +1,116 @@
+// The group window's list loaders on large lists, offscreen: for each list the wall time of the
+// load, the longest time the window went without handling events, and the memory the process
+// grew by. Usage: bench_lists [rows] (default 100000).
+#include "common/AppPaths.h"
+#include "common/CustList.h"
+#include "common/Dialogs.h"
+#include "sms/dariqconst.h"
+#include "sms/uDariq.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <xlsxwriter.h>
+
+namespace {
+
+qint64 rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Answers file boxes with a path and records the messages.
+class Answers : public Dlg::Service
+{
+public:
+    QString file;
+    QStringList messages;
+    int message(const Dlg::Request &r) override { messages << r.text; return Dlg::mrOk; }
+    bool input(const QString &, const QString &, QString &, bool) override { return false; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return file; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return file; }
+    QString folderName(const QString &, const QString &) override { return {}; }
+};
+
+void measure(const char *what, const std::function<void()> &load, const std::function<int()> &rows)
+{
+    QElapsedTimer gap, total;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.restart());
+    });
+    const qint64 before = rssKb();
+    tick.start();
+    gap.start();
+    total.start();
+    load();
+    const qint64 ms = total.elapsed();
+    longest = std::max(longest, gap.elapsed());
+    tick.stop();
+    std::printf("%-34s %8lld ms  longest stall %5lld ms  rows %7d  +%lld MB\n", what, ms, longest, rows(),
+                (rssKb() - before) / 1024);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir home;
+    qputenv("VANTOREL_HOME", home.path().toUtf8());
+    SendIniFileName = home.filePath(QStringLiteral("brisquel.ini"));
+    Answers answers;
+    Dlg::setService(&answers);
+
+    QList<CustList::Row> rows;
+    for (int i = 1; i <= n; ++i) {
+        CustList::Row r;
+        r.custName = QStringLiteral("회원%1").arg(i);
+        r.hp = QStringLiteral("010-%1-%2").arg(1000 + i / 10000).arg(i % 10000, 4, 10, QLatin1Char('0'));
+        r.yBirthday = QDate(2026, 1 + i % 12, 1 + i % 28);
+        r.endDay = QDate(2027, 1 + i % 12, 1 + i % 28);
+        rows << r;
+    }
+    CustList::save(rows);
+
+    const QString xlsx = home.filePath(QStringLiteral("list.xlsx"));
+    {
+        lxw_workbook *wb = workbook_new(xlsx.toUtf8().constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+        for (int r = 1; r <= n + 4; ++r) {
+            worksheet_write_number(ws, lxw_row_t(r), 0, r, nullptr);
+            worksheet_write_string(ws, lxw_row_t(r), 2, QStringLiteral("고객%1").arg(r).toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, lxw_row_t(r), 3, QStringLiteral("010-5%1").arg(r, 7, 10, QLatin1Char('0')).toUtf8().constData(), nullptr);
+        }
+        workbook_close(wb);
+    }
+
+    TFrmDariq f;
+    f.show();
+    measure("custlist.db", [&] { f.LoadCustListFile(CustList::defaultPath()); },
+            [&] { return f.AdvGrid->rowCount() - 1; });
+    answers.file = home.filePath(QStringLiteral("saved.xls"));
+    measure("명단 저장 (.xls)", [&] { f.MenuSaveClick(); }, [&] { return f.AdvGrid->rowCount() - 1; });
+    measure(".xls from 명단 저장", [&] { f.LoadSpreadsheetList(answers.file); }, [&] { return f.AdvGrid->rowCount() - 1; });
+    measure(".xlsx", [&] { f.LoadSpreadsheetList(xlsx); }, [&] { return f.AdvGrid->rowCount() - 1; });
+    measure("custlist.db again", [&] { f.LoadCustListFile(CustList::defaultPath()); },
+            [&] { return f.AdvGrid->rowCount() - 1; });
+    if (!answers.messages.isEmpty())
+        std::printf("messages: %s\n", qPrintable(answers.messages.join(QStringLiteral(" | "))));
+    Dlg::setService(nullptr);
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The rows of a recipient list kept from a workbook, whatever its format. The first sheet is
+// kept whole; a later sheet whose first row repeats the first sheet's first row (a list that
+// went on past the end of a sheet, as "명단 저장" writes one) adds its rows below that header.
+// Other sheets are not part of the list. At most maxBodyRows rows below the header are kept;
+// the rest are only counted, so a large file costs no more memory than the kept rows.
+//
+// Cells may come in any order within a sheet; rows between filled rows stay as empty rows.
+class SheetRows
+{
+public:
+    SheetRows(int maxBodyRows, int maxColumns);
+
+    void beginSheet();
+    // An empty text fills nothing. Columns from maxColumns on are dropped.
+    void setCell(int row, int col, const QString &text);
+    void endSheet();
+
+    // Header row first, then the body rows; short rows are not padded.
+    const QList<QStringList> &rows() const { return m_rows; }
+    QList<QStringList> takeRows() { return std::move(m_rows); }
+    // Rows of the list beyond the kept ones.
+    qint64 rowsLeftOut() const { return m_leftOut; }
+    int sheetsRead() const { return m_sheets; }
+
+    // A number cell as text: whole numbers without a decimal point ("1012345678").
+    static QString numberText(double v);
+
+private:
+    int budget() const; // rows the current sheet may keep, its header row included
+
+    const int m_maxBody;
+    const int m_maxColumns;
+    QList<QStringList> m_rows;
+    qint64 m_leftOut = 0;
+    int m_sheets = 0;
+    // The sheet being read.
+    QList<QStringList> m_sheet;
+    qint64 m_sheetEnd = 0; // one past the last filled row
+};
+
+// What a reader keeps of a workbook's texts: a cell holds at most this many characters (as in
+// spreadsheet programs), a shared string table at most this many strings.
+constexpr int kMaxCellChars = 32767;
+constexpr int kMaxSharedStrings = 4000000;
+
+// Reading progress in thousandths; returning false stops the reading (the caller gave up).
+using ReadProgress = std::function<bool(int permille)>;
