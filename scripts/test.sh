@@ -10,7 +10,10 @@ JOBS=${JOBS:-$(nproc)}; [ "$JOBS" -gt 8 ] && JOBS=8
 export JOBS
 export QT_QPA_PLATFORM=offscreen
 
-BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh -DVANTOREL_BENCH=OFF
+# Line tables are enough for a failing test's backtrace and build in about half the time of full
+# debug information.
+BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh -DVANTOREL_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 (cd "${BUILD_DIR:-build}" && ctest --output-on-failure -j "$JOBS")
 
 SAN="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
