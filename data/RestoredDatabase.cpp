@@ -6,6 +6,10 @@
 #include "data/SqliteDb.h"
 
 namespace RestoredDatabase {
+namespace {
+// As much of the staged file as the library will map (it caps the size itself).
+constexpr qint64 kCheckMapBytes = qint64(1) << 34;
+} // namespace
 
 QString checkAndUpgrade(const QString &file)
 {
@@ -15,6 +19,9 @@ QString checkAndUpgrade(const QString &file)
     try {
         SqliteDb db;
         db.open(file, SqliteDb::OpenMode::ReadWrite);
+        // The check probes the indexes all over the file, far beyond what the page cache holds;
+        // mapped, those pages are read from memory instead of one read call each.
+        db.execScript(QStringLiteral("PRAGMA mmap_size=%1;").arg(kCheckMapBytes));
         const QString integrity = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integrity != QLatin1String("ok"))
             return QStringLiteral("integrity check: ") + integrity;
