@@ -5,6 +5,14 @@
 
 using namespace AccountReportBands;
 
+namespace {
+// A text column as printed (an empty field is NULL), read straight from the row.
+QString text(sqlite3_stmt *st, int col)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+} // namespace
+
 TFrmAccountReport1::TFrmAccountReport1(SqliteDb &db, const QString &sDate, const QString &eDate)
     : AccountReportSource(db, sDate, eDate)
 {
@@ -18,16 +26,16 @@ void TFrmAccountReport1::QuickRep1BeforePrint()
                                "FROM Account WHERE GDate >= ? AND GDate <= ? ORDER BY GDate, Num"),
                 {m_sDate, m_eDate}, [this](sqlite3_stmt *st) {
                     Row r;
-                    r.date = SqliteDb::columnValue(st, 1).toString();
-                    r.code = SqliteDb::columnValue(st, 2).toString();
-                    r.name = SqliteDb::columnValue(st, 3).toString();
-                    r.text = SqliteDb::columnValue(st, 4).toString();
+                    r.date = text(st, 1);
+                    r.code = text(st, 2);
+                    r.name = text(st, 3);
+                    r.text = text(st, 4);
                     r.in = sqlite3_column_double(st, 5);
                     r.out = sqlite3_column_double(st, 6);
                     r.balance = sqlite3_column_double(st, 7);
                     sumIn += r.in;
                     sumOut += r.out;
-                    rows << r;
+                    rows.append(std::move(r));
                     return true;
                 });
 }
@@ -61,6 +69,7 @@ BandReport TFrmAccountReport1::report() const
                                       {24, QStringLiteral("잔금")}}));
     for (const Row &r : rows) {
         ReportBand d;
+        d.cells.reserve(7);
         d.lineBelow = true;
         d.add(0, 22, r.date).add(22, 16, r.code).add(38, 28, r.name).add(66, 52, r.text);
         d.add(118, 24, amount(r.in), Qt::AlignRight).add(142, 24, amount(r.out), Qt::AlignRight);

@@ -21,3 +21,4 @@ public:
     QList<Row> rows;
     double sumIn = 0, sumOut = 0;
 };
+Q_DECLARE_TYPEINFO(TFrmAccountReport1::Row, Q_RELOCATABLE_TYPE);

@@ -1,5 +1,6 @@
 #include "common/FormatFloat.h"
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,7 +38,29 @@ struct Shape
     int minFrac = 0;     // up to the last "0" after the point
     bool thousands = false;
     bool hasPoint = false;
+    // Where the section's placeholders begin when they are all that follows a plain prefix
+    // ("-,0", "#,##0": the usual amount formats); -1 otherwise.
+    int plainFrom = -1;
 };
+
+bool isPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(','); }
+
+int plainStart(const QString &section)
+{
+    int from = 0;
+    while (from < section.size() && !isPlaceholder(section.at(from))) {
+        const QChar c = section.at(from);
+        if (isQuote(c) || c == QLatin1Char('.'))
+            return -1;
+        ++from;
+    }
+    if (from == section.size())
+        return -1;
+    for (int i = from; i < section.size(); ++i)
+        if (!isPlaceholder(section.at(i)))
+            return -1;
+    return from;
+}
 
 Shape shapeOf(const QString &section)
 {
@@ -71,6 +94,7 @@ Shape shapeOf(const QString &section)
             }
         }
     }
+    s.plainFrom = plainStart(section);
     return s;
 }
 
@@ -78,6 +102,15 @@ Shape shapeOf(const QString &section)
 // Works on the 15 significant digits a double holds, so 2.675 rounds like the 2.675 typed.
 void roundDigits(double value, int decimals, QString &intDigits, QString &fracDigits)
 {
+    // Whole numbers of up to 15 digits (every amount in won) are exact as they stand; the digit
+    // string below costs a big-number conversion for each of them.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        const qint64 whole = qint64(magnitude);
+        intDigits = whole == 0 ? QString() : QString::number(whole);
+        fracDigits = QString(decimals, QLatin1Char('0'));
+        return;
+    }
     const QString sci = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde±xx
     const int ePos = int(sci.indexOf(QLatin1Char('e')));
     QString mant = sci.left(ePos);
@@ -116,6 +149,31 @@ void roundDigits(double value, int decimals, QString &intDigits, QString &fracDi
         intDigits.remove(0, 1);
 }
 
+// render() of a whole number (below 10^15) in a plain section: its prefix, then the digits with
+// their separators, written in one go.
+QString renderWhole(const QString &section, const Shape &shape, qint64 whole, bool minus)
+{
+    char16_t digits[20];
+    int count = 0;
+    for (qint64 v = whole; v > 0; v /= 10)
+        digits[count++] = char16_t(u'0' + v % 10); // lowest first; zero has none, as roundDigits gives
+    const int len = std::max(count, shape.minInt);
+    const int separators = shape.thousands && len > 0 ? (len - 1) / 3 : 0;
+    QString out(int(minus) + shape.plainFrom + len + separators, Qt::Uninitialized);
+    QChar *p = out.data();
+    if (minus)
+        *p++ = QLatin1Char('-');
+    for (int i = 0; i < shape.plainFrom; ++i)
+        *p++ = section.at(i);
+    for (int i = 0; i < len; ++i) {
+        const int left = len - 1 - i; // places after this digit
+        *p++ = left < count ? QChar(digits[left]) : QLatin1Char('0');
+        if (shape.thousands && left > 0 && left % 3 == 0)
+            *p++ = QLatin1Char(',');
+    }
+    return out;
+}
+
 QString render(const QString &section, const Shape &shape, const QString &intIn, const QString &fracIn)
 {
     QString intDigits = intIn;
@@ -127,6 +185,7 @@ QString render(const QString &section, const Shape &shape, const QString &intIn,
 
     const int len = int(intDigits.size());
     QString out;
+    out.reserve(section.size() + len + len / 3 + frac.size() + 1);
     int digitPos = 0; // next integer digit to write
     auto emitDigit = [&]() {
         out.append(intDigits.at(digitPos));
@@ -181,6 +240,31 @@ QString render(const QString &section, const Shape &shape, const QString &intIn,
     return out;
 }
 
+// A format's sections and their shapes. Reports format thousands of amounts with one format
+// in a row, so the last one read is kept (per thread).
+struct Sections
+{
+    QString text[3]; // positive, negative, zero; empty when not given
+    Shape shape[3];
+};
+
+const Sections &sectionsOf(const QString &format)
+{
+    thread_local QString lastFormat;
+    thread_local Sections last;
+    if (lastFormat.isNull() || lastFormat != format) {
+        const QStringList parts = splitSections(format);
+        Sections fresh;
+        for (int i = 0; i < 3 && i < parts.size(); ++i) {
+            fresh.text[i] = parts.at(i);
+            fresh.shape[i] = shapeOf(parts.at(i));
+        }
+        last = fresh;
+        lastFormat = format;
+    }
+    return last;
+}
+
 } // namespace
 
 QString FormatFloat(const QString &format, double value)
@@ -192,20 +276,34 @@ QString FormatFloat(const QString &format, double value)
     if (format.isEmpty())
         return QString::number(value, 'g', 15);
 
-    const QStringList sections = splitSections(format);
-    const QString positive = sections.at(0);
-    const QString negative = sections.size() > 1 ? sections.at(1) : QString();
-    const QString zero = sections.size() > 2 ? sections.at(2) : QString();
+    const Sections &parsed = sectionsOf(format);
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        // A whole number (every amount in won): the section as below, written straight.
+        int which = value < 0 && !parsed.text[1].isEmpty() ? 1 : 0;
+        bool minus = value < 0 && which == 0;
+        if (magnitude == 0) {
+            minus = false;
+            which = parsed.text[2].isEmpty() ? 0 : 2;
+        }
+        if (parsed.shape[which].plainFrom >= 0)
+            return renderWhole(parsed.text[which], parsed.shape[which], qint64(magnitude), minus);
+    }
+    const QString &positive = parsed.text[0];
+    const QString &negative = parsed.text[1];
+    const QString &zero = parsed.text[2];
 
     bool addMinus = false;
     QString section = positive;
+    Shape shape = parsed.shape[0];
     if (value < 0) {
-        if (!negative.isEmpty())
+        if (!negative.isEmpty()) {
             section = negative;
-        else
+            shape = parsed.shape[1];
+        } else {
             addMinus = true;
+        }
     }
-    Shape shape = shapeOf(section);
     QString intDigits, frac;
     roundDigits(value, shape.maxFrac, intDigits, frac);
 
@@ -223,6 +321,8 @@ QString FormatFloat(const QString &format, double value)
             roundDigits(0.0, shape.maxFrac, intDigits, frac);
         }
     }
-    const QString text = render(section, shape, intDigits, frac);
-    return addMinus ? QLatin1Char('-') + text : text;
+    QString text = render(section, shape, intDigits, frac);
+    if (addMinus)
+        text.prepend(QLatin1Char('-'));
+    return text;
 }

@@ -17,12 +17,13 @@ FieldDef L(const char *name) { return {QString::fromUtf8(name), 'L', 0}; }
 FieldDef Auto(const char *name) { return {QString::fromUtf8(name), '+', 0}; }
 FieldDef M(const char *name, int size) { return {QString::fromUtf8(name), 'M', size}; }
 
-IndexDef ix(const char *name, const char *fields, const char *desc = "")
+IndexDef ix(const char *name, const char *fields, const char *desc = "", const char *carried = "")
 {
     IndexDef d;
     d.name = QString::fromUtf8(name);
     d.fields = QString::fromUtf8(fields).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     d.desc = QString::fromUtf8(desc).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    d.carried = QString::fromUtf8(carried).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return d;
 }
 
@@ -188,7 +189,9 @@ std::vector<TableDef> buildTables()
     t.push_back(tbl("Visit.DB", "No",
         {Auto("No"), A("Gono", 20), A("Name", 20), N("Incount"), A("InDate", 10), A("InMonth", 10),
          A("InTime", 10), A("InWeek", 10)},
-        {ix("IGono_InDate", "Gono;InDate", "InDate")}));
+        // Incount rides along so that the visit counts per member (report 402) read the index
+        // alone, in member order, without the rows.
+        {ix("IGono_InDate", "Gono;InDate", "InDate", "Incount")}));
 
     t.push_back(tbl("Week.DB", "No",
         {Auto("No"), A("WeekCode", 4), A("Week", 20)},

@@ -23,6 +23,9 @@ struct IndexDef
     QString name;        // as callers name it ("IGono_InDate")
     QStringList fields;  // in key order
     QStringList desc;    // the fields that sort descending
+    // Fields kept in the index after its key, so a statement that reads no other field never
+    // reads the table's rows; they take no part in the index's order.
+    QStringList carried;
 };
 
 struct SeedValue

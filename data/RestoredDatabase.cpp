@@ -7,6 +7,8 @@
 
 namespace RestoredDatabase {
 namespace {
+// As much of the staged file as the library will map (it caps the size itself).
+constexpr qint64 kCheckMapBytes = qint64(1) << 34;
 
 // Triggers and views are code that runs inside the desk's own statements; a file from outside
 // keeps none of its own. The program's own (the member search's) are made again afterwards.
@@ -46,6 +48,9 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile)
         db.open(file, SqliteDb::OpenMode::ReadWrite);
         // Nothing the file brought may run while it is looked at.
         db.execScript(QStringLiteral("PRAGMA trusted_schema=OFF;"));
+        // The check probes the indexes all over the file, far beyond what the page cache holds;
+        // mapped, those pages are read from memory instead of one read call each.
+        db.execScript(QStringLiteral("PRAGMA mmap_size=%1;").arg(kCheckMapBytes));
         const QString integrity = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integrity != QLatin1String("ok"))
             return QStringLiteral("integrity check: ") + integrity;

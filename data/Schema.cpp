@@ -43,6 +43,21 @@ bool hasColumn(SqliteDb &db, const QString &table, const QString &column)
     return db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column}).toInt() > 0;
 }
 
+// True when the index is missing (it is simply made) or holds exactly the catalogue's fields.
+bool indexHasFields(SqliteDb &db, const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+{
+    const auto have = db.rows(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {sqliteIndexName(t, ix.name)});
+    if (have.empty())
+        return true;
+    const QStringList want = ix.fields + ix.carried;
+    if (int(have.size()) != want.size())
+        return false;
+    for (int i = 0; i < want.size(); ++i)
+        if (have[i][0].toString().compare(want[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
 void damagedMessage(const QString &file, const QString &why)
 {
     Dlg::error(QStringLiteral("데이터 파일을 사용할 수 없습니다. 파일은 그대로 두었습니다.\r\n%1\r\n(%2)").arg(file, why));
@@ -98,6 +113,8 @@ QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &
     for (const auto &f : ix.fields)
         parts << SqliteDb::quoteIdent(f) + QStringLiteral(" COLLATE NOCASE")
                      + (ix.desc.contains(f, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString());
+    for (const auto &f : ix.carried)
+        parts << SqliteDb::quoteIdent(f);
     return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)) + QStringLiteral(" ON ")
            + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -144,8 +161,12 @@ int completeTable(SqliteDb &db, const Catalogue::TableDef &t)
             db.exec(QStringLiteral("ALTER TABLE ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" ADD COLUMN ") + columnSql(f, false));
             ++added;
         }
-    for (const auto &ix : t.indexes)
+    for (const auto &ix : t.indexes) {
+        // An index made by an older version over other fields is made again as it is now.
+        if (!indexHasFields(db, t, ix))
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)));
         db.exec(createIndexSql(t, ix));
+    }
     completeSearchIndex(db, t);
     return added;
 }
@@ -211,19 +232,25 @@ bool CreateDatabase()
             }
         }
         g_createdGomast = g_createdInout3 = g_createdSetup = g_createdTemp = false;
+        // Every table with its indexes and seed in one transaction: a second program starting at
+        // the same moment finds the schema whole or missing, and an empty folder costs one
+        // commit (one round of syncs) instead of one per table.
+        Transaction tx(db);
+        bool createdAll = true;
         for (const auto &t : Catalogue::tables()) {
-            // Each table with its indexes and seed is one transaction; a second program
-            // starting at the same moment finds it either whole or missing.
-            Transaction tx(db);
             if (!db.tableExists(t.name())) {
                 createTable(db, t);
                 markCreated(t.name());
             } else {
+                createdAll = false;
                 for (const auto &ix : t.indexes)
                     db.exec(createIndexSql(t, ix));
             }
-            tx.commit();
         }
+        // A file made whole here is already of the current version.
+        if (createdAll)
+            db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
+        tx.commit();
     } catch (const DbError &e) {
         showDataFileError(file, e.message());
         return false;
@@ -248,18 +275,24 @@ bool UpgradeDatabase()
             {QStringLiteral("Setup"), 2, {QStringLiteral("BackupPath")}},
             {QStringLiteral("Temp"), 3, {QStringLiteral("SalePayPoint")}},
         };
+        // The whole upgrade is one transaction: one commit, and a failed start leaves the file
+        // as it was for the next one to try again.
+        Transaction tx(db);
         for (const auto &s : steps) {
             if (version > s.bound || wasCreated(s.table) || !db.tableExists(s.table))
                 continue;
             const Catalogue::TableDef *def = Catalogue::table(s.table);
-            Transaction tx(db);
             for (const auto &c : s.columns)
                 if (!hasColumn(db, s.table, c))
                     db.exec(QStringLiteral("ALTER TABLE ") + SqliteDb::quoteIdent(s.table) + QStringLiteral(" ADD COLUMN ")
                             + columnSql(*def->field(c), false));
-            tx.commit();
         }
-        if (version <= 330 && db.tableExists(QStringLiteral("Emoticon"))) {
+        // A field already 90 wide (a table made in this start) needs no rebuild of its table.
+        if (version <= 330 && db.tableExists(QStringLiteral("Emoticon"))
+            && db.scalar(QStringLiteral("SELECT type FROM pragma_table_info('Emoticon') WHERE name = 'aText' COLLATE NOCASE"))
+                       .toString()
+                       .compare(QLatin1String("VARCHAR(90)"), Qt::CaseInsensitive)
+                   != 0) {
             TParadoxChange change(db);
             change.DatabaseName = kAlias;
             change.TableName = QStringLiteral("Emoticon");
@@ -267,17 +300,14 @@ bool UpgradeDatabase()
         }
         // Whatever the stored version says, every table gets every column and index it lacks,
         // so a lost or stale ini file cannot leave a data folder behind.
-        for (const auto &t : Catalogue::tables()) {
-            if (!db.tableExists(t.name()))
-                continue;
-            Transaction tx(db);
-            completeTable(db, t);
-            tx.commit();
-        }
+        for (const auto &t : Catalogue::tables())
+            if (db.tableExists(t.name()))
+                completeTable(db, t);
         // Marks the file with the version that wrote it, so a restore can refuse a newer one.
         // Only when it differs: a start with nothing to change leaves the file as it was.
         if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() != kCurrentVersion)
             db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
+        tx.commit();
     } catch (const DbError &e) {
         // The version stays as it was, so the next start tries again.
         Dlg::error(QStringLiteral("데이터 파일을 새 형식으로 바꾸지 못했습니다.\r\n%1\r\n(%2)").arg(file, e.message()));

@@ -114,10 +114,11 @@ std::optional<ReportStatement> summary(int code)
                                 "GDate <= :eDate AND %1 GROUP BY GMonth ORDER BY GMonth")
                      .arg(sale));
     case 402:
-        // Visits are summed per member first, then joined: one look-up per member, not per visit;
-        // one pass over the visits beats walking them in member order through the index.
+        // Visits are summed per member first, then joined: one look-up per member, not per visit.
+        // The member/date index carries Incount, so the sums read that index alone, whose rows
+        // arrive grouped by member: no sort of a year's visits.
         return s(QStringLiteral("SELECT v.Gono, g.Name, g.Tel1, g.HandPhone, v.Su FROM (SELECT Gono, TOTAL(Incount) "
-                                "AS Su FROM Visit NOT INDEXED WHERE InDate >= :sDate AND InDate <= :eDate GROUP BY Gono) v "
+                                "AS Su FROM Visit WHERE InDate >= :sDate AND InDate <= :eDate GROUP BY Gono) v "
                                 "JOIN Gomast g ON g.Gono = v.Gono ORDER BY v.Gono, g.Name, g.Tel1, g.HandPhone"),
                  {"Su"});
     }

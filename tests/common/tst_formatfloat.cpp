@@ -46,6 +46,13 @@ private slots:
         QTest::addRow("empty negative section") << "0;;zero" << -4.0 << "-4";
         QTest::addRow("hash only zero") << "#,###" << 0.0 << "";
         QTest::addRow("large") << "#,##0" << 1e15 << "1,000,000,000,000,000";
+        // Whole numbers up to fifteen digits print exactly; longer ones keep fifteen significant digits.
+        QTest::addRow("fifteen digits") << ",0;-,0" << -999999999999999.0 << "-999,999,999,999,999";
+        QTest::addRow("sixteen digits") << ",0;-,0" << 1234567890123456.0 << "1,234,567,890,123,460";
+        QTest::addRow("whole with decimals") << "#,##0.00" << -1234.0 << "-1,234.00";
+        QTest::addRow("whole, optional decimals") << "0.##" << 120.0 << "120";
+        QTest::addRow("padded with separators") << "0,000" << 5.0 << "0,005";
+        QTest::addRow("prefix, single section negative") << "+#,##0" << -1234.0 << "-+1,234";
         QTest::addRow("empty format") << "" << 1.5 << "1.5";
     }
     void format()

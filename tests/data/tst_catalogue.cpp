@@ -136,6 +136,8 @@ private slots:
                     QVERIFY2(t.field(f), qPrintable(t.fileName + "." + ix.name + ": " + f));
                 for (const QString &f : ix.desc)
                     QVERIFY2(contains(ix.fields, f), qPrintable(t.fileName + "." + ix.name + " desc " + f));
+                for (const QString &f : ix.carried)
+                    QVERIFY2(t.field(f) && !contains(ix.fields, f), qPrintable(t.fileName + "." + ix.name + " carries " + f));
                 QCOMPARE(t.index(ix.name.toLower()), &ix);
                 ++checked;
             }

@@ -9,10 +9,25 @@
 #include "common/IniFile.h"
 #include "data/ParadoxChange.h"
 #include "data/SqliteDb.h"
+#include "data/RankIndex.h"
+#include "data/RestoredDatabase.h"
+#include "data/SearchIndex.h"
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 using TestSupport::fileDigest;
+
+namespace {
+// The fields of an index as the file holds it, in key order.
+QStringList indexFields(SqliteDb &db, const QString &index)
+{
+    QStringList names;
+    for (const auto &r : db.rows("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}))
+        names << r[0].toString();
+    return names;
+}
+} // namespace
 
 class TestSchema : public QObject
 {
@@ -28,12 +43,16 @@ private slots:
         names.removeAll("sqlite_sequence");
         QCOMPARE(names.size(), 27);
         QCOMPARE(names.first(), QStringLiteral("Account"));
-        QCOMPARE(names[25], QStringLiteral("RoadZipcode")); // Emoticon was widened, so it was made again last
+        QCOMPARE(names.last(), QStringLiteral("RoadZipcode"));
         for (const auto &t : Catalogue::tables()) {
             QCOMPARE(db.columnNames(t.name()).size(), int(t.fields.size()));
             for (const auto &ix : t.indexes)
-                QVERIFY2(db.indexNames(t.name()).contains(Schema::sqliteIndexName(t, ix.name)), qPrintable(ix.name));
+                QCOMPARE(indexFields(db, Schema::sqliteIndexName(t, ix.name)).join(',').toLower(),
+                         (ix.fields + ix.carried).join(',').toLower());
         }
+        QVERIFY(SearchIndex::present(db));
+        QVERIFY(RankIndex::present(db, "Gomast"));
+        QCOMPARE(db.scalar("PRAGMA user_version").toInt(), Schema::kCurrentVersion);
         QCOMPARE(db.columnNames("Gomast").size(), 52);
         auto seed = db.rows("SELECT Reader, Port, ReadStart, ReadEnd, BirthChk, BackupDate, BackupPath, PrinterUse, TitleStr FROM Setup");
         QCOMPARE(int(seed.size()), 1);
@@ -49,6 +68,59 @@ private slots:
         QCOMPARE(DataPath, f.home.dataFolder());
         QCOMPARE(ImagesPath, f.home.file("Images/"));
         QCOMPARE(Dm->DbGomast->fieldInfo(Dm->DbGomast->fieldIndex("Gono")).label, QStringLiteral("회원번호"));
+    }
+
+    // The whole schema of an empty folder is made in a few commits, not one per table: each
+    // commit costs a round of syncs, and a second program finds the schema whole or missing.
+    void emptyFolderIsMadeInFewCommits()
+    {
+        TestSupport::TempHome home;
+        TestSupport::FakeClock clock;
+        TestSupport::ScriptedDialogs dialogs;
+        QVERIFY(Schema::CreateDatabase());
+        QVERIFY(Schema::UpgradeDatabase());
+        Schema::clearDataPath();
+        QVERIFY(dialogs.shown.isEmpty());
+        QFile f(Engine::databaseFile(home.dataFolder()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray header = f.read(100);
+        // The file change counter: one more for every transaction that wrote to the file.
+        const quint32 commits = qFromBigEndian<quint32>(header.constData() + 24);
+        QVERIFY2(commits <= 3, qPrintable(QString::number(commits)));
+    }
+
+    // An index that an older version made over fewer fields is made again at start-up and in a
+    // restored file, with every row still found through it.
+    void olderIndexIsMadeAgain_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addRow("start-up") << false;
+        QTest::addRow("restored file") << true;
+    }
+    void olderIndexIsMadeAgain()
+    {
+        QFETCH(bool, restore);
+        DataFixture f;
+        QVERIFY(f.start());
+        f.insert("Visit", {{"Gono", "0001"}, {"InDate", "2024-01-02"}, {"Incount", 1.0}});
+        f.insert("Visit", {{"Gono", "0002"}, {"InDate", "2024-01-03"}, {"Incount", 2.0}});
+        Dm->Database.execScript("DROP INDEX Visit_IGono_InDate; "
+                                "CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC);");
+        f.dm.reset();
+        Dm = nullptr;
+        const QString file = Engine::databaseFile(f.home.dataFolder());
+        if (restore) {
+            QCOMPARE(RestoredDatabase::checkAndUpgrade(file), QString());
+        } else {
+            QVERIFY(Schema::CreateDatabase());
+            QVERIFY(Schema::UpgradeDatabase());
+        }
+        SqliteDb db;
+        db.open(file);
+        QCOMPARE(indexFields(db, "Visit_IGono_InDate"), QStringList({"Gono", "InDate", "Incount"}));
+        QCOMPARE(db.scalar("SELECT group_concat(Gono) FROM Visit INDEXED BY Visit_IGono_InDate WHERE Gono >= '0001'").toString(),
+                 QStringLiteral("0001,0002"));
+        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
     }
 
     void secondStartChangesNothingAndNeverSeedsAgain()

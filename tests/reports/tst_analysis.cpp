@@ -194,6 +194,33 @@ private slots:
         QCOMPARE(Dm->QrAnalyze->recordCount(), 3);
     }
 
+    // Visits per member over the period, with the member's name and numbers; the sums read the
+    // member/date index alone, whose rows come grouped by member, so a year of visits is not sorted.
+    void visitCountsPerMember()
+    {
+        member("0001", "김", {{"Tel1", "02-111"}, {"HandPhone", "010-1"}});
+        member("0002", "이");
+        for (auto [gono, date, count] : {std::tuple{"0002", "2024-02-01", 1.0}, {"0001", "2024-02-29", 2.0},
+                                         {"0001", "2024-02-10", 1.0}, {"0001", "2024-01-31", 100.0},
+                                         {"0002", "2024-03-01", 100.0}, {"0009", "2024-02-05", 1.0}})
+            fx->insert("Visit", {{"Gono", gono}, {"InDate", date}, {"Incount", count}});
+        fx->insert("Visit", {{"Gono", "0002"}, {"InDate", "2024-02-15"}}); // no count: adds nothing
+        resetState(402, "2024-02-01", "2024-02-29");
+        OpenAnalysis(402);
+        Query *q = Dm->QrAnalyze;
+        QCOMPARE(column(q, "Gono"), QStringList({"0001", "0002"}));
+        QCOMPARE(column(q, "Su"), QStringList({"3", "1"}));
+        q->first();
+        QCOMPARE(q->fieldByName("HandPhone").asString(), QStringLiteral("010-1"));
+
+        QString plan;
+        for (const auto &r : Dm->Database.rows("EXPLAIN QUERY PLAN " + BuildReportStatement(CurrentReportRequest(402))->sql,
+                                               {ReportStartDate, ReportEndDate}))
+            plan += r[3].toString() + '\n';
+        QVERIFY2(plan.contains("SCAN Visit USING COVERING INDEX Visit_IGono_InDate"), qPrintable(plan));
+        QVERIFY2(!plan.contains("GROUP BY"), qPrintable(plan));
+    }
+
     // The sums take neither conditions nor the user's order; each keeps its own.
     void summariesIgnoreSortAndConditions_data()
     {
