@@ -5,12 +5,7 @@
 #include "members/uGoInput.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
-#include "data/DbControls.h"
-#include "common/PhoneDbEdit.h"
 #include "common/Money.h"
-#include "members/uGoInput.h"
-#include "masterdata/uGloval.h"
-#include "members/uGonoEdit.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
