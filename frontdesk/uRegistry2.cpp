@@ -86,7 +86,7 @@ void TFrmRegistry2::buildLayout()
     resize(323, 280);
 }
 
-void TFrmRegistry2::DBEdit4Enter(QWidget *box)
+void TFrmRegistry2::numberBoxEnter(QWidget *box)
 {
     if (auto *e = qobject_cast<QLineEdit *>(box))
         e->setText(StrRemoveAll(e->text(), QStringLiteral(",")));
@@ -95,7 +95,7 @@ void TFrmRegistry2::DBEdit4Enter(QWidget *box)
 bool TFrmRegistry2::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn && (o == edtPrice || o == edtVisits))
-        DBEdit4Enter(static_cast<QWidget *>(o));
+        numberBoxEnter(static_cast<QWidget *>(o));
     return QDialog::eventFilter(o, e);
 }
 
