@@ -52,14 +52,14 @@ public slots:
     void btnOkClick();
     void btnCancelClick();
     void FormClose(); // cancels the row when it is still being typed
-    bool edtProgramNameKeyPress(int key);  // Enter: programme list
-    bool edtTrainerKeyPress(int key);  // Enter: trainer list
-    bool sDateKeyPress(int key);    // Enter: propose the last day, go on
-    void sDateAcceptDate();         // a start picked in the calendar: propose the last day
-    bool edtPaidKeyPress(int key);  // Enter: outstanding = amount - paid, go on
-    void edtAmountEnter();            // entering the amount box drops its separators
-    bool gridPickKeyDown(int key);   // Esc: close the list
-    bool gridPickKeyPress(int key);  // Enter: pick
+    bool edtProgramNameKeyPress(int key); // Enter: programme list
+    bool edtTrainerKeyPress(int key);     // Enter: trainer list
+    bool sDateKeyPress(int key);          // Enter: propose the last day, go on
+    void sDateAcceptDate();               // a start picked in the calendar: propose the last day
+    bool edtPaidKeyPress(int key);        // Enter: outstanding = amount - paid, go on
+    void edtAmountEnter();                // entering the amount box drops its separators
+    bool gridPickKeyDown(int key);        // Esc: close the list
+    bool gridPickKeyPress(int key);       // Enter: pick
     void gridPickDblClick();
 
 public:

@@ -71,8 +71,8 @@ public slots:
 
 public:
     // Keys of the boxes; true when the key was used.
-    bool arrowKeyDown(QKeyEvent *e);     // edit and date boxes
-    bool enterKeyPress(QKeyEvent *e);    // edit and date boxes, lists
+    bool arrowKeyDown(QKeyEvent *e);   // edit and date boxes
+    bool enterKeyPress(QKeyEvent *e);  // edit and date boxes, lists
     bool commandKeyDown(QKeyEvent *e); // lists and the memo
 
     void done(int r) override; // FormClose on every way out
