@@ -266,7 +266,7 @@ int main(int argc, char **argv)
         lines.push_back({"report 현금출납부, a year",
                          [] {
                              TFrmAccountReport1 r(Dm->Database, kYearStart, kYearEnd);
-                             r.QuickRep1BeforePrint();
+                             r.loadRows();
                              (void)r.report().pages();
                          },
                          [&] {
@@ -277,7 +277,7 @@ int main(int argc, char **argv)
         lines.push_back({"report 계정별 합계, a year",
                          [] {
                              TFrmAccountReport2 r(Dm->Database, kYearStart, kYearEnd);
-                             r.QuickRep1BeforePrint();
+                             r.loadRows();
                              (void)r.report().pages();
                          },
                          [&] {
@@ -288,7 +288,7 @@ int main(int argc, char **argv)
         lines.push_back({"report 계정별 원장, a year",
                          [] {
                              TFrmAccountReport3 r(Dm->Database, kYearStart, kYearEnd);
-                             r.QuickRep1BeforePrint();
+                             r.loadRows();
                              (void)r.report().pages();
                          },
                          [&] {
@@ -307,10 +307,10 @@ int main(int argc, char **argv)
                 std::printf("%-30s %d pages to PDF in %.2f s\n", name, int(rep.pages().size()), Bench::secondsSince(t));
             };
             TFrmAccountReport1 r1(Dm->Database, kYearStart, kYearEnd);
-            r1.QuickRep1BeforePrint();
+            r1.loadRows();
             timePdf("PDF 현금출납부, a year", r1.report());
             TFrmAccountReport3 r3(Dm->Database, kYearStart, kYearEnd);
-            r3.QuickRep1BeforePrint();
+            r3.loadRows();
             timePdf("PDF 계정별 원장, a year", r3.report());
         }
         const double last = Dm->Database.scalar(QStringLiteral("SELECT Janpay FROM Account ORDER BY GDate DESC, Num DESC LIMIT 1")).toDouble();

@@ -21,8 +21,8 @@ TFrmAcDelete::TFrmAcDelete(QWidget *parent) : QDialog(parent)
     sdate = new TDateEdit(this);
     eDate = new TDateEdit(this);
     btndelete = new QPushButton(QStringLiteral("삭  제"), this);
-    suiButton2 = new QPushButton(QStringLiteral("취  소"), this);
-    for (QPushButton *b : {btndelete, suiButton2})
+    btnCancel = new QPushButton(QStringLiteral("취  소"), this);
+    for (QPushButton *b : {btndelete, btnCancel})
         b->setAutoDefault(false);
 
     auto *group = new QGroupBox(QStringLiteral("기간 설정"), this);
@@ -34,12 +34,12 @@ TFrmAcDelete::TFrmAcDelete(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btndelete);
-    buttons->addWidget(suiButton2);
+    buttons->addWidget(btnCancel);
     auto *box = new QVBoxLayout(this);
     box->addWidget(group);
     box->addLayout(buttons);
     connect(btndelete, &QPushButton::clicked, this, &TFrmAcDelete::btndeleteClick);
-    connect(suiButton2, &QPushButton::clicked, this, &TFrmAcDelete::suiButton2Click);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmAcDelete::btnCancelClick);
 }
 
 void TFrmAcDelete::btndeleteClick()

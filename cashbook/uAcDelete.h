@@ -14,10 +14,10 @@ public:
 
     TDateEdit *sdate = nullptr; // "에서"
     TDateEdit *eDate = nullptr; // "까지"
-    QPushButton *btndelete = nullptr;  // "삭  제"
-    QPushButton *suiButton2 = nullptr; // "취  소"
+    QPushButton *btndelete = nullptr; // "삭  제"
+    QPushButton *btnCancel = nullptr; // "취  소"
 
 public slots:
     void btndeleteClick();
-    void suiButton2Click() { reject(); }
+    void btnCancelClick() { reject(); }
 };

@@ -96,8 +96,8 @@ void TFrmAccount::buildLayout()
     pnlProgress->setAutoFillBackground(true);
     auto *pbox = new QVBoxLayout(pnlProgress);
     pbox->addWidget(new QLabel(QStringLiteral("입출금 내역을 정리중입니다.... 잠시만 기다려 주세요......."), pnlProgress));
-    ProgressBar1 = new QProgressBar(pnlProgress);
-    pbox->addWidget(ProgressBar1);
+    barProgress = new QProgressBar(pnlProgress);
+    pbox->addWidget(barProgress);
     pnlProgress->setGeometry(40, 60, 420, 70);
     pnlProgress->hide();
 
@@ -133,7 +133,7 @@ void TFrmAccount::buildLayout()
     connect(btnEdit, &QPushButton::clicked, this, &TFrmAccount::btnEditClick);
     connect(btnDelete, &QPushButton::clicked, this, &TFrmAccount::btnDeleteClick);
     connect(btnAcDelete, &QPushButton::clicked, this, &TFrmAccount::btnAcDeleteClick);
-    connect(btnExport, &QPushButton::clicked, this, &TFrmAccount::FlatSpeedButton1Click);
+    connect(btnExport, &QPushButton::clicked, this, &TFrmAccount::btnExportClick);
     connect(btnQuit, &QPushButton::clicked, this, &TFrmAccount::btnQuitClick);
     connect(eDate, &TDateEdit::acceptDate, this, &TFrmAccount::eDateAcceptDate);
     connect(gridAccount, &DbGrid::rowActivated, this, &TFrmAccount::btnEditClick);
@@ -186,10 +186,10 @@ void TFrmAccount::OpenAccountList()
     gridAccount->setColumns({QStringLiteral("GDate"), QStringLiteral("GaejungCode"), QStringLiteral("GaejungName"),
                          QStringLiteral("InOutText"), QStringLiteral("Inpay"), QStringLiteral("Outpay"),
                          QStringLiteral("Janpay")});
-    DBSumList1SumListChanged();
+    showPeriodSums();
 }
 
-void TFrmAccount::DBSumList1SumListChanged()
+void TFrmAccount::showPeriodSums()
 {
     PeriodSums s;
     try {
@@ -218,8 +218,8 @@ void TFrmAccount::rebuildWithProgress()
             if (step == shownStep)
                 return;
             shownStep = step;
-            ProgressBar1->setMaximum(total);
-            ProgressBar1->setValue(done);
+            barProgress->setMaximum(total);
+            barProgress->setValue(done);
             pnlProgress->repaint();
         });
     } catch (const DbError &e) {
@@ -339,7 +339,7 @@ void TFrmAccount::btnAcDeleteClick()
     OpenAccountList();
 }
 
-void TFrmAccount::FlatSpeedButton1Click()
+void TFrmAccount::btnExportClick()
 {
     if (!Dm->QrAnalyze->active() || !gridAccount->dataModel())
         return;
@@ -352,7 +352,7 @@ void TFrmAccount::FlatSpeedButton1Click()
         Dlg::error(error);
 }
 
-bool TFrmAccount::DBGrid1KeyDown(int key)
+bool TFrmAccount::gridAccountKeyDown(int key)
 {
     switch (key) {
     case Qt::Key_Return:
@@ -366,7 +366,7 @@ bool TFrmAccount::DBGrid1KeyDown(int key)
 
 bool TFrmAccount::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == gridAccount && e->type() == QEvent::KeyPress && DBGrid1KeyDown(static_cast<QKeyEvent *>(e)->key()))
+    if (o == gridAccount && e->type() == QEvent::KeyPress && gridAccountKeyDown(static_cast<QKeyEvent *>(e)->key()))
         return true;
     return QDialog::eventFilter(o, e);
 }

@@ -34,7 +34,7 @@ public:
     QLineEdit *edtOutSum = nullptr;  // "지출"
     QLineEdit *edtDiffSum = nullptr; // "차액"
     QFrame *pnlProgress = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    QProgressBar *barProgress = nullptr;
 
 public slots:
     void FormActivate();
@@ -46,11 +46,11 @@ public slots:
     void btnEditClick();
     void btnDeleteClick();
     void btnAcDeleteClick();
-    void FlatSpeedButton1Click();
+    void btnExportClick();
     void btnQuitClick() { reject(); }
-    bool DBGrid1KeyDown(int key);
+    bool gridAccountKeyDown(int key);
     void eDateAcceptDate() { OpenAccountList(); }
-    void DBSumList1SumListChanged();
+    void showPeriodSums();
 
     void OpenAccountList();
 

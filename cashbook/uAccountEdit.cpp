@@ -49,8 +49,8 @@ void TFrmAccountEdit::buildLayout()
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);
     for (QPushButton *b : {btnOk, btnCancel})
         b->setAutoDefault(false);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setTextVisible(false);
+    barProgress = new QProgressBar(this);
+    barProgress->setTextVisible(false);
     DBGrid = new DbGrid(this);
     DBGrid->setDataSet(Dm->DbGaejung);
     DBGrid->setColumns({QStringLiteral("GaejungCode"), QStringLiteral("GaejungName"), QStringLiteral("InorOut")});
@@ -68,7 +68,7 @@ void TFrmAccountEdit::buildLayout()
     buttons->addWidget(btnCancel);
     auto *left = new QVBoxLayout;
     left->addLayout(form);
-    left->addWidget(ProgressBar1);
+    left->addWidget(barProgress);
     left->addStretch(1);
     left->addLayout(buttons);
     auto *box = new QHBoxLayout(this);
@@ -138,8 +138,8 @@ void TFrmAccountEdit::btnOkClick()
     try {
         PostChangedEntry(*a, c);
         RebuildBalances(*a, [this](int done, int total) {
-            ProgressBar1->setMaximum(total);
-            ProgressBar1->setValue(done);
+            barProgress->setMaximum(total);
+            barProgress->setValue(done);
         });
     } catch (const DbError &e) {
         Dlg::error(e.message());

@@ -24,7 +24,7 @@ public:
     QLineEdit *edtOutPay = nullptr;
     QPushButton *btnOk = nullptr;     // "저장"
     QPushButton *btnCancel = nullptr; // "취 소"
-    QProgressBar *ProgressBar1 = nullptr;
+    QProgressBar *barProgress = nullptr;
     DbGrid *DBGrid = nullptr;
 
 public slots:

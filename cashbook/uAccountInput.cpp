@@ -74,7 +74,7 @@ void TFrmAccountInPut::buildLayout()
     box->addLayout(left, 3);
     box->addWidget(DBGrid, 2);
 
-    connect(edtCode, &QLineEdit::textChanged, this, &TFrmAccountInPut::Edit1Change);
+    connect(edtCode, &QLineEdit::textChanged, this, &TFrmAccountInPut::edtCodeChange);
     connect(DBGrid, &DbGrid::rowActivated, this, &TFrmAccountInPut::DBGridDblClick);
     connect(btnContinue, &QPushButton::clicked, this, &TFrmAccountInPut::btnContinueClick);
     connect(btnOk, &QPushButton::clicked, this, &TFrmAccountInPut::btnOkClick);
@@ -101,12 +101,12 @@ void TFrmAccountInPut::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
-void TFrmAccountInPut::Edit1Change()
+void TFrmAccountInPut::edtCodeChange()
 {
     LookUpAccountCode(*Dm->DbGaejung, edtCode->text(), true);
 }
 
-void TFrmAccountInPut::Edit1Exit()
+void TFrmAccountInPut::edtCodeExit()
 {
     Table *a = Dm->DbAccount;
     if (a->state() != DataSet::dsInsert)
@@ -119,7 +119,7 @@ void TFrmAccountInPut::Edit1Exit()
 
 void TFrmAccountInPut::DBGridDblClick()
 {
-    Edit1Exit();
+    edtCodeExit();
     edtText->setFocus();
 }
 
@@ -186,7 +186,7 @@ bool TFrmAccountInPut::eventFilter(QObject *o, QEvent *e)
         // Moving to the grid to pick is not leaving the code: the pick copies by itself.
         if (static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
             && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
-            Edit1Exit();
+            edtCodeExit();
     } else if (e->type() == QEvent::FocusOut && (o == edtInpay || o == edtOutpay) && !m_complaining) {
         // An amount that is no number may not be left for another box; "취 소" stays free.
         auto *box = static_cast<QLineEdit *>(o);

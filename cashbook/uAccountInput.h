@@ -30,8 +30,8 @@ public:
     int postedCount() const { return m_posted; }
 
 public slots:
-    void Edit1Change();
-    void Edit1Exit();
+    void edtCodeChange();
+    void edtCodeExit();
     void DBGridDblClick();
     void btnContinueClick();
     void btnOkClick();

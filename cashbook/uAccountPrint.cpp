@@ -54,8 +54,8 @@ TFrmAccountPrint::TFrmAccountPrint(QWidget *parent) : QDialog(parent)
     box->addWidget(kinds);
     box->addWidget(period);
     box->addLayout(buttons);
-    connect(btnPrint, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton1Click);
-    connect(btnClose, &QPushButton::clicked, this, &TFrmAccountPrint::SpeedButton2Click);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmAccountPrint::btnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &TFrmAccountPrint::btnCloseClick);
 }
 
 BandReport TFrmAccountPrint::makeReport(QString &caption) const
@@ -63,23 +63,23 @@ BandReport TFrmAccountPrint::makeReport(QString &caption) const
     const QString s = sDate->text().trimmed(), e = eDate->text().trimmed();
     if (rbTotals->isChecked()) {
         TFrmAccountReport2 r(Dm->Database, s, e);
-        r.QuickRep1BeforePrint();
+        r.loadRows();
         caption = QStringLiteral("계정별 합계");
         return r.report();
     }
     if (rbLedger->isChecked()) {
         TFrmAccountReport3 r(Dm->Database, s, e);
-        r.QuickRep1BeforePrint();
+        r.loadRows();
         caption = QStringLiteral("계정별 원장");
         return r.report();
     }
     TFrmAccountReport1 r(Dm->Database, s, e);
-    r.QuickRep1BeforePrint();
+    r.loadRows();
     caption = QStringLiteral("현금출납부");
     return r.report();
 }
 
-void TFrmAccountPrint::SpeedButton1Click()
+void TFrmAccountPrint::btnPrintClick()
 {
     if (!IsDateText(sDate->text()) || !IsDateText(eDate->text())) {
         Dlg::showMessage(QStringLiteral("기간을 설정하세요..."));

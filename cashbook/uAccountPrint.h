@@ -25,6 +25,6 @@ public:
     BandReport makeReport(QString &caption) const;
 
 public slots:
-    void SpeedButton1Click();
-    void SpeedButton2Click() { reject(); }
+    void btnPrintClick();
+    void btnCloseClick() { reject(); }
 };

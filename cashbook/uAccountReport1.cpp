@@ -18,7 +18,7 @@ TFrmAccountReport1::TFrmAccountReport1(SqliteDb &db, const QString &sDate, const
 {
 }
 
-void TFrmAccountReport1::QuickRep1BeforePrint()
+void TFrmAccountReport1::loadRows()
 {
     rows.clear();
     sumIn = sumOut = 0;

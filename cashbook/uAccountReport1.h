@@ -15,7 +15,7 @@ public:
     };
     TFrmAccountReport1(SqliteDb &db, const QString &sDate, const QString &eDate);
 
-    void QuickRep1BeforePrint(); // runs the report's query
+    void loadRows(); // runs the report's query
     BandReport report() const;
 
     QList<Row> rows;

@@ -10,7 +10,7 @@ TFrmAccountReport2::TFrmAccountReport2(SqliteDb &db, const QString &sDate, const
 {
 }
 
-void TFrmAccountReport2::QuickRep1BeforePrint()
+void TFrmAccountReport2::loadRows()
 {
     rows.clear();
     sumIn = sumOut = 0;

@@ -15,7 +15,7 @@ public:
     };
     TFrmAccountReport2(SqliteDb &db, const QString &sDate, const QString &eDate);
 
-    void QuickRep1BeforePrint();
+    void loadRows();
     BandReport report() const;
 
     QList<Row> rows;

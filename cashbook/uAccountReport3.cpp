@@ -10,7 +10,7 @@ TFrmAccountReport3::TFrmAccountReport3(SqliteDb &db, const QString &sDate, const
 {
 }
 
-void TFrmAccountReport3::QuickRep1BeforePrint()
+void TFrmAccountReport3::loadRows()
 {
     j = 0;
     rows.clear();
@@ -32,7 +32,7 @@ void TFrmAccountReport3::QuickRep1BeforePrint()
                 });
 }
 
-void TFrmAccountReport3::QRGroup1BeforePrint(const Row &first, BandReport &rep)
+void TFrmAccountReport3::groupHeaderBeforePrint(const Row &first, BandReport &rep)
 {
     i = 0;
     InPay = 0;
@@ -46,7 +46,7 @@ void TFrmAccountReport3::QRGroup1BeforePrint(const Row &first, BandReport &rep)
     rep.addBand(b);
 }
 
-void TFrmAccountReport3::DetailBand1BeforePrint(const Row &row, BandReport &rep)
+void TFrmAccountReport3::detailBeforePrint(const Row &row, BandReport &rep)
 {
     ++i;
     ++j;
@@ -58,7 +58,7 @@ void TFrmAccountReport3::DetailBand1BeforePrint(const Row &row, BandReport &rep)
     rep.addBand(d);
 }
 
-void TFrmAccountReport3::QRBand1BeforePrint(BandReport &rep)
+void TFrmAccountReport3::groupFooterBeforePrint(BandReport &rep)
 {
     ReportBand f;
     f.kind = ReportBand::GroupFooter;
@@ -70,7 +70,7 @@ void TFrmAccountReport3::QRBand1BeforePrint(BandReport &rep)
     rep.addBand(f);
 }
 
-void TFrmAccountReport3::SummaryBand1BeforePrint(BandReport &rep)
+void TFrmAccountReport3::summaryBeforePrint(BandReport &rep)
 {
     double in = 0, out = 0;
     for (const Row &r : rows) {
@@ -95,13 +95,13 @@ BandReport TFrmAccountReport3::report()
     for (int k = 0; k < rows.size(); ++k) {
         if (k == 0 || rows[k].code != rows[k - 1].code) {
             if (k > 0)
-                QRBand1BeforePrint(rep);
-            QRGroup1BeforePrint(rows[k], rep);
+                groupFooterBeforePrint(rep);
+            groupHeaderBeforePrint(rows[k], rep);
         }
-        DetailBand1BeforePrint(rows[k], rep);
+        detailBeforePrint(rows[k], rep);
     }
     if (!rows.isEmpty())
-        QRBand1BeforePrint(rep);
-    SummaryBand1BeforePrint(rep);
+        groupFooterBeforePrint(rep);
+    summaryBeforePrint(rep);
     return rep;
 }

@@ -15,13 +15,13 @@ public:
     };
     TFrmAccountReport3(SqliteDb &db, const QString &sDate, const QString &eDate);
 
-    void QuickRep1BeforePrint(); // j := 0 and the query
-    BandReport report();         // walks the rows through the band handlers below
+    void loadRows();     // j := 0 and the query
+    BandReport report(); // walks the rows through the band handlers below
 
-    void QRGroup1BeforePrint(const Row &first, BandReport &rep);
-    void DetailBand1BeforePrint(const Row &row, BandReport &rep);
-    void QRBand1BeforePrint(BandReport &rep); // group footer
-    void SummaryBand1BeforePrint(BandReport &rep);
+    void groupHeaderBeforePrint(const Row &first, BandReport &rep);
+    void detailBeforePrint(const Row &row, BandReport &rep);
+    void groupFooterBeforePrint(BandReport &rep);
+    void summaryBeforePrint(BandReport &rep);
 
     QList<Row> rows;
     int i = 0;         // rows of the current account

@@ -14,5 +14,5 @@ public slots:
     void btnEditClick() { panel->changeRow(); }
     void btnDeleteClick() { panel->deleteRow(); }
     void btnQuitClick() { reject(); }
-    bool DBGrid1KeyDown(int key) { return panel->gridKey(key); }
+    bool gridKeyDown(int key) { return panel->gridKey(key); }
 };

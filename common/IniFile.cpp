@@ -1,8 +1,6 @@
 #include "common/IniFile.h"
 #include "common/KorCodec.h"
-#include "common/IniFile.h"
 #include "common/AppPaths.h"
-#include "common/KorCodec.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

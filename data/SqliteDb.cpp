@@ -1,5 +1,4 @@
 #include "data/SqliteDb.h"
-#include "data/SqliteDb.h"
 #include <QFile>
 #include <fcntl.h>
 #include <sqlite3.h>

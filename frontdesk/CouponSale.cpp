@@ -5,12 +5,6 @@
 #include "data/SqliteDb.h"
 #include "common/StringUtils.h"
 #include "data/Table.h"
-#include "frontdesk/CouponSale.h"
-#include "common/Clock.h"
-#include "common/CommonUtils.h"
-#include "data/SqliteDb.h"
-#include "common/StringUtils.h"
-#include "data/Table.h"
 
 CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, const QString &saleDate,
                            const QString &expireDate)

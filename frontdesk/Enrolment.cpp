@@ -1,7 +1,5 @@
 #include "frontdesk/Enrolment.h"
 #include "common/Clock.h"
-#include "frontdesk/Enrolment.h"
-#include "common/Clock.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "common/Money.h"

@@ -91,10 +91,10 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
         setLineColour(l, Qt::white);
         return l;
     };
-    rxLabel1 = line(places.left, places.top1, 420 - places.left, QString());
-    rxLabel2 = line(places.left, places.top2, 420 - places.left, QString());
-    rxLabel3 = line(places.left, places.top3, 364 - places.left, QString());
-    Rxlabel4 = line(368, 193, 50, QStringLiteral("."));
+    lblFirstLine = line(places.left, places.top1, 420 - places.left, QString());
+    lblSecondLine = line(places.left, places.top2, 420 - places.left, QString());
+    lblThirdLine = line(places.left, places.top3, 364 - places.left, QString());
+    lblCloth = line(368, 193, 50, QStringLiteral("."));
 
     CheckSound = new QCheckBox(QStringLiteral("음성 알림  닫기"), this);
     CheckSound->setFocusPolicy(Qt::NoFocus);
@@ -113,11 +113,11 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
     edtKeyCatcher->setGeometry(10, -40, 80, 21);
     edtKeyCatcher->installEventFilter(this);
 
-    DTCalc1 = new TDTCalc(this);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TVisitPopup::Timer1Timer);
-    Timer1->start();
+    elapsed = new TDTCalc(this);
+    closeTimer = new QTimer(this);
+    closeTimer->setInterval(1000);
+    connect(closeTimer, &QTimer::timeout, this, &TVisitPopup::closeTimerTick);
+    closeTimer->start();
     readSettings();
 }
 
@@ -145,14 +145,14 @@ void TVisitPopup::startOver()
     // As a freshly built pop-up: blank white lines, settings as the file holds them now.
     m_decided = false;
     m_outcome = CheckIn::Outcome();
-    for (QLabel *l : {rxLabel1, rxLabel2, rxLabel3}) {
+    for (QLabel *l : {lblFirstLine, lblSecondLine, lblThirdLine}) {
         l->clear();
         setLineColour(l, Qt::white);
     }
-    Rxlabel4->setText(QStringLiteral("."));
+    lblCloth->setText(QStringLiteral("."));
     edtKeyCatcher->setText(QStringLiteral("포커스 때문"));
     readSettings();
-    Timer1->start();
+    closeTimer->start();
 }
 
 void TVisitPopup::runCheckIn()
@@ -183,9 +183,9 @@ void TVisitPopup::FormActivate()
         return;
     m_decided = true;
     TimeStart = Clock::currentDateTime();
-    rxLabel1->clear();
-    rxLabel2->clear();
-    rxLabel3->clear();
+    lblFirstLine->clear();
+    lblSecondLine->clear();
+    lblThirdLine->clear();
     try {
         const QDateTime now = Clock::currentDateTime();
         m_outcome = decide(CheckIn::readCurrentMember(now.date()), now);
@@ -203,7 +203,7 @@ void TVisitPopup::FormActivate()
 
 void TVisitPopup::showOutcome()
 {
-    QLabel *lines[3] = {rxLabel1, rxLabel2, rxLabel3};
+    QLabel *lines[3] = {lblFirstLine, lblSecondLine, lblThirdLine};
     for (int i = 0; i < 3; ++i) {
         lines[i]->setText(m_outcome.lines[i].text);
         if (m_outcome.lines[i].red)
@@ -215,18 +215,18 @@ void TVisitPopup::showOutcome()
             Sound::play(path);
     }
     if (m_outcome.cloth)
-        Rxlabel4->setText(QStringLiteral("대여"));
+        lblCloth->setText(QStringLiteral("대여"));
     edtKeyCatcher->setFocus();
 }
 
-void TVisitPopup::Timer1Timer()
+void TVisitPopup::closeTimerTick()
 {
     if (!m_decided)
         return; // the seconds count from the decision
     TimeEnd = Clock::currentDateTime();
-    DTCalc1->SetStartTime(TimeStart);
-    DTCalc1->SetEndTime(TimeEnd);
-    const qint64 seconds = qAbs(DTCalc1->MSeconds()) / 1000;
+    elapsed->SetStartTime(TimeStart);
+    elapsed->SetEndTime(TimeEnd);
+    const qint64 seconds = qAbs(elapsed->MSeconds()) / 1000;
     if (seconds >= edtCloseSec->value())
         closePopup();
 }
@@ -236,7 +236,7 @@ void TVisitPopup::ImageDblClick()
     closePopup();
 }
 
-bool TVisitPopup::Edit1KeyPress(int key)
+bool TVisitPopup::edtKeyCatcherKeyPress(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
@@ -251,12 +251,12 @@ bool TVisitPopup::eventFilter(QObject *watched, QEvent *e)
         return true;
     }
     if (watched == edtKeyCatcher && e->type() == QEvent::KeyPress)
-        return Edit1KeyPress(static_cast<QKeyEvent *>(e)->key());
+        return edtKeyCatcherKeyPress(static_cast<QKeyEvent *>(e)->key());
     return QDialog::eventFilter(watched, e);
 }
 
 void TVisitPopup::closePopup()
 {
-    Timer1->stop();
+    closeTimer->stop();
     done(QDialog::Accepted);
 }

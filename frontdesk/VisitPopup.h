@@ -22,12 +22,12 @@ public:
     ~TVisitPopup() override; // FormDestroy
 
     QLabel *Image;
-    QLabel *rxLabel1, *rxLabel2, *rxLabel3, *Rxlabel4;
+    QLabel *lblFirstLine, *lblSecondLine, *lblThirdLine, *lblCloth;
     QCheckBox *CheckSound;
     QSpinBox *edtCloseSec;
     QLineEdit *edtKeyCatcher;
-    QTimer *Timer1;
-    TDTCalc *DTCalc1;
+    QTimer *closeTimer;
+    TDTCalc *elapsed;
     QDateTime TimeStart, TimeEnd;
 
     const CheckIn::Outcome &outcome() const { return m_outcome; }
@@ -43,10 +43,10 @@ public:
 
 public slots:
     void FormActivate();
-    void Timer1Timer();
+    void closeTimerTick();
     void ImageDblClick();
     // True when the key was Enter, which closes the pop-up (and is swallowed).
-    bool Edit1KeyPress(int key);
+    bool edtKeyCatcherKeyPress(int key);
 
 protected:
     // Where the three verdict lines sit differs a little between the two pop-ups.

@@ -122,10 +122,10 @@ void TFrmDansunPay::buildLayout()
     const Money::Rule amount = Money::notNegative(false);
     m_numbers->add(edtUnitPrice, QStringLiteral("단가"), amount, QStringLiteral("단가를 정확히 입력하세요"));
     m_numbers->add(edtQuantity, QStringLiteral("수량"), Money::atLeastOne(false), QStringLiteral("수량을 정확히 입력하세요"),
-                   [this] { DBEdit5Exit(); });
+                   [this] { edtQuantityExit(); });
     m_numbers->add(edtAmount, QStringLiteral("합계"), amount, QStringLiteral("합계를 정확히 입력하세요"));
     m_numbers->add(edtPaid, QStringLiteral("입금액"), amount, QStringLiteral("입금액을 정확히 입력하세요"),
-                   [this] { DBEdit8Exit(); });
+                   [this] { edtPaidExit(); });
     m_numbers->add(edtOutstanding, QStringLiteral("미수금"), Money::Rule{.emptyTaken = false},
                    QStringLiteral("미수금을 정확히 입력하세요"));
     resize(576, 470);
@@ -149,7 +149,7 @@ void TFrmDansunPay::DBGridDblClick()
     edtQuantity->setFocus();
 }
 
-void TFrmDansunPay::DBEdit5Exit()
+void TFrmDansunPay::edtQuantityExit()
 {
     const auto danga = Money::parse(edtUnitPrice->text(), true);
     const auto su = Money::parse(edtQuantity->text(), true);
@@ -162,7 +162,7 @@ void TFrmDansunPay::DBEdit5Exit()
     sale->fieldByName(QStringLiteral("MiPay")).setAsFloat(a.miPay);
 }
 
-void TFrmDansunPay::DBEdit8Exit()
+void TFrmDansunPay::edtPaidExit()
 {
     const auto inPay = Money::parse(edtPaid->text(), true);
     if (!inPay)

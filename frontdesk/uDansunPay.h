@@ -39,8 +39,8 @@ public:
 public slots:
     void btnOkClick();
     void DBGridDblClick(); // picks the goods list's current item
-    void DBEdit5Exit();    // quantity left: total, paid amount and what is owed follow
-    void DBEdit8Exit();    // paid amount left: what is owed follows
+    void edtQuantityExit(); // quantity left: total, paid amount and what is owed follow
+    void edtPaidExit();     // paid amount left: what is owed follows
 
 public:
     void done(int r) override; // every way out but a saved sale cancels the row

@@ -47,7 +47,7 @@ void TFrmDayInPrint::buildLayout()
     // Persons are whole and at least one; an empty box counts one person when it is left.
     m_numbers->add(edtUnitPrice, QStringLiteral("금액"), Money::notNegative(false), QStringLiteral("금액을 정확히 입력하세요"));
     m_numbers->add(edtQuantity, QStringLiteral("인원수"), Money::atLeastOne(true, true),
-                   QStringLiteral("인원수를 정확히 입력하세요"), [this] { DBEdit3Exit(); });
+                   QStringLiteral("인원수를 정확히 입력하세요"), [this] { edtQuantityExit(); });
     m_numbers->add(edtAmount, QStringLiteral("합계금액"), Money::notNegative(false),
                    QStringLiteral("합계금액을 정확히 입력하세요"));
     resize(318, 243);
@@ -59,7 +59,7 @@ void TFrmDayInPrint::showEvent(QShowEvent *e)
     edtQuantity->setFocus();
 }
 
-void TFrmDayInPrint::DBEdit3Exit()
+void TFrmDayInPrint::edtQuantityExit()
 {
     Table *sale = Dm->DbInout2;
     qint64 persons = 0;
@@ -75,6 +75,6 @@ void TFrmDayInPrint::btnOkClick()
     if (!m_numbers->checkAll())
         return;
     if (edtQuantity->text().trimmed().isEmpty())
-        DBEdit3Exit(); // confirmed without leaving the emptied box: one person all the same
+        edtQuantityExit(); // confirmed without leaving the emptied box: one person all the same
     accept();
 }

@@ -26,7 +26,7 @@ public:
 
 public slots:
     void btnOkClick();
-    void DBEdit3Exit();
+    void edtQuantityExit();
 
 protected:
     void showEvent(QShowEvent *e) override; // the persons box takes the focus

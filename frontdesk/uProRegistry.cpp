@@ -12,19 +12,7 @@
 #include "masterdata/MasterEntry.h"
 #include "common/StringUtils.h"
 #include "data/uDm.h"
-#include "frontdesk/uProRegistry.h"
-#include "common/Clock.h"
-#include "common/CommonUtils.h"
-#include "masterdata/DateEdit.h"
-#include "data/DbControls.h"
-#include "masterdata/DbReadOnlyEdit.h"
-#include "common/Dialogs.h"
-#include "frontdesk/Enrolment.h"
-#include "masterdata/EntryKeys.h"
-#include "common/KorFont.h"
 #include "common/Money.h"
-#include "common/StringUtils.h"
-#include "data/uDm.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -131,7 +119,7 @@ void TFrmProRegistry::buildLayout()
     gridPick->setGeometry(87, 68, 90, 52);
     gridPick->hide();
     gridPick->installEventFilter(this);
-    connect(gridPick, &DbGrid::rowActivated, this, &TFrmProRegistry::DBGrid1DblClick);
+    connect(gridPick, &DbGrid::rowActivated, this, &TFrmProRegistry::gridPickDblClick);
 
     connect(btnOk, &QPushButton::clicked, this, &TFrmProRegistry::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmProRegistry::btnCancelClick);
@@ -190,7 +178,7 @@ void TFrmProRegistry::hideList()
     gridPick->hide();
 }
 
-bool TFrmProRegistry::DBEdit3KeyPress(int key)
+bool TFrmProRegistry::edtProgramNameKeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
@@ -198,7 +186,7 @@ bool TFrmProRegistry::DBEdit3KeyPress(int key)
     return true;
 }
 
-bool TFrmProRegistry::DBEdit4KeyPress(int key)
+bool TFrmProRegistry::edtTrainerKeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
@@ -206,7 +194,7 @@ bool TFrmProRegistry::DBEdit4KeyPress(int key)
     return true;
 }
 
-void TFrmProRegistry::DBGrid1DblClick()
+void TFrmProRegistry::gridPickDblClick()
 {
     Table *reg = Dm->DbRegistry;
     DataSet *list = CallDatasource ? static_cast<DataSet *>(Dm->DbProgram) : Dm->DbDamdang;
@@ -233,15 +221,15 @@ void TFrmProRegistry::DBGrid1DblClick()
         sDate->setFocus();
 }
 
-bool TFrmProRegistry::DBGrid1KeyPress(int key)
+bool TFrmProRegistry::gridPickKeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
-    DBGrid1DblClick();
+    gridPickDblClick();
     return true;
 }
 
-bool TFrmProRegistry::DBGrid1KeyDown(int key)
+bool TFrmProRegistry::gridPickKeyDown(int key)
 {
     if (key != Qt::Key_Escape)
         return false;
@@ -286,7 +274,7 @@ void TFrmProRegistry::sDateAcceptDate()
     proposeEndDate();
 }
 
-bool TFrmProRegistry::DBEdit6KeyPress(int key)
+bool TFrmProRegistry::edtPaidKeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
@@ -307,7 +295,7 @@ bool TFrmProRegistry::DBEdit6KeyPress(int key)
     return true;
 }
 
-void TFrmProRegistry::DBEdit6Enter()
+void TFrmProRegistry::edtAmountEnter()
 {
     edtAmount->setText(StrRemoveAll(edtAmount->text(), QStringLiteral(",")));
 }
@@ -318,14 +306,14 @@ bool TFrmProRegistry::eventFilter(QObject *o, QEvent *e)
         auto *ke = static_cast<QKeyEvent *>(e);
         int key = ke->key();
         if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if ((o == gridPick && (DBGrid1KeyPress(key) || DBGrid1KeyDown(key))) || (o == edtProgramName && DBEdit3KeyPress(key))
-                || (o == edtTrainer && DBEdit4KeyPress(key)) || (o == sDate && sDateKeyPress(key))
-                || (o == edtPaid && DBEdit6KeyPress(key)))
+            if ((o == gridPick && (gridPickKeyPress(key) || gridPickKeyDown(key))) || (o == edtProgramName && edtProgramNameKeyPress(key))
+                || (o == edtTrainer && edtTrainerKeyPress(key)) || (o == sDate && sDateKeyPress(key))
+                || (o == edtPaid && edtPaidKeyPress(key)))
                 return true;
         }
     }
     if (e->type() == QEvent::FocusIn && o == edtAmount)
-        DBEdit6Enter();
+        edtAmountEnter();
     return QDialog::eventFilter(o, e);
 }
 

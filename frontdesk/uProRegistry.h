@@ -52,15 +52,15 @@ public slots:
     void btnOkClick();
     void btnCancelClick();
     void FormClose(); // cancels the row when it is still being typed
-    bool DBEdit3KeyPress(int key);  // Enter: programme list
-    bool DBEdit4KeyPress(int key);  // Enter: trainer list
-    bool sDateKeyPress(int key);    // Enter: propose the last day, go on
-    void sDateAcceptDate();         // a start picked in the calendar: propose the last day
-    bool DBEdit6KeyPress(int key);  // Enter: outstanding = amount - paid, go on
-    void DBEdit6Enter();            // entering the amount box drops its separators
-    bool DBGrid1KeyDown(int key);   // Esc: close the list
-    bool DBGrid1KeyPress(int key);  // Enter: pick
-    void DBGrid1DblClick();
+    bool edtProgramNameKeyPress(int key); // Enter: programme list
+    bool edtTrainerKeyPress(int key);     // Enter: trainer list
+    bool sDateKeyPress(int key);          // Enter: propose the last day, go on
+    void sDateAcceptDate();               // a start picked in the calendar: propose the last day
+    bool edtPaidKeyPress(int key);        // Enter: outstanding = amount - paid, go on
+    void edtAmountEnter();                // entering the amount box drops its separators
+    bool gridPickKeyDown(int key);        // Esc: close the list
+    bool gridPickKeyPress(int key);       // Enter: pick
+    void gridPickDblClick();
 
 public:
     void done(int r) override;

@@ -12,19 +12,7 @@
 #include "masterdata/MasterEntry.h"
 #include "common/StringUtils.h"
 #include "data/uDm.h"
-#include "frontdesk/uRegistry2.h"
-#include "common/Clock.h"
-#include "common/CommonUtils.h"
-#include "frontdesk/CouponSale.h"
-#include "masterdata/DateEdit.h"
-#include "data/DbControls.h"
-#include "masterdata/DbReadOnlyEdit.h"
-#include "common/Dialogs.h"
-#include "masterdata/EntryKeys.h"
-#include "common/KorFont.h"
 #include "common/Money.h"
-#include "common/StringUtils.h"
-#include "data/uDm.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -98,7 +86,7 @@ void TFrmRegistry2::buildLayout()
     resize(323, 280);
 }
 
-void TFrmRegistry2::DBEdit4Enter(QWidget *box)
+void TFrmRegistry2::numberBoxEnter(QWidget *box)
 {
     if (auto *e = qobject_cast<QLineEdit *>(box))
         e->setText(StrRemoveAll(e->text(), QStringLiteral(",")));
@@ -107,7 +95,7 @@ void TFrmRegistry2::DBEdit4Enter(QWidget *box)
 bool TFrmRegistry2::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn && (o == edtPrice || o == edtVisits))
-        DBEdit4Enter(static_cast<QWidget *>(o));
+        numberBoxEnter(static_cast<QWidget *>(o));
     return QDialog::eventFilter(o, e);
 }
 

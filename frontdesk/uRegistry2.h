@@ -30,7 +30,7 @@ public:
 
 public slots:
     void btnOkClick();  // closes with Accepted once the sale date, price and visits can be saved
-    void DBEdit4Enter(QWidget *box); // entering an amount box drops its separators
+    void numberBoxEnter(QWidget *box); // entering an amount box drops its separators
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

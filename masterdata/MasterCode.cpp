@@ -1,7 +1,5 @@
 #include "masterdata/MasterCode.h"
 #include "data/Table.h"
-#include "masterdata/MasterCode.h"
-#include "data/Table.h"
 #include "common/Money.h"
 
 QString FormatMasterCode(int number)

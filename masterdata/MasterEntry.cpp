@@ -2,11 +2,7 @@
 #include "common/Dialogs.h"
 #include "masterdata/EntryKeys.h"
 #include "common/KorFont.h"
-#include "masterdata/MasterEntry.h"
-#include "common/Dialogs.h"
 #include "common/Money.h"
-#include "masterdata/EntryKeys.h"
-#include "common/KorFont.h"
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>

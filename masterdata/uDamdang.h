@@ -19,7 +19,7 @@ public slots:
     void btnEditClick() { panel->changeRow(); }
     void btnDeleteClick() { panel->deleteRow(); }
     void btncloseClick() { reject(); }
-    bool DBGridEh1KeyDown(int key) { return panel->gridKey(key); }
+    bool gridKeyDown(int key) { return panel->gridKey(key); }
 };
 
 // The main window's menu item.

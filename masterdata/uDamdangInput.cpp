@@ -68,11 +68,11 @@ void TFrmDamdangInput::buildLayout()
         m_keys->add(w, EntryKeys::All);
     m_keys->add(cboSolarLunar, EntryKeys::EnterNext);
     // Only the operator's choice counts, also choosing the same word again.
-    connect(cboSolarLunar, &QComboBox::activated, this, &TFrmDamdangInput::DBComboBox1Change);
+    connect(cboSolarLunar, &QComboBox::activated, this, &TFrmDamdangInput::cboSolarLunarChange);
     resize(340, 300);
 }
 
-void TFrmDamdangInput::DBComboBox1Change()
+void TFrmDamdangInput::cboSolarLunarChange()
 {
     // A date typed short ("1980-3-5") counts as the date it is.
     const QString typed = birthDayText().isEmpty() ? edtBirthDay->text() : birthDayText();

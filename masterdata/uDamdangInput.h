@@ -29,7 +29,7 @@ public:
     QString birthDayText() const;
 
 public slots:
-    void DBComboBox1Change(); // the solar/lunar choice was made: this year's birthday follows
+    void cboSolarLunarChange(); // the solar/lunar choice was made: this year's birthday follows
     void accept() override;   // refused while the birth date is not a date
 
 private:

@@ -91,7 +91,7 @@ void TFrmMessage::buildLayout()
     connect(btnClose, &QPushButton::clicked, this, &TFrmMessage::btnCloseClick);
 }
 
-void TFrmMessage::Image1Click() { close(); }
+void TFrmMessage::imgPictureClick() { close(); }
 
 void TFrmMessage::btnCloseClick() { close(); }
 
@@ -107,7 +107,7 @@ void TFrmMessage::keyPressEvent(QKeyEvent *e)
 bool TFrmMessage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == imgPicture && event->type() == QEvent::MouseButtonPress) {
-        Image1Click();
+        imgPictureClick();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -17,7 +17,7 @@ public:
     QPushButton *btnClose;
 
 public slots:
-    void Image1Click();
+    void imgPictureClick();
     void btnCloseClick();
 
 protected:

@@ -21,7 +21,7 @@ public slots:
     void btnEditClick() { panel->changeRow(); }
     void btnDeleteClick() { panel->deleteRow(); }
     void btnCloseClick() { reject(); }
-    bool DBGrid1KeyDown(int key) { return panel->gridKey(key); }
+    bool gridKeyDown(int key) { return panel->gridKey(key); }
 };
 
 // The main window's menu items: each opens its screen modally with the window as owner.

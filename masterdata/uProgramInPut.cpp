@@ -82,7 +82,7 @@ void TFrmProgramInPut::buildLayout()
     gridPick->setObjectName(QStringLiteral("DBGrid1"));
     gridPick->hide();
     gridPick->installEventFilter(this);
-    connect(gridPick, &DbGrid::rowActivated, this, &TFrmProgramInPut::DBGrid1DblClick);
+    connect(gridPick, &DbGrid::rowActivated, this, &TFrmProgramInPut::gridPickDblClick);
 
     m_items = {
         {edtGubunCode, edtGubun, Dm->DbGubun, QStringLiteral("GubunCode"), QStringLiteral("Gubun"), QStringLiteral("GubunCode"),
@@ -153,12 +153,12 @@ void TFrmProgramInPut::pick()
     next->setFocus();
 }
 
-void TFrmProgramInPut::DBGrid1DblClick()
+void TFrmProgramInPut::gridPickDblClick()
 {
     pick();
 }
 
-bool TFrmProgramInPut::DBGrid1KeyPress(int key)
+bool TFrmProgramInPut::gridPickKeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
@@ -166,7 +166,7 @@ bool TFrmProgramInPut::DBGrid1KeyPress(int key)
     return true;
 }
 
-bool TFrmProgramInPut::DBGrid1KeyDown(int key)
+bool TFrmProgramInPut::gridPickKeyDown(int key)
 {
     if (key != Qt::Key_Escape)
         return false;
@@ -177,7 +177,7 @@ bool TFrmProgramInPut::DBGrid1KeyDown(int key)
     return true;
 }
 
-void TFrmProgramInPut::DBEdit11Enter()
+void TFrmProgramInPut::edtPayEnter()
 {
     edtPay->setText(StrRemoveAll(edtPay->text(), QStringLiteral(",")));
 }
@@ -186,13 +186,13 @@ bool TFrmProgramInPut::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         int key = static_cast<QKeyEvent *>(e)->key();
-        if (o == gridPick && (DBGrid1KeyPress(key) || DBGrid1KeyDown(key)))
+        if (o == gridPick && (gridPickKeyPress(key) || gridPickKeyDown(key)))
             return true;
         for (int i = 0; i < m_items.size(); ++i)
             if (o == m_items[i].code && codeEditKey(i, key))
                 return true;
     }
     if (e->type() == QEvent::FocusIn && o == edtPay)
-        DBEdit11Enter();
+        edtPayEnter();
     return TMasterEntryDialog::eventFilter(o, e);
 }

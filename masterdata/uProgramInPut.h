@@ -37,14 +37,14 @@ public:
 
 public slots:
     // Enter in a code edit opens its pick list; true when the key was taken.
-    bool DBEdit3KeyPress(int key) { return codeEditKey(0, key); }
-    bool DBEdit5KeyPress(int key) { return codeEditKey(1, key); }
-    bool DBEdit7KeyPress(int key) { return codeEditKey(2, key); }
-    bool DBEdit9KeyPress(int key) { return codeEditKey(3, key); }
-    void DBGrid1DblClick();
-    bool DBGrid1KeyPress(int key); // Enter picks
-    bool DBGrid1KeyDown(int key);  // Esc hides the list
-    void DBEdit11Enter();          // the price loses its separators for typing over
+    bool edtGubunCodeKeyPress(int key) { return codeEditKey(0, key); }
+    bool edtDaesangCodeKeyPress(int key) { return codeEditKey(1, key); }
+    bool edtTimeCodeKeyPress(int key) { return codeEditKey(2, key); }
+    bool edtWeekCodeKeyPress(int key) { return codeEditKey(3, key); }
+    void gridPickDblClick();
+    bool gridPickKeyPress(int key);  // Enter picks
+    bool gridPickKeyDown(int key);   // Esc hides the list
+    void edtPayEnter();             // the price loses its separators for typing over
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

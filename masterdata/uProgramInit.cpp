@@ -80,11 +80,12 @@ void TFrmProgramInit::buildLayout()
         connect(panels[i], &MasterListPanel::closeRequested, this, &QDialog::reject);
         row->addWidget(panels[i]);
     }
-    btnAdd1 = panels[0]->btnAdd, btnAdd2 = panels[1]->btnAdd, btnAdd3 = panels[2]->btnAdd, btnAdd4 = panels[3]->btnAdd;
-    btnEdit1 = panels[0]->btnEdit, btnEdit2 = panels[1]->btnEdit, btnEdit3 = panels[2]->btnEdit,
-    btnEdit4 = panels[3]->btnEdit;
-    btnDelete1 = panels[0]->btnDelete, btnDelete2 = panels[1]->btnDelete, btnDelete3 = panels[2]->btnDelete,
-    btnDelete4 = panels[3]->btnDelete;
+    btnAddGubun = panels[0]->btnAdd, btnAddDaesang = panels[1]->btnAdd, btnAddTime = panels[2]->btnAdd,
+    btnAddWeek = panels[3]->btnAdd;
+    btnEditGubun = panels[0]->btnEdit, btnEditDaesang = panels[1]->btnEdit, btnEditTime = panels[2]->btnEdit,
+    btnEditWeek = panels[3]->btnEdit;
+    btnDeleteGubun = panels[0]->btnDelete, btnDeleteDaesang = panels[1]->btnDelete,
+    btnDeleteTime = panels[2]->btnDelete, btnDeleteWeek = panels[3]->btnDelete;
     gridGubun = panels[0]->grid, gridDaesang = panels[1]->grid, gridTime = panels[2]->grid, gridWeek = panels[3]->grid;
     resize(900, 440);
 }

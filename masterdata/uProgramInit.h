@@ -15,24 +15,24 @@ public:
     explicit TFrmProgramInit(QWidget *parent = nullptr);
 
     MasterListPanel *panels[4] = {};
-    QPushButton *btnAdd1, *btnAdd2, *btnAdd3, *btnAdd4;
-    QPushButton *btnEdit1, *btnEdit2, *btnEdit3, *btnEdit4;
-    QPushButton *btnDelete1, *btnDelete2, *btnDelete3, *btnDelete4;
+    QPushButton *btnAddGubun, *btnAddDaesang, *btnAddTime, *btnAddWeek;
+    QPushButton *btnEditGubun, *btnEditDaesang, *btnEditTime, *btnEditWeek;
+    QPushButton *btnDeleteGubun, *btnDeleteDaesang, *btnDeleteTime, *btnDeleteWeek;
     DbGrid *gridGubun, *gridDaesang, *gridTime, *gridWeek;
 
 public slots:
-    void btnAdd1Click() { panels[0]->addRow(); }
-    void btnAdd2Click() { panels[1]->addRow(); }
-    void btnAdd3Click() { panels[2]->addRow(); }
-    void btnAdd4Click() { panels[3]->addRow(); }
-    void btnEdit1Click() { panels[0]->changeRow(); }
-    void btnEdit2Click() { panels[1]->changeRow(); }
-    void btnEdit3Click() { panels[2]->changeRow(); }
-    void btnEdit4Click() { panels[3]->changeRow(); }
-    void btnDelete1Click() { panels[0]->deleteRow(); }
-    void btnDelete2Click() { panels[1]->deleteRow(); }
-    void btnDelete3Click() { panels[2]->deleteRow(); }
-    void btnDelete4Click() { panels[3]->deleteRow(); }
+    void btnAddGubunClick() { panels[0]->addRow(); }
+    void btnAddDaesangClick() { panels[1]->addRow(); }
+    void btnAddTimeClick() { panels[2]->addRow(); }
+    void btnAddWeekClick() { panels[3]->addRow(); }
+    void btnEditGubunClick() { panels[0]->changeRow(); }
+    void btnEditDaesangClick() { panels[1]->changeRow(); }
+    void btnEditTimeClick() { panels[2]->changeRow(); }
+    void btnEditWeekClick() { panels[3]->changeRow(); }
+    void btnDeleteGubunClick() { panels[0]->deleteRow(); }
+    void btnDeleteDaesangClick() { panels[1]->deleteRow(); }
+    void btnDeleteTimeClick() { panels[2]->deleteRow(); }
+    void btnDeleteWeekClick() { panels[3]->deleteRow(); }
 
 private:
     void buildLayout();

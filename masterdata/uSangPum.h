@@ -21,7 +21,7 @@ public slots:
     void btnDeleteClick() { panel->deleteRow(); }
     void btnFindClick();
     void btnCloseClick() { reject(); }
-    bool DBGridEh1KeyDown(int key) { return panel->gridKey(key); }
+    bool gridKeyDown(int key) { return panel->gridKey(key); }
 };
 
 // Puts the goods in name order (they stay so) and moves to the first whose name is not before

@@ -1,5 +1,4 @@
 #include "members/MemberPhoto.h"
-#include "members/MemberPhoto.h"
 #include "common/AppPaths.h"
 #include <QBuffer>
 #include <QDir>

@@ -165,17 +165,17 @@ void TFrmCustomer::buildLayout()
 
 QWidget *TFrmCustomer::buildTopStrip()
 {
-    AutoPanel1 = new QFrame(tabCustInfo);
-    AutoPanel1->setObjectName(QStringLiteral("AutoPanel1"));
-    AutoPanel1->setFrameShape(QFrame::StyledPanel);
-    AutoPanel1->setFixedHeight(kTopStripHeight);
+    pnlTopStrip = new QFrame(tabCustInfo);
+    pnlTopStrip->setObjectName(QStringLiteral("AutoPanel1"));
+    pnlTopStrip->setFrameShape(QFrame::StyledPanel);
+    pnlTopStrip->setFixedHeight(kTopStripHeight);
 
     auto *counts = new QGridLayout;
     counts->setContentsMargins(0, 0, 0, 0);
     counts->setVerticalSpacing(0);
     auto countRow = [&](int row, const char16_t *caption, const char *name) {
-        counts->addWidget(new QLabel(QString::fromUtf16(caption), AutoPanel1), row, 0);
-        auto *v = new QLabel(QStringLiteral("0"), AutoPanel1);
+        counts->addWidget(new QLabel(QString::fromUtf16(caption), pnlTopStrip), row, 0);
+        auto *v = new QLabel(QStringLiteral("0"), pnlTopStrip);
         v->setObjectName(QString::fromLatin1(name));
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setMinimumWidth(70);
@@ -186,13 +186,13 @@ QWidget *TFrmCustomer::buildTopStrip()
     dspProCnt = countRow(1, u"기간 인원 : ", "dspProCnt");
     dspCouponeCnt = countRow(2, u"쿠폰 인원 : ", "dspCouponeCnt");
 
-    chkCounts = new QCheckBox(QStringLiteral("인원"), AutoPanel1);
+    chkCounts = new QCheckBox(QStringLiteral("인원"), pnlTopStrip);
     chkCounts->setObjectName(QStringLiteral("CheckBox1"));
     chkCounts->setFocusPolicy(Qt::NoFocus);
-    connect(chkCounts, &QCheckBox::toggled, this, &TFrmCustomer::CheckBox1Click);
+    connect(chkCounts, &QCheckBox::toggled, this, &TFrmCustomer::chkCountsClick);
 
     auto banner = [this](const char *name, const char16_t *text) {
-        auto *b = new QLabel(QString::fromUtf16(text), AutoPanel1);
+        auto *b = new QLabel(QString::fromUtf16(text), pnlTopStrip);
         b->setObjectName(QString::fromLatin1(name));
         b->setAlignment(Qt::AlignCenter);
         b->setFixedSize(88, 44);
@@ -216,26 +216,26 @@ QWidget *TFrmCustomer::buildTopStrip()
             b->setStyleSheet(first ? off : on);
     });
 
-    btnInput = commandButton(QStringLiteral("btnInput"), QStringLiteral("신규"), AutoPanel1);
+    btnInput = commandButton(QStringLiteral("btnInput"), QStringLiteral("신규"), pnlTopStrip);
     btnInput->setToolTip(hintText(u"회원을 신규로 등록합니다.\r\n단축키 : INSERT"));
-    btnEdit = commandButton(QStringLiteral("btnEdit"), QStringLiteral("수정"), AutoPanel1);
+    btnEdit = commandButton(QStringLiteral("btnEdit"), QStringLiteral("수정"), pnlTopStrip);
     btnEdit->setToolTip(hintText(u"선택한 회원 또는 프로그램 등록 내용 정보를 수정합니다."));
-    btnDelete = commandButton(QStringLiteral("btnDelete"), QStringLiteral("삭제"), AutoPanel1);
+    btnDelete = commandButton(QStringLiteral("btnDelete"), QStringLiteral("삭제"), pnlTopStrip);
     btnDelete->setToolTip(hintText(u"선택된 회원, 방문내역,  프로그램 등록 내역, 상품 판매 내역, 쿠폰 판매 내역, "
                                    u"입장권 판매 내역을  삭제합니다.\r\n단축키 : DELETE "));
-    btnFind = commandButton(QStringLiteral("btnFind"), QStringLiteral("찾기"), AutoPanel1);
+    btnFind = commandButton(QStringLiteral("btnFind"), QStringLiteral("찾기"), pnlTopStrip);
     btnFind->setToolTip(hintText(u"회원을 찾습니다.\r\n단축키 : SPACE BAR"));
-    btnInPay = commandButton(QStringLiteral("btnInPay"), QStringLiteral("입금5"), AutoPanel1);
+    btnInPay = commandButton(QStringLiteral("btnInPay"), QStringLiteral("입금5"), pnlTopStrip);
     btnInPay->setToolTip(hintText(u"선택한 회원의 미수금을 입금 처리합니다.\r\n단축키 : F5"));
-    btnRegistry = commandButton(QStringLiteral("btnRegistry"), QStringLiteral("등록3"), AutoPanel1);
+    btnRegistry = commandButton(QStringLiteral("btnRegistry"), QStringLiteral("등록3"), pnlTopStrip);
     btnRegistry->setToolTip(hintText(u"선택한 회원에게 프로그램을  등록합니다.\r\n단축키 : F3"));
-    btnClose = commandButton(QStringLiteral("btnClose"), QStringLiteral("닫기"), AutoPanel1);
+    btnClose = commandButton(QStringLiteral("btnClose"), QStringLiteral("닫기"), pnlTopStrip);
     btnClose->setToolTip(hintText(u"화면을 닫습니다.\r\n단축키:ESC"));
-    btnVisit = commandButton(QStringLiteral("btnVisit"), QStringLiteral("방문"), AutoPanel1);
+    btnVisit = commandButton(QStringLiteral("btnVisit"), QStringLiteral("방문"), pnlTopStrip);
     btnVisit->setToolTip(hintText(u"선택한 회원을 방문처리합니다.\r\n단축키 : ENTER"));
-    btnSales = commandButton(QStringLiteral("btnSales"), QStringLiteral("판매4"), AutoPanel1);
+    btnSales = commandButton(QStringLiteral("btnSales"), QStringLiteral("판매4"), pnlTopStrip);
     btnSales->setToolTip(hintText(u"선택된 회원에게 상품을 판매합니다.\r\n단축키 : F4"));
-    btnDayin = commandButton(QStringLiteral("btnDayin"), QStringLiteral("티켓2"), AutoPanel1);
+    btnDayin = commandButton(QStringLiteral("btnDayin"), QStringLiteral("티켓2"), pnlTopStrip);
     btnDayin->setToolTip(hintText(u"일일 입장권을 판매합니다.\r\n단축키 : F2"));
 
     connect(btnInput, &QPushButton::clicked, this, &TFrmCustomer::btnInPutClick);
@@ -249,7 +249,7 @@ QWidget *TFrmCustomer::buildTopStrip()
     connect(btnSales, &QPushButton::clicked, this, &TFrmCustomer::btnSalesClick);
     connect(btnDayin, &QPushButton::clicked, this, &TFrmCustomer::btnDayInClick);
 
-    auto *row = new QHBoxLayout(AutoPanel1);
+    auto *row = new QHBoxLayout(pnlTopStrip);
     row->setContentsMargins(6, 2, 4, 2);
     row->setSpacing(3);
     row->addLayout(counts);
@@ -264,15 +264,15 @@ QWidget *TFrmCustomer::buildTopStrip()
         b->setFixedSize(62, 46);
         row->addWidget(b);
     }
-    return AutoPanel1;
+    return pnlTopStrip;
 }
 
 QWidget *TFrmCustomer::buildDetailPanel()
 {
-    AutoPanel6 = new QFrame(tabCustInfo);
-    AutoPanel6->setObjectName(QStringLiteral("AutoPanel6"));
-    AutoPanel6->setFrameShape(QFrame::StyledPanel);
-    AutoPanel6->setFixedWidth(kDetailPanelWidth);
+    pnlDetail = new QFrame(tabCustInfo);
+    pnlDetail->setObjectName(QStringLiteral("AutoPanel6"));
+    pnlDetail->setFrameShape(QFrame::StyledPanel);
+    pnlDetail->setFixedWidth(kDetailPanelWidth);
 
     auto *fields = new QGridLayout;
     fields->setContentsMargins(0, 0, 0, 0);
@@ -281,7 +281,7 @@ QWidget *TFrmCustomer::buildDetailPanel()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
     auto value = [this](const QString &field) {
-        auto *t = new DbText(AutoPanel6);
+        auto *t = new DbText(pnlDetail);
         t->setObjectName(QStringLiteral("DBText") + field);
         t->setField(Dm->DbGomast, field);
         t->setMinimumHeight(20);
@@ -290,7 +290,7 @@ QWidget *TFrmCustomer::buildDetailPanel()
         return t;
     };
     auto label = [this](const QString &caption) {
-        auto *l = new QLabel(caption, AutoPanel6);
+        auto *l = new QLabel(caption, pnlDetail);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
@@ -317,7 +317,7 @@ QWidget *TFrmCustomer::buildDetailPanel()
     fields->addWidget(value(QStringLiteral("Juso11")), 5, 1, 1, 3);
     fields->addWidget(value(QStringLiteral("Juso12")), 6, 1, 1, 3);
     fields->addWidget(label(QStringLiteral("메 모")), 7, 0, Qt::AlignTop | Qt::AlignRight);
-    memNote = new DbMemo(AutoPanel6);
+    memNote = new DbMemo(pnlDetail);
     memNote->setObjectName(QStringLiteral("DBMemo1"));
     memNote->setField(Dm->DbGomast, QStringLiteral("Memo"));
     memNote->setReadOnly(true);
@@ -333,7 +333,7 @@ QWidget *TFrmCustomer::buildDetailPanel()
     for (const char *number : {"OutPay", "MiPay", "BonusJanPay", "Incount", "Jancount"})
         detailFields.value(QString::fromLatin1(number))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto *frame = new QFrame(AutoPanel6);
+    auto *frame = new QFrame(pnlDetail);
     frame->setFixedSize(116, 136);
     frame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #808080; background: #f4f4f4; }"));
     imgPhoto = new QLabel(frame);
@@ -341,10 +341,10 @@ QWidget *TFrmCustomer::buildDetailPanel()
     imgPhoto->setGeometry(3, 3, 110, 130);
     imgPhoto->setScaledContents(true);
     imgPhoto->setStyleSheet(QStringLiteral("QLabel { background: white; border: none; }"));
-    btnPhotoIn = commandButton(QStringLiteral("btnPhotoIn"), QStringLiteral("사진"), AutoPanel6);
-    btnCapture = commandButton(QStringLiteral("btnCapture"), QStringLiteral("캠"), AutoPanel6);
-    btnPhotoDel = commandButton(QStringLiteral("btnPhotoDel"), QStringLiteral("삭제"), AutoPanel6);
-    btnCloth = commandButton(QStringLiteral("btnCloth"), QStringLiteral("대/반"), AutoPanel6);
+    btnPhotoIn = commandButton(QStringLiteral("btnPhotoIn"), QStringLiteral("사진"), pnlDetail);
+    btnCapture = commandButton(QStringLiteral("btnCapture"), QStringLiteral("캠"), pnlDetail);
+    btnPhotoDel = commandButton(QStringLiteral("btnPhotoDel"), QStringLiteral("삭제"), pnlDetail);
+    btnCloth = commandButton(QStringLiteral("btnCloth"), QStringLiteral("대/반"), pnlDetail);
     connect(btnPhotoIn, &QPushButton::clicked, this, &TFrmCustomer::btnPhotoInClick);
     connect(btnCapture, &QPushButton::clicked, this, &TFrmCustomer::btnCaptureClick);
     connect(btnPhotoDel, &QPushButton::clicked, this, &TFrmCustomer::btnPhotoDelClick);
@@ -361,7 +361,7 @@ QWidget *TFrmCustomer::buildDetailPanel()
     photo->addLayout(photoButtons);
     photo->addStretch(1);
 
-    Log = new QPlainTextEdit(AutoPanel6);
+    Log = new QPlainTextEdit(pnlDetail);
     Log->setObjectName(QStringLiteral("Log"));
     Log->setReadOnly(true);
     Log->setFocusPolicy(Qt::NoFocus);
@@ -372,12 +372,12 @@ QWidget *TFrmCustomer::buildDetailPanel()
     top->setSpacing(6);
     top->addLayout(fields, 1);
     top->addLayout(photo);
-    auto *panel = new QVBoxLayout(AutoPanel6);
+    auto *panel = new QVBoxLayout(pnlDetail);
     panel->setContentsMargins(4, 4, 4, 4);
     panel->addLayout(top);
     panel->addWidget(Log, 1);
     panel->addStretch(0);
-    return AutoPanel6;
+    return pnlDetail;
 }
 
 QWidget *TFrmCustomer::buildBottomPanel()

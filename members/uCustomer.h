@@ -38,7 +38,7 @@ public:
     QWidget *tabCustInfo, *tabManLocker, *tabWomanLoacker;
 
     // Top strip.
-    QFrame *AutoPanel1;
+    QFrame *pnlTopStrip;
     QLabel *dspTotalCnt, *dspProCnt, *dspCouponeCnt;
     QCheckBox *chkCounts;
     QLabel *banner1, *banner2, *banner3;
@@ -47,7 +47,7 @@ public:
 
     // Member grid and detail panel.
     DbGrid *DBGridCust;
-    QFrame *AutoPanel6;
+    QFrame *pnlDetail;
     QLabel *lblName; // "성 명": shows or hides the log
     QMap<QString, DbText *> detailFields; // by field name
     DbMemo *memNote;
@@ -121,10 +121,10 @@ public slots:
     void btnPhotoInClick();
     void btnPhotoDelClick();
     void DsimgViewDataChange();
-    void CheckBox1Click();
+    void chkCountsClick();
     void SortGonoClick();
     void SortNameClick();
-    void Label42Click();
+    void lblNameClick();
     void banner1Click();
     void banner2Click();
     void banner3Click();

@@ -138,7 +138,7 @@ void TFrmCustomer::ShowMemberCounts()
     dspCouponeCnt->setText(c.coupon >= 0 ? countText(c.coupon) : QString());
 }
 
-void TFrmCustomer::CheckBox1Click()
+void TFrmCustomer::chkCountsClick()
 {
     run([this] { ShowMemberCounts(); });
 }
@@ -230,7 +230,7 @@ void TFrmCustomer::banner1Click() { openNotice(QStringLiteral("/notice/notice_Li
 void TFrmCustomer::banner2Click() { openNotice(QStringLiteral("/notice/notice_List3_04.asp")); }
 void TFrmCustomer::banner3Click() { openNotice(QStringLiteral("/notice/notice_List3.asp")); }
 
-void TFrmCustomer::Label42Click() { Log->setHidden(!Log->isHidden()); }
+void TFrmCustomer::lblNameClick() { Log->setHidden(!Log->isHidden()); }
 
 // ---------------------------------------------------------------------------------------------
 // Keys
@@ -246,7 +246,7 @@ bool TFrmCustomer::eventFilter(QObject *watched, QEvent *e)
         auto *w = qobject_cast<QWidget *>(watched);
         if (m->button() == Qt::LeftButton && w && w->isEnabled() && w->rect().contains(m->position().toPoint())) {
             if (watched == lblName)
-                Label42Click();
+                lblNameClick();
             else if (watched == banner1)
                 banner1Click();
             else if (watched == banner2)

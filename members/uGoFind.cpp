@@ -36,17 +36,17 @@ void TFrmGoFind::buildLayout()
     setFont(KorFont::gulim(9));
     resize(825, 425);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("찾는 조건"), this);
+    grpFindBy = new QGroupBox(QStringLiteral("찾는 조건"), this);
     RadioItems = new QButtonGroup(this);
-    auto *radios = new QHBoxLayout(RadioGroup1);
+    auto *radios = new QHBoxLayout(grpFindBy);
     const char16_t *items[] = {u"자택전화", u"이동전화", u"성명", u"영문이름", u"고객번호"};
     for (int i = 0; i < MemberSearch::kKindCount; ++i) {
-        auto *b = new QRadioButton(QString::fromUtf16(items[i]), RadioGroup1);
+        auto *b = new QRadioButton(QString::fromUtf16(items[i]), grpFindBy);
         b->setFocusPolicy(Qt::NoFocus);
         RadioItems->addButton(b, i);
         radios->addWidget(b);
     }
-    connect(RadioItems, &QButtonGroup::idClicked, this, &TFrmGoFind::RadioGroup1Click);
+    connect(RadioItems, &QButtonGroup::idClicked, this, &TFrmGoFind::grpFindByClick);
 
     edtFindName = new QLineEdit(this);
     edtFindName->setAttribute(Qt::WA_InputMethodEnabled, true);
@@ -78,7 +78,7 @@ void TFrmGoFind::buildLayout()
     DBGrid->setPalette(p);
 
     auto *search = new QHBoxLayout;
-    search->addWidget(RadioGroup1, 1);
+    search->addWidget(grpFindBy, 1);
     auto *typed = new QHBoxLayout;
     typed->addWidget(edtFindName, 1);
     typed->addWidget(btnFind);
@@ -118,7 +118,7 @@ void TFrmGoFind::FormShow()
     edtFindName->setFocus();
 }
 
-void TFrmGoFind::RadioGroup1Click() { edtFindName->setFocus(); }
+void TFrmGoFind::grpFindByClick() { edtFindName->setFocus(); }
 
 void TFrmGoFind::btnFindClick()
 {

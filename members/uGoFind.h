@@ -17,7 +17,7 @@ class TFrmGoFind : public QDialog
 public:
     explicit TFrmGoFind(QWidget *owner = nullptr);
 
-    QGroupBox *RadioGroup1;
+    QGroupBox *grpFindBy;
     QButtonGroup *RadioItems; // ids 0..4 in the order of the search kinds
     QLineEdit *edtFindName;
     QPushButton *btnFind, *btnSelect, *btnCancel;
@@ -32,7 +32,7 @@ public slots:
     void btnFindClick();
     void btnSelectClick();
     void btnCancelClick();
-    void RadioGroup1Click();
+    void grpFindByClick();
     void DBGridDblClick();
 
 public:

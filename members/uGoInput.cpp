@@ -11,18 +11,7 @@
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
-#include "members/uGoInput.h"
 #include "common/ScreenRegistry.h"
-#include "common/Clock.h"
-#include "data/DbControls.h"
-#include "common/Dialogs.h"
-#include "common/KorFont.h"
-#include "common/PhoneDbEdit.h"
-#include "common/SolarLunar.h"
-#include "members/Birthday.h"
-#include "data/uDm.h"
-#include "masterdata/uGloval.h"
-#include "members/uGonoEdit.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -186,12 +175,12 @@ void TFrmGoInput::buildLayout()
     topRow->addWidget(btnOk);
     topRow->addWidget(btnCancel);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tabPages = new QTabWidget(this);
+    tabPages->setObjectName(QStringLiteral("PageControl1"));
     auto page = [&](const char *name, const QString &caption) {
-        auto *w = new QWidget(PageControl1);
+        auto *w = new QWidget(tabPages);
         w->setObjectName(QString::fromLatin1(name));
-        PageControl1->addTab(w, caption);
+        tabPages->addTab(w, caption);
         return w;
     };
 
@@ -216,7 +205,7 @@ void TFrmGoInput::buildLayout()
     edtThisYearBirthday->setFocusPolicy(Qt::ClickFocus);
     edtAge = edit(tabPersonal, "DBEdit9", "Nai");
     edtHomePost = edit(tabPersonal, "DBEdit10", "Post1");
-    btnFindZipcode1 = button(tabPersonal, "btnFindZipcode1", QStringLiteral("검색"));
+    btnFindHomeZipcode = button(tabPersonal, "btnFindZipcode1", QStringLiteral("검색"));
     edtHomeAddress1 = edit(tabPersonal, "DBEdit11", "Juso11");
     edtHomeAddress1->setFocusPolicy(Qt::ClickFocus);
     edtHomeAddress2 = edit(tabPersonal, "DBEdit12", "Juso12");
@@ -237,7 +226,7 @@ void TFrmGoInput::buildLayout()
         row(g, 5, QStringLiteral("주민번호"), edtResidentNo, nullptr, QStringLiteral("성별"), cboSex);
         row(g, 6, QStringLiteral("생년월일"), edtBirthDay, nullptr, QStringLiteral("양음"), cboSolarLunar);
         row(g, 7, QStringLiteral("금년생일"), edtThisYearBirthday, nullptr, QStringLiteral("나이"), edtAge);
-        row(g, 8, QStringLiteral("우편번호"), edtHomePost, btnFindZipcode1);
+        row(g, 8, QStringLiteral("우편번호"), edtHomePost, btnFindHomeZipcode);
         row(g, 9, QStringLiteral("자택주소"), edtHomeAddress1);
         row(g, 10, {}, edtHomeAddress2);
         row(g, 11, QStringLiteral("이메일"), edtEmail);
@@ -253,7 +242,7 @@ void TFrmGoInput::buildLayout()
     edtWorkTel = edit(tabWork, "DBEdit17", "Tel2");
     edtWorkFax = edit(tabWork, "DBEdit18", "Fax");
     edtWorkPost = edit(tabWork, "DBEdit19", "Post2");
-    btnFindZipcode2 = button(tabWork, "btnFindZipcode2", QStringLiteral("검색"));
+    btnFindWorkZipcode = button(tabWork, "btnFindZipcode2", QStringLiteral("검색"));
     edtWorkAddress1 = edit(tabWork, "DBEdit20", "Juso21");
     edtWorkAddress2 = edit(tabWork, "DBEdit21", "Juso22");
     {
@@ -264,7 +253,7 @@ void TFrmGoInput::buildLayout()
         row(g, 3, QStringLiteral("직 위"), edtJobTitle);
         row(g, 4, QStringLiteral("전 화"), edtWorkTel);
         row(g, 5, QStringLiteral("팩 스"), edtWorkFax);
-        row(g, 6, QStringLiteral("우편번호"), edtWorkPost, btnFindZipcode2);
+        row(g, 6, QStringLiteral("우편번호"), edtWorkPost, btnFindWorkZipcode);
         row(g, 7, QStringLiteral("직장주소"), edtWorkAddress1);
         row(g, 8, {}, edtWorkAddress2);
         g->setRowStretch(9, 1);
@@ -324,12 +313,12 @@ void TFrmGoInput::buildLayout()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(top);
-    layout->addWidget(PageControl1, 1);
+    layout->addWidget(tabPages, 1);
 
-    connect(cboSolarLunar, &QComboBox::activated, this, &TFrmGoInput::DBComboBox2Change);
+    connect(cboSolarLunar, &QComboBox::activated, this, &TFrmGoInput::cboSolarLunarChange);
     connect(btnChangeGono, &QPushButton::clicked, this, &TFrmGoInput::btnChangeGonoClick);
-    connect(btnFindZipcode1, &QPushButton::clicked, this, &TFrmGoInput::btnFindZipcode1Click);
-    connect(btnFindZipcode2, &QPushButton::clicked, this, &TFrmGoInput::btnFindZipcode2Click);
+    connect(btnFindHomeZipcode, &QPushButton::clicked, this, &TFrmGoInput::btnFindHomeZipcodeClick);
+    connect(btnFindWorkZipcode, &QPushButton::clicked, this, &TFrmGoInput::btnFindWorkZipcodeClick);
 
     for (auto it = boxes.begin(); it != boxes.end(); ++it) {
         it.key()->setProperty("boxKind", int(it.value()));
@@ -378,7 +367,7 @@ void TFrmGoInput::FormActivate()
     edtEdate->setText(m->fieldByName(QStringLiteral("EndDate")).asString());
     edtExpireDate->setText(m->fieldByName(QStringLiteral("ExpireDate")).asString());
 
-    PageControl1->setCurrentIndex(0);
+    tabPages->setCurrentIndex(0);
     cboKind->setFocus();
 }
 
@@ -392,18 +381,18 @@ bool TFrmGoInput::eventFilter(QObject *watched, QEvent *e)
             auto *k = static_cast<QKeyEvent *>(e);
             switch (BoxKind(kind.toInt())) {
             case BoxKind::Edit:
-                return DBEdit1KeyDown(k) || DBEdit1KeyPress(k);
+                return arrowKeyDown(k) || enterKeyPress(k);
             case BoxKind::List:
-                return DBComboBox5KeyDown(k) || DBEdit1KeyPress(k);
+                return commandKeyDown(k) || enterKeyPress(k);
             case BoxKind::Memo:
-                return DBComboBox5KeyDown(k);
+                return commandKeyDown(k);
             }
         }
     }
     return QDialog::eventFilter(watched, e);
 }
 
-bool TFrmGoInput::DBEdit1KeyDown(QKeyEvent *e)
+bool TFrmGoInput::arrowKeyDown(QKeyEvent *e)
 {
     switch (e->key()) {
     case Qt::Key_Down:
@@ -413,11 +402,11 @@ bool TFrmGoInput::DBEdit1KeyDown(QKeyEvent *e)
         focusNextPrevChild(false);
         return true;
     default:
-        return DBComboBox5KeyDown(e);
+        return commandKeyDown(e);
     }
 }
 
-bool TFrmGoInput::DBComboBox5KeyDown(QKeyEvent *e)
+bool TFrmGoInput::commandKeyDown(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F9) {
         BtnOkClick();
@@ -430,7 +419,7 @@ bool TFrmGoInput::DBComboBox5KeyDown(QKeyEvent *e)
     return false;
 }
 
-bool TFrmGoInput::DBEdit1KeyPress(QKeyEvent *e)
+bool TFrmGoInput::enterKeyPress(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         focusNextPrevChild(true);
@@ -450,7 +439,7 @@ void TFrmGoInput::BtnOkClick()
     for (auto [box, value] : {std::pair{edtBirthDay, &birthDay}, std::pair{edtSDate, &startDate},
                               std::pair{edtEdate, &endDate}, std::pair{edtExpireDate, &expireDate}}) {
         if (!dateBoxValue(box, *value)) {
-            PageControl1->setCurrentWidget(box->parentWidget());
+            tabPages->setCurrentWidget(box->parentWidget());
             box->setFocus();
             Dlg::error(Dates::notADateMessage(dateBoxText(box)));
             return;
@@ -502,7 +491,7 @@ void TFrmGoInput::FormClose()
         m->cancel();
 }
 
-void TFrmGoInput::DBComboBox2Change()
+void TFrmGoInput::cboSolarLunarChange()
 {
     const int year = Clock::today().year();
     ThisYearBirthday b = CalcThisYearBirthday(edtBirthDay->text(), cboSolarLunar->currentText(), year, *SolarLunar1);
@@ -540,8 +529,8 @@ void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)
     secondLine->setCursorPosition(int(secondLine->text().size()));
 }
 
-void TFrmGoInput::btnFindZipcode1Click() { findZipcode(1, edtHomeAddress2); }
-void TFrmGoInput::btnFindZipcode2Click() { findZipcode(2, edtWorkAddress2); }
+void TFrmGoInput::btnFindHomeZipcodeClick() { findZipcode(1, edtHomeAddress2); }
+void TFrmGoInput::btnFindWorkZipcodeClick() { findZipcode(2, edtWorkAddress2); }
 
 void ShowMemberEntry(QWidget *owner, bool limitedRights)
 {

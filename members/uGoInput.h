@@ -23,7 +23,7 @@ public:
     explicit TFrmGoInput(QWidget *owner = nullptr);
 
     QPushButton *btnOk, *btnCancel;
-    QTabWidget *PageControl1;
+    QTabWidget *tabPages;
     QWidget *tabPersonal, *tabWork, *tabAccount, *tabLockerHobby;
 
     // "신 상"
@@ -38,11 +38,11 @@ public:
     DbComboBox *cboSolarLunar;    // bEm
     DbEdit *edtThisYearBirthday, *edtAge;  // YbirthDay, Nai
     DbEdit *edtHomePost;           // Post1
-    QPushButton *btnFindZipcode1;
+    QPushButton *btnFindHomeZipcode;
     DbEdit *edtHomeAddress1, *edtHomeAddress2, *edtEmail; // Juso11, Juso12, Email
     // "직 장"
     DbEdit *edtJob, *edtCompany, *edtDepartment, *edtJobTitle, *edtWorkTel, *edtWorkFax, *edtWorkPost;
-    QPushButton *btnFindZipcode2;
+    QPushButton *btnFindWorkZipcode;
     DbEdit *edtWorkAddress1, *edtWorkAddress2;
     // "거래/담당"
     DbEdit *edtSalesTotal, *edtOutstanding, *edtBonusPoints, *edtVisitCount, *edtFirstDate, *edtLastDate;
@@ -64,16 +64,16 @@ public slots:
     void FormActivate(); // the first activation only: trainers, date boxes, first tab
     void BtnOkClick();
     void BtnCancelClick();
-    void DBComboBox2Change();
+    void cboSolarLunarChange();
     void btnChangeGonoClick();
-    void btnFindZipcode1Click();
-    void btnFindZipcode2Click();
+    void btnFindHomeZipcodeClick();
+    void btnFindWorkZipcodeClick();
 
 public:
     // Keys of the boxes; true when the key was used.
-    bool DBEdit1KeyDown(QKeyEvent *e);     // edit and date boxes
-    bool DBEdit1KeyPress(QKeyEvent *e);    // edit and date boxes, lists
-    bool DBComboBox5KeyDown(QKeyEvent *e); // lists and the memo
+    bool arrowKeyDown(QKeyEvent *e);   // edit and date boxes
+    bool enterKeyPress(QKeyEvent *e);  // edit and date boxes, lists
+    bool commandKeyDown(QKeyEvent *e); // lists and the memo
 
     void done(int r) override; // FormClose on every way out
 

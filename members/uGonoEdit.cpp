@@ -40,8 +40,8 @@ void TFrmGonoEdit::buildLayout()
     btnChange->setObjectName(QStringLiteral("BitBtn1"));
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("BitBtn2"));
-    connect(btnChange, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn2Click);
+    connect(btnChange, &QPushButton::clicked, this, &TFrmGonoEdit::btnChangeClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmGonoEdit::btnCancelClick);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("기존번호"), this), 0, 0);
@@ -76,11 +76,11 @@ void TFrmGonoEdit::FormActivate()
 bool TFrmGonoEdit::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == edtNewNo && e->type() == QEvent::KeyPress)
-        return Edit2KeyPress(static_cast<QKeyEvent *>(e));
+        return edtNewNoKeyPress(static_cast<QKeyEvent *>(e));
     return QDialog::eventFilter(watched, e);
 }
 
-bool TFrmGonoEdit::Edit2KeyPress(QKeyEvent *e)
+bool TFrmGonoEdit::edtNewNoKeyPress(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         btnChange->setFocus();
@@ -89,7 +89,7 @@ bool TFrmGonoEdit::Edit2KeyPress(QKeyEvent *e)
     return false;
 }
 
-void TFrmGonoEdit::BitBtn1Click()
+void TFrmGonoEdit::btnChangeClick()
 {
     const QString newGono = edtNewNo->text();
     switch (GonoChange::checkForm(newGono)) {
@@ -120,4 +120,4 @@ void TFrmGonoEdit::BitBtn1Click()
     accept();
 }
 
-void TFrmGonoEdit::BitBtn2Click() { reject(); }
+void TFrmGonoEdit::btnCancelClick() { reject(); }

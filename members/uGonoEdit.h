@@ -18,8 +18,8 @@ public:
 
 public slots:
     void FormActivate(); // once, when first shown
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void btnChangeClick();
+    void btnCancelClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -27,6 +27,6 @@ protected:
 
 private:
     void buildLayout();
-    bool Edit2KeyPress(QKeyEvent *e);
+    bool edtNewNoKeyPress(QKeyEvent *e);
     bool m_activated = false;
 };

@@ -114,17 +114,17 @@ TFrmAnalyze::TFrmAnalyze(QWidget *owner) : QDialog(owner)
     connect(DBGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { popupMenu->popup(DBGrid->viewport()->mapToGlobal(p)); });
 
-    ListBox1 = new QListWidget(this);
-    ListBox2 = new QListWidget(this);
+    lstFilters = new QListWidget(this);
+    lstSort = new QListWidget(this);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(ListBox1, 2);
-    bottom->addWidget(ListBox2, 1);
+    bottom->addWidget(lstFilters, 2);
+    bottom->addWidget(lstSort, 1);
     auto *all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addWidget(DBGrid, 1);
     all->addLayout(bottom);
-    ListBox1->setMaximumHeight(90);
-    ListBox2->setMaximumHeight(90);
+    lstFilters->setMaximumHeight(90);
+    lstSort->setMaximumHeight(90);
 
     connect(btnSms, &QPushButton::clicked, this, &TFrmAnalyze::MenuSMSClick);
     connect(btnSave, &QPushButton::clicked, this, &TFrmAnalyze::btnSaveClick);
@@ -210,9 +210,9 @@ void TFrmAnalyze::SaveGridLayout()
 
 void TFrmAnalyze::ShowFilterList()
 {
-    ListBox1->clear();
+    lstFilters->clear();
     for (int i = 0; i < m_filters.count(); ++i)
-        ListBox1->addItem(m_filters.at(i).Name + QStringLiteral("  :  ") + m_filters.at(i).FilterLabel);
+        lstFilters->addItem(m_filters.at(i).Name + QStringLiteral("  :  ") + m_filters.at(i).FilterLabel);
 }
 
 void TFrmAnalyze::rerun()
@@ -271,8 +271,8 @@ void TFrmAnalyze::sortBy(bool ascending)
     if (!selected)
         return;
     const FieldInfo info = *selected;
-    ListBox2->clear();
-    ListBox2->addItem((ascending ? QStringLiteral("오름차순 정렬 : ") : QStringLiteral("내림차순 정렬 : "))
+    lstSort->clear();
+    lstSort->addItem((ascending ? QStringLiteral("오름차순 정렬 : ") : QStringLiteral("내림차순 정렬 : "))
                       + (info.label.isEmpty() ? info.name : info.label));
     SortField = info.name;
     SortOrder = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");

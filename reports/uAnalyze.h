@@ -36,7 +36,7 @@ public:
     QLabel *dspsdate, *dspedate, *dspCnt;
     QPushButton *btnSms, *btnSave, *btnPrint, *btnQuit;
     DbGrid *DBGrid;
-    QListWidget *ListBox1, *ListBox2;
+    QListWidget *lstFilters, *lstSort;
     QMenu *popupMenu;
     QAction *menuFillter, *menuDisFillter, *menuUpSort, *menuDownSort, *menuFieldHide, *menuFieldView, *MenuSMS,
         *menuPrnLabel;

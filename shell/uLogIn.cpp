@@ -6,15 +6,7 @@
 #include "shell/Sntp.h"
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
-#include "shell/uLogIn.h"
-#include "common/CommonUtils.h"
 #include "data/DbError.h"
-#include "common/Dialogs.h"
-#include "common/KorFont.h"
-#include "shell/Operators.h"
-#include "shell/Sntp.h"
-#include "data/uDm.h"
-#include "masterdata/uGloval.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -155,25 +155,25 @@ void TFrmMain::buildLayout()
     centre->addWidget(pnProgressBar, 0, 0, Qt::AlignCenter);
     pnProgressBar->hide();
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setSizeGripEnabled(false);
-    setStatusBar(StatusBar1);
+    statusStrip = new QStatusBar(this);
+    statusStrip->setSizeGripEnabled(false);
+    setStatusBar(statusStrip);
     struct PanelDef { const char *text; int width; bool centred; };
     const PanelDef defs[kPanels] = {
         {"관리자", 50, true}, {"", 100, true}, {"권한", 50, false}, {"", 80, false},
         {"판매자", 50, true}, {"", 200, false}, {"버전", 200, false}, {"", 50, false},
     };
     for (int i = 0; i < kPanels; ++i) {
-        auto *l = new QLabel(QString::fromUtf8(defs[i].text), StatusBar1);
+        auto *l = new QLabel(QString::fromUtf8(defs[i].text), statusStrip);
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
         l->setAlignment((defs[i].centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         if (i + 1 < kPanels) {
             l->setFixedWidth(defs[i].width);
-            StatusBar1->addPermanentWidget(l);
+            statusStrip->addPermanentWidget(l);
         } else {
             l->setMinimumWidth(defs[i].width);
-            StatusBar1->addPermanentWidget(l, 1); // the last panel takes the rest of the bar
+            statusStrip->addPermanentWidget(l, 1); // the last panel takes the rest of the bar
         }
         m_panels << l;
     }

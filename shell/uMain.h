@@ -47,7 +47,7 @@ public:
 
     TMainImage *Image;
     QMenuBar *MainMenu;
-    QStatusBar *StatusBar1;
+    QStatusBar *statusStrip;
     QFrame *pnProgressBar;
     QProgressBar *ProgressBar;
 

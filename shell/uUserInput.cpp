@@ -158,7 +158,7 @@ void TFrmUserInput::done(int r)
     FormClose();
 }
 
-bool TFrmUserInput::DBEditEh1KeyPress(QObject *, QKeyEvent *e)
+bool TFrmUserInput::enterKeyPress(QObject *, QKeyEvent *e)
 {
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
         return false;
@@ -166,7 +166,7 @@ bool TFrmUserInput::DBEditEh1KeyPress(QObject *, QKeyEvent *e)
     return true;
 }
 
-bool TFrmUserInput::DBEditEh1KeyDown(QObject *box, QKeyEvent *e)
+bool TFrmUserInput::arrowKeyDown(QObject *box, QKeyEvent *e)
 {
     if (box == cboLevel)
         return false; // the arrows pick a level there
@@ -185,7 +185,7 @@ bool TFrmUserInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (DBEditEh1KeyPress(watched, ke) || DBEditEh1KeyDown(watched, ke))
+        if (enterKeyPress(watched, ke) || arrowKeyDown(watched, ke))
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -34,6 +34,6 @@ protected:
 
 private:
     void buildLayout();
-    bool DBEditEh1KeyPress(QObject *box, QKeyEvent *e);
-    bool DBEditEh1KeyDown(QObject *box, QKeyEvent *e);
+    bool enterKeyPress(QObject *box, QKeyEvent *e);
+    bool arrowKeyDown(QObject *box, QKeyEvent *e);
 };

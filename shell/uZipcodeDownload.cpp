@@ -38,14 +38,14 @@ TFrmZipcodeDownload::TFrmZipcodeDownload(QWidget *owner)
         cbSido->addItem(p.name);
     cbSido->setCurrentIndex(-1);
 
-    BitBtn1 = addCommandButton(QStringLiteral("전송 받기"), QRect(279, 5, 104, 37), page);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmZipcodeDownload::BitBtn1Click);
+    btnDownload = addCommandButton(QStringLiteral("전송 받기"), QRect(279, 5, 104, 37), page);
+    btnDownload->setObjectName(QStringLiteral("BitBtn1"));
+    connect(btnDownload, &QPushButton::clicked, this, &TFrmZipcodeDownload::btnDownloadClick);
 
     DebugListBox->setGeometry(16, 108, 452, 356 - 19 - 108 - 44);
 }
 
-void TFrmZipcodeDownload::BitBtn1Click()
+void TFrmZipcodeDownload::btnDownloadClick()
 {
     const int index = cbSido->currentIndex();
     if (index < 0 || index >= MaintenanceDownload::provinces().size()) {

@@ -15,7 +15,7 @@ public:
 
     QTabWidget *PageControl = nullptr;
     QComboBox *cbSido = nullptr;
-    QPushButton *BitBtn1 = nullptr; // "전송 받기"
+    QPushButton *btnDownload = nullptr; // "전송 받기"
 
-    void BitBtn1Click();
+    void btnDownloadClick();
 };

@@ -48,7 +48,7 @@ QList<QVariantList> book()
 void typeEntry(TFrmAccountInPut *dlg, const QString &code, const QString &text, const QString &amount)
 {
     TestSupport::retype(dlg->edtCode, code);
-    dlg->Edit1Exit();
+    dlg->edtCodeExit();
     typeText(dlg->edtText, text);
     QTest::keyClick(dlg->edtText, Qt::Key_Return); // jumps by the account's kind
     QLineEdit *box = dlg->focusWidget() == dlg->edtInpay ? dlg->edtInpay : dlg->edtOutpay;
@@ -94,9 +94,9 @@ private slots:
             TFrmAccountInPut dlg;
             TestSupport::retype(dlg.edtCode, typed);
             if (typed.isEmpty())
-                dlg.Edit1Change();
+                dlg.edtCodeChange();
             QCOMPARE(currentCode(), expected);
-            dlg.Edit1Exit(); // leaving shows the code taken
+            dlg.edtCodeExit(); // leaving shows the code taken
             QCOMPARE(dlg.edtCode->text(), expected);
             Dm->DbAccount->cancel();
         } else {
@@ -194,7 +194,7 @@ private slots:
         TFrmAccountInPut dlg;
         dlg.edtGDate->setText("2024-01-05");
         TestSupport::retype(dlg.edtCode, "1");
-        dlg.Edit1Exit();
+        dlg.edtCodeExit();
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.edtInpay->setFocus();
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(book().size(), 3);
         QVERIFY(Dm->QrAnalyze->moveToRecNo(1));
         f.dialogs.answer(Dlg::mrYes);
-        QVERIFY(screen.DBGrid1KeyDown(Qt::Key_Delete));
+        QVERIFY(screen.gridAccountKeyDown(Qt::Key_Delete));
         QCOMPARE(book().size(), 2);
         QCOMPARE(book()[0].last().toDouble(), 100.0);
         QCOMPARE(book()[1].last().toDouble(), 70.0);
@@ -384,7 +384,7 @@ private slots:
         TFrmAccount screen;
         screen.FormActivate();
         f.dialogs.answerFile(f.home.file(chosen));
-        screen.FlatSpeedButton1Click();
+        screen.btnExportClick();
         QFile file(f.home.file(written));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
         const QByteArray bytes = file.readAll();

@@ -51,7 +51,7 @@ private slots:
         QVERIFY(f.start());
         fillMarch();
         TFrmAccountReport1 r(Dm->Database, "2024-03-01", "2024-03-31");
-        r.QuickRep1BeforePrint();
+        r.loadRows();
         BandReport rep = r.report();
         const auto details = rep.bandsOf(ReportBand::Detail);
         QCOMPARE(details.size(), 5);
@@ -75,7 +75,7 @@ private slots:
         Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, Inpay, Outpay) VALUES "
                           "('2024-03-20', '0001', '회비(개명)', 5, 0)");
         TFrmAccountReport2 r(Dm->Database, "2024-03-01", "2024-03-31");
-        r.QuickRep1BeforePrint();
+        r.loadRows();
         BandReport rep = r.report();
         QList<QStringList> rows;
         for (const ReportBand &b : rep.bandsOf(ReportBand::Detail))
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(f.start());
         fillMarch(codeZero);
         TFrmAccountReport3 r(Dm->Database, "2024-03-01", "2024-03-31");
-        r.QuickRep1BeforePrint();
+        r.loadRows();
         BandReport rep = r.report();
         QList<QStringList> groups, footers;
         for (const ReportBand &b : rep.bandsOf(ReportBand::GroupHeader))
@@ -136,14 +136,14 @@ private slots:
         QVERIFY(f.start());
         fillMarch();
         TFrmAccountReport1 r1(Dm->Database, "2023-01-01", "2023-01-31");
-        r1.QuickRep1BeforePrint();
+        r1.loadRows();
         QCOMPARE(texts(r1.report().bandsOf(ReportBand::Summary).value(0)),
                  (QStringList{"총", "0", "건", "수입합계:", "0", "지출합계:", "0", "잔금합계:", "0"}));
         TFrmAccountReport2 r2(Dm->Database, "2023-01-01", "2023-01-31");
-        r2.QuickRep1BeforePrint();
+        r2.loadRows();
         QCOMPARE(r2.report().bandsOf(ReportBand::Summary).value(0).textAfter("총"), QString("0"));
         TFrmAccountReport3 r3(Dm->Database, "2023-01-01", "2023-01-31");
-        r3.QuickRep1BeforePrint();
+        r3.loadRows();
         BandReport rep3 = r3.report();
         QCOMPARE(rep3.body().size(), 1);
         QCOMPARE(rep3.bandsOf(ReportBand::Summary).value(0).textAfter("총계"), QString("총 0 건 입니다."));
@@ -161,7 +161,7 @@ private slots:
             Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, Inpay, Outpay) VALUES "
                               "('2024-03-15', '0001', '회비', 10, 0)");
         TFrmAccountReport3 r(Dm->Database, "2024-03-01", "2024-03-31");
-        r.QuickRep1BeforePrint();
+        r.loadRows();
         BandReport rep = r.report();
         const auto pages = rep.pages();
         QVERIFY(pages.size() >= 2);

@@ -4,7 +4,6 @@
 #include "common/PhoneDbEdit.h"
 #include "TestSupport.h"
 #include "common/mUrlLabel.h"
-#include "common/mUrlLabel.h"
 #include "common/QtKorean.h"
 #include <QApplication>
 #include <QClipboard>

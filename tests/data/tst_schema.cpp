@@ -5,10 +5,6 @@
 #include "data/ParadoxChange.h"
 #include "data/SqliteDb.h"
 #include <QCryptographicHash>
-#include "data/EngineServices.h"
-#include "common/IniFile.h"
-#include "data/ParadoxChange.h"
-#include "data/SqliteDb.h"
 #include "data/RankIndex.h"
 #include "data/RestoredDatabase.h"
 #include "data/SearchIndex.h"

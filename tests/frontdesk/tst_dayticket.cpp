@@ -65,7 +65,7 @@ void answerQuantity(TestSupport::ModalScript &script, const QString &persons, bo
     script.on("FrmDayInPrint", [persons, ok](QDialog *d) {
         auto *dlg = static_cast<TFrmDayInPrint *>(d);
         retype(dlg->edtQuantity, persons);
-        dlg->DBEdit3Exit();
+        dlg->edtQuantityExit();
         (ok ? dlg->btnOK : dlg->btnCancel)->click();
         return dlg->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });

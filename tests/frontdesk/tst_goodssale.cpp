@@ -114,11 +114,11 @@ private slots:
         const QStringList opened = sell([](TFrmDansunPay *dlg) {
             QTest::keyClick(dlg->DBGrid, Qt::Key_Return); // picks 운동복
             retype(dlg->edtQuantity, "3");
-            dlg->DBEdit5Exit();
+            dlg->edtQuantityExit();
             if (Dm->DbInout->fieldByName("InPay").asFloat() != 36000)
                 return int(QDialog::Rejected);
             retype(dlg->edtPaid, "30,000");
-            dlg->DBEdit8Exit();
+            dlg->edtPaidExit();
             dlg->btnOK->click();
             return dlg->result();
         });
@@ -155,11 +155,11 @@ private slots:
         sell([&](TFrmDansunPay *dlg) {
             dlg->DBGridDblClick();
             retype(dlg->edtQuantity, "3");
-            dlg->DBEdit5Exit();
+            dlg->edtQuantityExit();
             retype(dlg->edtPaid, "30000");
-            dlg->DBEdit8Exit();
+            dlg->edtPaidExit();
             retype(dlg->edtQuantity, "2");
-            dlg->DBEdit5Exit();
+            dlg->edtQuantityExit();
             if (!typedOwed.isEmpty())
                 retype(dlg->edtOutstanding, typedOwed);
             dlg->btnOK->click();

@@ -85,12 +85,12 @@ private slots:
             v->FormActivate();
             v->FormActivate(); // switched away and back: no second decision
             QCOMPARE(visits(), 1);
-            QCOMPARE(v->rxLabel1->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
-            QCOMPARE(v->rxLabel2->text(), QStringLiteral("라카 번호  : 12"));
-            QCOMPARE(v->rxLabel3->text(), QStringLiteral("라카 기간 만료 [2026-12-16]"));
-            QCOMPARE(colourOf(v->rxLabel3), QColor(Qt::red));
-            QCOMPARE(colourOf(v->rxLabel2), QColor(Qt::white));
-            QCOMPARE(v->Rxlabel4->text(), QStringLiteral("대여"));
+            QCOMPARE(v->lblFirstLine->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
+            QCOMPARE(v->lblSecondLine->text(), QStringLiteral("라카 번호  : 12"));
+            QCOMPARE(v->lblThirdLine->text(), QStringLiteral("라카 기간 만료 [2026-12-16]"));
+            QCOMPARE(colourOf(v->lblThirdLine), QColor(Qt::red));
+            QCOMPARE(colourOf(v->lblSecondLine), QColor(Qt::white));
+            QCOMPARE(v->lblCloth->text(), QStringLiteral("대여"));
             QCOMPARE(v->focusWidget(), v->edtKeyCatcher);
         };
         script.on("FrmVisit", [&](QDialog *d) {
@@ -115,11 +115,11 @@ private slots:
         TestSupport::ModalScript script;
         auto check = [&](TFrmVisit *v) {
             v->FormActivate();
-            QCOMPARE(v->rxLabel1->text(), QStringLiteral("홍길동 회원님"));
-            QCOMPARE(v->rxLabel2->text(), QStringLiteral("이용할 수 없는 시간입니다. "));
-            QCOMPARE(colourOf(v->rxLabel2), QColor(Qt::red));
-            QCOMPARE(v->rxLabel3->text(), QString());
-            QCOMPARE(v->Rxlabel4->text(), QStringLiteral("."));
+            QCOMPARE(v->lblFirstLine->text(), QStringLiteral("홍길동 회원님"));
+            QCOMPARE(v->lblSecondLine->text(), QStringLiteral("이용할 수 없는 시간입니다. "));
+            QCOMPARE(colourOf(v->lblSecondLine), QColor(Qt::red));
+            QCOMPARE(v->lblThirdLine->text(), QString());
+            QCOMPARE(v->lblCloth->text(), QStringLiteral("."));
         };
         script.on("FrmVisit", [&](QDialog *d) {
             check(qobject_cast<TFrmVisit *>(d));
@@ -169,8 +169,8 @@ private slots:
         script.on("FrmVisit", [&](QDialog *d) {
             auto *v = qobject_cast<TFrmVisit *>(d);
             shown << d;
-            seen << QString::number(v->edtCloseSec->value()) + "|" + v->rxLabel2->text() + "|"
-                        + QString::number(colourOf(v->rxLabel2) == QColor(Qt::red));
+            seen << QString::number(v->edtCloseSec->value()) + "|" + v->lblSecondLine->text() + "|"
+                        + QString::number(colourOf(v->lblSecondLine) == QColor(Qt::red));
             v->FormActivate();
             v->edtCloseSec->setValue(7);
             return int(QDialog::Accepted);
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0], shown[1]);
         QCOMPARE(seen, (QStringList{"2||0", "4||0"}));
-        QCOMPARE(qobject_cast<TFrmVisit *>(shown[1])->rxLabel1->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
-        QCOMPARE(colourOf(qobject_cast<TFrmVisit *>(shown[1])->rxLabel2), QColor(Qt::white));
+        QCOMPARE(qobject_cast<TFrmVisit *>(shown[1])->lblFirstLine->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
+        QCOMPARE(colourOf(qobject_cast<TFrmVisit *>(shown[1])->lblSecondLine), QColor(Qt::white));
         QCOMPARE(visits(), 1);
     }
 
@@ -198,7 +198,7 @@ private slots:
         script.on("FrmVisit2", [&](QDialog *d) {
             auto *v = qobject_cast<TFrmVisit2 *>(d);
             v->FormActivate();
-            third << v->rxLabel1->text() + "|" + v->rxLabel3->text();
+            third << v->lblFirstLine->text() + "|" + v->lblThirdLine->text();
             return int(QDialog::Accepted);
         });
         RunCouponCheckIn(nullptr);
@@ -227,14 +227,14 @@ private slots:
             QVERIFY(!v.mask().contains(QPoint(0, 0)));
             QVERIFY(!v.mask().contains(QPoint(v.width() - 1, v.height() - 1)));
             QVERIFY(v.mask().contains(v.rect().center()));
-            QVERIFY(v.mask().contains(v.rxLabel1->geometry().topLeft()));
+            QVERIFY(v.mask().contains(v.lblFirstLine->geometry().topLeft()));
             QVERIFY(v.mask().contains(v.CheckSound->geometry().center()));
             QVERIFY(v.edtKeyCatcher->geometry().bottom() < 0); // out of sight, holding the focus
-            QVERIFY(v.mask().contains(v.rxLabel3->geometry().topLeft()));
-            QVERIFY(v.rxLabel1->geometry().bottom() < v.rxLabel3->geometry().top()); // name line first
+            QVERIFY(v.mask().contains(v.lblThirdLine->geometry().topLeft()));
+            QVERIFY(v.lblFirstLine->geometry().bottom() < v.lblThirdLine->geometry().top()); // name line first
             QCOMPARE(v.CheckSound->text(), QStringLiteral("음성 알림  닫기"));
-            QCOMPARE(v.Timer1->interval(), 1000);
-            QVERIFY(v.Timer1->isActive());
+            QCOMPARE(v.closeTimer->interval(), 1000);
+            QVERIFY(v.closeTimer->isActive());
             QVERIFY(v.CheckSound->isChecked());
             QCOMPARE(v.edtCloseSec->value(), 5);
             v.CheckSound->setChecked(false);
@@ -246,7 +246,7 @@ private slots:
         // Both pop-ups share the two keys.
         TFrmVisit2 v2;
         QCOMPARE(v2.windowTitle(), QStringLiteral("쿠폰 회원 방문체크"));
-        QVERIFY(v2.mask().contains(v2.rxLabel1->geometry().topLeft()));
+        QVERIFY(v2.mask().contains(v2.lblFirstLine->geometry().topLeft()));
         QVERIFY(!v2.CheckSound->isChecked());
         QCOMPARE(v2.edtCloseSec->value(), -3);
     }
@@ -269,15 +269,15 @@ private slots:
         TFrmVisit v;
         v.edtCloseSec->setValue(seconds);
         QSignalSpy closed(&v, &QDialog::finished);
-        v.Timer1Timer(); // before the decision the seconds do not run
+        v.closeTimerTick(); // before the decision the seconds do not run
         QCOMPARE(closed.size(), 0);
         v.FormActivate();
         for (int tick = 1; tick <= closesAfter; ++tick) {
             f.clock.advanceSecs(1);
-            v.Timer1Timer();
+            v.closeTimerTick();
             QCOMPARE(closed.size(), tick == closesAfter ? 1 : 0);
         }
-        QVERIFY(!v.Timer1->isActive());
+        QVERIFY(!v.closeTimer->isActive());
     }
 
     void enterAndDoubleClickClose()
@@ -330,7 +330,7 @@ private slots:
         Dm->DbGomast->beforePost = nullptr;
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("database is locked"));
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
-        QVERIFY(v.rxLabel1->text().isEmpty());
+        QVERIFY(v.lblFirstLine->text().isEmpty());
         QVERIFY(sound.played.isEmpty());
         QCOMPARE(visits(), 0);
     }

@@ -69,7 +69,7 @@ private slots:
         QVERIFY(f.start());
         addRow(Dm->DbWeek, {{"WeekCode", "X1"}, {"Week", "월수금"}});
         TFrmProgramInit screen;
-        screen.btnAdd4Click();
+        screen.btnAddWeekClick();
         QCOMPARE(f.dialogs.shown.size(), 1); // the conversion error, no prompt
         QCOMPARE(f.dialogs.shown[0].req.type, Dlg::Type::Error);
         QVERIFY(f.dialogs.inputPrompts.isEmpty());
@@ -198,11 +198,11 @@ private slots:
         QVERIFY(f.start());
         TFrmProgramInit screen;
         f.dialogs.answerInput("헬스");
-        screen.btnAdd1Click();
+        screen.btnAddGubunClick();
         f.dialogs.answerInput("");
-        screen.btnAdd1Click();
+        screen.btnAddGubunClick();
         f.dialogs.answerInput("없음", false);
-        screen.btnAdd1Click();
+        screen.btnAddGubunClick();
         QCOMPARE(column("SELECT GubunCode || '=' || ifnull(Gubun, '') FROM Gubun ORDER BY No"),
                  (QStringList{"0001=헬스", "0002="}));
         QCOMPARE(f.dialogs.inputPrompts, QStringList(3, "프로그램명을 입력하세요"));
@@ -210,7 +210,7 @@ private slots:
         // A period that is not a whole number is refused and asked for again.
         f.dialogs.answerInput("석달");
         f.dialogs.answerInput("3");
-        screen.btnAdd3Click();
+        screen.btnAddTimeClick();
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown[0].req.type, Dlg::Type::Error);
         QCOMPARE(Dm->Database.scalar("SELECT ProgramTime FROM ProramTime WHERE TimeCode = '0001'").toInt(), 3);
@@ -221,16 +221,16 @@ private slots:
         f.dialogs.answerInput("헬스 A");
         QTest::keyClick(screen.gridGubun, Qt::Key_Return);
         f.dialogs.answerInput("버려짐", false);
-        screen.btnEdit1Click();
+        screen.btnEditGubunClick();
         QCOMPARE(Dm->Database.scalar("SELECT Gubun FROM Gubun WHERE GubunCode = '0001'").toString(), QStringLiteral("헬스 A"));
         QCOMPARE(Dm->DbGubun->state(), DataSet::dsBrowse);
 
         f.dialogs.answer(Dlg::mrYes);
-        screen.btnDelete3Click();
+        screen.btnDeleteTimeClick();
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("기간이 삭제 됩니다.\r\r 삭제할까요?"));
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM ProramTime").toInt(), 0);
         // Change on an empty list does nothing.
-        screen.btnEdit3Click();
+        screen.btnEditTimeClick();
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM ProramTime").toInt(), 0);
     }
 };

@@ -209,7 +209,7 @@ private slots:
         dlg.edtBirthDay->setText(birthDay);
         dlg.cboSolarLunar->setCurrentText(em);
         QCOMPARE(t->fieldByName("yBirthDay").asString(), QStringLiteral("2020-01-01")); // only a choice counts
-        dlg.DBComboBox1Change();
+        dlg.cboSolarLunarChange();
         QCOMPARE(t->fieldByName("yBirthDay").asString(), yBirthDay);
         t->cancel();
     }
@@ -228,7 +228,7 @@ private slots:
                 retype(dlg->edtName, name);
                 dlg->edtBirthDay->setText(birth);
                 dlg->cboSolarLunar->setCurrentText("음");
-                dlg->DBComboBox1Change();
+                dlg->cboSolarLunarChange();
                 dlg->btnOk->click();
                 return dlg->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
             };

@@ -615,12 +615,12 @@ private slots:
         QCOMPARE(s.pgClient->currentIndex(), 0);
         QCOMPARE(s.focusWidget(), static_cast<QWidget *>(s.DBGridCust));
         // The strip and the detail panel keep their size; the history below takes what is left.
-        const int strip = s.AutoPanel1->height(), detail = s.AutoPanel6->width(), bottom = s.pnBottom->height();
+        const int strip = s.pnlTopStrip->height(), detail = s.pnlDetail->width(), bottom = s.pnBottom->height();
         QVERIFY(strip > 0 && detail > 0 && bottom > 0);
         s.resize(1212, 839);
         QTest::qWait(50);
-        QCOMPARE(s.AutoPanel1->height(), strip);
-        QCOMPARE(s.AutoPanel6->width(), detail);
+        QCOMPARE(s.pnlTopStrip->height(), strip);
+        QCOMPARE(s.pnlDetail->width(), detail);
         QVERIFY(s.pnBottom->height() > bottom);
         s.resize(1012, 739);
         QTest::qWait(50);

@@ -78,7 +78,7 @@ private slots:
             auto *v = static_cast<TFrmVisit *>(d);
             v->show(); // decides, records and plays its prompt
             Shown shown;
-            shown.lines = QStringList{v->rxLabel1->text(), v->rxLabel2->text(), v->rxLabel3->text()};
+            shown.lines = QStringList{v->lblFirstLine->text(), v->lblSecondLine->text(), v->lblThirdLine->text()};
             f.clock.advanceSecs(2); // past the pop-up's closing second
             shown.closedItself = QTest::qWaitFor([v] { return v->isHidden(); }, 10000);
             popups << shown;

@@ -54,9 +54,9 @@ private slots:
             auto *dlg = static_cast<TFrmDansunPay *>(d);
             QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
             retype(dlg->edtQuantity, "3");
-            dlg->DBEdit5Exit();
+            dlg->edtQuantityExit();
             retype(dlg->edtPaid, "30000");
-            dlg->DBEdit8Exit();
+            dlg->edtPaidExit();
             dlg->cboPayKind->setCurrentText("현금");
             dlg->btnOK->click();
             return dlg->result();
@@ -76,7 +76,7 @@ private slots:
         script.on("FrmDayInPrint", [](QDialog *d) {
             auto *dlg = static_cast<TFrmDayInPrint *>(d);
             retype(dlg->edtQuantity, "3");
-            dlg->DBEdit3Exit();
+            dlg->edtQuantityExit();
             dlg->btnOK->click();
             return dlg->result();
         });
@@ -131,7 +131,7 @@ private slots:
             auto *dlg = static_cast<TFrmDansunPay *>(d);
             QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
             retype(dlg->edtPaid, "10000"); // 2,000 left owing, 300 points
-            dlg->DBEdit8Exit();
+            dlg->edtPaidExit();
             otherDeskSells();
             dlg->btnOK->click();
             return dlg->result();

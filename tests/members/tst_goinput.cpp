@@ -5,12 +5,7 @@
 #include "members/uGoInput.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
-#include "data/DbControls.h"
-#include "common/PhoneDbEdit.h"
 #include "common/Money.h"
-#include "members/uGoInput.h"
-#include "masterdata/uGloval.h"
-#include "members/uGonoEdit.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,7 +184,7 @@ private slots:
             auto *g = static_cast<TFrmGonoEdit *>(d);
             g->FormActivate();
             g->edtNewNo->setText("00056");
-            g->BitBtn1Click();
+            g->btnChangeClick();
             return g->result();
         });
         Dm->DbGomast->append();
@@ -234,12 +229,12 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.PageControl1->setCurrentWidget(dlg.tabAccount);
+        dlg.tabPages->setCurrentWidget(dlg.tabAccount);
         dlg.edtOutstanding->setFocus();
         TestSupport::retype(dlg.edtOutstanding, typed);
         QWidget *keyAt = dlg.edtOutstanding;
         if (leaveFirst) {
-            dlg.PageControl1->setCurrentWidget(dlg.tabPersonal);
+            dlg.tabPages->setCurrentWidget(dlg.tabPersonal);
             dlg.edtName->setFocus();
             keyAt = dlg.edtName;
         }
@@ -255,7 +250,7 @@ private slots:
         QVERIFY(dlg.isVisible());
         QCOMPARE(now, 5000.0);
         QCOMPARE(dlg.edtOutstanding->text(), typed);
-        QCOMPARE(dlg.PageControl1->currentWidget(), dlg.tabAccount);
+        QCOMPARE(dlg.tabPages->currentWidget(), dlg.tabAccount);
         QCOMPARE(QApplication::focusWidget(), dlg.edtOutstanding);
         // Mended, the same F9 saves.
         TestSupport::retype(dlg.edtOutstanding, "12");
@@ -341,7 +336,7 @@ private slots:
         QCOMPARE(Dm->DbGomast->fieldByName("Gubun").asString(), QStringLiteral("쿠폰회원"));
         Dm->DbGomast->cancel();
         // Enter in the memo is a new line.
-        dlg.PageControl1->setCurrentWidget(dlg.tabLockerHobby);
+        dlg.tabPages->setCurrentWidget(dlg.tabLockerHobby);
         dlg.memNote->setFocus();
         QTest::keyClick(dlg.memNote, Qt::Key_A);
         QTest::keyClick(dlg.memNote, Qt::Key_Return);
@@ -383,12 +378,12 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.edtHomePost->setFocus();
-        QTest::mouseClick(dlg.btnFindZipcode1, Qt::LeftButton);
+        QTest::mouseClick(dlg.btnFindHomeZipcode, Qt::LeftButton);
         QCOMPARE(searches, 1);
         QCOMPARE(QApplication::focusWidget(), dlg.edtHomePost);
-        dlg.PageControl1->setCurrentWidget(dlg.tabWork);
+        dlg.tabPages->setCurrentWidget(dlg.tabWork);
         dlg.edtWorkTel->setFocus();
-        QTest::mouseClick(dlg.btnFindZipcode2, Qt::LeftButton);
+        QTest::mouseClick(dlg.btnFindWorkZipcode, Qt::LeftButton);
         QCOMPARE(searches, 2);
         QCOMPARE(QApplication::focusWidget(), dlg.edtWorkTel);
         // F9 works at once.
@@ -413,11 +408,11 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.btnFindZipcode1->click();
+        dlg.btnFindHomeZipcode->click();
         QCOMPARE(QApplication::focusWidget(), dlg.edtHomeAddress2);
         QCOMPARE(dlg.edtHomeAddress2->cursorPosition(), 4);
-        dlg.PageControl1->setCurrentWidget(dlg.tabWork);
-        dlg.btnFindZipcode2->click();
+        dlg.tabPages->setCurrentWidget(dlg.tabWork);
+        dlg.btnFindWorkZipcode->click();
         QCOMPARE(QApplication::focusWidget(), dlg.edtWorkAddress2);
         QCOMPARE(tags, (QList<int>{1, 2}));
         SetZipcodeSearch({});

@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(dlg.edtOldNo->text(), QStringLiteral("00012"));
         QVERIFY(dlg.edtOldNo->isReadOnly());
         dlg.edtNewNo->setText("00099");
-        dlg.BitBtn1Click();
+        dlg.btnChangeClick();
 
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(f.dialogs.shown.isEmpty());
@@ -115,7 +115,7 @@ private slots:
         TFrmGonoEdit dlg;
         dlg.FormActivate();
         dlg.edtNewNo->setText(newGono);
-        dlg.BitBtn1Click();
+        dlg.btnChangeClick();
         QCOMPARE(f.dialogs.texts(), QStringList{message});
         QCOMPARE(dlg.result(), 0); // still open
         for (const char *t : kHistory)
@@ -164,7 +164,7 @@ private slots:
         TFrmGonoEdit dlg;
         dlg.FormActivate();
         dlg.edtNewNo->setText("00099");
-        dlg.BitBtn1Click();
+        dlg.btnChangeClick();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(Dm->Database.scalar("SELECT ifnull(imgpath, '') FROM Gomast WHERE Gono = '00099'").toString(), newImgpath);
         if (photoThere)
@@ -184,7 +184,7 @@ private slots:
         TFrmGonoEdit dlg;
         dlg.FormActivate();
         dlg.edtNewNo->setText("00099");
-        dlg.BitBtn1Click();
+        dlg.btnChangeClick();
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(f.dialogs.shown.size(), 1);
         for (const char *t : kHistory)

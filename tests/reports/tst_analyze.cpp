@@ -103,8 +103,8 @@ private slots:
             s.menuFillterClick();
             QCOMPARE(Dm->QrAnalyze->recordCount(), 1);
             QCOMPARE(s.dspCnt->text(), QStringLiteral("1"));
-            QCOMPARE(s.ListBox1->count(), 1);
-            QCOMPARE(s.ListBox1->item(0)->text(), QStringLiteral("미수금액  :  (\"1000 <= 조건 <= 3000\")"));
+            QCOMPARE(s.lstFilters->count(), 1);
+            QCOMPARE(s.lstFilters->item(0)->text(), QStringLiteral("미수금액  :  (\"1000 <= 조건 <= 3000\")"));
             fx->dialogs.answerSave(out, 2);
             s.btnSaveClick();
         }, &script);
@@ -134,11 +134,11 @@ private slots:
             selectColumn(s, "MiPay");
             s.menuFillterClick();
             QCOMPARE(fx->dialogs.lastText(), QStringLiteral("조건에는 숫자를 입력하세요."));
-            QCOMPARE(s.ListBox1->count(), 0);
+            QCOMPARE(s.lstFilters->count(), 0);
             QCOMPARE(FilterList->count(), 0);
-            s.ListBox1->addItem("stale");
+            s.lstFilters->addItem("stale");
             s.menuFillterClick();
-            QCOMPARE(s.ListBox1->count(), 0);
+            QCOMPARE(s.lstFilters->count(), 0);
             QCOMPARE(Dm->QrAnalyze->recordCount(), 3);
         }, &script);
     }
@@ -190,7 +190,7 @@ private slots:
         withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             selectColumn(s, "Name");
             s.menuDownSortClick();
-            QCOMPARE(s.ListBox2->item(0)->text(), QStringLiteral("내림차순 정렬 : 성명"));
+            QCOMPARE(s.lstSort->item(0)->text(), QStringLiteral("내림차순 정렬 : 성명"));
             QCOMPARE(Dm->QrAnalyze->fieldByName("Gono").asString(), QStringLiteral("0003"));
             FilterList->AddParameter("x", "", "", 1, 2);
             s.menuDisFillterClick();

@@ -208,7 +208,7 @@ private slots:
         Dm->DbGomast->refresh();
         TFrmGoInput dlg;
         showActive(&dlg);
-        dlg.PageControl1->setCurrentWidget(dlg.tabPersonal);
+        dlg.tabPages->setCurrentWidget(dlg.tabPersonal);
         typeInto(dlg.edtBirthDay, typed);
         QTest::keyClick(dlg.edtBirthDay, Qt::Key_F9);
         const QString now = Dm->Database.scalar(QStringLiteral("SELECT BirthDay FROM Gomast")).toString();

@@ -289,7 +289,7 @@ private slots:
         QVERIFY(d.start());
         TFrmZipcodeDownload w;
         QCOMPARE(w.cbSido->count(), 13);
-        w.BitBtn1Click();
+        w.btnDownloadClick();
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("다운로드할 시도를 선택하세요."));
         QVERIFY(d.server.requests.isEmpty());
     }
@@ -309,7 +309,7 @@ private slots:
         TFrmZipcodeDownload w;
         w.show();
         w.cbSido->setCurrentIndex(w.cbSido->findText("서울특별시"));
-        w.BitBtn1Click();
+        w.btnDownloadClick();
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("받기가 완료 되었습니다.프로그램을 다시 실행하세요"));
         QCOMPARE(d.f.dialogs.lastCaption(), QStringLiteral("Status Message"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -358,12 +358,12 @@ private slots:
         TFrmZipcodeDownload w;
         w.show();
         w.cbSido->setCurrentIndex(1);
-        w.BitBtn1Click();
+        w.btnDownloadClick();
         QTEST(d.f.dialogs.lastText(), "text");
         // An archive that arrived whole was downloaded; one that did not, failed.
         QCOMPARE(w.StatusText->text(), archiveKept ? QStringLiteral("내려받기 완료.") : QStringLiteral("내려받기 실패."));
         QVERIFY(w.isVisible());
-        QVERIFY(w.BitBtn1->isEnabled());
+        QVERIFY(w.btnDownload->isEnabled());
         QCOMPARE(QFileInfo::exists(AppPaths::homeFile("busan.zip")), archiveKept);
         QVERIFY(Dm->isOpen());
         QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
@@ -388,7 +388,7 @@ private slots:
         w.cbSido->setCurrentIndex(1);
         resetPeakMemory();
         const qint64 before = peakMemoryKb();
-        w.BitBtn1Click();
+        w.btnDownloadClick();
         const qint64 grown = peakMemoryKb() - before;
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("압축을 풀는 과정에서 오류가 발생 하였습니다."));
         QVERIFY2(before > 0 && grown < 32 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(grown)));
@@ -421,13 +421,13 @@ private slots:
         w.cbSido->setCurrentIndex(1);
         QElapsedTimer clock;
         clock.start();
-        w.BitBtn1Click();
+        w.btnDownloadClick();
         QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("서버에 파일 [busan.zip]이 없거나, 서버에 연결할 수 없습니다."));
         QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 실패."));
         QCOMPARE(files(), before);
         QCOMPARE(Dm->Database.scalar("SELECT group_concat(Zipcode) FROM RoadZipcode").toString(), QStringLiteral("48000"));
-        QVERIFY(w.BitBtn1->isEnabled());
+        QVERIFY(w.btnDownload->isEnabled());
         QVERIFY(w.close());
     }
 };

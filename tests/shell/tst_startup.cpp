@@ -8,16 +8,8 @@
 #include "common/AppPaths.h"
 #include "common/CryptoUtils.h"
 #include "masterdata/uGloval.h"
-#include "common/AppPaths.h"
-#include "common/CryptoUtils.h"
-#include "masterdata/uGloval.h"
-#include "data/EngineServices.h"
-#include "common/IniFile.h"
-#include "common/SingleInstance.h"
 #include "data/SqliteDb.h"
 #include "shell/StartUp.h"
-#include "shell/uDataRebuild.h"
-#include "shell/uSplash.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>

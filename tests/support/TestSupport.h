@@ -1,8 +1,6 @@
 #pragma once
 #include "common/Clock.h"
 #include "common/Dialogs.h"
-#include "common/Clock.h"
-#include "common/Dialogs.h"
 #include "common/CustList.h"
 #include <QDateTime>
 #include <QList>
