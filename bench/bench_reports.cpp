@@ -206,9 +206,6 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_reports: %s\n", e.what());
         return 1;
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "bench_reports: %s\n", qPrintable(e.message()));
-        return 1;
     }
     std::printf("\nboxes shown %d; sink %lld\n", dialogs.count(), g_sink);
     return 0;

@@ -9,7 +9,7 @@
 # afterwards (KEEP=1 keeps it).
 # Environment: MEMBERS (100000), VISITS (5000000), SEED (1), BUILD_DIR (<repo>/build-bench),
 # JOBS (4), BENCH_ARGS (extra options for bench_customer, e.g. "--searches 50 --screen 1920x1080").
-# SIZE=1m: a million members and 50,000,000 visits in $BENCH_DATA/1m (default /work/benchdata),
+# SIZE=1m: a million members and 50,000,000 visits in $BENCH_DATA/1m (default ${TMPDIR:-/tmp}/vantorel-benchdata),
 # made once (about 6.3 GB in about 5 minutes) and reused by every later run; SIZE=100k likewise
 # (614 MB, about 20 s).
 set -euo pipefail
@@ -28,7 +28,7 @@ case "${SIZE:-}" in
   *) echo "SIZE is 1m or 100k" >&2; exit 2 ;;
 esac
 if [ -z "$home" ] && [ -n "${SIZE:-}" ]; then
-  home="${BENCH_DATA:-/work/benchdata}/$SIZE"
+  home="${BENCH_DATA:-${TMPDIR:-/tmp}/vantorel-benchdata}/$SIZE"
   mkdir -p "$home"
 fi
 # shellcheck source=bench_home.sh

@@ -1,3 +1,13 @@
+# One warning set for every target of the tree: the programs' libraries, the tests, their helper
+# programs and the benchmarks. Qt and the other packages come in as system includes, so their
+# headers stay quiet. VANTOREL_WERROR turns each warning into an error (scripts/test.sh does).
+option(VANTOREL_WERROR "Treat compiler warnings as errors" OFF)
+set(VANTOREL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(VANTOREL_WERROR)
+  list(APPEND VANTOREL_WARNINGS -Werror)
+endif()
+add_compile_options(${VANTOREL_WARNINGS})
+
 # vt_folder_library(name DEPS ...): a static library of every .cpp/.h below the folder of the
 # calling CMakeLists.txt. New files are picked up at build time, so side-by-side work in one
 # folder never has to touch this list.
@@ -33,7 +43,6 @@ function(vt_folder_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   # Compiled a few sources at a time: the Qt headers every file includes are read once a batch.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTOREL_UNITY} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()

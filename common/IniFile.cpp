@@ -12,43 +12,43 @@
 
 namespace {
 
-// What tells one state of the file from another without reading it. Our writes replace the
-// file (a new inode); other writers at least move the change time.
-struct FileStamp
-{
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    qint64 size = -1;
-    qint64 mtimeNs = 0, ctimeNs = 0;
-
-    static FileStamp of(const QString &fileName)
-    {
-        FileStamp s;
-        struct stat st {};
-        if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
-            return s;
-        s.exists = true;
-        s.dev = st.st_dev;
-        s.ino = st.st_ino;
-        s.size = st.st_size;
-        s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        return s;
-    }
-    bool operator==(const FileStamp &o) const
-    {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs
-               && ctimeNs == o.ctimeNs;
-    }
-};
-
 QString foldKey(const QString &s) { return s.toCaseFolded(); }
 
 } // namespace
 
 struct IniFile::Store
 {
+    // What tells one state of the file from another without reading it. Our writes replace the
+    // file (a new inode); other writers at least move the change time.
+    struct FileStamp
+    {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        qint64 size = -1;
+        qint64 mtimeNs = 0, ctimeNs = 0;
+
+        static FileStamp of(const QString &fileName)
+        {
+            FileStamp s;
+            struct stat st {};
+            if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+                return s;
+            s.exists = true;
+            s.dev = st.st_dev;
+            s.ino = st.st_ino;
+            s.size = st.st_size;
+            s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+            return s;
+        }
+        bool operator==(const FileStamp &o) const
+        {
+            return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs
+                   && ctimeNs == o.ctimeNs;
+        }
+    };
+
     struct Entry { QString key, value; };
     struct Section
     {

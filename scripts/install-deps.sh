@@ -4,13 +4,15 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-  qt6-serialport-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev libgl-dev
+  qt6-translations-l10n  # Qt's own dialogs in Korean (common/QtKorean.cpp)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # the cameras of the photo capture (V4L2)
   qt6-webengine-dev  # the SMS program's browser window
-  libzip-dev libcrypto++-dev libfreexl-dev libsqlite3-dev libicu-dev
-  socat fonts-nanum fontconfig xauth
+  libzip-dev libcrypto++-dev libsqlite3-dev
+  libfreexl-dev  # workbooks read back by the reports' and export tests
+  libicu-dev  # the lunar calendar test's second opinion
+  fonts-nanum fontconfig  # the Korean fonts the screens ask for, and how Qt finds them
   ccache  # keeps object files between builds and clones (~/.cache/ccache)
   mold  # links the test programs
   libxlsxwriter-dev  # .xlsx fixtures of the SMS program's tests only

@@ -158,7 +158,8 @@ private slots:
         script.on("FrmAccountInPut", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmAccountInPut *>(d);
             dlg->show();
-            QTest::qWaitForWindowActive(dlg);
+            if (!QTest::qWaitForWindowActive(dlg))
+                return int(QDialog::Rejected);
             dateShown = dlg->edtGDate->text();
             TestSupport::retype(dlg->edtGDate, "2024-01-05");
             typeEntry(dlg, "1", "1월 회비", "1,000");

@@ -87,8 +87,8 @@ private slots:
         QTest::addColumn<double>("inPay");
         QTest::addColumn<double>("cashRate");
         QTest::addColumn<double>("point");
-        QTest::addRow("cash 3 %") << "현금" << 20000.0 << 3.0 << 600.0;
-        QTest::addRow("card 1 %") << "신용카드" << 20000.0 << 3.0 << 200.0;
+        QTest::addRow("cash 3 %%") << "현금" << 20000.0 << 3.0 << 600.0;
+        QTest::addRow("card 1 %%") << "신용카드" << 20000.0 << 3.0 << 200.0;
         QTest::addRow("paid with points") << "적립금" << 5000.0 << 3.0 << -5000.0;
         QTest::addRow("cash at rate 0") << "현금" << 20000.0 << 0.0 << 0.0;
         QTest::addRow("unpaid sale earns nothing") << "현금" << 0.0 << 3.0 << 0.0;

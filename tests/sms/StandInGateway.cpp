@@ -182,7 +182,8 @@ private:
     std::string m_line;
 };
 
-void fill(char *buffer, size_t size, const std::string &utf8)
+// The SMS, MMS and partial builds of this file each use only some of the helpers below.
+[[maybe_unused]] void fill(char *buffer, size_t size, const std::string &utf8)
 {
     if (!buffer)
         return;
@@ -196,7 +197,7 @@ void fill(char *buffer, size_t size, const std::string &utf8)
     buffer[n] = '\0';
 }
 
-void balance(int32_t *bal, int32_t *price)
+[[maybe_unused]] void balance(int32_t *bal, int32_t *price)
 {
     if (bal)
         *bal = code("balance", 0, 1000);
@@ -231,7 +232,7 @@ bool flag(int32_t v) { return v == 0 || v == 1; }
 // What of MMSSendDongbo's arguments has not the table's form; empty when all is well. The sizes
 // are the gateway's fields: phones of at most 3 + 4 + 4 digits, a name of at most 10 characters,
 // a message of at most 1000.
-std::string dongboFault(int32_t first, int32_t last, const char16_t *index6, const char16_t *kind,
+[[maybe_unused]] std::string dongboFault(int32_t first, int32_t last, const char16_t *index6, const char16_t *kind,
                         const char16_t *userId, const char16_t *clientCode, const char16_t *recvPhone,
                         const char16_t *sendPhone, const char16_t *recvName, const char16_t *message,
                         const char16_t *dateTime, int32_t z1, int32_t z2, int32_t z3, const int32_t *result)
