@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-translations-l10n  # Qt's own dialogs in Korean (common/QtKorean.cpp)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # the cameras of the photo capture (V4L2)
   qt6-webengine-dev  # the SMS program's browser window
-  libzip-dev libcrypto++-dev libsqlite3-dev
+  libzip-dev zlib1g-dev libcrypto++-dev libsqlite3-dev
   libfreexl-dev  # workbooks read back by the reports' and export tests
   libicu-dev  # the lunar calendar test's second opinion
   fonts-nanum fontconfig  # the Korean fonts the screens ask for, and how Qt finds them
