@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 #include <sys/stat.h>
 
 using CustList::Row;

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include <QBuffer>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <cryptopp/cast.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/modes.h>

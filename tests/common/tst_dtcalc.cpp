@@ -1,5 +1,5 @@
 #include "common/DTCalc.h"
-#include <QtTest>
+#include <QTest>
 
 class TestDTCalc : public QObject
 {

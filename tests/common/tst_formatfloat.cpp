@@ -1,5 +1,5 @@
 #include "common/FormatFloat.h"
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 class TestFormatFloat : public QObject

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include <QFile>
 #include <QSaveFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <numeric>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

@@ -1,6 +1,6 @@
 #include "common/Clock.h"
 #include "common/Money.h"
-#include <QtTest>
+#include <QTest>
 
 // Amounts and dates typed by users: each form is either taken exactly or refused.
 class TestMoney : public QObject

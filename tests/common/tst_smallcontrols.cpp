@@ -15,7 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 
 namespace {

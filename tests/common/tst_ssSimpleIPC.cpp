@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <cstring>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "common/StringUtils.h"
-#include <QtTest>
+#include <QTest>
 
 class TestStringUtils : public QObject
 {

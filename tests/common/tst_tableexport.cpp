@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <freexl.h>
 
 using TableExport::Format;

@@ -1,7 +1,7 @@
 #include "data/Catalogue.h"
 #include "data/DmComponents.h"
 #include "common/KorCodec.h"
-#include <QtTest>
+#include <QTest>
 
 using namespace Catalogue;
 

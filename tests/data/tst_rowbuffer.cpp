@@ -2,7 +2,7 @@
 // made anew or written into the string a cursor's current row already holds.
 #include "data/RowBuffer.h"
 #include "data/SqliteDb.h"
-#include <QtTest>
+#include <QTest>
 #include <sqlite3.h>
 
 class TestRowBuffer : public QObject

@@ -3,7 +3,7 @@
 #include "reports/uDspLabel.h"
 #include "reports/uMyList.h"
 #include "reports/uQuerySQL.h"
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 using TestSupport::ModalScript;
 

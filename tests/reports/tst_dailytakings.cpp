@@ -1,7 +1,7 @@
 #include "DataFixture.h"
 #include "common/AppState.h"
 #include "reports/uQuerySQL.h"
-#include <QtTest>
+#include <QTest>
 
 // The daily takings of one small month: each day holds one of the cases the owner checks.
 class TstDailyTakings : public QObject

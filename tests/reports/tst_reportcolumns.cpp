@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <freexl.h>
 
 using TestSupport::ModalScript;

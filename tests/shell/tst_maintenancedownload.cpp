@@ -5,7 +5,7 @@
 #include "shell/RoadZipcodeImport.h"
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <sys/stat.h>
 
 using namespace TestSupport;

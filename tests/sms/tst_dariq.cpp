@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

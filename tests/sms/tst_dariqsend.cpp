@@ -17,7 +17,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace TestSupport;
 

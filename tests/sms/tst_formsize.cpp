@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

@@ -5,7 +5,7 @@
 #include "sms/dariqconst.h"
 #include <QDialog>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

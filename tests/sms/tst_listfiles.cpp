@@ -15,7 +15,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <xlsxwriter.h>
 
 using namespace TestSupport;

@@ -3,7 +3,7 @@
 #include "sms/uNumIntEdit.h"
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <xlsxwriter.h>
 
 using namespace Recipients;

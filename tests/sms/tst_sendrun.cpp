@@ -4,7 +4,7 @@
 #include "sms/GatewayLogin.h"
 #include "sms/SendRun.h"
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace SendRun;
 

@@ -17,7 +17,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

@@ -21,7 +21,7 @@
 #include <QUrlQuery>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
-#include <QtTest>
+#include <QTest>
 
 using namespace TestSupport;
 

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "data/Table.h"
 #include "data/uDm.h"
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 // A data folder made by the real start-up routines in a fresh home folder, with the data module.
