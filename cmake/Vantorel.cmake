@@ -47,11 +47,51 @@ function(vt_folder_library name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTOREL_UNITY} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
+# The tests share one precompiled header of the Qt headers nearly all of them include: without
+# it half of each test's compile is reading the same Qt headers again. The compiler uses a
+# precompiled header only where every macro is defined exactly as when it was made, so every test
+# gets the same Qt module macros (those of the widest test: a test that links fewer modules only
+# sees macros no header of its own looks at) and none of QtTest's two folder macros, which name
+# each test's folder and which no test uses. A module added to a test without its macro here stops
+# the build with "not used because ..." (the header check is an error under VANTOREL_WERROR).
+set(VT_TEST_QT_DEFINES QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_NETWORK_LIB QT_PRINTSUPPORT_LIB
+    QT_MULTIMEDIA_LIB QT_SERIALPORT_LIB QT_TESTLIB_LIB QT_OPENGL_LIB QT_POSITIONING_LIB
+    QT_QMLINTEGRATION_LIB QT_QMLMODELS_LIB QT_QML_LIB QT_QUICK_LIB QT_WEBCHANNEL_LIB
+    QT_WEBENGINECORE_LIB QT_WEBENGINEWIDGETS_LIB)
+set(VT_TEST_PCH_HEADERS <QTest> <QSignalSpy> <QApplication> <QWidget> <QDialog> <QMainWindow>
+    <QLineEdit> <QPushButton> <QLabel> <QTableView> <QTableWidget> <QHeaderView> <QComboBox>
+    <QCheckBox> <QRadioButton> <QTabWidget> <QPlainTextEdit> <QMessageBox> <QAction> <QMenu>
+    <QStatusBar> <QProgressBar> <QString> <QFile> <QDir> <QTemporaryDir> <QProcess>
+    <QRegularExpression> <QDateTime> <QTimer> <QVariant> <QFileInfo> <QElapsedTimer>)
+
+function(vt_test_flags target)
+  target_link_libraries(${target} PRIVATE testsupport Qt6::Test Qt6::Widgets Qt6::Network)
+  target_compile_definitions(${target} PRIVATE ${VT_TEST_QT_DEFINES})
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  if(VANTOREL_CCACHE)
+    # The compiler cache hashes the precompiled header only in this form.
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
+# vt_test_pch(): the target that makes the tests' precompiled header; call once before vt_test.
+function(vt_test_pch)
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/testpch.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// Only here so that the tests' precompiled header has a target.\n")
+  endif()
+  add_library(testpch OBJECT ${src})
+  vt_test_flags(testpch)
+  target_precompile_headers(testpch PRIVATE ${VT_TEST_PCH_HEADERS})
+endfunction()
+
 # vt_test(name SOURCES ... LIBS ...): one QtTest executable under CTest, headless.
 function(vt_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE testsupport Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  vt_test_flags(${name})
+  target_precompile_headers(${name} REUSE_FROM testpch)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
