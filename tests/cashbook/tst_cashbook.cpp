@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(dlg.focusWidget(), dlg.edtInpay);
         dlg.btnContinueClick(); // and so is posting
         QCOMPARE(f.dialogs.shown.size(), 2);
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Account").toInt(), 0);
+        QCOMPARE(countRows("Account"), 0);
         QCOMPARE(Dm->DbAccount->state(), DataSet::dsInsert);
         dlg.btnCancelClick();
     }

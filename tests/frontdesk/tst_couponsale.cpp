@@ -13,22 +13,10 @@ namespace {
 
 void addCouponMember(const QString &expireDate)
 {
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString("00001");
-    g->fieldByName("Name").setAsString("홍길동");
-    g->fieldByName("Gubun").setAsString("쿠폰회원");
-    g->fieldByName("OutPay").setAsFloat(50000);
-    g->fieldByName("OutCount").setAsFloat(10);
-    g->fieldByName("JanCount").setAsFloat(2);
-    g->fieldByName("ExpireDate").setAsString(expireDate);
-    g->post();
+    addMember({{"Gubun", "쿠폰회원"}, {"OutPay", 50000.0}, {"OutCount", 10.0}, {"JanCount", 2.0}, {"ExpireDate", expireDate}});
 }
 
-QVariantList memberTotals()
-{
-    return Dm->Database.rows("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast WHERE Gono = '00001'").front();
-}
+QVariantList memberTotals() { return firstRow("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast WHERE Gono = '00001'"); }
 
 
 } // namespace
@@ -132,7 +120,7 @@ private slots:
         });
         QVERIFY(!SellCoupon(nullptr));
         QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Inout3").toInt(), 0);
+        QCOMPARE(countRows("Inout3"), 0);
         QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
         QCOMPARE(memberTotals(), (QVariantList{50000.0, 10.0, 2.0, "2026-12-31"}));
     }

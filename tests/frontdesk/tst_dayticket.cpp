@@ -32,7 +32,7 @@ void setPrinterAndBusiness(const QString &printer)
 {
     Dm->Database.exec("UPDATE Setup SET Printer = ?", {printer.isEmpty() ? QVariant() : QVariant(printer)});
     Dm->DbSetUp->refresh();
-    if (Dm->Database.scalar("SELECT count(*) FROM User").toInt() == 0)
+    if (countRows("User") == 0)
         Dm->Database.exec("INSERT INTO User (Sangho) VALUES ('반토렐 휘트니스')");
     else
         Dm->Database.exec("UPDATE User SET Sangho = '반토렐 휘트니스'");
@@ -283,7 +283,7 @@ private slots:
         screen.btnPayClick();
         QCOMPARE(script.opened, QStringList{"FrmDayInPrint"});
         QCOMPARE(screen.result(), 0); // still open
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Inout2").toInt(), 0);
+        QCOMPARE(countRows("Inout2"), 0);
         QCOMPARE(Dm->DbInout2->state(), DataSet::dsBrowse);
     }
 
@@ -308,7 +308,7 @@ private slots:
         screen.btnPayClick();
         QCOMPARE(totalShown, 5000.0);
         QCOMPARE(f.dialogs.texts(), (QStringList{"인원수를 정확히 입력하세요", "인원수를 정확히 입력하세요"}));
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Inout2").toInt(), 0);
+        QCOMPARE(countRows("Inout2"), 0);
     }
 };
 

@@ -14,18 +14,15 @@ using TestSupport::retype;
 namespace {
 
 // A period member standing as the current member.
-void addMember(double outPay = 0, double miPay = 0)
+void periodMember(double outPay = 0, double miPay = 0)
 {
-    addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Name", "홍길동"}, {"Gubun", "기간회원"}, {"OutPay", outPay},
-                          {"MiPay", miPay}, {"Status", "F"}});
+    addMember({{"Gubun", "기간회원"}, {"OutPay", outPay}, {"MiPay", miPay}, {"Status", "F"}});
     Dm->DbGomast->first();
 }
 
 QVariantList memberRow()
 {
-    return Dm->Database.rows("SELECT StartDate, EndDate, StartTime, EndTime, Status, OutPay, MiPay FROM Gomast "
-                             "WHERE Gono = '00001'")
-        .front();
+    return firstRow("SELECT StartDate, EndDate, StartTime, EndTime, Status, OutPay, MiPay FROM Gomast WHERE Gono = '00001'");
 }
 
 
@@ -101,11 +98,11 @@ private slots:
         QFETCH(QStringList, member);
         DataFixture f;
         QVERIFY(f.start());
-        addMember();
+        periodMember();
         // Old values that a recompute must overwrite, also with nothing left.
         Dm->Database.exec("UPDATE Gomast SET StartDate = '2020-01-01', EndDate = '2020-12-31', StartTime = '01:00', "
                           "EndTime = '02:00'");
-        addRow(Dm->DbGomast, {{"Gono", "00002"}, {"Name", "다른회원"}});
+        addMember({{"Gono", "00002"}, {"Name", "다른회원"}});
         addRow(Dm->DbRegistry, {{"Gono", "00002"}, {"StartDate", "2026-01-01"}, {"EndDate", "2027-12-31"},
                                 {"StartTime", "00:00"}, {"EndTime", "24:00"}});
         for (const QStringList &e : enrolments)
@@ -123,7 +120,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        addMember(10000, 0);
+        periodMember(10000, 0);
         addRow(Dm->DbProgram, {{"ProgramCode", "0001"}, {"ProgramName", "PT 3개월"}, {"ProgramTime", 3}, {"Pay", 300000},
                                {"Week", "월수금"}, {"WeekCode", "0002"}});
         addRow(Dm->DbDamdang, {{"DamdangNo", "0007"}, {"DamdangName", "김코치"}});
@@ -166,7 +163,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        addMember(300000, 100000);
+        periodMember(300000, 100000);
         addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Name", "홍길동"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"},
                                 {"EndDate", "2027-02-28"}, {"StartTime", "00:00"}, {"EndTime", "24:00"},
                                 {"OutPay", 300000}, {"InPay", 200000}, {"MiPay", 100000}});
@@ -215,7 +212,7 @@ private slots:
         QFETCH(QVariant, stored);
         DataFixture f;
         QVERIFY(f.start());
-        addMember();
+        periodMember();
         addRow(Dm->DbProgram, {{"ProgramCode", "0001"}, {"ProgramName", "PT 3개월"}, {"ProgramTime", 3}, {"Pay", 300000}});
         TestSupport::ModalScript script;
         script.on("FrmProRegistry", [&](QDialog *d) {
@@ -266,7 +263,7 @@ private slots:
         QFETCH(QString, message);
         DataFixture f;
         QVERIFY(f.start());
-        addMember(1000, 500);
+        periodMember(1000, 500);
         TestSupport::ModalScript script;
         script.on("FrmProRegistry", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmProRegistry *>(d);
@@ -290,7 +287,7 @@ private slots:
         });
         NewEnrolment(nullptr);
         QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Registry").toInt(), 0);
+        QCOMPARE(countRows("Registry"), 0);
         QCOMPARE(Dm->DbRegistry->state(), DataSet::dsBrowse);
         QCOMPARE(memberRow(), (QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), "F", 1000.0, 500.0}));
     }

@@ -23,23 +23,10 @@ void addMemberAndGoods()
 {
     Dm->Database.exec("UPDATE Setup SET CashRate = 3, CreditRate = 1");
     Dm->DbSetUp->refresh();
-    Table *g = Dm->DbGomast;
-    g->append();
-    g->fieldByName("Gono").setAsString("00001");
-    g->fieldByName("Name").setAsString("홍길동");
-    g->fieldByName("Gubun").setAsString("일반회원");
-    g->fieldByName("OutPay").setAsFloat(10000);
-    g->fieldByName("MiPay").setAsFloat(1000);
-    g->fieldByName("BonusJanPay").setAsFloat(2000);
-    g->post();
+    addMember({{"Gubun", "일반회원"}, {"OutPay", 10000.0}, {"MiPay", 1000.0}, {"BonusJanPay", 2000.0}});
     Table *s = Dm->DbSangMast;
-    for (auto [code, name, pay] : {std::tuple{"0001", "생수", 1000.0}, std::tuple{"0002", "운동복", 12000.0}}) {
-        s->append();
-        s->fieldByName("SangCode").setAsString(code);
-        s->fieldByName("SangPumName").setAsString(name);
-        s->fieldByName("Pay").setAsFloat(pay);
-        s->post();
-    }
+    for (auto [code, name, pay] : {std::tuple{"0001", "생수", 1000.0}, std::tuple{"0002", "운동복", 12000.0}})
+        addRow(s, {{"SangCode", code}, {"SangPumName", name}, {"Pay", pay}});
     s->setIndexName("ISangCode");
     s->last(); // 운동복, 12,000
 }
@@ -56,12 +43,7 @@ void appendSaleRow()
     sale->fieldByName("su").setAsFloat(1);
 }
 
-QVariantList memberTotals()
-{
-    return Dm->Database.rows("SELECT OutPay, MiPay, BonusJanPay FROM Gomast WHERE Gono = '00001'").front();
-}
-
-int saleRows() { return Dm->Database.scalar("SELECT count(*) FROM Inout").toInt(); }
+QVariantList memberTotals() { return firstRow("SELECT OutPay, MiPay, BonusJanPay FROM Gomast WHERE Gono = '00001'"); }
 
 // The member screen's goods sale with the form acted on by act; returns the forms opened.
 QStringList sell(const std::function<int(TFrmDansunPay *)> &act)
@@ -229,7 +211,7 @@ private slots:
             return dlg->result();
         });
         QCOMPARE(refusedOnLeave, box.startsWith("DBEdit"));
-        QCOMPARE(saleRows(), 0);
+        QCOMPARE(countRows("Inout"), 0);
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse);
         QCOMPARE(memberTotals(), (QVariantList{10000.0, 1000.0, 2000.0}));
         QStringList expected;

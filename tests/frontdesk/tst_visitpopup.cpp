@@ -28,7 +28,7 @@ struct RecordingPlayer : Sound::Player
 // A member standing as the current row of the member table.
 void addMember(const QString &gubun, const QVariantMap &values)
 {
-    ::addMember(values, {{"Gono", "00001"}, {"Name", "홍길동"}, {"Gubun", gubun}, {"Sex", "남"}});
+    ::addMember(values, {{"Gubun", gubun}, {"Sex", "남"}});
 }
 
 void periodMember(const QVariantMap &extra = {})
@@ -40,14 +40,8 @@ void periodMember(const QVariantMap &extra = {})
     Dm->Database.exec("INSERT INTO Registry (Gono, StartDate, EndDate, Week) VALUES ('00001', '2026-12-01', '2026-12-31', '월화수목금')");
 }
 
-void allowSeveralVisits(bool on)
-{
-    Table *s = Dm->DbSetUp;
-    s->first();
-    s->edit();
-    s->fieldByName("PrinterUse").setAsBoolean(on);
-    s->post();
-}
+// The desk keeps this choice in the settings row's PrinterUse field.
+void allowSeveralVisits(bool on) { setSetup({{"PrinterUse", on}}); }
 
 void writePrompts(const QStringList &names)
 {
@@ -58,8 +52,6 @@ void writePrompts(const QStringList &names)
         file.write("RIFF");
     }
 }
-
-int visits() { return Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(); }
 
 QColor colourOf(QLabel *l) { return l->palette().color(QPalette::WindowText); }
 
@@ -84,7 +76,7 @@ private slots:
         auto check = [&](TFrmVisit *v) {
             v->FormActivate();
             v->FormActivate(); // switched away and back: no second decision
-            QCOMPARE(visits(), 1);
+            QCOMPARE(countRows("Visit"), 1);
             QCOMPARE(v->lblFirstLine->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
             QCOMPARE(v->lblSecondLine->text(), QStringLiteral("라카 번호  : 12"));
             QCOMPARE(v->lblThirdLine->text(), QStringLiteral("라카 기간 만료 [2026-12-16]"));
@@ -126,7 +118,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         RunPeriodCheckIn(nullptr);
-        QCOMPARE(visits(), 0);
+        QCOMPARE(countRows("Visit"), 0);
         QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast").toDouble(), 2.0);
         QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/NO4.wav"});
     }
@@ -153,7 +145,7 @@ private slots:
         writePrompts({"OK.wav"});
         RunPeriodCheckIn(nullptr);
         QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/OK.wav"});
-        QCOMPARE(visits(), 3);
+        QCOMPARE(countRows("Visit"), 3);
     }
 
     // One window serves every check-in: each showing starts blank and white, reads the
@@ -185,7 +177,7 @@ private slots:
         QCOMPARE(seen, (QStringList{"2||0", "4||0"}));
         QCOMPARE(qobject_cast<TFrmVisit *>(shown[1])->lblFirstLine->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
         QCOMPARE(colourOf(qobject_cast<TFrmVisit *>(shown[1])->lblSecondLine), QColor(Qt::white));
-        QCOMPARE(visits(), 1);
+        QCOMPARE(countRows("Visit"), 1);
     }
 
     void couponPopupCountsDown()
@@ -208,7 +200,7 @@ private slots:
                                      "홍길동 회원님|잔여횟수는 0 회 입니다."}));
         const auto row = Dm->Database.rows("SELECT Incount, Jancount, LastDate FROM Gomast").front();
         QCOMPARE(row, (QVariantList{1.0, 0.0, "2026-12-17"}));
-        QCOMPARE(visits(), 1);
+        QCOMPARE(countRows("Visit"), 1);
     }
 
     void windowShapeAndSettings()
@@ -312,7 +304,7 @@ private slots:
         QWidget owner;
         owner.show();
         RunCouponCheckIn(&owner);
-        QCOMPARE(visits(), 1);
+        QCOMPARE(countRows("Visit"), 1);
         QCOMPARE(Dm->Database.scalar("SELECT Jancount FROM Gomast").toDouble(), 2.0);
     }
 
@@ -332,7 +324,7 @@ private slots:
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
         QVERIFY(v.lblFirstLine->text().isEmpty());
         QVERIFY(sound.played.isEmpty());
-        QCOMPARE(visits(), 0);
+        QCOMPARE(countRows("Visit"), 0);
     }
 };
 

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(f.dialogs.shown.size(), 1); // the conversion error, no prompt
         QCOMPARE(f.dialogs.shown[0].req.type, Dlg::Type::Error);
         QVERIFY(f.dialogs.inputPrompts.isEmpty());
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Week").toInt(), 1);
+        QCOMPARE(countRows("Week"), 1);
         QCOMPARE(Dm->DbWeek->state(), DataSet::dsBrowse);
     }
 
@@ -179,16 +179,16 @@ private slots:
         TestSupport::ModalScript script;
         script.on("FrmProgramInPut", [](QDialog *) { return int(QDialog::Rejected); });
         screen.btnInsertClick();
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Program").toInt(), 0);
+        QCOMPARE(countRows("Program"), 0);
         QCOMPARE(Dm->DbProgram->state(), DataSet::dsBrowse);
         addRow(Dm->DbProgram, {{"ProgramCode", "0001"}, {"ProgramName", "요가"}});
         f.dialogs.answer(Dlg::mrNo);
         QTest::keyClick(screen.grid, Qt::Key_Delete);
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("선태된 프로그램이 삭제 됩니다.\r\r 삭제할까요?"));
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Program").toInt(), 1);
+        QCOMPARE(countRows("Program"), 1);
         f.dialogs.answer(Dlg::mrYes);
         screen.btnDeleteClick();
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Program").toInt(), 0);
+        QCOMPARE(countRows("Program"), 0);
     }
 
     // The four look-up lists: add (confirmed, empty, cancelled), change and delete by prompt.
@@ -228,10 +228,10 @@ private slots:
         f.dialogs.answer(Dlg::mrYes);
         screen.btnDeleteTimeClick();
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("기간이 삭제 됩니다.\r\r 삭제할까요?"));
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM ProramTime").toInt(), 0);
+        QCOMPARE(countRows("ProramTime"), 0);
         // Change on an empty list does nothing.
         screen.btnEditTimeClick();
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM ProramTime").toInt(), 0);
+        QCOMPARE(countRows("ProramTime"), 0);
     }
 };
 

@@ -90,7 +90,7 @@ private slots:
 
         confirm = false; // a cancelled new row leaves nothing behind
         screen.btnInputClick();
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Zipcode").toInt(), 0);
+        QCOMPARE(countRows("Zipcode"), 0);
         confirm = true;
         screen.btnInputClick();
         QCOMPARE(Dm->Database.scalar("SELECT Dong FROM Zipcode WHERE Zipcode='110031'").toString(), nextDong);
@@ -101,10 +101,10 @@ private slots:
         f.dialogs.answer(Dlg::mrNo);
         screen.btnDeleteClick();
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("선택된 우편번호가 삭제됩니다.\r\r우편번호를 삭제할까요?"));
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Zipcode").toInt(), 1);
+        QCOMPARE(countRows("Zipcode"), 1);
         f.dialogs.answer(Dlg::mrYes);
         screen.btnDeleteClick();
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Zipcode").toInt(), 0);
+        QCOMPARE(countRows("Zipcode"), 0);
     }
 
     void zipCodeCannotOutgrowItsColumn()

@@ -1,5 +1,6 @@
 // The member search: kinds, the number look-up, the cleaned text, choosing, colours, the kept kind.
 #include "DataFixture.h"
+#include "Grids.h"
 #include "data/DataSetModel.h"
 #include "data/DbControls.h"
 #include "common/IniFile.h"
@@ -21,17 +22,6 @@ void addMembers()
     addMember({{"Gono", "00044"}, {"Name", "이영희"}, {"NameEng", "O\"Hara"}, {"Tel1", "02-555-9999"},
                {"Gubun", "쿠폰회원"}, {"Jancount", 0}, {"ExpireDate", "2027-12-31"}});
     addMember({{"Gono", "123456"}, {"Name", "최긴번호"}, {"Gubun", "쿠폰회원"}, {"Jancount", 2}});
-}
-
-// The member numbers the list shows, in its order.
-QStringList listed(TFrmGoFind &dlg)
-{
-    QStringList out;
-    DataSetModel *m = dlg.DBGrid->dataModel();
-    int c = m->columnOfField("Gono");
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << m->rawValue(r, c).toString();
-    return out;
 }
 
 void typeAndEnter(QLineEdit *edit, const QString &text)
@@ -73,7 +63,7 @@ private slots:
         dlg.edtFindName->setText(text);
         dlg.btnFindClick();
         QCOMPARE(dlg.edtFindName->text(), MemberSearch::cleanText(text));
-        QCOMPARE(listed(dlg), found);
+        QCOMPARE(gridColumn(*dlg.DBGrid, "Gono"), found);
         QVERIFY(f.dialogs.shown.isEmpty());
         QCOMPARE(dlg.DBGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("회원번호"));
         // Widths in characters: a telephone column is wider than the number column.
@@ -91,13 +81,13 @@ private slots:
         dlg.edtFindName->setText(" 김'철 ");
         dlg.btnFindClick();
         QCOMPARE(dlg.edtFindName->text(), QStringLiteral("김철"));
-        QCOMPARE(listed(dlg), QStringList{"00042"});
+        QCOMPARE(gridColumn(*dlg.DBGrid, "Gono"), QStringList{"00042"});
         typeAndEnter(dlg.edtFindName, "영");
         QCOMPARE(dlg.edtFindName->text(), QString());
-        QCOMPARE(listed(dlg), (QStringList{"00043", "00044"}));
+        QCOMPARE(gridColumn(*dlg.DBGrid, "Gono"), (QStringList{"00043", "00044"}));
         // An empty text does nothing: the list stays.
         dlg.btnFindClick();
-        QCOMPARE(listed(dlg).size(), 2);
+        QCOMPARE(gridColumn(*dlg.DBGrid, "Gono").size(), 2);
     }
 
     void numberKind_data()
@@ -231,7 +221,7 @@ private slots:
         dlg.setItemIndex(0);
         dlg.edtFindName->setText("0");
         dlg.btnFindClick();
-        QCOMPARE(listed(dlg), (QStringList{"00042", "00043", "00044"}));
+        QCOMPARE(gridColumn(*dlg.DBGrid, "Gono"), (QStringList{"00042", "00043", "00044"}));
         QCOMPARE(dlg.rowColors()->kindOfRow(0), MemberRowColor::Kind::Blue);
         QCOMPARE(dlg.rowColors()->kindOfRow(1), MemberRowColor::Kind::Red);  // period ended yesterday
         QCOMPARE(dlg.rowColors()->kindOfRow(2), MemberRowColor::Kind::Red);  // coupon without visits

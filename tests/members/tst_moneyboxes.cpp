@@ -25,6 +25,11 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+using TestSupport::bringUp;
+using TestSupport::checkRefusal;
+using TestSupport::confirmOrCancel;
+using TestSupport::typeAndLeave;
+
 namespace {
 
 // The typed texts every box is tried with.
@@ -44,74 +49,19 @@ void addColumns()
     QTest::addColumn<QString>("shown");    // what the box then shows
 }
 
-// Brings a modal dialog up as the user sees it, so that keys and the focus behave as they do.
-bool bringUp(QWidget *dlg)
-{
-    dlg->show();
-    return QTest::qWaitForWindowActive(dlg);
-}
-
-// Types the text over what the box holds (an empty text clears it) and leaves it with Enter.
-void typeAndLeave(QLineEdit *box, const QString &text, bool selectFirst = true)
-{
-    box->setFocus();
-    if (selectFirst)
-        box->selectAll();
-    else
-        box->end(false);
-    if (text.isEmpty())
-        while (!box->text().isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-    QTest::qWait(1); // a complaint waits until the focus has arrived
-}
-
-// Confirms with a click; a refused dialog is then cancelled with a click.
-int confirmOrCancel(QDialog *dlg, QPushButton *ok, QPushButton *cancel)
-{
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QTest::qWait(1);
-    if (dlg->result() != QDialog::Accepted && dlg->isVisible())
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    return dlg->result();
-}
-
-void checkMessages(const DataFixture &f, const QString &refusal)
-{
-    if (refusal.isEmpty()) {
-        QCOMPARE(f.dialogs.texts(), QStringList());
-        return;
-    }
-    // Told when leaving the box and again when confirming; never anything else.
-    QVERIFY(!f.dialogs.texts().isEmpty());
-    for (const QString &t : f.dialogs.texts())
-        QCOMPARE(t, refusal);
-}
-
-QVariantList row(const QString &sql)
-{
-    const auto rows = Dm->Database.rows(sql);
-    return rows.empty() ? QVariantList() : rows.front();
-}
-
-int count(const QString &table) { return Dm->Database.scalar("SELECT count(*) FROM " + table).toInt(); }
-
 // A member owing 1,000 with 10,000 of sales and 2,000 points, the goods on sale, a day ticket.
 void addDesk(DataFixture &f)
 {
     Dm->Database.exec("UPDATE Setup SET CashRate = 3, CreditRate = 1, Printer = 'NONE'");
-    f.insert("Gomast", {{"Gono", "00001"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}, {"Sex", "남"},
-                        {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"}, {"OutPay", 10000.0},
-                        {"MiPay", 1000.0}, {"BonusJanPay", 2000.0}});
+    addMember({{"Gubun", "일반회원"}, {"Sex", "남"}, {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"},
+               {"OutPay", 10000.0}, {"MiPay", 1000.0}, {"BonusJanPay", 2000.0}});
     f.insert("SangMast", {{"SangCode", "0001"}, {"SangPumName", "운동복"}, {"Pay", 12000.0}});
     f.insert("Program2", {{"ProgramCode", "0001"}, {"ProgramName", "헬스 1일"}, {"Pay", 5000.0}});
     for (Table *t : Dm->tables())
         t->refresh();
 }
 
-QVariantList memberTotals() { return row("SELECT OutPay, MiPay, BonusJanPay FROM Gomast WHERE Gono = '00001'"); }
+QVariantList memberTotals() { return firstRow("SELECT OutPay, MiPay, BonusJanPay FROM Gomast WHERE Gono = '00001'"); }
 const QVariantList kTotalsBefore{10000.0, 1000.0, 2000.0};
 
 } // namespace
@@ -158,15 +108,15 @@ private slots:
         s.show();
         QTest::keyClick(s.DBGridCust, Qt::Key_F4);
         QCOMPARE(script.opened, QStringList{"FrmDansunPay"});
-        checkMessages(f, refusal);
+        checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count("Inout"), 0);
+            QCOMPARE(countRows("Inout"), 0);
             QCOMPARE(memberTotals(), kTotalsBefore);
             return;
         }
         QCOMPARE(shownNow, shown);
         const double total = stored.toDouble() * 12000;
-        QCOMPARE(row("SELECT su, OutPay, InPay, MiPay FROM Inout"), (QVariantList{stored, total, total, 0.0}));
+        QCOMPARE(firstRow("SELECT su, OutPay, InPay, MiPay FROM Inout"), (QVariantList{stored, total, total, 0.0}));
         QCOMPARE(memberTotals(), (QVariantList{10000.0 + total, 1000.0, 2000.0 + total * 3 / 100}));
     }
 
@@ -204,16 +154,16 @@ private slots:
         TFrmCustomer s;
         s.show();
         QTest::keyClick(s.DBGridCust, Qt::Key_F4);
-        checkMessages(f, refusal);
+        checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count("Inout"), 0);
+            QCOMPARE(countRows("Inout"), 0);
             QCOMPARE(memberTotals(), kTotalsBefore);
             return;
         }
         const double owed = 36000 - stored.toDouble();
         QCOMPARE(shownNow, shown);
         QCOMPARE(owedShown, Money::boxText(owed));
-        QCOMPARE(row("SELECT OutPay, InPay, MiPay FROM Inout"), (QVariantList{36000.0, stored, owed}));
+        QCOMPARE(firstRow("SELECT OutPay, InPay, MiPay FROM Inout"), (QVariantList{36000.0, stored, owed}));
         QCOMPARE(memberTotals(), (QVariantList{46000.0, 1000.0 + owed, 2000.0 + stored.toDouble() * 3 / 100}));
     }
 
@@ -248,14 +198,14 @@ private slots:
         s.show();
         QTest::keyClick(s.DBGridCust, Qt::Key_F5);
         QCOMPARE(script.opened, QStringList{"FrmInpay"});
-        checkMessages(f, refusal);
+        checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count("Inout"), 0);
+            QCOMPARE(countRows("Inout"), 0);
             QCOMPARE(memberTotals(), kTotalsBefore);
             return;
         }
         QCOMPARE(shownNow, shown);
-        QCOMPARE(row("SELECT Gjong, InPay FROM Inout"), (QVariantList{"입금", stored}));
+        QCOMPARE(firstRow("SELECT Gjong, InPay FROM Inout"), (QVariantList{"입금", stored}));
         QCOMPARE(memberTotals(), (QVariantList{10000.0, 1000.0 - stored.toDouble(), 2000.0}));
     }
 
@@ -300,15 +250,15 @@ private slots:
         s.show();
         QTest::keyClick(s.DBGridCust, Qt::Key_F2);
         QCOMPARE(script.opened, (QStringList{"FrmDayIn", "FrmDayInPrint"}));
-        checkMessages(f, refusal);
+        checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count("Inout2"), 0);
+            QCOMPARE(countRows("Inout2"), 0);
             return;
         }
         const double total = stored.toDouble() * 5000;
         QCOMPARE(shownNow, shown);
         QCOMPARE(totalShown, Money::boxText(total));
-        QCOMPARE(row("SELECT su, OutPay FROM Inout2"), (QVariantList{stored, total}));
+        QCOMPARE(firstRow("SELECT su, OutPay FROM Inout2"), (QVariantList{stored, total}));
     }
 
     // The 7th men's locker rented to the member from the board: the rent or the deposit typed.
@@ -353,15 +303,15 @@ private slots:
         s.ManGrid->setCurrentCell(0, 6);
         s.ManGridDblClick();
         QCOMPARE(script.opened, QStringList{"FrmRaca"});
-        checkMessages(f, refusal);
+        checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count("RacaUsed"), 0);
-            QCOMPARE(row("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
+            QCOMPARE(countRows("RacaUsed"), 0);
+            QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
             return;
         }
         const QVariantList amounts = deposit ? QVariantList{0.0, stored} : QVariantList{stored, 0.0};
-        QCOMPARE(row("SELECT Pay, prePay FROM Raca WHERE RacaNo = 7"), amounts);
-        QCOMPARE(row("SELECT Pay, prePay FROM RacaUsed WHERE Gubun = '판매'"), amounts);
+        QCOMPARE(firstRow("SELECT Pay, prePay FROM Raca WHERE RacaNo = 7"), amounts);
+        QCOMPARE(firstRow("SELECT Pay, prePay FROM RacaUsed WHERE Gubun = '판매'"), amounts);
     }
 
     // A rental the data file refuses: a Korean sentence, the dialog stays, nothing is stored;
@@ -392,7 +342,7 @@ private slots:
         s.ManGridDblClick();
         QVERIFY(stayedOpen);
         QCOMPARE(f.dialogs.texts(), QStringList{"라카를 부여하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."});
-        QCOMPARE(row("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
+        QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
         QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast").isNull());
     }
 
@@ -424,13 +374,13 @@ private slots:
         });
         TFrmSangPum screen;
         screen.panel->addRow();
-        checkMessages(f, refusal);
+        checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count("SangMast"), 0);
+            QCOMPARE(countRows("SangMast"), 0);
             return;
         }
         QCOMPARE(shownNow, shown);
-        QCOMPARE(row("SELECT SangPumName, Pay FROM SangMast"), (QVariantList{"Towel", stored}));
+        QCOMPARE(firstRow("SELECT SangPumName, Pay FROM SangMast"), (QVariantList{"Towel", stored}));
     }
 
     // 금전 출납, "추가": an income typed over the "0" the box shows once the account is taken.
@@ -472,13 +422,13 @@ private slots:
         });
         screen.btnInsertClick();
         QVERIFY(script.unexpected.isEmpty());
-        checkMessages(f, refusal);
+        checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(count("Account"), 0);
+            QCOMPARE(countRows("Account"), 0);
             return;
         }
         QCOMPARE(shownNow, shown);
-        QCOMPARE(row("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"),
+        QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"),
                  (QVariantList{"dues", stored, 0.0, stored}));
     }
 
@@ -511,8 +461,8 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList());
         QCOMPARE(paidShown, QString("30,000.5"));
         QCOMPARE(owedShown, QString("5,999.5"));
-        QCOMPARE(row("SELECT OutPay, InPay, MiPay FROM Inout"), (QVariantList{36000.0, 30000.5, 5999.5}));
-        QCOMPARE(row("SELECT OutPay, MiPay FROM Gomast"), (QVariantList{36000.0, 5999.5}));
+        QCOMPARE(firstRow("SELECT OutPay, InPay, MiPay FROM Inout"), (QVariantList{36000.0, 30000.5, 5999.5}));
+        QCOMPARE(firstRow("SELECT OutPay, MiPay FROM Gomast"), (QVariantList{36000.0, 5999.5}));
         QCOMPARE(s.findChild<QLabel *>("DBTextMiPay")->text(), QString("5,999.5"));
         QCOMPARE(s.findChild<QLabel *>("DBTextOutPay")->text(), QString("36,000"));
     }

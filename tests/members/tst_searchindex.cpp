@@ -63,7 +63,7 @@ void addCentre()
     addMember({{"Gono", "00003"}, {"Name", "이준"}, {"Tel1", "031-999-5555"}});
     addMember({{"Gono", "00004"}, {"Name", "ABC"}, {"NameEng", "O\"Hara"}, {"HandPhone", "011-000-5678"}});
     addMember({{"Gono", "00005"}, {"Name", "abd"}, {"NameEng", "PARK"}});
-    addMember({{"Gono", "00006"}, {"Gubun", "일반회원"}}); // no name, no telephone
+    addMember({{"Gono", "00006"}, {"Name", QVariant()}, {"Gubun", "일반회원"}}); // no name, no telephone
     addMember({{"Gono", "00007"}, {"Name", "영"}, {"HandPhone", "5678"}});
     addMember({{"Gono", "00008"}, {"Name", "김가😀"}});
     // Longer than the pairs reach: found all the same.

@@ -1,4 +1,4 @@
-#include "DataFixture.h"
+#include "AnalysisScreen.h"
 #include "common/AppState.h"
 #include "reports/uDspLabel.h"
 #include "reports/uMyList.h"
@@ -17,20 +17,12 @@ TMyCollectionItem condition(const QString &label, const QString &field, ColumnKi
     return item;
 }
 
-QStringList column(Query *q, const QString &field)
-{
-    QStringList values;
-    for (q->first(); !q->eof(); q->next())
-        values << q->fieldByName(field).asString();
-    return values;
-}
-
 } // namespace
 
 class TstAnalysis : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<DataFixture> fx;
+    std::unique_ptr<ReportData> fx;
     TMyCollection filters;
 
     void resetState(int code, const QString &from = {}, const QString &to = {})
@@ -43,18 +35,15 @@ class TstAnalysis : public QObject
         filters.clear();
         FilterList = &filters;
     }
-    void member(const QString &gono, const QString &name, QVariantMap more = {})
+    static void member(const QString &gono, const QString &name, const QVariantMap &more = {})
     {
-        more.insert(QStringLiteral("Gono"), gono);
-        more.insert(QStringLiteral("Name"), name);
-        fx->insert(QStringLiteral("Gomast"), more);
+        addMember(more, {{QStringLiteral("Gono"), gono}, {QStringLiteral("Name"), name}});
     }
 
 private slots:
     void init()
     {
-        fx = std::make_unique<DataFixture>();
-        fx->clock.setDate(QDate(2024, 3, 20));
+        fx = std::make_unique<ReportData>();
         QVERIFY(fx->start());
     }
     void cleanup()
@@ -112,8 +101,8 @@ private slots:
         QVERIFY(st->sql.contains("AND (r.Gono >= :f0Low) AND (r.Gono <= :f0High)"));
         QVERIFY(st->sql.endsWith("ORDER BY r.Gono DESC"));
         OpenAnalysis(202);
-        QCOMPARE(column(Dm->QrAnalyze, "Gono"), (QStringList{"0002", "0001"}));
-        QCOMPARE(column(Dm->QrAnalyze, "Tel1"), (QStringList{"", "02-111"}));
+        QCOMPARE(columnValues(Dm->QrAnalyze, "Gono"), (QStringList{"0002", "0001"}));
+        QCOMPARE(columnValues(Dm->QrAnalyze, "Tel1"), (QStringList{"", "02-111"}));
         // Captions: the member's telephones beside the enrolment's fields, hidden fields gone.
         DataSet &q = *Dm->QrAnalyze;
         QCOMPARE(q.fieldInfo(q.fieldIndex("Tel1")).label, QStringLiteral("자택전화"));
@@ -166,7 +155,7 @@ private slots:
         resetState(103);
         NoVisitDays = 7;
         OpenAnalysis(103);
-        QCOMPARE(column(Dm->QrAnalyze, "Gono"), QStringList{"0002"});
+        QCOMPARE(columnValues(Dm->QrAnalyze, "Gono"), QStringList{"0002"});
     }
 
     // Report 108 lists only members with a period covering today; no start date means none.
@@ -176,7 +165,7 @@ private slots:
         member("0002", "시작없음", {{"EndDate", "2024-12-31"}});
         resetState(108);
         OpenAnalysis(108);
-        QCOMPARE(column(Dm->QrAnalyze, "Gono"), QStringList{"0001"});
+        QCOMPARE(columnValues(Dm->QrAnalyze, "Gono"), QStringList{"0001"});
     }
 
     void periodEndsAreInclusive()
@@ -208,8 +197,8 @@ private slots:
         resetState(402, "2024-02-01", "2024-02-29");
         OpenAnalysis(402);
         Query *q = Dm->QrAnalyze;
-        QCOMPARE(column(q, "Gono"), QStringList({"0001", "0002"}));
-        QCOMPARE(column(q, "Su"), QStringList({"3", "1"}));
+        QCOMPARE(columnValues(q, "Gono"), QStringList({"0001", "0002"}));
+        QCOMPARE(columnValues(q, "Su"), QStringList({"3", "1"}));
         q->first();
         QCOMPARE(q->fieldByName("HandPhone").asString(), QStringLiteral("010-1"));
 
@@ -327,7 +316,7 @@ private slots:
             QCOMPARE(Dm->DmQuery->sql(), QStringLiteral("SELECT 1 AS untouched"));
             return;
         }
-        QCOMPARE(column(Dm->DmQuery, "Gono"), gonos);
+        QCOMPARE(columnValues(Dm->DmQuery, "Gono"), gonos);
         // Every list carries what the labels and the send list read.
         for (const char *f : {"Name", "HandPhone", "yBirthDay", "EndDate", "Post1", "Post2", "Juso11", "Juso12",
                               "Juso21", "Juso22", "Dmto"})
@@ -346,17 +335,17 @@ private slots:
         SortField = "Gono";
         SortOrder = "DESC";
         QVERIFY(OpenAnalysisMailList(202));
-        QCOMPARE(column(Dm->DmQuery, "Gono"), (QStringList{"0002", "0001"}));
+        QCOMPARE(columnValues(Dm->DmQuery, "Gono"), (QStringList{"0002", "0001"}));
         PutCondition(filters, condition("회원번호", "Gono", ColumnKind::Text, "0001", "0001"));
         QVERIFY(OpenAnalysisMailList(202));
-        QCOMPARE(column(Dm->DmQuery, "Gono"), QStringList{"0001"});
+        QCOMPARE(columnValues(Dm->DmQuery, "Gono"), QStringList{"0001"});
         resetState(205, "2024-03-20", "2024-03-20");
         ReportProgramCode = "0001";
         SortField = "Gono";
         SortOrder = "DESC";
         PutCondition(filters, condition("회원번호", "Gono", ColumnKind::Text, "0001", "0001"));
         QVERIFY(OpenAnalysisMailList(205));
-        QCOMPARE(column(Dm->DmQuery, "Gono"), (QStringList{"0001", "0002"}));
+        QCOMPARE(columnValues(Dm->DmQuery, "Gono"), (QStringList{"0001", "0002"}));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "DataFixture.h"
+#include "AnalysisScreen.h"
 #include "common/AppState.h"
 #include "common/AnalysisScreenHook.h"
 #include "common/CustList.h"
@@ -27,7 +27,7 @@ using TestSupport::ModalScript;
 class TstAnalyze : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<DataFixture> fx;
+    std::unique_ptr<ReportData> fx;
 
     // A owes 5,000 and takes mail, B owes nothing, C owes 1,200 and takes no mail.
     void seedMembers()
@@ -38,29 +38,6 @@ class TstAnalyze : public QObject
         fx->insert("Gomast", {{"Gono", "0002"}, {"Name", "라마바"}, {"MiPay", 0.0}, {"Dmyn", "발송함"},
                               {"Dmto", "직장"}, {"Post2", "100-200"}, {"Juso21", "부산 회사"}, {"Post1", "999-999"}});
         fx->insert("Gomast", {{"Gono", "0003"}, {"Name", "사아자"}, {"MiPay", 1200.0}, {"Dmyn", "발송안함"}});
-    }
-
-    // Opens the screen as the report menu does and runs body on it while it is shown.
-    void withScreen(int code, const QString &caption, const std::function<void(TFrmAnalyze &)> &body,
-                    ModalScript *script = nullptr)
-    {
-        ReportKind = code;
-        std::unique_ptr<ModalScript> own;
-        if (!script) {
-            own = std::make_unique<ModalScript>();
-            script = own.get();
-        }
-        bool ran = false;
-        script->on("TFrmAnalyze", [&](QDialog *d) {
-            auto &screen = static_cast<TFrmAnalyze &>(*d);
-            screen.show();
-            body(screen);
-            ran = true;
-            screen.close();
-            return int(QDialog::Rejected);
-        });
-        ShowAnalysisScreen(nullptr, caption);
-        QVERIFY(ran);
     }
 
     static void selectColumn(TFrmAnalyze &s, const QString &field)
@@ -74,11 +51,8 @@ private slots:
     void initTestCase() { RegisterReportScreens(); }
     void init()
     {
-        fx = std::make_unique<DataFixture>();
-        fx->clock.setDate(QDate(2024, 3, 20));
+        fx = std::make_unique<ReportData>();
         QVERIFY(fx->start());
-        ReportStartDate.clear();
-        ReportEndDate.clear();
         seedMembers();
     }
     void cleanup() { fx.reset(); }
@@ -94,7 +68,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         const QString out = fx->home.file("out");
-        withScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
             QCOMPARE(s.windowTitle(), QStringLiteral("미수 회원 현황"));
             QCOMPARE(s.dspCnt->text(), QStringLiteral("2"));
             QVERIFY(s.btnSms->isEnabled());
@@ -130,7 +104,7 @@ private slots:
             TestSupport::retype(f->edtEnd, "9");
             return int(calls == 1 ? QDialog::Accepted : QDialog::Rejected);
         });
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             selectColumn(s, "MiPay");
             s.menuFillterClick();
             QCOMPARE(fx->dialogs.lastText(), QStringLiteral("조건에는 숫자를 입력하세요."));
@@ -187,7 +161,7 @@ private slots:
 
     void sortClearAndHide()
     {
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             selectColumn(s, "Name");
             s.menuDownSortClick();
             QCOMPARE(s.lstSort->item(0)->text(), QStringLiteral("내림차순 정렬 : 성명"));
@@ -211,14 +185,14 @@ private slots:
     // Hidden columns and the layout outlive the screen, by its caption.
     void layoutKeptByCaption()
     {
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             selectColumn(s, "Name");
             s.menuFieldHideClick();
         });
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             QVERIFY(s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
         });
-        withScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
             QVERIFY(!s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
         });
     }
@@ -237,7 +211,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(bool, enabled);
         ReportStartDate = ReportEndDate = "2024-03-20";
-        withScreen(code, "x", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(code, "x", [&](TFrmAnalyze &s) {
             QCOMPARE(s.btnSms->isEnabled(), enabled);
             QCOMPARE(s.MenuSMS->isEnabled(), enabled);
         });
@@ -247,7 +221,7 @@ private slots:
     void bulkSmsList()
     {
         QList<CustList::Row> sent;
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             s.MenuSMSClick();
             QCOMPARE(fx->dialogs.lastText(), QStringLiteral("문자 메세지 프로그램을 사용할 수 없습니다."));
             smsSendList() = [&](QWidget *, const QList<CustList::Row> &rows) { sent = rows; };
@@ -272,7 +246,7 @@ private slots:
         auto press = [](TFrmAnalyze &s, Qt::KeyboardModifiers m) {
             QTest::keyClick(s.DBGrid, Qt::Key_Return, m);
         };
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             Dm->QrAnalyze->moveToRecNo(1);
             press(s, Qt::NoModifier);
             QVERIFY(opened.isEmpty());
@@ -281,7 +255,7 @@ private slots:
             QCOMPARE(Dm->QrAnalyze->recNo(), 1);
             QVERIFY(s.isVisible());
         });
-        withScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) { press(s, Qt::ControlModifier); });
+        withAnalysisScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) { press(s, Qt::ControlModifier); });
         QCOMPARE(opened.size(), 1);
         RegisterScreen("TFrmGoInput", nullptr);
     }
@@ -291,14 +265,14 @@ private slots:
         fx->insert("Visit", {{"Gono", "0001"}, {"Name", "가나다"}, {"InDate", "2024-02-29"}, {"Incount", 1.0}});
         ReportStartDate = "2024-02-01";
         ReportEndDate = "2024-02-29";
-        withScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
             QCOMPARE(s.printTitle(), QStringLiteral("기간 방문 현황[2024-02-01~2024-02-29]"));
             QPdfWriter pdf(fx->home.file("v.pdf"));
             QVERIFY(s.printTo(&pdf));
         });
         QVERIFY(QFileInfo(fx->home.file("v.pdf")).size() > 500);
         ReportStartDate.clear();
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { QCOMPARE(s.printTitle(), QStringLiteral("회원 등록 현황")); });
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { QCOMPARE(s.printTitle(), QStringLiteral("회원 등록 현황")); });
     }
 
     // Blank labels first, then the members in zip-code order with the address each chose; a
@@ -324,7 +298,7 @@ private slots:
             }();
             return int(QDialog::Rejected);
         });
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
         QCOMPARE(previews, 2);
     }
 

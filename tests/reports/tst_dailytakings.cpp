@@ -65,10 +65,7 @@ private slots:
     {
         OpenDailyTakings("2024-02-01", "2024-02-29");
         Query *q = Dm->QrAnalyze;
-        QStringList dates;
-        for (q->first(); !q->eof(); q->next())
-            dates << q->fieldByName("Gdate").asString();
-        QCOMPARE(dates, (QStringList{"2024-02-01", "2024-02-02", "2024-02-03", "2024-02-04", "2024-02-05"}));
+        QCOMPARE(columnValues(q, "Gdate"), (QStringList{"2024-02-01", "2024-02-02", "2024-02-03", "2024-02-04", "2024-02-05"}));
 
         auto check = [&](const QString &date, const QVariantMap &want) {
             const QVariantMap got = row(date);
@@ -121,7 +118,7 @@ private slots:
         OpenDailyTakings("2024-02-01", "2024-02-29");
         Dm->Database.exec("ALTER TABLE Inout2 RENAME TO Inout2Gone");
         QVERIFY_THROWS_EXCEPTION(DbError, OpenDailyTakings("2024-02-01", "2024-02-03"));
-        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Temp").toInt(), 5);
+        QCOMPARE(countRows("Temp"), 5);
         QCOMPARE(Dm->Database.transactionDepth(), 0);
     }
 };

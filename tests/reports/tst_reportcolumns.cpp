@@ -1,11 +1,12 @@
 // The columns a report shows: the grid, the print and every saved format carry exactly the titled
 // columns of the report, with or without a saved layout; a printed report with many columns stays
 // readable; the range dialog starts from the cell's stored value.
-#include "DataFixture.h"
+#include "AnalysisScreen.h"
+#include "Grids.h"
+#include "NoProcesses.h"
 #include "common/AnalysisScreenHook.h"
 #include "common/AppState.h"
 #include "common/IniFile.h"
-#include "common/ProcessService.h"
 #include "common/TablePrinter.h"
 #include "data/DataSetModel.h"
 #include "data/DataSetTable.h"
@@ -17,7 +18,6 @@
 #include "shell/uMain.h"
 #include <QAction>
 #include <QFontMetricsF>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -27,17 +27,6 @@
 using TestSupport::ModalScript;
 
 namespace {
-
-// No real process is seen or started while a main window lives here.
-class NoProcesses : public ProcessService
-{
-public:
-    NoProcesses() { ProcessService::setInstance(this); }
-    ~NoProcesses() override { ProcessService::setInstance(nullptr); }
-    QList<Process> processes() const override { return {}; }
-    bool terminate(qint64) override { return false; }
-    bool start(const QString &, const QStringList &, const QString &) override { return false; }
-};
 
 QByteArray readAll(const QString &path)
 {
@@ -113,19 +102,6 @@ QStringList headerOfFile(const QString &path, int format)
     return {};
 }
 
-// Column titles as the grid shows them, left to right, hidden columns left out.
-QStringList shownTitles(const DbGrid &grid)
-{
-    QStringList titles;
-    QHeaderView *h = grid.horizontalHeader();
-    for (int v = 0; v < h->count(); ++v) {
-        const int logical = h->logicalIndex(v);
-        if (!h->isSectionHidden(logical) && h->sectionSize(logical) > 0)
-            titles << grid.model()->headerData(logical, Qt::Horizontal).toString();
-    }
-    return titles;
-}
-
 // Titles of the printed columns, in the order the pages of the first rows carry them.
 QStringList printedTitles(const TableData &table, const TablePrinter &printer)
 {
@@ -154,7 +130,7 @@ bool allKorean(const QStringList &titles)
 class TstReportColumns : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<DataFixture> fx;
+    std::unique_ptr<ReportData> fx;
 
     // Two of everything the four reports read, with the private fields filled in.
     void seed()
@@ -172,29 +148,6 @@ class TstReportColumns : public QObject
             fx->insert("RacaUsed", {{"Gono", gono}, {"Name", "가나다"}, {"GDate", "2024-03-07"},
                                     {"GMonth", "2024-03"}, {"Gubun", "판매"}, {"RacaNo", 12}, {"Pay", 10000.0}});
         }
-    }
-
-    // Opens the screen as the report menu does and runs body while it is shown.
-    void withScreen(int code, const QString &caption, const std::function<void(TFrmAnalyze &)> &body,
-                    ModalScript *script = nullptr)
-    {
-        ReportKind = code;
-        std::unique_ptr<ModalScript> own;
-        if (!script) {
-            own = std::make_unique<ModalScript>();
-            script = own.get();
-        }
-        bool ran = false;
-        script->on("TFrmAnalyze", [&](QDialog *d) {
-            auto &screen = static_cast<TFrmAnalyze &>(*d);
-            screen.show();
-            body(screen);
-            ran = true;
-            screen.close();
-            return int(QDialog::Rejected);
-        });
-        ShowAnalysisScreen(nullptr, caption);
-        QVERIFY(ran);
     }
 
     // The grid as shown, the print and the five saved formats: each carries exactly `expected`.
@@ -219,11 +172,8 @@ private slots:
     void initTestCase() { RegisterReportScreens(); }
     void init()
     {
-        fx = std::make_unique<DataFixture>();
-        fx->clock.setDate(QDate(2024, 3, 20));
-        QVERIFY(fx->start());
-        ReportStartDate = QStringLiteral("2024-03-01");
-        ReportEndDate = QStringLiteral("2024-03-31");
+        fx = std::make_unique<ReportData>();
+        QVERIFY(fx->start(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")));
         seed();
     }
     void cleanup() { fx.reset(); }
@@ -272,7 +222,7 @@ private slots:
 
         QStringList expected;
         QStringList hiddenTitles;
-        withScreen(code, caption, [&](TFrmAnalyze &s) {
+        withAnalysisScreen(code, caption, [&](TFrmAnalyze &s) {
             // The grid's own order; every title Korean, none of the hidden fields.
             const QStringList shown = shownTitles(*s.DBGrid);
             for (const auto &t : captions.titles)
@@ -298,11 +248,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // Opened again with the layout this screen saved on closing.
-        withScreen(code, caption, [&](TFrmAnalyze &s) { checkEveryOutput(s, expected, QStringLiteral("again")); });
+        withAnalysisScreen(code, caption, [&](TFrmAnalyze &s) { checkEveryOutput(s, expected, QStringLiteral("again")); });
         // A range condition re-runs the report: still the same columns.
         ModalScript script;
         script.on("TFrmFillter", [](QDialog *) { return int(QDialog::Rejected); });
-        withScreen(code, caption, [&](TFrmAnalyze &s) {
+        withAnalysisScreen(code, caption, [&](TFrmAnalyze &s) {
             s.DBGrid->setCurrentIndex(s.DBGrid->dataModel()->index(0, 1));
             s.menuFillterClick();
             QCOMPARE(shownTitles(*s.DBGrid), expected);
@@ -342,7 +292,7 @@ private slots:
     // Report 101 printed: its columns go on as further pages, none narrower than its contents.
     void widePrintStaysReadable()
     {
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             AnalysisPrint job = s.preparePrint();
             QPdfWriter pdf(fx->home.file("wide.pdf"));
             QVERIFY(job.printer->print(&pdf));
@@ -386,7 +336,7 @@ private slots:
     // A narrow report still fills the page width on one page.
     void narrowPrintFillsThePage()
     {
-        withScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
             AnalysisPrint job = s.preparePrint();
             QPdfWriter pdf(fx->home.file("narrow.pdf"));
             QVERIFY(job.printer->print(&pdf));
@@ -423,7 +373,7 @@ private slots:
             f->edtEnd->setText(f->edtStart->text());
             return int(QDialog::Accepted);
         });
-        withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
             Dm->QrAnalyze->first();
             const int c = s.DBGrid->dataModel()->columnOfField("MiPay");
             QVERIFY(c >= 0);

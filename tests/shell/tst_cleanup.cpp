@@ -123,9 +123,9 @@ private slots:
         CleanupFixture x;
         QVERIFY(x.start());
         DataCleanup::runMembers(Dm->Database, DataCleanup::Members::ClearSales);
-        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE OutPay <> 0")).toInt(), 0);
+        QCOMPARE(countRows("Gomast", "OutPay <> 0"), 0);
         DataCleanup::runMembers(Dm->Database, DataCleanup::Members::ClearJuno);
-        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Juno IS NOT NULL")).toInt(), 0);
+        QCOMPARE(countRows("Gomast", "Juno IS NOT NULL"), 0);
     }
 
     void periodCommandAsTheMenuRunsIt()

@@ -1,8 +1,8 @@
 // The "보고서" menu: every command fills the report state and opens the analysis screen with
 // its title; the period, programme and clean-up dialogs; the number rule of "X일 미방문".
 #include "DataFixture.h"
+#include "NoProcesses.h"
 #include "masterdata/DateBox.h"
-#include "common/ProcessService.h"
 #include "shell/ReportCommands.h"
 #include "masterdata/uGloval.h"
 #include "shell/uMain.h"
@@ -16,17 +16,6 @@
 #include <QMenu>
 
 namespace {
-
-// No real process is seen or ended while a main window lives here.
-class NoProcesses : public ProcessService
-{
-public:
-    NoProcesses() { ProcessService::setInstance(this); }
-    ~NoProcesses() override { ProcessService::setInstance(nullptr); }
-    QList<Process> processes() const override { return {}; }
-    bool terminate(qint64) override { return false; }
-    bool start(const QString &, const QStringList &, const QString &) override { return false; }
-};
 
 struct Opened
 {

@@ -1,5 +1,5 @@
 // The group window: its grid in both layouts, the loaders, the message box and saved messages.
-#include "TestSupport.h"
+#include "GroupWindowHome.h"
 #include "common/IniFile.h"
 #include "sms/dariqconst.h"
 #include "sms/uDariq.h"
@@ -21,17 +21,8 @@ class TestDariq : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
+    std::unique_ptr<GroupWindowHome> m_fx;
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_home->file(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return path;
-    }
     static QStringList row(const TFrmDariq &f, int r)
     {
         QStringList cells;
@@ -41,21 +32,8 @@ class TestDariq : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        m_dlg = std::make_unique<ScriptedDialogs>();
-        SendIniFileName = m_home->file(QStringLiteral("brisquel.ini"));
-        IniFile(SendIniFileName)
-            .writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"),
-                         builtProgram(QStringLiteral("tests/sms/standin/libdariq.so")));
-    }
-    void cleanup()
-    {
-        m_dlg.reset();
-        m_home.reset();
-        SendIniFileName.clear();
-    }
+    void init() { m_fx = std::make_unique<GroupWindowHome>(); }
+    void cleanup() { m_fx.reset(); }
 
     void startsWithOneCheckedRow()
     {
@@ -77,7 +55,7 @@ private slots:
         IniFile(SendIniFileName).writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), QStringLiteral("/none/libdariq.so"));
         TFrmDariq f;
         QCOMPARE(f.StatusPanels[0]->text(), QStringLiteral("DLL 실패"));
-        QVERIFY(m_dlg->shown.isEmpty());
+        QVERIFY(m_fx->dialogs.shown.isEmpty());
     }
 
     void loadCustList()
@@ -133,7 +111,7 @@ private slots:
     void textFileLoader()
     {
         TFrmDariq f;
-        const QString path = writeFile(QStringLiteral("list.txt"),
+        const QString path = m_fx->fileWith(QStringLiteral("list.txt"),
                                        QStringLiteral("고객:010-2345-6789;\r\n김철수 010-1111-2222\r\n이영희:01033334444;\r\n").toUtf8());
         f.LoadTextList(path);
         QCOMPARE(f.AdvGrid->columnCount(), 5);
@@ -148,7 +126,7 @@ private slots:
         QCOMPARE(f.AdvGrid->columnCount(), 5);
         QCOMPARE(row(f, 3), (QStringList{"3", "v", "", "", "준비"}));
 
-        f.LoadTextList(writeFile(QStringLiteral("none.txt"), "no colon\r\n"));
+        f.LoadTextList(m_fx->fileWith(QStringLiteral("none.txt"), "no colon\r\n"));
         QCOMPARE(f.AdvGrid->rowCount(), 2);
         QCOMPARE(f.dspTotal->text(), QStringLiteral("1"));
         // Two rows in the 5-column layout: "명단 추가" writes the 5 captions, not 11.
@@ -161,13 +139,13 @@ private slots:
     void spreadsheetRoundTrip()
     {
         TFrmDariq f;
-        f.LoadTextList(writeFile(QStringLiteral("list.txt"), QStringLiteral("고객:010-2345-6789;\n이영희:01033334444;\n").toUtf8()));
+        f.LoadTextList(m_fx->fileWith(QStringLiteral("list.txt"), QStringLiteral("고객:010-2345-6789;\n이영희:01033334444;\n").toUtf8()));
         f.setChecked(2, false);
-        m_dlg->answerFile(m_home->file(QStringLiteral("명단")));
+        m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("명단")));
         f.MenuSaveClick();
-        const QString saved = m_home->file(QStringLiteral("명단.xls"));
+        const QString saved = m_fx->home.file(QStringLiteral("명단.xls"));
         QVERIFY(QFile::exists(saved));
-        QVERIFY(m_dlg->shown.isEmpty());
+        QVERIFY(m_fx->dialogs.shown.isEmpty());
 
         TFrmDariq g;
         g.LoadSpreadsheetList(saved);
@@ -178,8 +156,8 @@ private slots:
         QCOMPARE(g.dspTotal->text(), QStringLiteral("2"));
 
         // An unreadable file is reported and leaves the grid as it was.
-        g.LoadSpreadsheetList(writeFile(QStringLiteral("bad.xls"), "not a workbook"));
-        QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
+        g.LoadSpreadsheetList(m_fx->fileWith(QStringLiteral("bad.xls"), "not a workbook"));
+        QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
         QCOMPARE(g.AdvGrid->rowCount(), 3);
     }
 
@@ -209,8 +187,8 @@ private slots:
             TFrmDariq f;
             f.edtTitle->setText(QString());
             f.btnAddEmoticon->click();
-            QCOMPARE(m_dlg->lastText(), QStringLiteral("제목을 입력하세요"));
-            QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
+            QCOMPARE(m_fx->dialogs.lastText(), QStringLiteral("제목을 입력하세요"));
+            QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
             QVERIFY(f.savedMessages().isEmpty());
 
             f.edtMessage->setPlainText(QStringLiteral("안녕%"));
@@ -222,7 +200,7 @@ private slots:
             f.edtUserId->setText(QStringLiteral("test"));
             f.close();
         }
-        QFile file(m_home->file(QStringLiteral("msglist.db")));
+        QFile file(m_fx->home.file(QStringLiteral("msglist.db")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\r\n\"1\",\"인사\",\"안녕%%\",\r\n"));
         QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
@@ -235,12 +213,12 @@ private slots:
         again.DBGridDblClick();
         QCOMPARE(again.edtMessage->toPlainText(), QString(1000, QChar(u'한')));
 
-        m_dlg->answer(Dlg::mrNo);
+        m_fx->dialogs.answer(Dlg::mrNo);
         again.btnDelEmoticonClick();
         QCOMPARE(again.DBGrid->rowCount(), 2);
-        m_dlg->answer(Dlg::mrYes);
+        m_fx->dialogs.answer(Dlg::mrYes);
         again.btnDelEmoticonClick();
-        QCOMPARE(m_dlg->lastText(), QStringLiteral("선택한 전송 내용를 삭제할까요?"));
+        QCOMPARE(m_fx->dialogs.lastText(), QStringLiteral("선택한 전송 내용를 삭제할까요?"));
         QCOMPARE(again.DBGrid->rowCount(), 1);
         TFrmDariq third;
         QCOMPARE(third.DBGrid->rowCount(), 1); // the deletion was on disk at once

@@ -1,7 +1,7 @@
 // List files from outside, loaded through the group window's own loaders: each is loaded whole
 // or refused with a message, and the window stays live while a large one loads.
 #include "RawZip.h"
-#include "TestSupport.h"
+#include "GroupWindowHome.h"
 #include "XlsFixture.h"
 #include "common/IniFile.h"
 #include "common/XlsWriter.h"
@@ -52,18 +52,11 @@ class TestListFiles : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
-
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_home->file(name);
-        return putFile(path, bytes) ? path : QString();
-    }
+    std::unique_ptr<GroupWindowHome> m_fx;
 
     QString xlsxOfRows(int rows)
     {
-        const QByteArray path = m_home->file(QStringLiteral("rows.xlsx")).toUtf8();
+        const QByteArray path = m_fx->home.file(QStringLiteral("rows.xlsx")).toUtf8();
         lxw_workbook *wb = workbook_new(path.constData());
         lxw_worksheet *ws = workbook_add_worksheet(wb, "명단");
         const char *header[] = {"일련번호", "선택", "성명", "전화번호"};
@@ -92,37 +85,24 @@ class TestListFiles : public QObject
         QCOMPARE(f.dspTotal->text(), QLocale(QLocale::English).toString(n));
         QVERIFY2(live.ticks > 0, "no timer fired during the load");
         QVERIFY(live.barHighest > 0);
-        m_dlg->answerFile(m_home->file(QStringLiteral("saved")));
+        m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("saved")));
         f.MenuSaveClick();
-        path = m_home->file(QStringLiteral("saved.xls"));
+        path = m_fx->home.file(QStringLiteral("saved.xls"));
     }
 
     QString bombXlsx()
     {
         // 60 MB of sheet packed into well under 100 KB.
         const QByteArray sheet = "<worksheet><sheetData>" + QByteArray(60 * 1024 * 1024, ' ') + "</sheetData></worksheet>";
-        return rawZip(m_home->file(QStringLiteral("bomb.xlsx")),
+        return rawZip(m_fx->home.file(QStringLiteral("bomb.xlsx")),
                       {{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
                        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
                        {"xl/worksheets/sheet1.xml", sheet}});
     }
 
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        m_dlg = std::make_unique<ScriptedDialogs>();
-        SendIniFileName = m_home->file(QStringLiteral("brisquel.ini"));
-        IniFile(SendIniFileName)
-            .writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"),
-                         builtProgram(QStringLiteral("tests/sms/standin/libdariq.so")));
-    }
-    void cleanup()
-    {
-        m_dlg.reset();
-        m_home.reset();
-        SendIniFileName.clear();
-    }
+    void init() { m_fx = std::make_unique<GroupWindowHome>(); }
+    void cleanup() { m_fx.reset(); }
 
     void listFiles_data()
     {
@@ -151,7 +131,7 @@ private slots:
             // A sheet whose place lies past the end of the stream.
             QByteArray file = Xls::compoundFile(sampleListWorkbookStream());
             qToLittleEndian<quint32>(0x7FFFFFF0, file.data() + 1536 + 24);
-            path = put(QStringLiteral("damaged.xls"), file);
+            path = m_fx->fileWith(QStringLiteral("damaged.xls"), file);
         } else if (kind == QLatin1String("bomb")) {
             path = bombXlsx();
         } else if (kind == QLatin1String("xlsx")) {
@@ -161,25 +141,25 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         } else {
-            path = put(QStringLiteral("kinds.xls"), Xls::compoundFile(sampleListWorkbookStream()));
+            path = m_fx->fileWith(QStringLiteral("kinds.xls"), Xls::compoundFile(sampleListWorkbookStream()));
         }
         QVERIFY(QFile::exists(path));
-        QVERIFY(m_dlg->shown.isEmpty());
+        QVERIFY(m_fx->dialogs.shown.isEmpty());
 
         TFrmDariq f;
         f.show();
         Liveness live(f);
-        m_dlg->answerFile(path);
+        m_fx->dialogs.answerFile(path);
         f.btnOpenExcel->click();
         QVERIFY(!f.loading());
         if (recipients < 0) {
-            QCOMPARE(m_dlg->texts(), QStringList{message});
-            QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
+            QCOMPARE(m_fx->dialogs.texts(), QStringList{message});
+            QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
             QCOMPARE(f.AdvGrid->columnCount(), 11); // the grid as it was
             QCOMPARE(f.AdvGrid->rowCount(), 2);
             return;
         }
-        QVERIFY2(m_dlg->shown.isEmpty(), qPrintable(m_dlg->lastText()));
+        QVERIFY2(m_fx->dialogs.shown.isEmpty(), qPrintable(m_fx->dialogs.lastText()));
         QCOMPARE(f.AdvGrid->columnCount(), 5);
         QCOMPARE(f.AdvGrid->rowCount(), recipients + 1);
         QCOMPARE(f.dspTotal->text(), QLocale(QLocale::English).toString(recipients));
@@ -203,21 +183,21 @@ private slots:
         f.maxListRows = 3;
         f.LoadCustList(members(5));
         QCOMPARE(f.AdvGrid->rowCount(), 4);
-        QCOMPARE(m_dlg->texts(), QStringList{"명단은 3명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
+        QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 3명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
 
-        m_dlg->clear();
+        m_fx->dialogs.clear();
         f.maxListRows = 2;
-        m_dlg->answerFile(put(QStringLiteral("kinds.xls"), Xls::compoundFile(sampleListWorkbookStream())));
+        m_fx->dialogs.answerFile(m_fx->fileWith(QStringLiteral("kinds.xls"), Xls::compoundFile(sampleListWorkbookStream())));
         f.btnOpenExcel->click();
         QCOMPARE(f.AdvGrid->rowCount(), 3);
         QCOMPARE(f.cell(2, 2), QStringLiteral("Kim"));
-        QCOMPARE(m_dlg->texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
+        QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
 
-        m_dlg->clear();
-        m_dlg->answerFile(put(QStringLiteral("list.txt"), "a:01011112222;\nb:01022223333;\nc:01033334444;\n"));
+        m_fx->dialogs.clear();
+        m_fx->dialogs.answerFile(m_fx->fileWith(QStringLiteral("list.txt"), "a:01011112222;\nb:01022223333;\nc:01033334444;\n"));
         f.btnOPenText->click();
         QCOMPARE(f.AdvGrid->rowCount(), 3);
-        QCOMPARE(m_dlg->texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 1명은 불러오지 않았습니다."});
+        QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 1명은 불러오지 않았습니다."});
     }
 
     // Closing the window during a load stops the load; the window then closes.

@@ -53,12 +53,45 @@ inline void addRow(Table *t, const QVariantMap &values)
     t->post();
 }
 
-// A member: the values given over the defaults a test uses for its members.
-inline void addMember(const QVariantMap &values, const QVariantMap &defaults = {})
+// The member a test stands on unless it says otherwise.
+inline QVariantMap memberDefaults()
 {
-    QVariantMap row = defaults;
+    return {{QStringLiteral("Gono"), QStringLiteral("00001")}, {QStringLiteral("Name"), QStringLiteral("홍길동")}};
+}
+
+// A member appended through the member cursor, as the screens append one: the values given
+// over the test's own defaults over memberDefaults(). A null value leaves the field empty.
+inline void addMember(const QVariantMap &values = {}, const QVariantMap &defaults = {})
+{
+    QVariantMap row = memberDefaults();
+    row.insert(defaults);
     row.insert(values);
     addRow(Dm->DbGomast, row);
+}
+
+// Rows of a table, all or those matching a condition ("Gono = ?" with its parameters).
+inline int countRows(const QString &table, const QString &where = {}, const QVariantList &params = {})
+{
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + table;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return Dm->Database.scalar(sql, params).toInt();
+}
+
+// The first row a statement returns; empty when it returns none.
+inline QVariantList firstRow(const QString &sql, const QVariantList &params = {})
+{
+    const auto rows = Dm->Database.rows(sql, params);
+    return rows.empty() ? QVariantList() : rows.front();
+}
+
+// One field down a cursor from its first row, as text: what a report or list holds, in its order.
+inline QStringList columnValues(DataSet *set, const QString &field)
+{
+    QStringList values;
+    for (set->first(); !set->eof(); set->next())
+        values << set->fieldByName(field).asString();
+    return values;
 }
 
 // Fields of the single settings row, written through the settings cursor as the screens write them.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -144,6 +145,48 @@ void retype(QLineEdit *e, const QString &text)
         QTest::keyClicks(e, text);
     else
         typeText(e, text);
+}
+
+bool bringUp(QWidget *dialog)
+{
+    dialog->show();
+    return QTest::qWaitForWindowActive(dialog);
+}
+
+void typeAndLeave(QLineEdit *box, const QString &text, bool selectFirst)
+{
+    box->setFocus();
+    if (selectFirst)
+        box->selectAll();
+    else
+        box->end(false);
+    if (text.isEmpty())
+        while (!box->text().isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::qWait(1); // a complaint waits until the focus has arrived
+}
+
+int confirmOrCancel(QDialog *dialog, QAbstractButton *ok, QAbstractButton *cancel)
+{
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::qWait(1);
+    if (dialog->result() != QDialog::Accepted && dialog->isVisible())
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    return dialog->result();
+}
+
+void checkRefusal(const ScriptedDialogs &dialogs, const QString &refusal)
+{
+    if (refusal.isEmpty()) {
+        QCOMPARE(dialogs.texts(), QStringList());
+        return;
+    }
+    QVERIFY(!dialogs.texts().isEmpty());
+    for (const QString &t : dialogs.texts())
+        QCOMPARE(t, refusal);
 }
 
 CustList::Row listRow(const QString &name, const QString &hp)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QAbstractButton;
+class QDialog;
 class QLineEdit;
 class QWidget;
 #include <deque>
@@ -111,6 +113,18 @@ private:
 void typeText(QWidget *w, const QString &text);
 // Selects all of a box's text and types over it (Hangul included).
 void retype(QLineEdit *e, const QString &text);
+
+// Boxes typed into as a desk clerk types, and the refusals they answer with.
+// Shows a dialog and waits until it is active, so that keys and the focus behave as for a user.
+bool bringUp(QWidget *dialog);
+// Types the text over what the box holds (an empty text clears it) key by key and leaves the
+// box with Enter; selectFirst false types after what it shows (over a "0" a box opens with).
+void typeAndLeave(QLineEdit *box, const QString &text, bool selectFirst = true);
+// Confirms with a click on ok; a dialog that refused and stayed open is then cancelled with a click.
+int confirmOrCancel(QDialog *dialog, QAbstractButton *ok, QAbstractButton *cancel);
+// The box refused what was typed with this message: the user was told it (on leaving the box,
+// again on confirming) and nothing else. An empty refusal: the text was taken and nothing was shown.
+void checkRefusal(const ScriptedDialogs &dialogs, const QString &refusal);
 
 // A row of the desk's recipient list with a name and a mobile number, the rest null.
 CustList::Row listRow(const QString &name, const QString &hp);
