@@ -1,7 +1,7 @@
 // The member search: kinds, the number look-up, the cleaned text, choosing, colours, the kept kind.
 #include "DataFixture.h"
 #include "data/DataSetModel.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/IniFile.h"
 #include "members/MemberRowColor.h"
 #include "members/MemberSearch.h"

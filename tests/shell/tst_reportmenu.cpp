@@ -1,7 +1,7 @@
 // The "보고서" menu: every command fills the report state and opens the analysis screen with
 // its title; the period, programme and clean-up dialogs; the number rule of "X일 미방문".
 #include "DataFixture.h"
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "common/ProcessService.h"
 #include "shell/ReportCommands.h"
 #include "masterdata/uGloval.h"
@@ -9,7 +9,7 @@
 #include "shell/uSelecetVisitDelete.h"
 #include "shell/uSelectDate.h"
 #include "shell/uSelectDateProgram.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
