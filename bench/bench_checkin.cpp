@@ -17,7 +17,7 @@
 #include "frontdesk/CheckIn.h"
 #include "common/CommonUtils.h"
 #include "common/DTCalc.h"
-#include "members/DeviceParsers.h"
+#include "members/devices/DeviceParsers.h"
 #include "DirectSql.h"
 #include "data/DmComponents.h"
 #include "data/EngineServices.h"
@@ -27,7 +27,7 @@
 #include "common/StringUtils.h"
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
-#include "members/uReader.h"
+#include "members/devices/uReader.h"
 #include "frontdesk/uVisit.h"
 #include "frontdesk/uVisit2.h"
 #include <QApplication>

@@ -6,7 +6,7 @@
 // its own whose alias points at the given data folder, and checks at the end that nothing changed.
 #include "BenchSupport.h"
 #include "data/DataSetModel.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "DirectSql.h"
 #include "data/EngineServices.h"
 #include "common/IniFile.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/BandReport.h"
+#include "common/widgets/BandReport.h"
 #include <QString>
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "data/uDm.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,4 +1,5 @@
 #include "cashbook/uAccount.h"
+#include "data/widgets/GridTable.h"
 #include "cashbook/CashLedger.h"
 #include "cashbook/uAcDelete.h"
 #include "cashbook/uAccountEdit.h"
@@ -11,10 +12,10 @@
 #include "common/KorFont.h"
 #include "common/TableExport.h"
 #include "data/DataSetTable.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/UserAction.h"
 #include "data/uDm.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>

@@ -5,9 +5,9 @@
 #include "common/Dialogs.h"
 #include "common/FormatFloat.h"
 #include "common/KorFont.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/uDm.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include "masterdata/EntryKeys.h"
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,13 +2,13 @@
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
-#include "common/BandReport.h"
+#include "common/widgets/BandReport.h"
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "data/DbError.h"
 #include "data/uDm.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "cashbook/uGaejungInput.h"
 #include "masterdata/EntryLayout.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/uDm.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/EntryKeys.h"

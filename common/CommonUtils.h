@@ -4,8 +4,9 @@
 #include <functional>
 
 // Plain routines shared by the screens of both programs: processes, internet state, the resident
-// registration number, seller information, version text, date texts, the active-form test, a
-// backup copy of a file, the automatic-update switch and the per-user temp folder.
+// registration number, seller information, version text, date texts, a backup copy of a file,
+// the automatic-update switch and the per-user temp folder. (Which window is active is asked of
+// common/widgets/ActiveForm.h.)
 
 // --- Processes (through ProcessService, so only the current user's processes) ---
 // True when a process with that executable name runs; with terminate, every match is ended.
@@ -50,14 +51,6 @@ bool IsNotWinNT();
 // Blanks removed, then exactly "yyyy-MM-dd" and a real date. Never throws.
 bool IsDateText(const QString &text);
 QString DateToYmd(const QDate &date);
-
-// --- Active form ---
-// True unless the program's last activated window that is still shown has the object name
-// formName (case ignored). It keeps its answer while another program has the desktop, so card
-// swipes reach the member screen then too. Screens set their object name to their form name
-// ("FrmCustomer"). Tracking starts with the application object; calling this is harmless.
-bool IsNotActiveForm(const QString &formName);
-void InstallActiveFormTracker();
 
 // --- Backup copy: Folder + "backup/" + FileName (Folder ends with a separator) ---
 // False when the backup folder cannot be made; the copy itself is best effort.

@@ -1,107 +1,38 @@
 #include "common/Dialogs.h"
-#include "common/InputQuery.h"
-#include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include <QDebug>
 
 namespace Dlg {
 namespace {
 
-QPointer<QWidget> g_parent;
-
-QWidget *parentWidget()
-{
-    if (g_parent)
-        return g_parent;
-    return QApplication::activeWindow();
-}
-
-struct ButtonInfo { int button; Result result; const char16_t *caption; QMessageBox::ButtonRole role; };
-const ButtonInfo kButtons[] = {
-    {Yes, mrYes, u"예(&Y)", QMessageBox::YesRole},
-    {No, mrNo, u"아니오(&N)", QMessageBox::NoRole},
-    {Ok, mrOk, u"확인", QMessageBox::AcceptRole},
-    {Cancel, mrCancel, u"취소", QMessageBox::RejectRole},
-    {Abort, mrAbort, u"중단(&A)", QMessageBox::RejectRole},
-    {Retry, mrRetry, u"다시 시도(&R)", QMessageBox::AcceptRole},
-    {Ignore, mrIgnore, u"무시(&I)", QMessageBox::AcceptRole},
-};
-
-class ScreenService : public Service
+// Without widgets there is nobody to ask: every box is answered as if it were closed at once.
+class NoScreenService : public Service
 {
 public:
     int message(const Request &req) override
     {
-        QMessageBox box(parentWidget());
-        box.setWindowTitle(req.caption);
-        box.setText(displayText(req.text));
-        switch (req.type) {
-        case Type::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Type::Error: box.setIcon(QMessageBox::Critical); break;
-        case Type::Information: box.setIcon(QMessageBox::Information); break;
-        case Type::Confirmation: box.setIcon(QMessageBox::Question); break;
-        case Type::Custom: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        QList<QPair<QAbstractButton *, Result>> made;
-        for (const auto &b : kButtons)
-            if (req.buttons & b.button) {
-                auto *pb = box.addButton(QString::fromUtf16(b.caption), b.role);
-                made.append({pb, b.result});
-                if (req.defaultButton == b.button)
-                    box.setDefaultButton(pb);
-                if (b.button == Cancel || b.button == No)
-                    box.setEscapeButton(pb);
-            }
-        if (made.isEmpty())
-            made.append({box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole), mrOk});
-        box.exec();
-        for (const auto &m : made)
-            if (box.clickedButton() == m.first)
-                return m.second;
+        qWarning().noquote() << req.caption << displayText(req.text);
         return (req.buttons & Cancel) ? mrCancel : (req.buttons & No) ? mrNo : mrOk;
     }
-
-    bool input(const QString &caption, const QString &prompt, QString &value, bool masked) override
-    {
-        return InputQueryDialog::run(parentWidget(), caption, prompt, value, masked);
-    }
-
-    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override
-    {
-        return QFileDialog::getOpenFileName(parentWidget(), caption, dir, filter);
-    }
-    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override
-    {
-        return QFileDialog::getSaveFileName(parentWidget(), caption, dir, filter);
-    }
-    QString saveFileNameIndexed(const QString &caption, const QString &dir, const QString &filter,
-                                int &filterIndex) override
-    {
-        const QStringList filters = filter.split(QStringLiteral(";;"));
-        QString chosen = filters.value(filterIndex - 1);
-        QString name = QFileDialog::getSaveFileName(parentWidget(), caption, dir, filter, &chosen);
-        if (!name.isEmpty())
-            filterIndex = int(filters.indexOf(chosen)) + 1;
-        return name;
-    }
-    QString folderName(const QString &caption, const QString &dir) override
-    {
-        return QFileDialog::getExistingDirectory(parentWidget(), caption, dir);
-    }
+    bool input(const QString &, const QString &, QString &, bool) override { return false; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString folderName(const QString &, const QString &) override { return {}; }
 };
 
-ScreenService g_screen;
+NoScreenService g_noScreen;
+Service *g_screen = nullptr;
 Service *g_current = nullptr;
 
 } // namespace
 
-Service &service() { return g_current ? *g_current : g_screen; }
+Service &service()
+{
+    if (g_current)
+        return *g_current;
+    return g_screen ? *g_screen : g_noScreen;
+}
 void setService(Service *s) { g_current = s; }
-void setParentWidget(QWidget *w) { g_parent = w; }
+void setScreenService(Service *s) { g_screen = s; }
 
 namespace {
 QString g_appTitle;
@@ -151,17 +82,19 @@ bool inputQuery(const QString &caption, const QString &prompt, QString &value, b
 
 namespace {
 ModalHook *g_modalHook = nullptr;
+ModalHook *g_screenModal = nullptr;
 }
 
 int execModal(QDialog *dialog)
 {
     if (g_modalHook)
         return g_modalHook->exec(dialog);
-    return dialog->exec();
+    return g_screenModal ? g_screenModal->exec(dialog) : 0; // 0: rejected
 }
 
 void setModalHook(ModalHook *hook) { g_modalHook = hook; }
 ModalHook *modalHook() { return g_modalHook; }
+void setScreenModalHook(ModalHook *hook) { g_screenModal = hook; }
 
 QString displayText(const QString &text)
 {

@@ -2,7 +2,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
 class QDialog;
 
 // Message, question, input and file boxes go through one replaceable service, so that tests
@@ -47,9 +46,10 @@ public:
 
 Service &service();
 void setService(Service *s); // nullptr restores the on-screen service
-
-// The screen service uses this as the parent of its boxes when set (the active window otherwise).
-void setParentWidget(QWidget *w);
+// The on-screen service: the widgets library installs its message boxes here when the program
+// links it (common/widgets/ScreenServices.h). A program without widgets answers every box as if
+// it were closed at once and writes its text to the log.
+void setScreenService(Service *s);
 
 QString appTitle(); // caption of plain messages: the application title
 // Sets the program's title ("반토렐", "메세지전송모듈"). It is not the platform's application
@@ -77,6 +77,8 @@ public:
 int execModal(QDialog *dialog);
 void setModalHook(ModalHook *hook); // nullptr restores exec()
 ModalHook *modalHook();
+// What runs a dialog when no hook is set: QDialog::exec(), installed with the on-screen service.
+void setScreenModalHook(ModalHook *hook);
 
 // Line breaks as shown: CR LF, CR and LF all become one "\n".
 QString displayText(const QString &text);

@@ -16,5 +16,8 @@ public:
 void play(const QString &path);
 void setPlayer(Player *player); // nullptr restores the real player
 Player *player();
+// The real player: the widgets library installs the speaker's when the program links it
+// (common/widgets/ScreenServices.h). Without one nothing plays.
+void setDefaultPlayer(Player *player);
 
 } // namespace Sound

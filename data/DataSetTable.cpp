@@ -1,7 +1,4 @@
 #include "data/DataSetTable.h"
-#include "data/DataSetModel.h"
-#include "data/DbControls.h"
-#include <QHeaderView>
 
 DataSetTable::DataSetTable(DataSet *ds, QList<int> fields) : m_ds(ds), m_fields(std::move(fields)) {}
 
@@ -50,19 +47,4 @@ QString DataSetTable::text(int row, int column) const
     if (column < 0 || column >= m_fields.size() || !m_ds)
         return {};
     return DataSet::formatValue(m_ds->fieldInfo(m_fields[column]), value(row, column));
-}
-
-std::unique_ptr<DataSetTable> GridTable(const DbGrid &grid)
-{
-    QList<int> fields;
-    QHeaderView *h = grid.horizontalHeader();
-    DataSet *ds = grid.dataSet();
-    for (int v = 0; v < h->count() && ds && grid.dataModel(); ++v) {
-        const int logical = h->logicalIndex(v);
-        const int f = grid.dataModel()->fieldAt(logical);
-        // A hidden field is never printed or saved, whatever the grid's own state.
-        if (!grid.isColumnHidden(logical) && f >= 0 && ds->fieldInfo(f).visible)
-            fields << f;
-    }
-    return std::make_unique<DataSetTable>(grid.dataSet(), fields);
 }

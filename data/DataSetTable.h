@@ -5,8 +5,6 @@
 #include <map>
 #include <memory>
 
-class DbGrid;
-
 // An open table or query as the exporters and the table printer read it: the given fields (the
 // grid's visible columns, in its order) with their labels, every row read a page at a time.
 class DataSetTable : public TableData
@@ -27,6 +25,3 @@ private:
     mutable std::vector<DataSet::Row> m_rows;
     static constexpr int kPage = 1000;
 };
-
-// The rows of a grid as it shows them: its data set's visible columns in the grid's order.
-std::unique_ptr<DataSetTable> GridTable(const DbGrid &grid);

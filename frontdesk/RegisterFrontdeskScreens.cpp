@@ -9,7 +9,7 @@
 #include "frontdesk/uRegistry2.h"
 #include "frontdesk/uVisit.h"
 #include "frontdesk/uVisit2.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 
 void RegisterFrontdeskScreens()
 {

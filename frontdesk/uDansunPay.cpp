@@ -3,11 +3,11 @@
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "common/Money.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/uDm.h"
 #include "frontdesk/GoodsSale.h"
 #include "frontdesk/NumberBoxes.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/EntryKeys.h"
 #include <QDebug>

@@ -2,7 +2,7 @@
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/uDm.h"
 #include "frontdesk/DayTicket.h"
 #include "frontdesk/uDayInPrint.h"

@@ -1,6 +1,6 @@
 #include "frontdesk/uDayInPrint.h"
 #include "common/KorFont.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/uDm.h"
 #include "frontdesk/DayTicket.h"
 #include "frontdesk/NumberBoxes.h"

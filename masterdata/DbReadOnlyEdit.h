@@ -1,5 +1,5 @@
 #pragma once
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 
 // A bound box that can never be typed in (codes given by the program, copied names, the
 // member's number), whatever its field allows.

@@ -1,5 +1,5 @@
 #include "masterdata/MasterList.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "masterdata/MasterCode.h"

@@ -1,5 +1,5 @@
 #include "masterdata/PriceEntry.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/Table.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/EntryKeys.h"

@@ -3,9 +3,9 @@
 #include "common/Dialogs.h"
 #include "common/SolarLunar.h"
 #include "common/ThisYearBirthday.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/uDm.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include "masterdata/EntryKeys.h"
 #include "masterdata/EntryLayout.h"
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "masterdata/uProgramInPut.h"
 #include "masterdata/EntryLayout.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "common/Dialogs.h"
 #include "masterdata/EntryKeys.h"

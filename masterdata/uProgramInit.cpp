@@ -1,7 +1,7 @@
 #include "masterdata/uProgramInit.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
-#include "common/InputQuery.h"
+#include "common/widgets/InputQuery.h"
 #include "common/KorFont.h"
 #include "data/uDm.h"
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "masterdata/uSangPum.h"
 #include "common/Dialogs.h"
-#include "common/InputQuery.h"
-#include "data/DbControls.h"
+#include "common/widgets/InputQuery.h"
+#include "data/widgets/DbControls.h"
 #include "data/uDm.h"
 #include "masterdata/uSangpumInput.h"
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "masterdata/uZipcodeInput.h"
 #include "masterdata/EntryLayout.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/Table.h"
 #include "masterdata/EntryKeys.h"
 #include <QGridLayout>

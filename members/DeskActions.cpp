@@ -1,7 +1,7 @@
 #include "members/DeskActions.h"
 #include "data/UserAction.h"
 #include "common/Clock.h"
-#include "members/DeviceParsers.h"
+#include "members/devices/DeviceParsers.h"
 #include "data/SqliteDb.h"
 #include "common/StringUtils.h"
 #include "data/Table.h"

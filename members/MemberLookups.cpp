@@ -5,20 +5,6 @@ namespace {
 const char *const kNamedTables[] = {"Inout", "Inout3", "Raca", "Raca1", "RacaUsed", "Registry", "Visit"};
 }
 
-QString MemberNumberByPhone(SqliteDb &db, const QString &tel)
-{
-    std::vector<QVariantList> found;
-    if (tel.startsWith(QLatin1String("01")))
-        found = db.rows(QStringLiteral("SELECT Gono FROM Gomast WHERE HandPhone = ?"), {tel});
-    else
-        found = db.rows(QStringLiteral("SELECT Gono FROM Gomast WHERE TEL1 = ?1 "
-                                       "UNION SELECT Gono FROM Gomast WHERE TEL2 = ?1"),
-                        {tel});
-    if (found.empty() || found.front().isEmpty())
-        return QString();
-    return found.front().first().toString();
-}
-
 bool LockersExist(SqliteDb &db, bool man)
 {
     return db.scalar(man ? QStringLiteral("SELECT EXISTS (SELECT 1 FROM Raca)")

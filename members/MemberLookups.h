@@ -5,10 +5,6 @@ class SqliteDb;
 
 // What the member screens ask the database, without widgets.
 
-// The member number of the caller's phone: a mobile number ("01...") is looked up among mobile
-// numbers, any other among both home numbers. Empty when nobody has it. Throws DbError.
-QString MemberNumberByPhone(SqliteDb &db, const QString &tel);
-
 // True when the men's (man) or women's locker board has been created.
 bool LockersExist(SqliteDb &db, bool man);
 

@@ -1,6 +1,6 @@
 #include "members/uGoFind.h"
 #include "data/DataSetModel.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/KorFont.h"

@@ -1,4 +1,5 @@
 #include "reports/uFillter.h"
+#include "common/widgets/OkCancelRow.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,8 +13,7 @@ TFrmFillter::TFrmFillter(QWidget *owner, const QString &columnLabel) : QDialog(o
     setWindowTitle(QStringLiteral("조건지정 [ ") + columnLabel + QStringLiteral(" ]"));
     edtStart = new QLineEdit(this);
     edtEnd = new QLineEdit(this);
-    btnOk = new QPushButton(QStringLiteral("적용"), this);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    auto *buttons = OkCancelRow(this, btnOk, btnCancel);
     for (QPushButton *b : {btnOk, btnCancel})
         b->setAutoDefault(false);
     auto *grid = new QGridLayout;
@@ -21,10 +21,6 @@ TFrmFillter::TFrmFillter(QWidget *owner, const QString &columnLabel) : QDialog(o
     grid->addWidget(edtStart, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("종료 조건"), this), 1, 0);
     grid->addWidget(edtEnd, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "shell/SingleRowEdit.h"
 #include "data/Table.h"
+#include "common/widgets/OkCancelRow.h"
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -12,17 +13,12 @@ void EditSingleRow(Table *table)
         table->edit();
 }
 
-QBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
+QBoxLayout *SingleRowButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
-    ok = new QPushButton(QStringLiteral("적용"), dialog);
+    QBoxLayout *row = OkCancelRow(dialog, ok, cancel);
     ok->setObjectName(QStringLiteral("btnOk"));
-    cancel = new QPushButton(QStringLiteral("취소"), dialog);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton *b : {ok, cancel}) {
+    for (QPushButton *b : {ok, cancel})
         b->setAutoDefault(false); // Enter moves between the boxes
-        row->addWidget(b);
-    }
     return row;
 }

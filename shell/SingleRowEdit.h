@@ -9,4 +9,4 @@ class Table;
 // Puts the row in edit state, or appends it when the table is still empty.
 void EditSingleRow(Table *table);
 // The "적용" and "취소" buttons at the right of a row, named btnOk and btnCancel.
-QBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
+QBoxLayout *SingleRowButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);

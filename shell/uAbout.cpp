@@ -1,7 +1,7 @@
 #include "shell/uAbout.h"
 #include "common/CommonUtils.h"
 #include "common/KorFont.h"
-#include "common/mUrlLabel.h"
+#include "common/widgets/mUrlLabel.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>

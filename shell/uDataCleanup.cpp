@@ -1,10 +1,10 @@
 #include "shell/uDataCleanup.h"
 #include "common/Dialogs.h"
-#include "common/InputQuery.h"
+#include "common/widgets/InputQuery.h"
 #include "data/DbError.h"
 #include "data/uDm.h"
 #include "shell/DataCleanup.h"
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "shell/uMain.h"
 #include "shell/uSelecetVisitDelete.h"
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "shell/uSelecetVisitDelete.h"
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "common/KorFont.h"
+#include "common/widgets/OkCancelRow.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +22,8 @@ TFrmSelecetVisitDelete::TFrmSelecetVisitDelete(QWidget *parent) : QDialog(parent
     row->addWidget(new QLabel(QStringLiteral("~"), group));
     row->addWidget(EndDate);
 
-    btnOk = new QPushButton(QStringLiteral("적용"), this);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    auto *buttons = OkCancelRow(this, btnOk, btnCancel);
     btnOk->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *main = new QVBoxLayout(this);
     main->addWidget(group);
     main->addLayout(buttons);

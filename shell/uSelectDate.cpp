@@ -1,7 +1,8 @@
 #include "shell/uSelectDate.h"
 #include "common/Clock.h"
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "common/KorFont.h"
+#include "common/widgets/OkCancelRow.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,13 +25,8 @@ TFrmSelectDate::TFrmSelectDate(QWidget *parent) : QDialog(parent)
     grid->addWidget(eDate, 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("까지"), group), 1, 1);
 
-    btnOk = new QPushButton(QStringLiteral("적용"), this);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    auto *buttons = OkCancelRow(this, btnOk, btnCancel);
     btnOk->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *main = new QVBoxLayout(this);
     main->addWidget(group);
     main->addLayout(buttons);

@@ -1,6 +1,7 @@
 #include "shell/uSelectDateProgram.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/KorFont.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/uDm.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,12 +30,7 @@ TFrmSelectDateProgram::TFrmSelectDateProgram(QWidget *parent) : QDialog(parent)
     auto *inGroup = new QVBoxLayout(group);
     inGroup->addWidget(gridPrograms);
 
-    btnOk = new QPushButton(QStringLiteral("적용"), this);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    auto *buttons = OkCancelRow(this, btnOk, btnCancel);
     auto *main = new QVBoxLayout(this);
     main->addWidget(lblInfo);
     main->addWidget(group, 1);

@@ -4,7 +4,7 @@
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/DbError.h"
 #include "data/UserAction.h"
 #include "data/uDm.h"
@@ -117,7 +117,7 @@ void TFrmSetup::buildLayout()
     tg->addWidget(edCreditRate, 1, 1);
     tg->addWidget(label("%"), 1, 2);
 
-    QBoxLayout *buttons = OkCancelRow(this, btnOk, btnCancel);
+    QBoxLayout *buttons = SingleRowButtons(this, btnOk, btnCancel);
 
     auto *grid = new QGridLayout;
     grid->addWidget(reader, 0, 0);

@@ -1,7 +1,7 @@
 #include "shell/uUser.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/DbError.h"
 #include "data/UserAction.h"
 #include "data/uDm.h"
@@ -58,7 +58,7 @@ TFrmUser::TFrmUser(QWidget *owner) : QDialog(owner)
     grid->addWidget(edJuso2, r++, 1, 1, 2);
     grid->setColumnStretch(2, 1);
 
-    QBoxLayout *buttons = OkCancelRow(this, btnOk, btnCancel);
+    QBoxLayout *buttons = SingleRowButtons(this, btnOk, btnCancel);
     auto *root = new QVBoxLayout(this);
     root->addLayout(grid);
     root->addLayout(buttons);

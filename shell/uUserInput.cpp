@@ -1,8 +1,9 @@
 #include "shell/uUserInput.h"
 #include "data/UserAction.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "common/widgets/OkCancelRow.h"
 #include "shell/Operators.h"
 #include "data/uDm.h"
 #include "shell/uEncode.h"
@@ -57,9 +58,8 @@ void TFrmUserInput::buildLayout()
         e->setEchoMode(QLineEdit::Password);
     }
 
-    btnOK = new QPushButton(QStringLiteral("적용"), this);
+    auto *buttons = OkCancelRow(this, btnOK, btnCancel);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton *b : {btnOK, btnCancel}) {
         b->setAutoDefault(false);
@@ -76,11 +76,6 @@ void TFrmUserInput::buildLayout()
     grid->addWidget(lblPasswordHint, 2, 2);
     grid->addWidget(lblConfirm, 3, 0);
     grid->addWidget(edtPw2, 3, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
 
     auto *root = new QVBoxLayout(this);
     root->addLayout(grid);

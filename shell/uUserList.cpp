@@ -1,6 +1,6 @@
 #include "shell/uUserList.h"
 #include "data/UserAction.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "shell/Operators.h"

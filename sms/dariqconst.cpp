@@ -3,7 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/ServerSettings.h"
-#include "common/uUrlDownload.h"
+#include "common/widgets/uUrlDownload.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>

@@ -11,8 +11,8 @@
 #include "cashbook/uAccountInput.h"
 #include "cashbook/uGaejung.h"
 #include "cashbook/uGaejungInput.h"
-#include "data/DbControls.h"
-#include "masterdata/DateEdit.h"
+#include "data/widgets/DbControls.h"
+#include "common/widgets/DateEdit.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
-#include "common/BandReport.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/BandReport.h"
+#include "common/widgets/DateEdit.h"
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>

@@ -1,9 +1,9 @@
 #include "common/BitmapRgn.h"
 #include "common/Dialogs.h"
-#include "common/InputQuery.h"
-#include "common/PhoneDbEdit.h"
+#include "common/widgets/InputQuery.h"
+#include "common/widgets/PhoneDbEdit.h"
 #include "TestSupport.h"
-#include "common/mUrlLabel.h"
+#include "common/widgets/mUrlLabel.h"
 #include "common/QtKorean.h"
 #include <QApplication>
 #include <QClipboard>

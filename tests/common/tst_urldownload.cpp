@@ -2,7 +2,7 @@
 #include "LocalHttpServer.h"
 #include "common/ServerSettings.h"
 #include "TestSupport.h"
-#include "common/uUrlDownload.h"
+#include "common/widgets/uUrlDownload.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>

@@ -1,4 +1,5 @@
 #include "common/CommonUtils.h"
+#include "common/widgets/ActiveForm.h"
 #include "common/IniFile.h"
 #include "common/KorCodec.h"
 #include "common/ProcessService.h"

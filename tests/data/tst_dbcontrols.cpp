@@ -1,7 +1,7 @@
 // Bound controls and the grid over a real data module.
 #include "DataFixture.h"
 #include "data/DataSetModel.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/Query.h"
 #include "common/IniFile.h"
 #include <QTest>

@@ -1,8 +1,8 @@
 // Coupon sale: the member's coupon totals and the sale saved from the coupon form.
 #include "frontdesk/CouponSale.h"
 #include "DataFixture.h"
-#include "masterdata/DateEdit.h"
-#include "data/DbControls.h"
+#include "common/widgets/DateEdit.h"
+#include "data/widgets/DbControls.h"
 #include "frontdesk/uRegistry2.h"
 #include <QPushButton>
 #include <QTest>

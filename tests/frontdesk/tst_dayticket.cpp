@@ -1,7 +1,7 @@
 // Day tickets: the persons and total, the saved sale, the printed ticket and when it is printed.
 #include "DataFixture.h"
 #include "common/DeskDialogs.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "frontdesk/DayTicket.h"
 #include "frontdesk/NumberBoxes.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"

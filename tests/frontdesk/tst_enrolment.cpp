@@ -1,8 +1,8 @@
 // Programme enrolment: the end-date proposal, the member's period recomputed from the
 // enrolments, and the dialog saving the enrolment with the member's totals.
 #include "DataFixture.h"
-#include "masterdata/DateEdit.h"
-#include "data/DbControls.h"
+#include "common/widgets/DateEdit.h"
+#include "data/widgets/DbControls.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "frontdesk/Enrolment.h"
 #include "frontdesk/uProRegistry.h"

@@ -3,13 +3,13 @@
 #include "DataFixture.h"
 #include "common/DeskDialogs.h"
 #include "common/Money.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "frontdesk/GoodsSale.h"
 #include "frontdesk/NumberBoxes.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "frontdesk/uDansunPay.h"
 #include "frontdesk/uInpay.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include <QPushButton>
 #include <QTest>

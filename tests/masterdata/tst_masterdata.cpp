@@ -1,7 +1,7 @@
 // The shared master-data build (codes, list commands) and the programme screens over a real
 // data folder.
 #include "DataFixture.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/MasterCode.h"
 #include "masterdata/MasterList.h"

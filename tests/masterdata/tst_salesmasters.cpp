@@ -2,8 +2,8 @@
 // and the main window's menu items.
 #include "DataFixture.h"
 #include "common/ScreenRegistry.h"
-#include "data/DbControls.h"
-#include "masterdata/DateEdit.h"
+#include "data/widgets/DbControls.h"
+#include "common/widgets/DateEdit.h"
 #include "masterdata/RegisterMasterdataScreens.h"
 #include "masterdata/uDamdang.h"
 #include "masterdata/uDamdangInput.h"

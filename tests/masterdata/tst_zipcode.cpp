@@ -1,6 +1,6 @@
 // The parcel-number zip-code screen: its own cursor, the town find and the list commands.
 #include "DataFixture.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/Table.h"
 #include "masterdata/uZipcode.h"
 #include "masterdata/uZipcodeInput.h"

@@ -2,8 +2,8 @@
 // unknown numbers, caller ID, registration (F3), payment (F5) and the clothing mark.
 #include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "masterdata/DateEdit.h"
-#include "data/DbControls.h"
+#include "common/widgets/DateEdit.h"
+#include "data/widgets/DbControls.h"
 #include "members/DeskActions.h"
 #include "members/uCustomer.h"
 #include "masterdata/uGloval.h"

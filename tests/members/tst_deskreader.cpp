@@ -1,6 +1,7 @@
 // A card swipe at the desk, end to end: a card reader on a pseudo-terminal mapped to COM3, the
 // member screen, the period pop-up with its voice prompt, and the visit in the history.
 #include "common/AppPaths.h"
+#include "common/widgets/ActiveForm.h"
 #include "common/CommonUtils.h"
 #include "DataFixture.h"
 #include "Pty.h"

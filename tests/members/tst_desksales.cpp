@@ -8,7 +8,7 @@
 #include "frontdesk/uDayIn.h"
 #include "frontdesk/uDayInPrint.h"
 #include "frontdesk/uInpay.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/SqliteDb.h"
 #include "members/uCustomer.h"
 #include <QFile>

@@ -1,13 +1,13 @@
 // Card readers and the caller-ID device: the byte rules as plain parsers, and the device
 // classes on real pseudo-terminals with a real data folder.
-#include "members/ComPort.h"
+#include "members/devices/ComPort.h"
 #include "DataFixture.h"
 #include "Pty.h"
-#include "members/DeviceParsers.h"
+#include "members/devices/DeviceParsers.h"
 #include "common/IniFile.h"
-#include "members/uMsReader.h"
-#include "members/uReader.h"
-#include "members/uSeeId.h"
+#include "members/devices/uMsReader.h"
+#include "members/devices/uReader.h"
+#include "members/devices/uSeeId.h"
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QTest>

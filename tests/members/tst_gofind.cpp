@@ -2,7 +2,7 @@
 #include "DataFixture.h"
 #include "Grids.h"
 #include "data/DataSetModel.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/IniFile.h"
 #include "members/MemberRowColor.h"
 #include "members/MemberSearch.h"

@@ -1,7 +1,7 @@
 // The member entry dialog on the current member row.
 #include "DataFixture.h"
-#include "data/DbControls.h"
-#include "common/PhoneDbEdit.h"
+#include "data/widgets/DbControls.h"
+#include "common/widgets/PhoneDbEdit.h"
 #include "members/uGoInput.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"

@@ -2,7 +2,7 @@
 // renting and taking back a locker through its dialog, the refusals, reset and "라카 번호 삭제".
 #include "DataFixture.h"
 #include "common/AppState.h"
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include "members/LockerBoard.h"
 #include "members/uCustomer.h"
 #include "members/uRaca.h"

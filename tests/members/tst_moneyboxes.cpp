@@ -6,7 +6,7 @@
 #include "cashbook/uAccountInput.h"
 #include "common/AppState.h"
 #include "common/Money.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "frontdesk/DayTicket.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "frontdesk/uDansunPay.h"

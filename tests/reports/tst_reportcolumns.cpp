@@ -10,7 +10,7 @@
 #include "common/TablePrinter.h"
 #include "data/DataSetModel.h"
 #include "data/DataSetTable.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "reports/RegisterReportScreens.h"
 #include "reports/uAnalyze.h"
 #include "reports/uDspLabel.h"

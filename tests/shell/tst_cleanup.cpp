@@ -2,7 +2,7 @@
 // keep their rows, telephone numbers are re-formatted, and a failure changes nothing.
 #include "DataFixture.h"
 #include "shell/DataCleanup.h"
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "shell/uDataCleanup.h"
 #include "shell/uSelecetVisitDelete.h"
 #include <QPushButton>

@@ -2,14 +2,14 @@
 // and as digits ("20261130"): each stores exactly that date; a text that is no date is refused.
 #include "DataFixture.h"
 #include "cashbook/uAcDelete.h"
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "masterdata/uDamdangInput.h"
 #include "members/uGoInput.h"
 #include "shell/DataCleanup.h"
 #include "shell/uDataCleanup.h"
 #include "shell/uSelecetVisitDelete.h"
 #include "shell/uSelectDate.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QTabWidget>

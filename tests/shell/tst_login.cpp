@@ -1,7 +1,7 @@
 // Log-in, the operator list and the operator dialog, on a real data folder.
 #include "common/CommonUtils.h"
 #include "DataFixture.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "common/IniFile.h"
 #include "shell/Operators.h"
 #include "shell/uEncode.h"

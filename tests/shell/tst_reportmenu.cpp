@@ -2,14 +2,14 @@
 // its title; the period, programme and clean-up dialogs; the number rule of "X일 미방문".
 #include "DataFixture.h"
 #include "NoProcesses.h"
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "shell/ReportCommands.h"
 #include "masterdata/uGloval.h"
 #include "shell/uMain.h"
 #include "shell/uSelecetVisitDelete.h"
 #include "shell/uSelectDate.h"
 #include "shell/uSelectDateProgram.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>

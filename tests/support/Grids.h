@@ -1,7 +1,7 @@
 #pragma once
 // What a data grid shows, read as the user reads it.
 #include "data/DataSetModel.h"
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include <QHeaderView>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "members/ComPort.h"
+#include "members/devices/ComPort.h"
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 #include "data/uDm.h"

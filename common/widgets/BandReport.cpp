@@ -1,4 +1,4 @@
-#include "common/BandReport.h"
+#include "common/widgets/BandReport.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include <QPageLayout>

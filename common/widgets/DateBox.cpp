@@ -1,4 +1,4 @@
-#include "masterdata/DateBox.h"
+#include "common/widgets/DateBox.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include <QKeyEvent>

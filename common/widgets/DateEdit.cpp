@@ -1,4 +1,4 @@
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 #include "common/Clock.h"
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,4 +1,4 @@
-#include "common/mUrlLabel.h"
+#include "common/widgets/mUrlLabel.h"
 #include <QDesktopServices>
 #include <QMouseEvent>
 

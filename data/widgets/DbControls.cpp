@@ -1,4 +1,4 @@
-#include "data/DbControls.h"
+#include "data/widgets/DbControls.h"
 #include "data/DataSetModel.h"
 #include "common/Dialogs.h"
 #include "common/IniFile.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/DateEdit.h"
+#include "common/widgets/DateEdit.h"
 
 // The date box of the period dialogs: a date edit that starts on today, or, made with
 // canBeEmpty, may also hold no date at all (it then shows nothing): the period boxes of the

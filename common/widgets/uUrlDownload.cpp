@@ -1,4 +1,4 @@
-#include "common/uUrlDownload.h"
+#include "common/widgets/uUrlDownload.h"
 #include "common/Dialogs.h"
 #include "common/HttpGet.h"
 #include "common/KorFont.h"

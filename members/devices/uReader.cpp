@@ -1,7 +1,7 @@
-#include "members/uReader.h"
-#include "members/DeviceParsers.h"
+#include "members/devices/uReader.h"
+#include "members/devices/DeviceParsers.h"
 #include "data/Table.h"
-#include "members/uMsReader.h"
+#include "members/devices/uMsReader.h"
 
 TReaderInfo::TReaderInfo(QObject *AOwner, QWidget *Log, SqliteDb &Database)
     : QObject(AOwner), DbSetup(new Table(this))

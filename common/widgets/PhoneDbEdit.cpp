@@ -1,4 +1,4 @@
-#include "common/PhoneDbEdit.h"
+#include "common/widgets/PhoneDbEdit.h"
 #include <QKeyEvent>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "members/DeviceLog.h"
+#include "members/devices/DeviceLog.h"
 #include <QPlainTextEdit>
 #include <QTextEdit>
 

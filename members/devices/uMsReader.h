@@ -1,5 +1,5 @@
 #pragma once
-#include "members/DeviceParsers.h"
+#include "members/devices/DeviceParsers.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "common/InputQuery.h"
+#include "common/widgets/InputQuery.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include <QFontMetrics>

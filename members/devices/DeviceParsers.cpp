@@ -1,4 +1,4 @@
-#include "members/DeviceParsers.h"
+#include "members/devices/DeviceParsers.h"
 
 QString CidGetValue(const QString &key, const QString &text)
 {

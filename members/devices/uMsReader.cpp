@@ -1,6 +1,6 @@
-#include "members/uMsReader.h"
-#include "members/ComPort.h"
-#include "members/DeviceLog.h"
+#include "members/devices/uMsReader.h"
+#include "members/devices/ComPort.h"
+#include "members/devices/DeviceLog.h"
 #include "common/Dialogs.h"
 
 TMsReader::TMsReader(QObject *AOwner, const QString &Port, const QString &Model, QWidget *Log)
