@@ -1,6 +1,7 @@
 #include "DataFixture.h"
-#include "common/AppState.h"
+#include "common/ReportRequest.h"
 #include "common/AnalysisScreenHook.h"
+#include "common/Clock.h"
 #include "common/CustList.h"
 #include "common/ScreenRegistry.h"
 #include "common/SmsHandOff.h"
@@ -28,6 +29,7 @@ class TstAnalyze : public QObject
 {
     Q_OBJECT
     std::unique_ptr<DataFixture> fx;
+    QString from, to; // the period the report menu hands over
 
     // A owes 5,000 and takes mail, B owes nothing, C owes 1,200 and takes no mail.
     void seedMembers()
@@ -44,7 +46,10 @@ class TstAnalyze : public QObject
     void withScreen(int code, const QString &caption, const std::function<void(TFrmAnalyze &)> &body,
                     ModalScript *script = nullptr)
     {
-        ReportKind = code;
+        ReportRequest request;
+        request.code = code;
+        request.startDate = from;
+        request.endDate = to;
         std::unique_ptr<ModalScript> own;
         if (!script) {
             own = std::make_unique<ModalScript>();
@@ -59,7 +64,7 @@ class TstAnalyze : public QObject
             screen.close();
             return int(QDialog::Rejected);
         });
-        ShowAnalysisScreen(nullptr, caption);
+        ShowAnalysisScreen(nullptr, request, caption);
         QVERIFY(ran);
     }
 
@@ -77,8 +82,8 @@ private slots:
         fx = std::make_unique<DataFixture>();
         fx->clock.setDate(QDate(2024, 3, 20));
         QVERIFY(fx->start());
-        ReportStartDate.clear();
-        ReportEndDate.clear();
+        from.clear();
+        to.clear();
         seedMembers();
     }
     void cleanup() { fx.reset(); }
@@ -135,7 +140,7 @@ private slots:
             s.menuFillterClick();
             QCOMPARE(fx->dialogs.lastText(), QStringLiteral("조건에는 숫자를 입력하세요."));
             QCOMPARE(s.lstFilters->count(), 0);
-            QCOMPARE(FilterList->count(), 0);
+            QCOMPARE(s.filters().count(), 0);
             s.lstFilters->addItem("stale");
             s.menuFillterClick();
             QCOMPARE(s.lstFilters->count(), 0);
@@ -192,10 +197,10 @@ private slots:
             s.menuDownSortClick();
             QCOMPARE(s.lstSort->item(0)->text(), QStringLiteral("내림차순 정렬 : 성명"));
             QCOMPARE(Dm->QrAnalyze->fieldByName("Gono").asString(), QStringLiteral("0003"));
-            FilterList->AddParameter("x", "", "", 1, 2);
+            s.filters().AddParameter("x", "", "", 1, 2);
             s.menuDisFillterClick();
-            QCOMPARE(FilterList->count(), 0);
-            QCOMPARE(SortOrder, QStringLiteral("DESC")); // the order stays
+            QCOMPARE(s.filters().count(), 0);
+            QCOMPARE(s.request().sortOrder, QStringLiteral("DESC")); // the order stays
             selectColumn(s, "Name");
             s.menuFieldHideClick();
             QVERIFY(s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
@@ -236,7 +241,7 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(bool, enabled);
-        ReportStartDate = ReportEndDate = "2024-03-20";
+        from = to = "2024-03-20";
         withScreen(code, "x", [&](TFrmAnalyze &s) {
             QCOMPARE(s.btnSms->isEnabled(), enabled);
             QCOMPARE(s.MenuSMS->isEnabled(), enabled);
@@ -289,15 +294,15 @@ private slots:
     void printedWithTheTitleAndPeriod()
     {
         fx->insert("Visit", {{"Gono", "0001"}, {"Name", "가나다"}, {"InDate", "2024-02-29"}, {"Incount", 1.0}});
-        ReportStartDate = "2024-02-01";
-        ReportEndDate = "2024-02-29";
+        from = "2024-02-01";
+        to = "2024-02-29";
         withScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
             QCOMPARE(s.printTitle(), QStringLiteral("기간 방문 현황[2024-02-01~2024-02-29]"));
             QPdfWriter pdf(fx->home.file("v.pdf"));
             QVERIFY(s.printTo(&pdf));
         });
         QVERIFY(QFileInfo(fx->home.file("v.pdf")).size() > 500);
-        ReportStartDate.clear();
+        from.clear();
         withScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { QCOMPARE(s.printTitle(), QStringLiteral("회원 등록 현황")); });
     }
 
@@ -332,8 +337,10 @@ private slots:
     {
         fx->insert("Gomast", {{"Gono", "0004"}, {"Name", "차카타"}, {"Dmyn", "발송함"}, {"Post1", "200-000"},
                               {"Post2", "555-555"}, {"Juso21", "대구 사무실"}});
-        ReportKind = 101;
-        QVERIFY(OpenAnalysisMailList(101));
+        ReportRequest request;
+        request.code = 101;
+        request.today = Clock::today();
+        QVERIFY(OpenAnalysisMailList(request));
         const QList<LabelRow> rows = BuildLabelRows(*Dm->DmQuery, 3);
         QCOMPARE(rows.size(), 6);
         QStringList order;

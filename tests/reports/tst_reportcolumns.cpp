@@ -3,7 +3,7 @@
 // readable; the range dialog starts from the cell's stored value.
 #include "DataFixture.h"
 #include "common/AnalysisScreenHook.h"
-#include "common/AppState.h"
+#include "common/ReportRequest.h"
 #include "common/IniFile.h"
 #include "common/ProcessService.h"
 #include "common/TablePrinter.h"
@@ -155,6 +155,7 @@ class TstReportColumns : public QObject
 {
     Q_OBJECT
     std::unique_ptr<DataFixture> fx;
+    QString from, to; // the period the report menu hands over
 
     // Two of everything the four reports read, with the private fields filled in.
     void seed()
@@ -178,7 +179,10 @@ class TstReportColumns : public QObject
     void withScreen(int code, const QString &caption, const std::function<void(TFrmAnalyze &)> &body,
                     ModalScript *script = nullptr)
     {
-        ReportKind = code;
+        ReportRequest request;
+        request.code = code;
+        request.startDate = from;
+        request.endDate = to;
         std::unique_ptr<ModalScript> own;
         if (!script) {
             own = std::make_unique<ModalScript>();
@@ -193,7 +197,7 @@ class TstReportColumns : public QObject
             screen.close();
             return int(QDialog::Rejected);
         });
-        ShowAnalysisScreen(nullptr, caption);
+        ShowAnalysisScreen(nullptr, request, caption);
         QVERIFY(ran);
     }
 
@@ -222,8 +226,8 @@ private slots:
         fx = std::make_unique<DataFixture>();
         fx->clock.setDate(QDate(2024, 3, 20));
         QVERIFY(fx->start());
-        ReportStartDate = QStringLiteral("2024-03-01");
-        ReportEndDate = QStringLiteral("2024-03-31");
+        from = QStringLiteral("2024-03-01");
+        to = QStringLiteral("2024-03-31");
         seed();
     }
     void cleanup() { fx.reset(); }
