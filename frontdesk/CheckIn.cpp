@@ -151,7 +151,7 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now)
 Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
 {
     Facts f;
-    const MemberValues m(db, RequireMemberByNumber(db, gono),
+    const MemberValues m(db, gono,
                          {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("StartDate"),
                           QStringLiteral("EndDate"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
                           QStringLiteral("Jancount"), QStringLiteral("ExpireDate"), QStringLiteral("RacaNo"),
@@ -208,9 +208,8 @@ qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool
     const QString today = DateToYmd(now.date());
     qint64 visitRow = 0;
     RunUserAction(db, {}, [&] {
-        const qint64 row = RequireMemberByNumber(db, gono);
-        const MemberValues m(db, row, {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Incount"),
-                                       QStringLiteral("Jancount")});
+        const MemberValues m(db, gono, {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Incount"),
+                                        QStringLiteral("Jancount")});
         db.exec(QStringLiteral("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {stored(m.text(QStringLiteral("Gono"))), stored(m.text(QStringLiteral("Name"))), 1.0, today,
@@ -224,7 +223,7 @@ qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool
             sql += QStringLiteral(", Jancount = ?");
             params << m.number(QStringLiteral("Jancount")) - 1;
         }
-        db.exec(sql + QStringLiteral(" WHERE rowid = ?"), params << row);
+        db.exec(sql + QStringLiteral(" WHERE rowid = ?"), params << m.row());
     });
     return visitRow;
 }

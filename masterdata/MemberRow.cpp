@@ -5,6 +5,10 @@
 
 namespace {
 
+// Gono compares case-blind, as the member table's number order does; among members sharing a
+// number that order takes the oldest row first.
+const QString kByNumber = QStringLiteral("Gono = ? ORDER BY rowid LIMIT 1");
+
 DbError deletedElsewhere()
 {
     // The member cursor's own words for a row that another desk deleted.
@@ -26,32 +30,36 @@ std::optional<qint64> FindMemberByNumber(SqliteDb &db, const QString &gono)
 {
     if (gono.isEmpty())
         return std::nullopt;
-    // Gono compares case-blind, as the member table's number order does; among members sharing
-    // a number that order takes the oldest row first.
-    const QVariant row = db.scalar(QStringLiteral("SELECT rowid FROM Gomast WHERE Gono = ? ORDER BY rowid LIMIT 1"), {gono});
+    const QVariant row = db.scalar(QStringLiteral("SELECT rowid FROM Gomast WHERE ") + kByNumber, {gono});
     if (!row.isValid())
         return std::nullopt;
     return row.toLongLong();
 }
 
-qint64 RequireMemberByNumber(SqliteDb &db, const QString &gono)
-{
-    if (const std::optional<qint64> row = FindMemberByNumber(db, gono))
-        return *row;
-    throw deletedElsewhere();
-}
-
 MemberValues::MemberValues(SqliteDb &db, qint64 row, const QStringList &columns) : m_columns(columns)
 {
-    QStringList quoted;
-    for (const QString &c : columns)
+    read(db, QStringLiteral("rowid = ?"), row);
+}
+
+MemberValues::MemberValues(SqliteDb &db, const QString &gono, const QStringList &columns) : m_columns(columns)
+{
+    if (gono.isEmpty())
+        throw deletedElsewhere();
+    read(db, kByNumber, gono);
+}
+
+void MemberValues::read(SqliteDb &db, const QString &where, const QVariant &key)
+{
+    QStringList quoted{QStringLiteral("rowid")};
+    for (const QString &c : m_columns)
         quoted << SqliteDb::quoteIdent(c);
     const auto rows = db.rows(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", "))
-                                  + QStringLiteral(" FROM Gomast WHERE rowid = ?"),
-                              {row});
+                                  + QStringLiteral(" FROM Gomast WHERE ") + where,
+                              {key});
     if (rows.empty())
         throw deletedElsewhere();
     m_values = rows.front();
+    m_row = m_values.takeFirst().toLongLong();
 }
 
 QString MemberValues::text(const QString &column) const

@@ -15,19 +15,22 @@ class SqliteDb;
 // member stored without one.
 std::optional<qint64> FindMemberByNumber(SqliteDb &db, const QString &gono);
 
-// The same for a rule that acts on the member: throws DbError, as the member cursor does for a
-// row deleted elsewhere, when nobody has that number.
-qint64 RequireMemberByNumber(SqliteDb &db, const QString &gono);
-
 // Columns of the member's row, read as the member cursor's fields read them.
 class MemberValues
 {
 public:
     MemberValues(SqliteDb &db, qint64 row, const QStringList &columns);
+    // The member with that number, found as FindMemberByNumber finds it and read in the same
+    // statement. Throws DbError, as the member cursor does for a row deleted elsewhere, when
+    // nobody has that number; so does the first when the row is gone.
+    MemberValues(SqliteDb &db, const QString &gono, const QStringList &columns);
+    qint64 row() const { return m_row; }
     QString text(const QString &column) const;  // as Field::asString: empty for NULL
     double number(const QString &column) const; // as Field::asFloat: 0 for NULL or text that is no number
 
 private:
+    void read(SqliteDb &db, const QString &where, const QVariant &key);
     QStringList m_columns;
     QVariantList m_values;
+    qint64 m_row = 0;
 };

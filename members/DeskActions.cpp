@@ -39,7 +39,7 @@ bool FindMemberByNumber(Table &members, const QString &gono)
     members.setIndexName(QStringLiteral("IGono"));
     if (gono.isEmpty())
         return false;
-    members.checkBrowseMode(); // a pending change is saved before the look-up, as a search does
+    members.checkBrowseMode(); // a pending change is saved first, as before any move
     const std::optional<qint64> row = FindMemberByNumber(*members.database(), gono);
     return row && members.gotoBookmark(*row);
 }
@@ -74,11 +74,10 @@ PaymentTotals SavePayment(Table &row, const QString &gono, const QString &date, 
 
         // The totals as stored now, inside the transaction: another desk may have changed them
         // since the dialog opened.
-        const qint64 member = RequireMemberByNumber(db, gono);
-        const MemberValues m(db, member, {QStringLiteral("MiPay"), QStringLiteral("BonusJanPay")});
+        const MemberValues m(db, gono, {QStringLiteral("MiPay"), QStringLiteral("BonusJanPay")});
         after = ApplyPayment(m.number(QStringLiteral("MiPay")), m.number(QStringLiteral("BonusJanPay")), inPay, payKind);
         db.exec(QStringLiteral("UPDATE Gomast SET LastDate = ?, MiPay = ?, BonusJanPay = ? WHERE rowid = ?"),
-                {Dates::toText(now.date()), after.miPay, after.bonusJanPay, member});
+                {Dates::toText(now.date()), after.miPay, after.bonusJanPay, m.row()});
     });
     return after;
 }

@@ -33,9 +33,12 @@ private slots:
         QCOMPARE(row.has_value(), !name.isEmpty());
         if (row)
             QCOMPARE(MemberValues(Dm->Database, *row, {"Name"}).text("Name"), name);
+        // Found and read in one go, as the rules that act on the member do.
         bool thrown = false;
         try {
-            QCOMPARE(RequireMemberByNumber(Dm->Database, gono), row.value_or(-1));
+            const MemberValues v(Dm->Database, gono, {"Name"});
+            QCOMPARE(v.row(), row.value_or(-1));
+            QCOMPARE(v.text("Name"), name);
         } catch (const DbError &e) {
             thrown = e.message() == QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Gomast");
         }
