@@ -145,25 +145,26 @@ public:
             return; // the screen names the faulty date and stops
         if (!period && gubun != QStringLiteral("쿠폰회원"))
             return;
+        const QString gono = g->fieldByName(QStringLiteral("Gono")).asString();
         if (withPopup) {
             m_hook.watch = &w;
             m_hook.run = &run;
             if (period)
-                RunPeriodCheckIn(nullptr);
+                RunPeriodCheckIn(nullptr, gono);
             else
-                RunCouponCheckIn(nullptr);
+                RunCouponCheckIn(nullptr, gono);
             m_hook.watch = nullptr;
             m_hook.run = nullptr;
             w.mark(PFree);
             return;
         }
         const QDateTime now = Clock::currentDateTime();
-        const CheckIn::Facts facts = CheckIn::readCurrentMember(now.date());
+        const CheckIn::Facts facts = CheckIn::readCurrentMember(Dm->Database, gono, now.date());
         w.mark(PFacts);
         const CheckIn::Outcome o = period ? CheckIn::decidePeriod(facts, now) : CheckIn::decideCoupon(facts, now);
         w.mark(PDecide);
         if (o.record)
-            CheckIn::recordVisit(now, o.lowerCoupon);
+            CheckIn::recordVisit(Dm->Database, gono, now, o.lowerCoupon);
         w.mark(PRecord);
         run.decided = true;
         run.verdict = o.verdict;

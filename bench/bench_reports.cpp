@@ -6,7 +6,6 @@
 #include "DirectSql.h"
 #include "data/EngineServices.h"
 #include "data/Schema.h"
-#include "common/AppState.h"
 #include "reports/uMyList.h"
 #include "reports/uQuerySQL.h"
 #include "data/uDm.h"
@@ -126,9 +125,11 @@ int main(int argc, char **argv)
             return 1;
         Dm = new TDm();
         TMyCollection filters;
-        FilterList = &filters;
-        NoVisitDays = 7;
-        ReportProgramCode = QString::fromUtf8(direct.row("SELECT ProgramCode FROM Registry GROUP BY ProgramCode "
+        ReportRequest req; // as the analysis screen runs a report
+        req.filters = &filters;
+        req.today = last; // the fixed clock's day
+        req.noVisitDays = 7;
+        req.programCode = QString::fromUtf8(direct.row("SELECT ProgramCode FROM Registry GROUP BY ProgramCode "
                                                          "ORDER BY count(*) DESC LIMIT 1", {}).front());
         const QString today = Dates::toText(last);
         const QString yearAgo = Dates::toText(last.addYears(-1).addDays(1));
@@ -162,16 +163,15 @@ int main(int argc, char **argv)
         for (const Case &c : cases) {
             if (!only.isEmpty() && !only.contains(QString::number(c.code)))
                 continue;
-            ReportStartDate = c.from;
-            ReportEndDate = c.to;
-            SortField.clear();
-            SortOrder.clear();
+            req.code = c.code;
+            req.startDate = c.from;
+            req.endDate = c.to;
             std::vector<double> screen, straight;
             long long rows = 0;
             resetPeak();
             for (int r = 0; r <= rounds; ++r) {
                 int64_t t0 = Bench::nowNs();
-                OpenAnalysis(c.code);
+                OpenAnalysis(req);
                 Query *q = Dm->QrAnalyze;
                 rows = q->recordCount();
                 for (const DataSet::Row &row : q->fetchRows(0, kScreenRows))
@@ -184,7 +184,7 @@ int main(int argc, char **argv)
                     for (const char *sql : kTakingsDirect)
                         runDirect(direct.handle(), QString::fromUtf8(sql), params);
                 } else {
-                    const ReportStatement st = *BuildReportStatement(CurrentReportRequest(c.code));
+                    const ReportStatement st = *BuildReportStatement(req);
                     runDirect(direct.handle(), QStringLiteral("SELECT count(*) FROM (") + st.sql + QLatin1Char(')'),
                               st.params);
                     runDirect(direct.handle(), st.sql, st.params, kScreenRows);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ReportRequest.h"
 #include <QString>
 #include <functional>
 
@@ -6,12 +7,11 @@ class QWidget;
 class TMyCollection;
 
 // The report menu opens the analysis screen through this entry, which the screen's folder sets at
-// start-up: created with owner, its sort and conditions cleared, the report's query for
-// ReportKind run, caption set, shown modally and freed. Until then a command only sets the
-// report state.
-using AnalysisScreenOpener = std::function<void(QWidget *owner, const QString &caption)>;
+// start-up: created with owner for the request, without order or conditions, the report run,
+// caption set, shown modally and freed. Until then a command only records its choice.
+using AnalysisScreenOpener = std::function<void(QWidget *owner, const ReportRequest &request, const QString &caption)>;
 void SetAnalysisScreenOpener(AnalysisScreenOpener opener);
-void ShowAnalysisScreen(QWidget *owner, const QString &caption);
+void ShowAnalysisScreen(QWidget *owner, const ReportRequest &request, const QString &caption);
 
 // FilterList's items are removed by its owner's code (the class lives with the analysis screen).
 void SetFilterListClear(std::function<void(TMyCollection *)> clear);

@@ -3,9 +3,11 @@
 
 class TMyCollection;
 
-// What the whole desk program shares for its run: who is logged in and the state of the report
-// being shown. It sits below every screen and the shell, so any of them may read it without
-// including the other. Only the user-interface thread touches these.
+// What the whole desk program shares for its run: who is logged in, and the report menu's record
+// of its last choice. It sits below every screen and the shell, so any of them may read the log-in
+// without including the other. The report state belongs to the report menu (shell/ReportCommands):
+// the analysis screen gets the choice as a ReportRequest and keeps its own order and conditions.
+// Only the user-interface thread touches these.
 extern QString LoginUserName;
 extern QString LoginUserLevel;   // "제한없음", "기능제한" or "최소권한"
 extern bool LoggedIn;
@@ -15,7 +17,7 @@ extern QString ReportEndDate;
 extern QString ReportProgramCode;
 extern QString SortField;        // empty: no order
 extern QString SortOrder;        // "ASC", "DESC" or empty
-extern TMyCollection *FilterList; // exists while an analysis screen exists
+extern TMyCollection *FilterList; // emptied by ResetReportFilter
 extern int NoVisitDays;          // day count of report 103
 
 // The three level words an operator's rights are stored as.

@@ -23,9 +23,9 @@ struct DeskDialogs
     // Hands one recipient to the SMS program.
     std::function<void(QWidget *owner, const QString &name, const QString &phone)> sendSms;
 
-    // The check-in of the current member of DbGomast, by its kind of membership.
-    std::function<void(QWidget *owner)> periodCheckIn;
-    std::function<void(QWidget *owner)> couponCheckIn;
+    // The check-in of the member with number gono, by its kind of membership.
+    std::function<void(QWidget *owner, const QString &gono)> periodCheckIn;
+    std::function<void(QWidget *owner, const QString &gono)> couponCheckIn;
     // A new enrolment of the current member, or a change to the current row of DbRegistry; the
     // dialog saves the row and the member's totals, or drops the row.
     std::function<void(QWidget *owner)> newEnrolment;

@@ -4,7 +4,8 @@
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
 #include "common/StringUtils.h"
-#include "data/uDm.h"
+#include "data/SqliteDb.h"
+#include "masterdata/MemberRow.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -147,28 +148,31 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now)
     return o;
 }
 
-Facts readCurrentMember(const QDate &today)
+Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
 {
     Facts f;
-    Table *g = Dm->DbGomast;
-    auto text = [g](const char *name) { return g->fieldByName(QString::fromLatin1(name)).asString(); };
-    f.gono = text("Gono");
-    f.name = text("Name");
-    f.sex = text("Sex");
-    f.startDate = text("StartDate");
-    f.endDate = text("EndDate");
-    f.startTime = text("StartTime");
-    f.endTime = text("EndTime");
-    f.jancount = g->fieldByName(QStringLiteral("Jancount")).asFloat();
-    f.expireDate = text("ExpireDate");
-    f.racaNo = text("RacaNo");
-    f.cloth = text("Cloth");
+    const MemberValues m(db, gono,
+                         {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("StartDate"),
+                          QStringLiteral("EndDate"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
+                          QStringLiteral("Jancount"), QStringLiteral("ExpireDate"), QStringLiteral("RacaNo"),
+                          QStringLiteral("Cloth")});
+    f.gono = m.text(QStringLiteral("Gono"));
+    f.name = m.text(QStringLiteral("Name"));
+    f.sex = m.text(QStringLiteral("Sex"));
+    f.startDate = m.text(QStringLiteral("StartDate"));
+    f.endDate = m.text(QStringLiteral("EndDate"));
+    f.startTime = m.text(QStringLiteral("StartTime"));
+    f.endTime = m.text(QStringLiteral("EndTime"));
+    f.jancount = m.number(QStringLiteral("Jancount"));
+    f.expireDate = m.text(QStringLiteral("ExpireDate"));
+    f.racaNo = m.text(QStringLiteral("RacaNo"));
+    f.cloth = m.text(QStringLiteral("Cloth"));
 
-    SqliteDb &db = Dm->Database;
     f.visitedToday = db.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = ? AND InDate = ?"),
                                {f.gono, DateToYmd(today)}).toInt() > 0;
-    if (!Dm->DbSetUp->isEmpty())
-        f.severalVisitsAllowed = Dm->DbSetUp->fieldByName(QStringLiteral("PrinterUse")).asBoolean();
+    // The settings are the first row of "Setup.DB"; a logical field reads as a whole number.
+    const QVariant several = db.scalar(QStringLiteral("SELECT PrinterUse FROM Setup ORDER BY rowid LIMIT 1"));
+    f.severalVisitsAllowed = !several.isNull() && several.toLongLong() != 0;
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT StartDate, EndDate, Week FROM Registry WHERE Gono = ? ORDER BY No"),
                                          {f.gono}))
         f.enrolments.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
@@ -191,34 +195,37 @@ Facts readCurrentMember(const QDate &today)
     return f;
 }
 
-void recordVisit(const QDateTime &now, bool lowerCoupon)
+namespace {
+// Text as a text field stores it: empty text is no value.
+QVariant stored(const QString &text)
 {
-    Table *visit = Dm->DbVisit;
-    Table *member = Dm->DbGomast;
-    const QString gono = member->fieldByName(QStringLiteral("Gono")).asString();
-    const QString name = member->fieldByName(QStringLiteral("Name")).asString();
-    const QString today = DateToYmd(now.date());
-    RunUserAction(Dm->Database, {visit, member}, [&] {
-        visit->append();
-        visit->fieldByName(QStringLiteral("Gono")).setAsString(gono);
-        visit->fieldByName(QStringLiteral("Name")).setAsString(name);
-        visit->fieldByName(QStringLiteral("Incount")).setAsFloat(1);
-        visit->fieldByName(QStringLiteral("InDate")).setAsString(today);
-        visit->fieldByName(QStringLiteral("InMonth")).setAsString(Dates::monthText(now.date()));
-        visit->fieldByName(QStringLiteral("InTime")).setAsString(Dates::timeTextSec(now.time()));
-        visit->fieldByName(QStringLiteral("InWeek")).setAsString(KorWeekDay(now));
-        visit->post();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+} // namespace
 
-        member->edit();
-        Field incount = member->fieldByName(QStringLiteral("Incount"));
-        incount.setAsFloat(incount.asFloat() + 1);
+qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon)
+{
+    const QString today = DateToYmd(now.date());
+    qint64 visitRow = 0;
+    RunUserAction(db, {}, [&] {
+        const MemberValues m(db, gono, {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Incount"),
+                                        QStringLiteral("Jancount")});
+        db.exec(QStringLiteral("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {stored(m.text(QStringLiteral("Gono"))), stored(m.text(QStringLiteral("Name"))), 1.0, today,
+                 Dates::monthText(now.date()), Dates::timeTextSec(now.time()), KorWeekDay(now)});
+        visitRow = db.lastInsertRowId();
+
+        // The counts as stored now, inside the transaction: another desk may have changed them.
+        QString sql = QStringLiteral("UPDATE Gomast SET Incount = ?, LastDate = ?");
+        QVariantList params{m.number(QStringLiteral("Incount")) + 1, today};
         if (lowerCoupon) {
-            Field jan = member->fieldByName(QStringLiteral("Jancount"));
-            jan.setAsFloat(jan.asFloat() - 1);
+            sql += QStringLiteral(", Jancount = ?");
+            params << m.number(QStringLiteral("Jancount")) - 1;
         }
-        member->fieldByName(QStringLiteral("LastDate")).setAsString(today);
-        member->post();
+        db.exec(sql + QStringLiteral(" WHERE rowid = ?"), params << m.row());
     });
+    return visitRow;
 }
 
 QString promptPath(const QString &prompt)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+class SqliteDb;
+
 // The check-in decision of the two pop-ups as plain code: what is known about the member at
 // the moment of the check-in goes in, the verdict with its lines and voice prompt comes out.
 namespace CheckIn {
@@ -65,14 +67,17 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now);
 // A stored "H:M" time as zero-padded "HH:MM" (seconds dropped); other text unchanged.
 QString paddedTime(const QString &t);
 
-// The current member of the data module (Dm->DbGomast) with its visits, enrolments, locker
-// and the settings row.
-Facts readCurrentMember(const QDate &today);
+// What the check-in knows about the member with number gono on today: the member's row with
+// its visits, enrolments and locker, and the settings row. Throws DbError when nobody has that
+// number.
+Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today);
 
-// Records an accepted check-in of the current member in one transaction: a row in "Visit.DB",
-// then the member's Incount + 1 (and Jancount - 1 for coupons) and LastDate. Throws DbError
-// with nothing written when any step fails.
-void recordVisit(const QDateTime &now, bool lowerCoupon);
+// Records an accepted check-in of the member with number gono in one transaction: a row in
+// "Visit.DB", then the member's Incount + 1 (and Jancount - 1 for coupons) and LastDate, counted
+// from the member's row as stored. Returns the new visit row's id. Throws DbError with nothing
+// written when any step fails. The cursors that show the member are not touched: their screen
+// re-reads them.
+qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon);
 
 // Where a voice prompt lives: the home folder's "sound" folder.
 QString promptPath(const QString &prompt);

@@ -155,8 +155,9 @@ void TVisitPopup::startOver()
     closeTimer->start();
 }
 
-void TVisitPopup::runCheckIn()
+void TVisitPopup::runCheckIn(const QString &gono)
 {
+    setMemberNumber(gono);
     startOver();
     Dlg::execModal(this);
     hide();
@@ -188,9 +189,9 @@ void TVisitPopup::FormActivate()
     lblThirdLine->clear();
     try {
         const QDateTime now = Clock::currentDateTime();
-        m_outcome = decide(CheckIn::readCurrentMember(now.date()), now);
+        m_outcome = decide(CheckIn::readCurrentMember(Dm->Database, m_gono, now.date()), now);
         if (m_outcome.record)
-            CheckIn::recordVisit(now, m_outcome.lowerCoupon);
+            showRecorded(CheckIn::recordVisit(Dm->Database, m_gono, now, m_outcome.lowerCoupon));
     } catch (const DbError &e) {
         // Nothing was recorded: show why instead of a welcome.
         m_outcome = CheckIn::Outcome();
@@ -199,6 +200,19 @@ void TVisitPopup::FormActivate()
         return;
     }
     showOutcome();
+}
+
+void TVisitPopup::showRecorded(qint64 visitRow)
+{
+    // The member's new counts, and the new visit as the current one of the member's visits.
+    Table *member = Dm->DbGomast;
+    Table *visits = Dm->DbVisit;
+    if (member->active())
+        member->refresh();
+    if (visits->active()) {
+        visits->refresh();
+        visits->gotoBookmark(visitRow);
+    }
 }
 
 void TVisitPopup::showOutcome()

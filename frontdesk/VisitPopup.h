@@ -36,10 +36,12 @@ public:
     // The picture: a blue cloud with a lighter panel on a white ground, 24 bits per pixel.
     static QImage picture();
 
-    // Shows the pop-up modally for the current member and saves its two settings when it
-    // closes. A pop-up is built once and shown again for every check-in: each showing starts
+    // Shows the pop-up modally for the member with number gono and saves its two settings when
+    // it closes. A pop-up is built once and shown again for every check-in: each showing starts
     // from blank lines, reads the settings afresh and decides anew.
-    void runCheckIn();
+    void runCheckIn(const QString &gono);
+    // The member the next decision is for.
+    void setMemberNumber(const QString &gono) { m_gono = gono; }
 
 public slots:
     void FormActivate();
@@ -52,7 +54,7 @@ protected:
     // Where the three verdict lines sit differs a little between the two pop-ups.
     struct LinePlaces { int left, top1, top2, top3; };
     TVisitPopup(QWidget *owner, const QString &caption, const LinePlaces &places);
-    // The decision for the current member; fills the outcome, records an accepted check-in.
+    // The decision of this pop-up's kind of membership on what is known about the member.
     virtual CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) = 0;
 
     void showEvent(QShowEvent *e) override;
@@ -66,8 +68,11 @@ private:
     void startOver();
     void showOutcome();
     void closePopup();
+    // The data module's member and visit cursors show the check-in just recorded.
+    void showRecorded(qint64 visitRow);
 
     QImage Bitmap;
+    QString m_gono;
     CheckIn::Outcome m_outcome;
     bool m_decided = false;
 };

@@ -11,7 +11,7 @@ CheckIn::Outcome TFrmVisit::decide(const CheckIn::Facts &facts, const QDateTime 
     return CheckIn::decidePeriod(facts, now);
 }
 
-void RunPeriodCheckIn(QWidget *owner)
+void RunPeriodCheckIn(QWidget *owner, const QString &gono)
 {
-    ReusablePopup<TFrmVisit>(owner)->runCheckIn();
+    ReusablePopup<TFrmVisit>(owner)->runCheckIn(gono);
 }

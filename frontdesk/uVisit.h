@@ -1,9 +1,10 @@
 #pragma once
 #include "frontdesk/VisitPopup.h"
+#include <QString>
 
 class QWidget;
 
-// The period member's check-in pop-up ("방문 체크") on the current row of Dm->DbGomast.
+// The period member's check-in pop-up ("방문 체크") for one member.
 class TFrmVisit : public TVisitPopup
 {
     Q_OBJECT
@@ -14,6 +15,7 @@ protected:
     CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) override;
 };
 
-// Shows the period pop-up for the current member, modally; the pop-up is kept for the next check-in.
+// Shows the period pop-up for the member with number gono, modally; the pop-up is kept for the
+// next check-in.
 // The caller has checked that the member's StartDate and EndDate are dates.
-void RunPeriodCheckIn(QWidget *owner);
+void RunPeriodCheckIn(QWidget *owner, const QString &gono);

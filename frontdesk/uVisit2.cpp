@@ -11,7 +11,7 @@ CheckIn::Outcome TFrmVisit2::decide(const CheckIn::Facts &facts, const QDateTime
     return CheckIn::decideCoupon(facts, now);
 }
 
-void RunCouponCheckIn(QWidget *owner)
+void RunCouponCheckIn(QWidget *owner, const QString &gono)
 {
-    ReusablePopup<TFrmVisit2>(owner)->runCheckIn();
+    ReusablePopup<TFrmVisit2>(owner)->runCheckIn(gono);
 }

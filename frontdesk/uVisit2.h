@@ -1,9 +1,10 @@
 #pragma once
 #include "frontdesk/VisitPopup.h"
+#include <QString>
 
 class QWidget;
 
-// The coupon member's check-in pop-up ("쿠폰 회원 방문체크") on the current row of Dm->DbGomast.
+// The coupon member's check-in pop-up ("쿠폰 회원 방문체크") for one member.
 class TFrmVisit2 : public TVisitPopup
 {
     Q_OBJECT
@@ -14,5 +15,6 @@ protected:
     CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) override;
 };
 
-// Shows the coupon pop-up for the current member, modally; the pop-up is kept for the next check-in.
-void RunCouponCheckIn(QWidget *owner);
+// Shows the coupon pop-up for the member with number gono, modally; the pop-up is kept for the
+// next check-in.
+void RunCouponCheckIn(QWidget *owner, const QString &gono);

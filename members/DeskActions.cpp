@@ -34,14 +34,14 @@ QString number(const QString &keyIn)
 
 } // namespace Wedge
 
-bool FindMemberByNumber(const QString &gono)
+bool FindMemberByNumber(Table &members, const QString &gono)
 {
-    Table *g = Dm->DbGomast;
-    g->setIndexName(QStringLiteral("IGono"));
-    // An empty key would find a member stored without a number.
+    members.setIndexName(QStringLiteral("IGono"));
     if (gono.isEmpty())
         return false;
-    return g->findKey({gono});
+    members.checkBrowseMode(); // a pending change is saved first, as before any move
+    const std::optional<qint64> row = FindMemberByNumber(*members.database(), gono);
+    return row && members.gotoBookmark(*row);
 }
 
 PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const QString &payKind)
@@ -54,9 +54,12 @@ PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const
     return t;
 }
 
-void SavePayment(Table &row, Table &member, const QString &date, const QString &payKind, const QDateTime &now)
+PaymentTotals SavePayment(Table &row, const QString &gono, const QString &date, const QString &payKind,
+                          const QDateTime &now)
 {
-    RunUserAction(*row.database(), {&row, &member}, [&] {
+    SqliteDb &db = *row.database();
+    PaymentTotals after;
+    RunUserAction(db, {&row}, [&] {
         const QDate d = Dates::fromText(date);
         const double inPay = row.fieldByName(QStringLiteral("InPay")).asFloat();
         row.fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("입금"));
@@ -71,15 +74,12 @@ void SavePayment(Table &row, Table &member, const QString &date, const QString &
 
         // The totals as stored now, inside the transaction: another desk may have changed them
         // since the dialog opened.
-        member.edit();
-        const PaymentTotals after = ApplyPayment(member.fieldByName(QStringLiteral("MiPay")).asFloat(),
-                                                 member.fieldByName(QStringLiteral("BonusJanPay")).asFloat(), inPay,
-                                                 payKind);
-        member.fieldByName(QStringLiteral("LastDate")).setAsString(Dates::toText(now.date()));
-        member.fieldByName(QStringLiteral("MiPay")).setAsFloat(after.miPay);
-        member.fieldByName(QStringLiteral("BonusJanPay")).setAsFloat(after.bonusJanPay);
-        member.post();
+        const MemberValues m(db, gono, {QStringLiteral("MiPay"), QStringLiteral("BonusJanPay")});
+        after = ApplyPayment(m.number(QStringLiteral("MiPay")), m.number(QStringLiteral("BonusJanPay")), inPay, payKind);
+        db.exec(QStringLiteral("UPDATE Gomast SET LastDate = ?, MiPay = ?, BonusJanPay = ? WHERE rowid = ?"),
+                {Dates::toText(now.date()), after.miPay, after.bonusJanPay, m.row()});
     });
+    return after;
 }
 
 QString NextClothMark(const QString &cloth)

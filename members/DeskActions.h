@@ -1,5 +1,6 @@
 #pragma once
 #include "common/DeskDialogs.h"
+#include "masterdata/MemberRow.h"
 #include <QString>
 #include <functional>
 
@@ -23,9 +24,10 @@ Action keyPress(QString &keyIn, int key, const QString &text);
 QString number(const QString &keyIn);
 } // namespace Wedge
 
-// Orders the member table by number and moves to the member with that number. False, with the
-// current row where it was, when nobody has it; an empty number is nobody's.
-bool FindMemberByNumber(const QString &gono);
+// FindMemberByNumber(db, gono) finds the member (masterdata/MemberRow.h); this is the same for
+// the screen's member cursor: ordered by number and moved to the member found. False, with the
+// current row where it was, when nobody has that number.
+bool FindMemberByNumber(Table &members, const QString &gono);
 
 // What a payment does to the member: the outstanding amount goes down by the amount paid, and a
 // payment by points ("적립금") also spends that many points and is stored with a negative point.
@@ -37,11 +39,14 @@ struct PaymentTotals
 };
 PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const QString &payKind);
 
-// Completes the payment row the member screen appended (row in insert state, member standing on
-// its member) as a payment of payKind on date (the form's text) at now, and saves it with the
-// member's outstanding amount, points and last date in one transaction. Throws DbError with
-// nothing written and both rows shown as stored.
-void SavePayment(Table &row, Table &member, const QString &date, const QString &payKind, const QDateTime &now);
+// Completes the payment row the member screen appended for the member with number gono (row in
+// insert state) as a payment of payKind on date (the form's text) at now, and saves it with the
+// member's outstanding amount, points and last date, counted from the member's row as stored, in
+// one transaction on the row's database. Returns the member's totals as saved. Throws DbError with
+// nothing written and the row shown as stored. The member's cursor is not touched: the screen
+// re-reads it.
+PaymentTotals SavePayment(Table &row, const QString &gono, const QString &date, const QString &payKind,
+                          const QDateTime &now);
 
 // The clothing-rental mark after the button: "대여" and empty swap; any other mark stays.
 QString NextClothMark(const QString &cloth);

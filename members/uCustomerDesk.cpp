@@ -81,10 +81,10 @@ void TFrmCustomer::checkIn()
             return;
         }
         if (const auto &checkIn = deskDialogs().periodCheckIn)
-            checkIn(this);
+            checkIn(this, g->fieldByName(QStringLiteral("Gono")).asString());
     } else if (gubun == QStringLiteral("쿠폰회원")) {
         if (const auto &checkIn = deskDialogs().couponCheckIn)
-            checkIn(this);
+            checkIn(this, g->fieldByName(QStringLiteral("Gono")).asString());
     }
     DBGridCust->setFocus();
 }
@@ -126,9 +126,10 @@ void TFrmCustomer::btnInPayClick()
         Table *pay = Dm->DbInout;
         if (!form || !g->hasRow())
             return;
+        const QString gono = g->fieldByName(QStringLiteral("Gono")).asString();
         pay->append();
         try {
-            pay->fieldByName(QStringLiteral("Gono")).setAsString(g->fieldByName(QStringLiteral("Gono")).asString());
+            pay->fieldByName(QStringLiteral("Gono")).setAsString(gono);
             pay->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
             pay->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
             pay->fieldByName(QStringLiteral("InPay")).setAsFloat(0);
@@ -136,10 +137,11 @@ void TFrmCustomer::btnInPayClick()
             QString kind;
             if (form(this, date, kind)) {
                 try {
-                    SavePayment(*pay, *g, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
+                    SavePayment(*pay, gono, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
                 } catch (const DbError &e) {
                     ShowDbError(QStringLiteral("입금을 저장하지 못했습니다."), e);
                 }
+                g->refresh(); // the member's totals as saved
             }
         } catch (...) {
             dropUnsaved(pay);
@@ -248,7 +250,7 @@ void TFrmCustomer::ReaderReadData(QObject *, const QString &CardNo)
         if (IsNotActiveForm(objectName()))
             return;
         BringToTop();
-        if (FindMemberByNumber(CardNo)) {
+        if (FindMemberByNumber(*Dm->DbGomast, CardNo)) {
             checkIn();
         } else if (btnInput->isEnabled()) {
             if (Dlg::messageBox(QStringLiteral("미등록 카드 입니다.\r\n신규 고객으로 등록할까요?"), QStringLiteral("신규 고객 등록"),
@@ -277,7 +279,7 @@ void TFrmCustomer::SeeidReadData(QObject *, const QDateTime &, const QString &Te
         if (isMinimized())
             setWindowState(windowState() & ~Qt::WindowMinimized);
         BringToTop();
-        if (FindMemberByNumber(CustId)) {
+        if (FindMemberByNumber(*Dm->DbGomast, CustId)) {
             Table *g = Dm->DbGomast;
             LastCidGono = g->fieldByName(QStringLiteral("Gono")).asString();
             setWindowTitle(QStringLiteral("회원 [") + g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("/")
@@ -288,7 +290,7 @@ void TFrmCustomer::SeeidReadData(QObject *, const QDateTime &, const QString &Te
 
 void TFrmCustomer::MenuFindCidTelClick()
 {
-    run([this] { FindMemberByNumber(LastCidGono); });
+    run([this] { FindMemberByNumber(*Dm->DbGomast, LastCidGono); });
 }
 
 void TFrmCustomer::BringToTop()

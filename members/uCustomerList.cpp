@@ -296,7 +296,7 @@ bool TFrmCustomer::DBGridCustKeyPress(QKeyEvent *e)
 void TFrmCustomer::lookUpTypedNumber(const QString &typed)
 {
     const QString number = Wedge::number(typed);
-    if (FindMemberByNumber(number)) {
+    if (FindMemberByNumber(*Dm->DbGomast, number)) {
         checkIn();
     } else if (btnInput->isEnabled() && !number.isEmpty()) {
         if (yes(QStringLiteral("등록되어 있지  않은 번호입니다.\r\r신규로 등록할 까요?..")))

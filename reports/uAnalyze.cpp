@@ -1,6 +1,5 @@
 #include "reports/uAnalyze.h"
 #include "data/widgets/GridTable.h"
-#include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/CustList.h"
 #include "common/Dialogs.h"
@@ -48,24 +47,14 @@ QString errorText(const DbError &e)
     return QStringLiteral("자료를 읽는 중 오류가 발생했습니다.\r\r") + e.message();
 }
 
-// Runs the report of the moment; an engine error is shown and leaves no result open.
-void runReport()
-{
-    try {
-        OpenAnalysis(ReportKind);
-    } catch (const DbError &e) {
-        if (Dm)
-            Dm->QrAnalyze->close();
-        Dlg::error(errorText(e));
-    }
-}
-
 } // namespace
 
-TFrmAnalyze::TFrmAnalyze(QWidget *owner) : QDialog(owner)
+TFrmAnalyze::TFrmAnalyze(QWidget *owner, const ReportRequest &request) : QDialog(owner), m_request(request)
 {
     setObjectName(QStringLiteral("TFrmAnalyze"));
-    FilterList = &m_filters;
+    m_request.sortField.clear();
+    m_request.sortOrder.clear();
+    m_request.filters = &m_filters;
 
     dspsdate = new QLabel(this);
     dspedate = new QLabel(this);
@@ -140,8 +129,6 @@ TFrmAnalyze::~TFrmAnalyze()
         SaveGridLayout();
         Dm->QrAnalyze->close();
     }
-    if (FilterList == &m_filters)
-        FilterList = nullptr;
 }
 
 bool TFrmAnalyze::resultOpen() const { return Dm && Dm->QrAnalyze->active(); }
@@ -160,10 +147,10 @@ void TFrmAnalyze::showEvent(QShowEvent *e)
 void TFrmAnalyze::FormActivate()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    dspsdate->setText(ReportStartDate);
-    dspedate->setText(ReportEndDate);
+    dspsdate->setText(m_request.startDate);
+    dspedate->setText(m_request.endDate);
     LoadGridLayout();
-    const bool sms = HasMailList(ReportKind);
+    const bool sms = HasMailList(m_request.code);
     MenuSMS->setEnabled(sms);
     btnSms->setEnabled(sms);
 }
@@ -214,6 +201,24 @@ void TFrmAnalyze::ShowFilterList()
     lstFilters->clear();
     for (int i = 0; i < m_filters.count(); ++i)
         lstFilters->addItem(m_filters.at(i).Name + QStringLiteral("  :  ") + m_filters.at(i).FilterLabel);
+}
+
+ReportRequest TFrmAnalyze::dated() const
+{
+    ReportRequest req = m_request;
+    req.today = Clock::today();
+    return req;
+}
+
+void TFrmAnalyze::runReport()
+{
+    try {
+        OpenAnalysis(dated());
+    } catch (const DbError &e) {
+        if (Dm)
+            Dm->QrAnalyze->close();
+        Dlg::error(errorText(e));
+    }
 }
 
 void TFrmAnalyze::rerun()
@@ -275,8 +280,8 @@ void TFrmAnalyze::sortBy(bool ascending)
     lstSort->clear();
     lstSort->addItem((ascending ? QStringLiteral("오름차순 정렬 : ") : QStringLiteral("내림차순 정렬 : "))
                       + (info.label.isEmpty() ? info.name : info.label));
-    SortField = info.name;
-    SortOrder = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    m_request.sortField = info.name;
+    m_request.sortOrder = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
     rerun();
 }
 
@@ -295,7 +300,7 @@ void TFrmAnalyze::menuFieldViewClick()
 
 std::unique_ptr<DataSetTable> TFrmAnalyze::gridTable() const { return GridTable(*DBGrid); }
 
-QString TFrmAnalyze::printTitle() const { return AnalysisPrintTitle(windowTitle(), ReportStartDate, ReportEndDate); }
+QString TFrmAnalyze::printTitle() const { return AnalysisPrintTitle(windowTitle(), m_request.startDate, m_request.endDate); }
 
 AnalysisPrint::AnalysisPrint() = default;
 AnalysisPrint::AnalysisPrint(AnalysisPrint &&) noexcept = default;
@@ -349,7 +354,7 @@ void TFrmAnalyze::btnSaveClick()
 void TFrmAnalyze::MenuSMSClick()
 {
     try {
-        OpenAnalysisMailList(ReportKind);
+        OpenAnalysisMailList(dated());
     } catch (const DbError &e) {
         Dm->DmQuery->close();
         Dlg::error(errorText(e));
@@ -373,7 +378,7 @@ void TFrmAnalyze::menuPrnLabelClick()
 {
     bool has = false;
     try {
-        has = OpenAnalysisMailList(ReportKind);
+        has = OpenAnalysisMailList(dated());
     } catch (const DbError &e) {
         Dm->DmQuery->close();
         Dlg::error(errorText(e));
@@ -387,7 +392,7 @@ void TFrmAnalyze::menuPrnLabelClick()
 
 void TFrmAnalyze::memberEntryFromRow()
 {
-    if (ReportKind != 101 || !resultOpen() || Dm->QrAnalyze->isEmpty())
+    if (m_request.code != 101 || !resultOpen() || Dm->QrAnalyze->isEmpty())
         return;
     const QString gono = Dm->QrAnalyze->fieldByName(QStringLiteral("Gono")).asString();
     const int row = Dm->QrAnalyze->recNo();
@@ -415,13 +420,10 @@ bool TFrmAnalyze::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowAnalyze(QWidget *owner, const QString &caption)
+void ShowAnalyze(QWidget *owner, const ReportRequest &request, const QString &caption)
 {
-    TFrmAnalyze screen(owner);
-    SortField.clear();
-    SortOrder.clear();
-    FilterList->clear();
-    runReport();
+    TFrmAnalyze screen(owner, request);
+    screen.runReport();
     screen.setWindowTitle(caption);
     Dlg::execModal(&screen);
 }

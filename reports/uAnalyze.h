@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ReportRequest.h"
 #include "reports/uMyList.h"
 #include <QDialog>
 #include <memory>
@@ -30,8 +31,10 @@ class TFrmAnalyze : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmAnalyze(QWidget *owner); // FormCreate: makes FilterList
-    ~TFrmAnalyze() override;              // FormDestroy: frees it
+    // FormCreate: the screen of the report the menu asked for, with its own conditions (empty) and
+    // no order.
+    TFrmAnalyze(QWidget *owner, const ReportRequest &request);
+    ~TFrmAnalyze() override;
 
     QLabel *dspsdate, *dspedate, *dspCnt;
     QPushButton *btnSms, *btnSave, *btnPrint, *btnQuit;
@@ -66,6 +69,13 @@ public:
     bool printTo(QPagedPaintDevice *device);
     QString printTitle() const;
 
+    // The report shown, with the order chosen; its conditions are filters().
+    const ReportRequest &request() const { return m_request; }
+    TMyCollection &filters() { return m_filters; }
+    // Runs the report of the moment into the grid's query; an engine error is shown and leaves
+    // no result open.
+    void runReport();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -73,16 +83,18 @@ protected:
 
 private:
     void sortBy(bool ascending);
-    void rerun(); // OpenAnalysis with ReportKind, errors shown; then LoadGridLayout
+    void rerun(); // runReport, then LoadGridLayout
+    ReportRequest dated() const; // the request as it runs now
     void memberEntryFromRow();
     bool resultOpen() const;
     const FieldInfo *selectedField() const; // the grid's current column; nullptr without a result
     QString layoutSection() const;
+    ReportRequest m_request;
     TMyCollection m_filters;
     bool m_activated = false;
     bool m_closed = false;
 };
 
-// Opens the screen as the report menu does: conditions and order cleared, the report run, the
-// caption set, shown modally.
-void ShowAnalyze(QWidget *owner, const QString &caption);
+// Opens the screen as the report menu does: the report of the request run without conditions or
+// order, the caption set, shown modally.
+void ShowAnalyze(QWidget *owner, const ReportRequest &request, const QString &caption);

@@ -1,5 +1,4 @@
 #include "reports/uQuerySQL.h"
-#include "common/AppState.h"
 #include "common/Clock.h"
 #include "data/Catalogue.h"
 #include "data/UserAction.h"
@@ -206,21 +205,6 @@ QString orderLine(const ListReport &r, const ReportRequest &req)
 
 } // namespace
 
-ReportRequest CurrentReportRequest(int code)
-{
-    ReportRequest r;
-    r.code = code;
-    r.startDate = ReportStartDate;
-    r.endDate = ReportEndDate;
-    r.programCode = ReportProgramCode;
-    r.noVisitDays = NoVisitDays;
-    r.today = Clock::today();
-    r.sortField = SortField;
-    r.sortOrder = SortOrder;
-    r.filters = FilterList;
-    return r;
-}
-
 bool IsSummaryReport(int code) { return summary(code).has_value(); }
 
 bool IsReportCode(int code) { return code == 601 || listReport(code) || summary(code); }
@@ -327,11 +311,11 @@ void runInto(Query *q, const ReportStatement &st)
 
 } // namespace
 
-void OpenAnalysis(int code)
+void OpenAnalysis(const ReportRequest &req)
 {
+    const int code = req.code;
     if (!Dm || !IsReportCode(code))
         return;
-    const ReportRequest req = CurrentReportRequest(code);
     if (code == 601) {
         OpenDailyTakings(req.startDate, req.endDate);
         return;
@@ -342,11 +326,11 @@ void OpenAnalysis(int code)
         ApplyCaptions(*Dm->QrAnalyze, *c);
 }
 
-bool OpenAnalysisMailList(int code)
+bool OpenAnalysisMailList(const ReportRequest &req)
 {
     if (!Dm)
         return false;
-    std::optional<ReportStatement> st = BuildMailListStatement(CurrentReportRequest(code));
+    std::optional<ReportStatement> st = BuildMailListStatement(req);
     if (!st)
         return false;
     runInto(Dm->DmQuery, *st);

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDate>
+#include "common/ReportRequest.h"
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -12,20 +12,6 @@ class TMyCollection;
 // condition, one line per range condition, the order) and fixed statements for the sums.
 // Only field names checked against the report's columns and "ASC"/"DESC" are written into the
 // text; every value is bound.
-
-// What a report run reads from the report state.
-struct ReportRequest
-{
-    int code = 0;
-    QString startDate, endDate; // "yyyy-MM-dd", both ends counted
-    QString programCode;        // report 205
-    int noVisitDays = 0;        // report 103
-    QDate today;
-    QString sortField;          // empty: no order chosen
-    QString sortOrder;          // "ASC" or "DESC"
-    const TMyCollection *filters = nullptr;
-};
-ReportRequest CurrentReportRequest(int code); // from the process-wide report state and the clock
 
 struct ReportStatement
 {
@@ -44,12 +30,12 @@ QStringList ReportColumns(int code);
 std::optional<ReportStatement> BuildReportStatement(const ReportRequest &req);
 std::optional<ReportStatement> BuildMailListStatement(const ReportRequest &req);
 
-// Runs a report into Dm->QrAnalyze with its captions. An unknown code leaves it as it was.
-// Errors of the engine (DbError) go to the caller, with the query closed.
-void OpenAnalysis(int code);
-// Runs the mailing list of a report into Dm->DmQuery; false (and DmQuery untouched) for codes
-// without one.
-bool OpenAnalysisMailList(int code);
+// Runs the report of a request into Dm->QrAnalyze with its captions. An unknown code leaves it as
+// it was. Errors of the engine (DbError) go to the caller, with the query closed.
+void OpenAnalysis(const ReportRequest &req);
+// Runs the mailing list of a request's report into Dm->DmQuery; false (and DmQuery untouched) for
+// codes without one.
+bool OpenAnalysisMailList(const ReportRequest &req);
 
 // Report 601: rebuilds the Temp table for the period in one transaction, then opens it in
 // Dm->QrAnalyze in date order.

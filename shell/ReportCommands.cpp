@@ -66,10 +66,18 @@ QList<ReportCommand> build()
     };
 }
 
+// Records the report chosen and hands the choice to the analysis screen: the report state is
+// the menu's record of its last choice, the screen works from the request alone.
 void openReport(QWidget *owner, int code, const QString &title)
 {
     ReportKind = code;
-    ShowAnalysisScreen(owner, title);
+    ReportRequest request;
+    request.code = ReportKind;
+    request.startDate = ReportStartDate;
+    request.endDate = ReportEndDate;
+    request.programCode = ReportProgramCode;
+    request.noVisitDays = NoVisitDays;
+    ShowAnalysisScreen(owner, request, title);
 }
 
 void runPeriodCommand(const ReportCommand &cmd, QWidget *owner)

@@ -9,7 +9,8 @@ class QWidget;
 class TMyCollection;
 
 // The commands of the "보고서" menu as one table: each chooses a report code, asks what the
-// report needs, fills the report state (uGloval.h) and opens the analysis screen.
+// report needs, records the choice in the report state (uGloval.h) and opens the analysis screen
+// with it as a ReportRequest.
 
 enum class ReportAsk {
     None,      // nothing to ask

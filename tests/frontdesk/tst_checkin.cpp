@@ -292,8 +292,9 @@ private slots:
         Dm->DbSetUp->fieldByName("PrinterUse").setAsBoolean(true);
         Dm->DbSetUp->post();
 
-        QVERIFY(Dm->DbGomast->locate("Gono", "00001"));
-        Facts a = readCurrentMember(kNow.date());
+        // The rule reads the member it is given, wherever the member cursor stands.
+        QVERIFY(Dm->DbGomast->locate("Gono", "00003"));
+        Facts a = readCurrentMember(db, "00001", kNow.date());
         QCOMPARE(a.name, QStringLiteral("회원00001"));
         QCOMPARE(a.startTime, QStringLiteral("9:00"));
         QVERIFY(a.visitedToday);
@@ -303,16 +304,14 @@ private slots:
         QVERIFY(a.locker.found && a.locker.inUse);
         QCOMPARE(a.locker.eDate, QStringLiteral("2026-12-01"));
 
-        QVERIFY(Dm->DbGomast->locate("Gono", "00002"));
-        Facts b = readCurrentMember(kNow.date());
+        Facts b = readCurrentMember(db, "00002", kNow.date());
         QVERIFY(!b.visitedToday);
         QVERIFY(b.enrolments.empty());
         QVERIFY(b.locker.found); // from the women's lockers
         QVERIFY(!b.locker.inUse);
         QCOMPARE(b.locker.eDate, QStringLiteral("2027-01-01"));
 
-        QVERIFY(Dm->DbGomast->locate("Gono", "00003"));
-        Facts c = readCurrentMember(kNow.date());
+        Facts c = readCurrentMember(db, "00003", kNow.date());
         QVERIFY(!c.locker.found); // neither "남" nor "여": no locker is checked
         QCOMPARE(decidePeriod(with(c, [](Facts &x) {
                                   x.startDate = "2026-12-01";
@@ -321,6 +320,17 @@ private slots:
                                   x.enrolments = {{"2026-12-01", "2026-12-31", "목"}};
                               }), kNow).lines[1].text,
                  QStringLiteral("라카 번호  : 3"));
+
+        // A number nobody has (any more) is an error, as a member deleted at another desk.
+        for (const QString &gono : {QStringLiteral("99999"), QString()}) {
+            bool thrown = false;
+            try {
+                readCurrentMember(db, gono, kNow.date());
+            } catch (const DbError &e) {
+                thrown = e.message().startsWith(QStringLiteral("다른 곳에서 지워진 자료입니다."));
+            }
+            QVERIFY2(thrown, qPrintable(gono));
+        }
     }
 
     void recordsOneVisit_data()
@@ -344,9 +354,9 @@ private slots:
             g->fieldByName("LastDate").setAsString("2026-12-01");
             g->post();
         }
-        QVERIFY(g->locate("Gono", "00001"));
+        QVERIFY(g->locate("Gono", "00002")); // the cursor elsewhere: the rule acts on the number given
         const QDateTime now(QDate(2026, 12, 17), QTime(9, 5, 7));
-        recordVisit(now, lowerCoupon);
+        const qint64 visitRow = recordVisit(Dm->Database, "00001", now, lowerCoupon);
 
         const auto visits = Dm->Database.rows("SELECT Gono, Name, Incount, InDate, InMonth, InTime, InWeek FROM Visit");
         QCOMPARE(int(visits.size()), 1);
@@ -354,9 +364,8 @@ private slots:
         const auto members = Dm->Database.rows("SELECT Gono, Incount, Jancount, LastDate FROM Gomast ORDER BY Gono");
         QCOMPARE(members[0], (QVariantList{"00001", 4.0, lowerCoupon ? 4.0 : 5.0, "2026-12-17"}));
         QCOMPARE(members[1], (QVariantList{"00002", 3.0, 5.0, "2026-12-01"})); // another member untouched
-        // The data module shows the new state: the member's counters and its visit row.
-        QCOMPARE(g->fieldByName("Incount").asFloat(), 4.0);
-        QCOMPARE(Dm->DbVisit->recordCount(), 1);
+        QCOMPARE(Dm->Database.scalar("SELECT rowid FROM Visit").toLongLong(), visitRow);
+        // The data module showing the new state is the pop-up's re-read (tst_visitpopup).
     }
 
     void failedRecordWritesNothing()
@@ -369,20 +378,31 @@ private slots:
         g->fieldByName("Incount").setAsFloat(3);
         g->post();
         // The member row refuses to be saved after the visit row was written.
-        g->beforePost = [](DataSet &) { throw DbError("disk full"); };
+        Dm->Database.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.Gomast BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         bool thrown = false;
         try {
-            recordVisit(kNow, true);
+            recordVisit(Dm->Database, "00001", kNow, true);
         } catch (const DbError &e) {
-            thrown = e.message() == "disk full";
+            thrown = e.message().contains("(disk full"); // the engine's reason after the desk's sentence
         }
-        g->beforePost = nullptr;
+        Dm->Database.exec("DROP TRIGGER temp.refuse");
         QVERIFY(thrown);
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(), 0);
         QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast").toDouble(), 3.0);
         QCOMPARE(g->state(), DataSet::dsBrowse);
         QCOMPARE(g->fieldByName("Incount").asFloat(), 3.0);
         QCOMPARE(Dm->DbVisit->recordCount(), 0);
+        QCOMPARE(Dm->Database.transactionDepth(), 0);
+
+        // A member deleted at another desk since the screen read it: nothing is recorded.
+        thrown = false;
+        try {
+            recordVisit(Dm->Database, "99999", kNow, true);
+        } catch (const DbError &e) {
+            thrown = e.message().startsWith(QStringLiteral("다른 곳에서 지워진 자료입니다."));
+        }
+        QVERIFY(thrown);
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(), 0);
         QCOMPARE(Dm->Database.transactionDepth(), 0);
     }
 };

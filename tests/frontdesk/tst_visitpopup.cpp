@@ -89,11 +89,15 @@ private slots:
             check(qobject_cast<TFrmVisit *>(d));
             return int(QDialog::Accepted);
         });
-        RunPeriodCheckIn(nullptr);
+        RunPeriodCheckIn(nullptr, "00001");
         QCOMPARE(script.opened, QStringList{"FrmVisit"});
         QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/NO6.wav"});
         QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast").toDouble(), 3.0);
         QCOMPARE(Dm->DbGomast->fieldByName("LastDate").asString(), QStringLiteral("2026-12-17"));
+        // The data module shows the new state: the member's counters and its visit row.
+        QCOMPARE(Dm->DbGomast->fieldByName("Incount").asFloat(), 3.0);
+        QCOMPARE(Dm->DbVisit->recordCount(), 1);
+        QCOMPARE(Dm->DbVisit->fieldByName("InDate").asString(), QStringLiteral("2026-12-17"));
     }
 
     void refusalWritesNothingAndPlaysItsPrompt()
@@ -117,7 +121,7 @@ private slots:
             check(qobject_cast<TFrmVisit *>(d));
             return int(QDialog::Accepted);
         });
-        RunPeriodCheckIn(nullptr);
+        RunPeriodCheckIn(nullptr, "00001");
         QCOMPARE(countRows("Visit"), 0);
         QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast").toDouble(), 2.0);
         QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/NO4.wav"});
@@ -136,14 +140,14 @@ private slots:
             return int(QDialog::Accepted);
         });
         writePrompts({"OK.wav"});
-        RunPeriodCheckIn(nullptr); // switched off (the default)
+        RunPeriodCheckIn(nullptr, "00001"); // switched off (the default)
         IniFile(IniFileName).writeBool("SOUND", "0", true);
         QFile::remove(AppPaths::soundFolder() + "/OK.wav");
-        RunPeriodCheckIn(nullptr); // switched on, file missing
+        RunPeriodCheckIn(nullptr, "00001"); // switched on, file missing
         QVERIFY(sound.played.isEmpty());
         QVERIFY(f.dialogs.shown.isEmpty()); // and no message about it
         writePrompts({"OK.wav"});
-        RunPeriodCheckIn(nullptr);
+        RunPeriodCheckIn(nullptr, "00001");
         QCOMPARE(sound.played, QStringList{AppPaths::soundFolder() + "/OK.wav"});
         QCOMPARE(countRows("Visit"), 3);
     }
@@ -167,11 +171,11 @@ private slots:
             v->edtCloseSec->setValue(7);
             return int(QDialog::Accepted);
         });
-        RunPeriodCheckIn(nullptr); // refused: outside the hours, red line
+        RunPeriodCheckIn(nullptr, "00001"); // refused: outside the hours, red line
         QCOMPARE(IniFile(IniFileName).readInteger("VISIT", "0", 0), 7);
         IniFile(IniFileName).writeInteger("VISIT", "0", 4);
         f.clock.set(QDateTime(QDate(2026, 12, 17), QTime(11, 30)));
-        RunPeriodCheckIn(nullptr);
+        RunPeriodCheckIn(nullptr, "00001");
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0], shown[1]);
         QCOMPARE(seen, (QStringList{"2||0", "4||0"}));
@@ -193,9 +197,9 @@ private slots:
             third << v->lblFirstLine->text() + "|" + v->lblThirdLine->text();
             return int(QDialog::Accepted);
         });
-        RunCouponCheckIn(nullptr);
+        RunCouponCheckIn(nullptr, "00001");
         f.clock.setDate(QDate(2026, 12, 18));
-        RunCouponCheckIn(nullptr);
+        RunCouponCheckIn(nullptr, "00001");
         QCOMPARE(third, (QStringList{"홍길동 회원님 환영합니다.|잔여횟수는 0 회 입니다.",
                                      "홍길동 회원님|잔여횟수는 0 회 입니다."}));
         const auto row = Dm->Database.rows("SELECT Incount, Jancount, LastDate FROM Gomast").front();
@@ -259,6 +263,7 @@ private slots:
         QVERIFY(f.start());
         periodMember();
         TFrmVisit v;
+        v.setMemberNumber("00001");
         v.edtCloseSec->setValue(seconds);
         QSignalSpy closed(&v, &QDialog::finished);
         v.closeTimerTick(); // before the decision the seconds do not run
@@ -279,6 +284,7 @@ private slots:
         periodMember();
         {
             TFrmVisit v;
+            v.setMemberNumber("00001");
             v.FormActivate();
             QSignalSpy closed(&v, &QDialog::finished);
             QTest::keyClick(v.edtKeyCatcher, Qt::Key_A);
@@ -287,6 +293,7 @@ private slots:
             QCOMPARE(closed.size(), 1);
         }
         TFrmVisit2 v;
+        v.setMemberNumber("00001");
         v.FormActivate();
         QSignalSpy closed(&v, &QDialog::finished);
         QTest::mouseDClick(v.Image, Qt::LeftButton);
@@ -303,7 +310,7 @@ private slots:
         addMember("쿠폰회원", {{"Jancount", 3}});
         QWidget owner;
         owner.show();
-        RunCouponCheckIn(&owner);
+        RunCouponCheckIn(&owner, "00001");
         QCOMPARE(countRows("Visit"), 1);
         QCOMPARE(Dm->Database.scalar("SELECT Jancount FROM Gomast").toDouble(), 2.0);
     }
@@ -316,11 +323,12 @@ private slots:
         writePrompts({"OK.wav"});
         IniFile(IniFileName).writeBool("SOUND", "0", true);
         periodMember();
-        Dm->DbGomast->beforePost = [](DataSet &) { throw DbError("database is locked"); };
+        Dm->Database.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.Gomast BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
         TFrmVisit v;
+        v.setMemberNumber("00001");
         v.FormActivate();
-        Dm->DbGomast->beforePost = nullptr;
-        QCOMPARE(f.dialogs.lastText(), QStringLiteral("database is locked"));
+        Dm->Database.exec("DROP TRIGGER temp.refuse");
+        QVERIFY(f.dialogs.lastText().contains("(database is locked")); // the engine's reason after the desk's sentence
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
         QVERIFY(v.lblFirstLine->text().isEmpty());
         QVERIFY(sound.played.isEmpty());

@@ -80,7 +80,8 @@ int main(int argc, char **argv)
     Dm->DbGomast->first();
     const QString images = qEnvironmentVariable("VANTOREL_HOME") + QStringLiteral("/Images/");
     for (int i = 1;; ++i) {
-        CheckIn::recordVisit(QDateTime::currentDateTime(), false);
+        CheckIn::recordVisit(dm.Database, Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString(),
+                             QDateTime::currentDateTime(), false);
         std::printf("visit %d\n", i);
         std::fflush(stdout);
         if (i % 5 == 0) {

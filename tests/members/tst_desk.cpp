@@ -176,7 +176,7 @@ private slots:
         PopupRecorder popups;
         TFrmCustomer s;
         s.show();
-        QVERIFY(FindMemberByNumber("00001"));
+        QVERIFY(FindMemberByNumber(*Dm->DbGomast, "00001"));
         QTest::keyClick(s.DBGridCust, Qt::Key_Return);
         QTest::keyClicks(s.DBGridCust, "00002");
         QTest::keyClick(s.DBGridCust, Qt::Key_Enter);
@@ -247,7 +247,7 @@ private slots:
         PopupRecorder popups;
         TFrmCustomer s;
         showActive(s);
-        QVERIFY(FindMemberByNumber("00002"));
+        QVERIFY(FindMemberByNumber(*Dm->DbGomast, "00002"));
         QDialog other(&s); // one of the screen's own dialogs
         showActive(other);
         s.ReaderReadData(nullptr, "00001");
@@ -288,7 +288,7 @@ private slots:
         PopupRecorder popups;
         TFrmCustomer s;
         showActive(s);
-        QVERIFY(FindMemberByNumber("00001"));
+        QVERIFY(FindMemberByNumber(*Dm->DbGomast, "00001"));
         s.MenuFindCidTel->setEnabled(false);
         QDialog other(&s);
         if (!inFront)
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 0);
         // The pop-up item goes to the last caller later.
         other.close();
-        QVERIFY(FindMemberByNumber("00001"));
+        QVERIFY(FindMemberByNumber(*Dm->DbGomast, "00001"));
         s.MenuFindCidTelClick();
         QCOMPARE(current(), custId.isEmpty() ? QStringLiteral("00001") : custId);
     }

@@ -1,5 +1,5 @@
 #include "AnalysisScreen.h"
-#include "common/AppState.h"
+#include "common/Clock.h"
 #include "reports/uDspLabel.h"
 #include "reports/uMyList.h"
 #include "reports/uQuerySQL.h"
@@ -24,16 +24,24 @@ class TstAnalysis : public QObject
     Q_OBJECT
     std::unique_ptr<ReportData> fx;
     TMyCollection filters;
+    ReportRequest req; // as the analysis screen hands it over
 
     void resetState(int code, const QString &from = {}, const QString &to = {})
     {
-        ReportKind = code;
-        ReportStartDate = from;
-        ReportEndDate = to;
-        SortField.clear();
-        SortOrder.clear();
+        req = ReportRequest();
+        req.code = code;
+        req.startDate = from;
+        req.endDate = to;
         filters.clear();
-        FilterList = &filters;
+        req.filters = &filters;
+    }
+    // The request of the moment for a report code, dated today as the screen dates each run.
+    ReportRequest request(int code) const
+    {
+        ReportRequest r = req;
+        r.code = code;
+        r.today = Clock::today();
+        return r;
     }
     static void member(const QString &gono, const QString &name, const QVariantMap &more = {})
     {
@@ -46,11 +54,7 @@ private slots:
         fx = std::make_unique<ReportData>();
         QVERIFY(fx->start());
     }
-    void cleanup()
-    {
-        FilterList = nullptr;
-        fx.reset();
-    }
+    void cleanup() { fx.reset(); }
 
     // The statement's lines: the report's own condition, then one line per range condition,
     // then the order.
@@ -76,12 +80,12 @@ private slots:
                                         QStringLiteral("1,000"), QStringLiteral("3000")));
         PutCondition(filters, condition(QStringLiteral("성명"), QStringLiteral("Name"), ColumnKind::Text,
                                         QStringLiteral(" 가 "), QStringLiteral("힣")));
-        std::optional<ReportStatement> st = BuildReportStatement(CurrentReportRequest(code));
+        std::optional<ReportStatement> st = BuildReportStatement(request(code));
         QVERIFY(st);
         QCOMPARE(st->sql.split(QLatin1Char('\n')), lines);
         QCOMPARE(st->params.value("f0Low"), QVariant(1000.0));
         QCOMPARE(st->params.value("f1Low"), QVariant(QStringLiteral("가")));
-        OpenAnalysis(code); // the statement runs
+        OpenAnalysis(request(code)); // the statement runs
         QVERIFY(Dm->QrAnalyze->active());
     }
 
@@ -95,12 +99,12 @@ private slots:
         resetState(202, "2024-02-01", "2024-02-29");
         PutCondition(filters, condition(QStringLiteral("회원번호"), QStringLiteral("Gono"), ColumnKind::Text,
                                         QStringLiteral("0001"), QStringLiteral("0002")));
-        SortField = QStringLiteral("gono");
-        SortOrder = QStringLiteral("DESC");
-        std::optional<ReportStatement> st = BuildReportStatement(CurrentReportRequest(202));
+        req.sortField = QStringLiteral("gono");
+        req.sortOrder = QStringLiteral("DESC");
+        std::optional<ReportStatement> st = BuildReportStatement(request(202));
         QVERIFY(st->sql.contains("AND (r.Gono >= :f0Low) AND (r.Gono <= :f0High)"));
         QVERIFY(st->sql.endsWith("ORDER BY r.Gono DESC"));
-        OpenAnalysis(202);
+        OpenAnalysis(request(202));
         QCOMPARE(columnValues(Dm->QrAnalyze, "Gono"), (QStringList{"0002", "0001"}));
         QCOMPARE(columnValues(Dm->QrAnalyze, "Tel1"), (QStringList{"", "02-111"}));
         // Captions: the member's telephones beside the enrolment's fields, hidden fields gone.
@@ -117,24 +121,24 @@ private slots:
         resetState(101);
         TMyCollectionItem bad = condition("x", "Gono) OR (1", ColumnKind::Text, "a", "b");
         PutCondition(filters, bad);
-        SortField = QStringLiteral("Name; DROP TABLE Gomast");
-        SortOrder = QStringLiteral("ASC; --");
-        QCOMPARE(BuildReportStatement(CurrentReportRequest(101))->sql, QStringLiteral("SELECT * FROM Gomast\nORDER BY No"));
-        SortField = QStringLiteral("Name");
-        QVERIFY(BuildReportStatement(CurrentReportRequest(101))->sql.endsWith("ORDER BY Name ASC"));
+        req.sortField = QStringLiteral("Name; DROP TABLE Gomast");
+        req.sortOrder = QStringLiteral("ASC; --");
+        QCOMPARE(BuildReportStatement(request(101))->sql, QStringLiteral("SELECT * FROM Gomast\nORDER BY No"));
+        req.sortField = QStringLiteral("Name");
+        QVERIFY(BuildReportStatement(request(101))->sql.endsWith("ORDER BY Name ASC"));
     }
 
     void unknownCodeLeavesTheResult()
     {
         member("0001", "김하나");
         resetState(101);
-        OpenAnalysis(101);
+        OpenAnalysis(request(101));
         const QString sql = Dm->QrAnalyze->sql();
         for (int code : {203, 0, 999}) {
-            OpenAnalysis(code);
+            OpenAnalysis(request(code));
             QVERIFY(Dm->QrAnalyze->active());
             QCOMPARE(Dm->QrAnalyze->sql(), sql);
-            QVERIFY(!OpenAnalysisMailList(code));
+            QVERIFY(!OpenAnalysisMailList(request(code)));
         }
     }
 
@@ -153,8 +157,8 @@ private slots:
         member("0003", "없음", with(period, nullptr));
         member("0004", "만료", {{"StartDate", "2023-01-01"}, {"EndDate", "2024-03-19"}, {"LastDate", "2023-05-01"}});
         resetState(103);
-        NoVisitDays = 7;
-        OpenAnalysis(103);
+        req.noVisitDays = 7;
+        OpenAnalysis(request(103));
         QCOMPARE(columnValues(Dm->QrAnalyze, "Gono"), QStringList{"0002"});
     }
 
@@ -164,7 +168,7 @@ private slots:
         member("0001", "유효", {{"StartDate", "2024-03-20"}, {"EndDate", "2024-03-20"}});
         member("0002", "시작없음", {{"EndDate", "2024-12-31"}});
         resetState(108);
-        OpenAnalysis(108);
+        OpenAnalysis(request(108));
         QCOMPARE(columnValues(Dm->QrAnalyze, "Gono"), QStringList{"0001"});
     }
 
@@ -176,10 +180,10 @@ private slots:
                                  {"Gono", "0001"}, {"Name", "김"}, {"OutPay", pay}});
         fx->insert("Inout", {{"Gjong", "입금"}, {"GDate", "2024-02-10"}, {"Gono", "0001"}, {"OutPay", 5000.0}});
         resetState(106, "2024-02-01", "2024-02-29");
-        OpenAnalysis(106);
+        OpenAnalysis(request(106));
         QCOMPARE(Dm->QrAnalyze->fieldByName("Sumpay").asFloat(), 110.0);
         resetState(302, "2024-02-01", "2024-02-29");
-        OpenAnalysis(302);
+        OpenAnalysis(request(302));
         QCOMPARE(Dm->QrAnalyze->recordCount(), 3);
     }
 
@@ -195,7 +199,7 @@ private slots:
             fx->insert("Visit", {{"Gono", gono}, {"InDate", date}, {"Incount", count}});
         fx->insert("Visit", {{"Gono", "0002"}, {"InDate", "2024-02-15"}}); // no count: adds nothing
         resetState(402, "2024-02-01", "2024-02-29");
-        OpenAnalysis(402);
+        OpenAnalysis(request(402));
         Query *q = Dm->QrAnalyze;
         QCOMPARE(columnValues(q, "Gono"), QStringList({"0001", "0002"}));
         QCOMPARE(columnValues(q, "Su"), QStringList({"3", "1"}));
@@ -203,8 +207,8 @@ private slots:
         QCOMPARE(q->fieldByName("HandPhone").asString(), QStringLiteral("010-1"));
 
         QString plan;
-        for (const auto &r : Dm->Database.rows("EXPLAIN QUERY PLAN " + BuildReportStatement(CurrentReportRequest(402))->sql,
-                                               {ReportStartDate, ReportEndDate}))
+        for (const auto &r : Dm->Database.rows("EXPLAIN QUERY PLAN " + BuildReportStatement(request(402))->sql,
+                                               {req.startDate, req.endDate}))
             plan += r[3].toString() + '\n';
         QVERIFY2(plan.contains("SCAN Visit USING COVERING INDEX Visit_IGono_InDate"), qPrintable(plan));
         QVERIFY2(!plan.contains("GROUP BY"), qPrintable(plan));
@@ -230,14 +234,14 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, order);
         resetState(code, "2024-01-01", "2024-12-31");
-        const QString plain = BuildReportStatement(CurrentReportRequest(code))->sql;
+        const QString plain = BuildReportStatement(request(code))->sql;
         PutCondition(filters, condition("회원번호", "Gono", ColumnKind::Text, "1", "2"));
-        SortField = QStringLiteral("Gono");
-        SortOrder = QStringLiteral("DESC");
-        QCOMPARE(BuildReportStatement(CurrentReportRequest(code))->sql, plain);
+        req.sortField = QStringLiteral("Gono");
+        req.sortOrder = QStringLiteral("DESC");
+        QCOMPARE(BuildReportStatement(request(code))->sql, plain);
         QVERIFY2(plain.endsWith(order), qPrintable(plain));
         QVERIFY(IsSummaryReport(code));
-        OpenAnalysis(code);
+        OpenAnalysis(request(code));
         QVERIFY(Dm->QrAnalyze->active());
     }
 
@@ -247,7 +251,7 @@ private slots:
         fx->insert("Registry", {{"Gono", "1"}, {"GDate", "2024-01-01"}});
         fx->insert("Registry", {{"Gono", "2"}, {"GDate", "2024-01-02"}, {"Outpay", 1235567.0}});
         resetState(206, "2024-01-01", "2024-01-31");
-        OpenAnalysis(206);
+        OpenAnalysis(request(206));
         Query *q = Dm->QrAnalyze;
         QCOMPARE(q->fieldInfo(q->fieldIndex("sumpay")).type, 'N');
         QCOMPARE(q->fieldInfo(q->fieldIndex("sumpay")).label, QStringLiteral("합계금액"));
@@ -261,7 +265,7 @@ private slots:
     {
         member("0001", "김하나");
         resetState(101);
-        OpenAnalysis(101);
+        OpenAnalysis(request(101));
         DataSet &q = *Dm->QrAnalyze;
         int titled = 0, hidden = 0;
         for (int i = 0; i < q.fieldCount(); ++i) {
@@ -306,11 +310,11 @@ private slots:
                                 {"StartDate", "2024-03-01"}, {"EndDate", "2024-04-01"}});
         resetState(code, "2024-03-01", "2024-03-31");
         if (code == 205) {
-            ReportStartDate = ReportEndDate = QStringLiteral("2024-03-20");
-            ReportProgramCode = QStringLiteral("0001");
+            req.startDate = req.endDate = QStringLiteral("2024-03-20");
+            req.programCode = QStringLiteral("0001");
         }
         Dm->DmQuery->setSql(QStringLiteral("SELECT 1 AS untouched"));
-        const bool has = OpenAnalysisMailList(code);
+        const bool has = OpenAnalysisMailList(request(code));
         QCOMPARE(has, !gonos.isEmpty());
         if (!has) {
             QCOMPARE(Dm->DmQuery->sql(), QStringLiteral("SELECT 1 AS untouched"));
@@ -332,19 +336,19 @@ private slots:
                                     {"StartDate", "2024-03-01"}, {"EndDate", "2024-04-01"}});
         }
         resetState(202, "2024-03-01", "2024-03-31");
-        SortField = "Gono";
-        SortOrder = "DESC";
-        QVERIFY(OpenAnalysisMailList(202));
+        req.sortField = "Gono";
+        req.sortOrder = "DESC";
+        QVERIFY(OpenAnalysisMailList(request(202)));
         QCOMPARE(columnValues(Dm->DmQuery, "Gono"), (QStringList{"0002", "0001"}));
         PutCondition(filters, condition("회원번호", "Gono", ColumnKind::Text, "0001", "0001"));
-        QVERIFY(OpenAnalysisMailList(202));
+        QVERIFY(OpenAnalysisMailList(request(202)));
         QCOMPARE(columnValues(Dm->DmQuery, "Gono"), QStringList{"0001"});
         resetState(205, "2024-03-20", "2024-03-20");
-        ReportProgramCode = "0001";
-        SortField = "Gono";
-        SortOrder = "DESC";
+        req.programCode = "0001";
+        req.sortField = "Gono";
+        req.sortOrder = "DESC";
         PutCondition(filters, condition("회원번호", "Gono", ColumnKind::Text, "0001", "0001"));
-        QVERIFY(OpenAnalysisMailList(205));
+        QVERIFY(OpenAnalysisMailList(request(205)));
         QCOMPARE(columnValues(Dm->DmQuery, "Gono"), (QStringList{"0001", "0002"}));
     }
 };

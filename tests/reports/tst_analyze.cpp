@@ -1,6 +1,6 @@
 #include "AnalysisScreen.h"
-#include "common/AppState.h"
 #include "common/AnalysisScreenHook.h"
+#include "common/Clock.h"
 #include "common/CustList.h"
 #include "common/ScreenRegistry.h"
 #include "common/SmsHandOff.h"
@@ -68,7 +68,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         const QString out = fx->home.file("out");
-        withAnalysisScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(102), "미수 회원 현황", [&](TFrmAnalyze &s) {
             QCOMPARE(s.windowTitle(), QStringLiteral("미수 회원 현황"));
             QCOMPARE(s.dspCnt->text(), QStringLiteral("2"));
             QVERIFY(s.btnSms->isEnabled());
@@ -104,12 +104,12 @@ private slots:
             TestSupport::retype(f->edtEnd, "9");
             return int(calls == 1 ? QDialog::Accepted : QDialog::Rejected);
         });
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             selectColumn(s, "MiPay");
             s.menuFillterClick();
             QCOMPARE(fx->dialogs.lastText(), QStringLiteral("조건에는 숫자를 입력하세요."));
             QCOMPARE(s.lstFilters->count(), 0);
-            QCOMPARE(FilterList->count(), 0);
+            QCOMPARE(s.filters().count(), 0);
             s.lstFilters->addItem("stale");
             s.menuFillterClick();
             QCOMPARE(s.lstFilters->count(), 0);
@@ -161,15 +161,15 @@ private slots:
 
     void sortClearAndHide()
     {
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             selectColumn(s, "Name");
             s.menuDownSortClick();
             QCOMPARE(s.lstSort->item(0)->text(), QStringLiteral("내림차순 정렬 : 성명"));
             QCOMPARE(Dm->QrAnalyze->fieldByName("Gono").asString(), QStringLiteral("0003"));
-            FilterList->AddParameter("x", "", "", 1, 2);
+            s.filters().AddParameter("x", "", "", 1, 2);
             s.menuDisFillterClick();
-            QCOMPARE(FilterList->count(), 0);
-            QCOMPARE(SortOrder, QStringLiteral("DESC")); // the order stays
+            QCOMPARE(s.filters().count(), 0);
+            QCOMPARE(s.request().sortOrder, QStringLiteral("DESC")); // the order stays
             selectColumn(s, "Name");
             s.menuFieldHideClick();
             QVERIFY(s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
@@ -185,14 +185,14 @@ private slots:
     // Hidden columns and the layout outlive the screen, by its caption.
     void layoutKeptByCaption()
     {
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             selectColumn(s, "Name");
             s.menuFieldHideClick();
         });
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             QVERIFY(s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
         });
-        withAnalysisScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(102), "미수 회원 현황", [&](TFrmAnalyze &s) {
             QVERIFY(!s.DBGrid->isColumnHidden(s.DBGrid->dataModel()->columnOfField("Name")));
         });
     }
@@ -210,8 +210,8 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(bool, enabled);
-        ReportStartDate = ReportEndDate = "2024-03-20";
-        withAnalysisScreen(code, "x", [&](TFrmAnalyze &s) {
+        fx->from = fx->to = "2024-03-20";
+        withAnalysisScreen(fx->request(code), "x", [&](TFrmAnalyze &s) {
             QCOMPARE(s.btnSms->isEnabled(), enabled);
             QCOMPARE(s.MenuSMS->isEnabled(), enabled);
         });
@@ -221,7 +221,7 @@ private slots:
     void bulkSmsList()
     {
         QList<CustList::Row> sent;
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             s.MenuSMSClick();
             QCOMPARE(fx->dialogs.lastText(), QStringLiteral("문자 메세지 프로그램을 사용할 수 없습니다."));
             smsSendList() = [&](QWidget *, const QList<CustList::Row> &rows) { sent = rows; };
@@ -246,7 +246,7 @@ private slots:
         auto press = [](TFrmAnalyze &s, Qt::KeyboardModifiers m) {
             QTest::keyClick(s.DBGrid, Qt::Key_Return, m);
         };
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             Dm->QrAnalyze->moveToRecNo(1);
             press(s, Qt::NoModifier);
             QVERIFY(opened.isEmpty());
@@ -255,7 +255,7 @@ private slots:
             QCOMPARE(Dm->QrAnalyze->recNo(), 1);
             QVERIFY(s.isVisible());
         });
-        withAnalysisScreen(102, "미수 회원 현황", [&](TFrmAnalyze &s) { press(s, Qt::ControlModifier); });
+        withAnalysisScreen(fx->request(102), "미수 회원 현황", [&](TFrmAnalyze &s) { press(s, Qt::ControlModifier); });
         QCOMPARE(opened.size(), 1);
         RegisterScreen("TFrmGoInput", nullptr);
     }
@@ -263,16 +263,16 @@ private slots:
     void printedWithTheTitleAndPeriod()
     {
         fx->insert("Visit", {{"Gono", "0001"}, {"Name", "가나다"}, {"InDate", "2024-02-29"}, {"Incount", 1.0}});
-        ReportStartDate = "2024-02-01";
-        ReportEndDate = "2024-02-29";
-        withAnalysisScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
+        fx->from = "2024-02-01";
+        fx->to = "2024-02-29";
+        withAnalysisScreen(fx->request(401), "기간 방문 현황", [&](TFrmAnalyze &s) {
             QCOMPARE(s.printTitle(), QStringLiteral("기간 방문 현황[2024-02-01~2024-02-29]"));
             QPdfWriter pdf(fx->home.file("v.pdf"));
             QVERIFY(s.printTo(&pdf));
         });
         QVERIFY(QFileInfo(fx->home.file("v.pdf")).size() > 500);
-        ReportStartDate.clear();
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { QCOMPARE(s.printTitle(), QStringLiteral("회원 등록 현황")); });
+        fx->from.clear();
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) { QCOMPARE(s.printTitle(), QStringLiteral("회원 등록 현황")); });
     }
 
     // Blank labels first, then the members in zip-code order with the address each chose; a
@@ -298,7 +298,7 @@ private slots:
             }();
             return int(QDialog::Rejected);
         });
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
         QCOMPARE(previews, 2);
     }
 
@@ -306,8 +306,10 @@ private slots:
     {
         fx->insert("Gomast", {{"Gono", "0004"}, {"Name", "차카타"}, {"Dmyn", "발송함"}, {"Post1", "200-000"},
                               {"Post2", "555-555"}, {"Juso21", "대구 사무실"}});
-        ReportKind = 101;
-        QVERIFY(OpenAnalysisMailList(101));
+        ReportRequest request;
+        request.code = 101;
+        request.today = Clock::today();
+        QVERIFY(OpenAnalysisMailList(request));
         const QList<LabelRow> rows = BuildLabelRows(*Dm->DmQuery, 3);
         QCOMPARE(rows.size(), 6);
         QStringList order;

@@ -1,5 +1,4 @@
 #include "DataFixture.h"
-#include "common/AppState.h"
 #include "reports/uQuerySQL.h"
 #include <QTest>
 
@@ -101,15 +100,15 @@ private slots:
     // The report's conditions and order do not reach it.
     void conditionsAndOrderDoNotApply()
     {
-        ReportStartDate = "2024-02-01";
-        ReportEndDate = "2024-02-29";
-        SortField = "Gdate";
-        SortOrder = "DESC";
-        OpenAnalysis(601);
+        ReportRequest req;
+        req.code = 601;
+        req.startDate = "2024-02-01";
+        req.endDate = "2024-02-29";
+        req.sortField = "Gdate";
+        req.sortOrder = "DESC";
+        OpenAnalysis(req);
         QCOMPARE(Dm->QrAnalyze->fieldByName("Gdate").asString(), QStringLiteral("2024-02-01"));
         QCOMPARE(Dm->QrAnalyze->recordCount(), 5);
-        SortField.clear();
-        SortOrder.clear();
     }
 
     // A pass that fails leaves the table as the last complete run left it.

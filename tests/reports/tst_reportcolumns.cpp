@@ -5,7 +5,7 @@
 #include "Grids.h"
 #include "NoProcesses.h"
 #include "common/AnalysisScreenHook.h"
-#include "common/AppState.h"
+#include "common/ReportRequest.h"
 #include "common/IniFile.h"
 #include "common/TablePrinter.h"
 #include "data/DataSetModel.h"
@@ -222,7 +222,7 @@ private slots:
 
         QStringList expected;
         QStringList hiddenTitles;
-        withAnalysisScreen(code, caption, [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(code), caption, [&](TFrmAnalyze &s) {
             // The grid's own order; every title Korean, none of the hidden fields.
             const QStringList shown = shownTitles(*s.DBGrid);
             for (const auto &t : captions.titles)
@@ -248,11 +248,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // Opened again with the layout this screen saved on closing.
-        withAnalysisScreen(code, caption, [&](TFrmAnalyze &s) { checkEveryOutput(s, expected, QStringLiteral("again")); });
+        withAnalysisScreen(fx->request(code), caption, [&](TFrmAnalyze &s) { checkEveryOutput(s, expected, QStringLiteral("again")); });
         // A range condition re-runs the report: still the same columns.
         ModalScript script;
         script.on("TFrmFillter", [](QDialog *) { return int(QDialog::Rejected); });
-        withAnalysisScreen(code, caption, [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(code), caption, [&](TFrmAnalyze &s) {
             s.DBGrid->setCurrentIndex(s.DBGrid->dataModel()->index(0, 1));
             s.menuFillterClick();
             QCOMPARE(shownTitles(*s.DBGrid), expected);
@@ -292,7 +292,7 @@ private slots:
     // Report 101 printed: its columns go on as further pages, none narrower than its contents.
     void widePrintStaysReadable()
     {
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             AnalysisPrint job = s.preparePrint();
             QPdfWriter pdf(fx->home.file("wide.pdf"));
             QVERIFY(job.printer->print(&pdf));
@@ -336,7 +336,7 @@ private slots:
     // A narrow report still fills the page width on one page.
     void narrowPrintFillsThePage()
     {
-        withAnalysisScreen(401, "기간 방문 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(401), "기간 방문 현황", [&](TFrmAnalyze &s) {
             AnalysisPrint job = s.preparePrint();
             QPdfWriter pdf(fx->home.file("narrow.pdf"));
             QVERIFY(job.printer->print(&pdf));
@@ -373,7 +373,7 @@ private slots:
             f->edtEnd->setText(f->edtStart->text());
             return int(QDialog::Accepted);
         });
-        withAnalysisScreen(101, "회원 등록 현황", [&](TFrmAnalyze &s) {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             Dm->QrAnalyze->first();
             const int c = s.DBGrid->dataModel()->columnOfField("MiPay");
             QVERIFY(c >= 0);

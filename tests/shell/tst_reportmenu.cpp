@@ -1,5 +1,5 @@
-// The "보고서" menu: every command fills the report state and opens the analysis screen with
-// its title; the period, programme and clean-up dialogs; the number rule of "X일 미방문".
+// The "보고서" menu: every command records its choice in the report state and opens the analysis
+// screen with it and its title; the period, programme and clean-up dialogs; the number rule of "X일 미방문".
 #include "DataFixture.h"
 #include "NoProcesses.h"
 #include "common/widgets/DateBox.h"
@@ -24,6 +24,7 @@ struct Opened
     QString start, end, programCode;
     int days;
     QWidget *owner;
+    bool recorded; // the report state holds the same choice
 };
 
 struct ReportFixture
@@ -36,8 +37,11 @@ struct ReportFixture
     {
         if (!f.start())
             return false;
-        SetAnalysisScreenOpener([this](QWidget *owner, const QString &caption) {
-            opened.push_back({caption, ReportKind, ReportStartDate, ReportEndDate, ReportProgramCode, NoVisitDays, owner});
+        // What the analysis screen is handed, and whether the menu's record says the same.
+        SetAnalysisScreenOpener([this](QWidget *owner, const ReportRequest &q, const QString &caption) {
+            const bool recorded = ReportKind == q.code && ReportStartDate == q.startDate && ReportEndDate == q.endDate
+                                  && ReportProgramCode == q.programCode && NoVisitDays == q.noVisitDays;
+            opened.push_back({caption, q.code, q.startDate, q.endDate, q.programCode, q.noVisitDays, owner, recorded});
         });
         ReportKind = 0;
         ReportStartDate = ReportEndDate = QStringLiteral("stale");
@@ -146,6 +150,7 @@ private slots:
         QCOMPARE(o.caption, title);
         QCOMPARE(o.kind, code);
         QCOMPARE(o.owner, &main);
+        QVERIFY(o.recorded);
         if (ask == "period") {
             QCOMPARE(o.start, QStringLiteral("2026-12-20"));
             QCOMPARE(o.end, QStringLiteral("2026-12-05"));

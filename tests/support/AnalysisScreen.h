@@ -3,30 +3,41 @@
 // menu opens it.
 #include "DataFixture.h"
 #include "common/AnalysisScreenHook.h"
-#include "common/AppState.h"
+#include "common/ReportRequest.h"
 #include "reports/uAnalyze.h"
 #include <functional>
 #include <memory>
 
-// The report tests' data folder: today is 20 March 2024 and the period the menu last asked for
-// is from..to (none when empty).
+// The report tests' data folder: today is 20 March 2024 and the period the report menu hands
+// over is from..to (none when empty).
 struct ReportData : DataFixture
 {
-    bool start(const QString &from = {}, const QString &to = {})
+    QString from, to;
+
+    bool start(const QString &periodFrom = {}, const QString &periodTo = {})
     {
         clock.setDate(QDate(2024, 3, 20));
-        ReportStartDate = from;
-        ReportEndDate = to;
+        from = periodFrom;
+        to = periodTo;
         return DataFixture::start();
+    }
+
+    // What the report menu hands the analysis screen for report `code`.
+    ReportRequest request(int code) const
+    {
+        ReportRequest r;
+        r.code = code;
+        r.startDate = from;
+        r.endDate = to;
+        return r;
     }
 };
 
-// Opens the analysis screen for report `code` as the report menu does and runs body on it while
-// it is shown. A script of the test's own answers the dialogs the body opens.
-inline void withAnalysisScreen(int code, const QString &caption, const std::function<void(TFrmAnalyze &)> &body,
-                               TestSupport::ModalScript *script = nullptr)
+// Opens the analysis screen for a request as the report menu does and runs body on it while it
+// is shown. A script of the test's own answers the dialogs the body opens.
+inline void withAnalysisScreen(const ReportRequest &request, const QString &caption,
+                               const std::function<void(TFrmAnalyze &)> &body, TestSupport::ModalScript *script = nullptr)
 {
-    ReportKind = code;
     std::unique_ptr<TestSupport::ModalScript> own;
     if (!script) {
         own = std::make_unique<TestSupport::ModalScript>();
@@ -41,6 +52,6 @@ inline void withAnalysisScreen(int code, const QString &caption, const std::func
         screen.close();
         return int(QDialog::Rejected);
     });
-    ShowAnalysisScreen(nullptr, caption);
+    ShowAnalysisScreen(nullptr, request, caption);
     QVERIFY(ran);
 }

@@ -1,0 +1,84 @@
+#include "masterdata/MemberRow.h"
+#include "data/Catalogue.h"
+#include "data/DbError.h"
+#include "data/SqliteDb.h"
+
+namespace {
+
+// Gono compares case-blind, as the member table's number order does; among members sharing a
+// number that order takes the oldest row first.
+const QString kByNumber = QStringLiteral("Gono = ? ORDER BY rowid LIMIT 1");
+
+DbError deletedElsewhere()
+{
+    // The member cursor's own words for a row that another desk deleted.
+    return DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Gomast"));
+}
+
+bool isNumberField(const QString &column)
+{
+    static const Catalogue::TableDef *members = Catalogue::table(QStringLiteral("Gomast"));
+    for (const Catalogue::FieldDef &f : members->fields)
+        if (f.name.compare(column, Qt::CaseInsensitive) == 0)
+            return f.type == 'N';
+    return false;
+}
+
+} // namespace
+
+std::optional<qint64> FindMemberByNumber(SqliteDb &db, const QString &gono)
+{
+    if (gono.isEmpty())
+        return std::nullopt;
+    const QVariant row = db.scalar(QStringLiteral("SELECT rowid FROM Gomast WHERE ") + kByNumber, {gono});
+    if (!row.isValid())
+        return std::nullopt;
+    return row.toLongLong();
+}
+
+MemberValues::MemberValues(SqliteDb &db, qint64 row, const QStringList &columns) : m_columns(columns)
+{
+    read(db, QStringLiteral("rowid = ?"), row);
+}
+
+MemberValues::MemberValues(SqliteDb &db, const QString &gono, const QStringList &columns) : m_columns(columns)
+{
+    if (gono.isEmpty())
+        throw deletedElsewhere();
+    read(db, kByNumber, gono);
+}
+
+void MemberValues::read(SqliteDb &db, const QString &where, const QVariant &key)
+{
+    QStringList quoted{QStringLiteral("rowid")};
+    for (const QString &c : m_columns)
+        quoted << SqliteDb::quoteIdent(c);
+    const auto rows = db.rows(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", "))
+                                  + QStringLiteral(" FROM Gomast WHERE ") + where,
+                              {key});
+    if (rows.empty())
+        throw deletedElsewhere();
+    m_values = rows.front();
+    m_row = m_values.takeFirst().toLongLong();
+}
+
+QString MemberValues::text(const QString &column) const
+{
+    const QVariant v = m_values.value(m_columns.indexOf(column));
+    if (v.isNull())
+        return {};
+    // A number field reads as its number, whatever text it may hold.
+    if (isNumberField(column) || v.typeId() == QMetaType::Double)
+        return QString::number(number(column), 'g', 15);
+    return v.toString();
+}
+
+double MemberValues::number(const QString &column) const
+{
+    const QVariant v = m_values.value(m_columns.indexOf(column));
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0;
+}
