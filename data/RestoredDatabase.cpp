@@ -2,6 +2,7 @@
 #include "data/Catalogue.h"
 #include "data/DbError.h"
 #include "data/EngineServices.h"
+#include "data/IntegrityCheck.h"
 #include "data/Schema.h"
 #include "data/SqliteDb.h"
 
@@ -48,10 +49,10 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile)
         db.open(file, SqliteDb::OpenMode::ReadWrite);
         // Nothing the file brought may run while it is looked at.
         db.execScript(QStringLiteral("PRAGMA trusted_schema=OFF;"));
-        // The check probes the indexes all over the file, far beyond what the page cache holds;
-        // mapped, those pages are read from memory instead of one read call each.
+        // The check reads the whole file, far beyond what the page cache holds; mapped, its pages
+        // are read from memory instead of one read call each.
         db.execScript(QStringLiteral("PRAGMA mmap_size=%1;").arg(kCheckMapBytes));
-        const QString integrity = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        const QString integrity = IntegrityCheck::run(db);
         if (integrity != QLatin1String("ok"))
             return QStringLiteral("integrity check: ") + integrity;
         for (const char *t : {"Gomast", "Setup"})

@@ -269,6 +269,7 @@ private slots:
         QTest::addRow("truncated") << "truncated" << kUnreadable;
         QTest::addRow("no database") << "no database" << kFailed;
         QTest::addRow("damaged database") << "damaged" << kRejected;
+        QTest::addRow("index without the member") << "index" << kRejected;
         QTest::addRow("newer schema") << "newer" << kRejected;
         QTest::addRow("another program's database") << "foreign" << kRejected;
         QTest::addRow("older Windows program") << "paradox" << TFrmRestore::oldProgramMessage();
@@ -297,7 +298,16 @@ private slots:
             for (int i = 4096; i < broken.size(); i += 3)
                 broken[i] = char(0xA5);
             entries = {{"KestrumII.sqlite", broken, 0}};
-        } else if (kind == QLatin1String("newer"))
+        } else if (kind == QLatin1String("index"))
+            // Every page whole, but the name index was made over no rows at all.
+            entries = {{"KestrumII.sqlite",
+                        changedDatabase(x.dbFile(), scratch,
+                                        "PRAGMA writable_schema=ON;"
+                                        "CREATE TEMP TABLE kept AS SELECT sql FROM sqlite_schema WHERE name = 'Gomast_IName';"
+                                        "DROP INDEX Gomast_IName; CREATE INDEX Gomast_IName ON Gomast (Name) WHERE 0;"
+                                        "UPDATE sqlite_schema SET sql = (SELECT sql FROM temp.kept) WHERE name = 'Gomast_IName';"),
+                        0}};
+        else if (kind == QLatin1String("newer"))
             entries = {{"KestrumII.sqlite", changedDatabase(x.dbFile(), scratch, "PRAGMA user_version=999"), 0}};
         else if (kind == QLatin1String("foreign"))
             entries = {{"KestrumII.sqlite", changedDatabase(x.dbFile(), scratch, "PRAGMA application_id=7"), 0}};
