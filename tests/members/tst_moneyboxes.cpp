@@ -17,6 +17,7 @@
 #include "masterdata/PriceEntry.h"
 #include "masterdata/uSangPum.h"
 #include "members/uCustomer.h"
+#include "members/LockerBoardTab.h"
 #include "members/uRaca.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -156,7 +157,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         QCOMPARE(script.opened, QStringList{"FrmDansunPay"});
         checkMessages(f, refusal);
         if (!refusal.isEmpty()) {
@@ -203,7 +204,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         checkMessages(f, refusal);
         if (!refusal.isEmpty()) {
             QCOMPARE(count("Inout"), 0);
@@ -246,7 +247,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         QCOMPARE(script.opened, QStringList{"FrmInpay"});
         checkMessages(f, refusal);
         if (!refusal.isEmpty()) {
@@ -298,7 +299,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F2);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F2);
         QCOMPARE(script.opened, (QStringList{"FrmDayIn", "FrmDayInPrint"}));
         checkMessages(f, refusal);
         if (!refusal.isEmpty()) {
@@ -339,7 +340,7 @@ private slots:
         addDesk(f);
         TFrmCustomer s;
         s.ApplyRights();
-        s.btnCreateLockerMan->click();
+        s.manLockers()->createButton()->click();
         Dm->DbGomast->setIndexName("IGono");
         QVERIFY(Dm->DbGomast->findKey({"00001"}));
         TestSupport::ModalScript script;
@@ -350,8 +351,8 @@ private slots:
             typeAndLeave(deposit ? dlg->edtPrePay : dlg->edtPay, typed, false); // typed over the "0"
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
-        s.ManGrid->setCurrentCell(0, 6);
-        s.ManGridDblClick();
+        s.manLockers()->board()->setCurrentCell(0, 6);
+        s.manLockers()->GridDblClick();
         QCOMPARE(script.opened, QStringList{"FrmRaca"});
         checkMessages(f, refusal);
         if (!refusal.isEmpty()) {
@@ -373,7 +374,7 @@ private slots:
         addDesk(f);
         TFrmCustomer s;
         s.ApplyRights();
-        s.btnCreateLockerMan->click();
+        s.manLockers()->createButton()->click();
         Dm->DbGomast->setIndexName("IGono");
         QVERIFY(Dm->DbGomast->findKey({"00001"}));
         Dm->Database.exec("CREATE TRIGGER refuse BEFORE INSERT ON RacaUsed BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -388,8 +389,8 @@ private slots:
             return dlg->result();
         });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)라카를 부여하지 못했습니다.*refused"));
-        s.ManGrid->setCurrentCell(0, 6);
-        s.ManGridDblClick();
+        s.manLockers()->board()->setCurrentCell(0, 6);
+        s.manLockers()->GridDblClick();
         QVERIFY(stayedOpen);
         QCOMPARE(f.dialogs.texts(), QStringList{"라카를 부여하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."});
         QCOMPARE(row("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
@@ -507,7 +508,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         QCOMPARE(f.dialogs.texts(), QStringList());
         QCOMPARE(paidShown, QString("30,000.5"));
         QCOMPARE(owedShown, QString("5,999.5"));
