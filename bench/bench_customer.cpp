@@ -652,8 +652,9 @@ int main(int argc, char **argv)
         open.after = [&](int) {
             openVisible = visibleRows(opened->memberGrid());
             openHistory = 1;
-            for (DbGrid *g : {opened->history()->visitGrid(), opened->history()->registGrid(), opened->history()->salesGrid(), opened->history()->couponGrid(),
-                              opened->history()->lockerGrid()})
+            const CustomerHistoryTabs *history = opened->history();
+            for (DbGrid *g : {history->visitGrid(), history->registGrid(), history->salesGrid(), history->couponGrid(),
+                              history->lockerGrid()})
                 openHistory = std::max(openHistory, visibleRows(g));
             opened.reset();
             QCoreApplication::processEvents();

@@ -128,7 +128,12 @@ void TFrmCustomer::buildLayout()
     middle->addWidget(DBGridCust, 1);
     middle->addWidget(m_details = new CustomerDetailPanel(tabCustInfo));
 
-    m_strip = new CustomerCountsStrip(tabCustInfo);
+    auto *info = new QVBoxLayout(tabCustInfo);
+    info->setContentsMargins(2, 2, 2, 2);
+    info->setSpacing(2);
+    info->addWidget(m_strip = new CustomerCountsStrip(tabCustInfo));
+    info->addLayout(middle, 1);
+    info->addWidget(m_history = new CustomerHistoryTabs(tabCustInfo));
     connect(m_strip->newButton(), &QPushButton::clicked, this, &TFrmCustomer::btnInPutClick);
     connect(m_strip->editButton(), &QPushButton::clicked, this, &TFrmCustomer::btnEditClick);
     connect(m_strip->deleteButton(), &QPushButton::clicked, this, &TFrmCustomer::btnDeleteClick);
@@ -139,13 +144,6 @@ void TFrmCustomer::buildLayout()
     connect(m_strip->visitButton(), &QPushButton::clicked, this, &TFrmCustomer::btnVisitClick);
     connect(m_strip->salesButton(), &QPushButton::clicked, this, &TFrmCustomer::btnSalesClick);
     connect(m_strip->dayTicketButton(), &QPushButton::clicked, this, &TFrmCustomer::btnDayInClick);
-
-    auto *info = new QVBoxLayout(tabCustInfo);
-    info->setContentsMargins(2, 2, 2, 2);
-    info->setSpacing(2);
-    info->addWidget(m_strip);
-    info->addLayout(middle, 1);
-    info->addWidget(m_history = new CustomerHistoryTabs(tabCustInfo));
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);

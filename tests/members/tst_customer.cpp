@@ -118,10 +118,11 @@ private slots:
         }
 
         // Each key presses its button, and only while that button is enabled.
+        const CustomerCountsStrip *top = s.strip();
         const std::pair<Qt::Key, QPushButton *> keys[] = {
-            {Qt::Key_Insert, s.strip()->newButton()}, {Qt::Key_Delete, s.strip()->deleteButton()}, {Qt::Key_F2, s.strip()->dayTicketButton()},
-            {Qt::Key_F3, s.strip()->registryButton()},  {Qt::Key_F4, s.strip()->salesButton()},      {Qt::Key_F5, s.strip()->payButton()},
-            {Qt::Key_Space, s.strip()->findButton()},   {Qt::Key_Escape, s.strip()->closeButton()}};
+            {Qt::Key_Insert, top->newButton()},      {Qt::Key_Delete, top->deleteButton()}, {Qt::Key_F2, top->dayTicketButton()},
+            {Qt::Key_F3, top->registryButton()},     {Qt::Key_F4, top->salesButton()},      {Qt::Key_F5, top->payButton()},
+            {Qt::Key_Space, top->findButton()},      {Qt::Key_Escape, top->closeButton()}};
         for (const auto &[key, button] : keys) {
             QSignalSpy clicked(button, &QPushButton::clicked);
             QTest::keyClick(s.memberGrid(), key);
@@ -157,11 +158,12 @@ private slots:
         Dm->Database.exec("INSERT INTO Raca (RacaNo, Status) VALUES (1, 0)");
         TFrmCustomer s;
         s.ApplyRights();
-        QVERIFY(!s.manLockers()->createButton()->isEnabled());
-        for (QPushButton *b : {s.manLockers()->resetButton(), s.manLockers()->firstPageButton(), s.manLockers()->previousPageButton(), s.manLockers()->nextPageButton()})
+        const LockerBoardTab *men = s.manLockers(), *women = s.womanLockers();
+        QVERIFY(!men->createButton()->isEnabled());
+        for (QPushButton *b : {men->resetButton(), men->firstPageButton(), men->previousPageButton(), men->nextPageButton()})
             QVERIFY(b->isEnabled());
-        QVERIFY(s.womanLockers()->createButton()->isEnabled());
-        for (QPushButton *b : {s.womanLockers()->resetButton(), s.womanLockers()->firstPageButton(), s.womanLockers()->previousPageButton(), s.womanLockers()->nextPageButton()})
+        QVERIFY(women->createButton()->isEnabled());
+        for (QPushButton *b : {women->resetButton(), women->firstPageButton(), women->previousPageButton(), women->nextPageButton()})
             QVERIFY(!b->isEnabled());
     }
 
@@ -386,7 +388,8 @@ private slots:
             return QDialog::Rejected;
         });
         modal.on("FrmRegistry2", [](QDialog *) { return QDialog::Rejected; });
-        for (QWidget *g : {static_cast<QWidget *>(s.history()->registGrid()), static_cast<QWidget *>(s.history()->couponGrid())}) {
+        for (QWidget *g : {static_cast<QWidget *>(s.history()->registGrid()),
+                           static_cast<QWidget *>(s.history()->couponGrid())}) {
             f.dialogs.clear();
             modal.opened.clear();
             s.history()->salesTabs()->setCurrentWidget(g->parentWidget());
@@ -610,24 +613,29 @@ private slots:
         addRow(Dm->DbRegistry, {{"Gono", "00004"}, {"GDate", "2026-12-01"}, {"ProgramName", "헬스 3개월"},
                                 {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"}, {"Outpay", 270000}});
         TFrmCustomer s;
+        // The screen has taken the width (its height stops at what its parts need) and its layout has
+        // followed: the history is as high as the page control leaves it.
+        const auto laidOut = [&s](int width) {
+            return s.width() == width && s.history()->height() == s.pages()->height() - 415;
+        };
         s.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         s.FormActivate();
         s.showNormal();
         s.resize(1012, 739);
-        QTest::qWait(50);
+        QTRY_VERIFY(laidOut(1012));
         QCOMPARE(s.pages()->currentIndex(), 0);
         QCOMPARE(s.focusWidget(), static_cast<QWidget *>(s.memberGrid()));
         // The strip and the detail panel keep their size; the history below takes what is left.
         const int strip = s.strip()->height(), detail = s.details()->width(), bottom = s.history()->height();
         QVERIFY(strip > 0 && detail > 0 && bottom > 0);
         s.resize(1212, 839);
-        QTest::qWait(50);
+        QTRY_VERIFY(laidOut(1212));
         QCOMPARE(s.strip()->height(), strip);
         QCOMPARE(s.details()->width(), detail);
         QVERIFY(s.history()->height() > bottom);
         s.resize(1012, 739);
-        QTest::qWait(50);
+        QTRY_VERIFY(laidOut(1012));
         QCOMPARE(s.pages()->tabText(2), QStringLiteral("여성 라카 관리 "));
         QCOMPARE(s.details()->field("Name")->text(), QStringLiteral("최지은"));
         QCOMPARE(s.details()->field("OutPay")->text(), QStringLiteral("350,000"));
