@@ -24,6 +24,7 @@ class TFrmCustomer : public QDialog
 public:
     explicit TFrmCustomer(QWidget *owner = nullptr); // FormCreate
     ~TFrmCustomer() override;                        // FormDestroy
+    void done(int r) override;                       // FormClose on every way out
 
     CustomerCountsStrip *strip() const { return m_strip; }
     CustomerDetailPanel *details() const { return m_details; }
@@ -65,9 +66,6 @@ public slots:
     void MenuFindCidTelClick();
     void MenuLockDeleteClick();
 
-public:
-    void done(int r) override; // FormClose on every way out
-
 protected:
     void changeEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -98,8 +96,7 @@ private:
     LockerBoardTab *m_manLockers, *m_womanLockers;
     TReaderInfo *ReaderInfo = nullptr;
     TSeeid *Seeid = nullptr;
-    bool m_closed = false;
-    bool m_activating = false;
+    bool m_closed = false, m_activating = false;
 };
 
 // The main window's "회원 관리": the member screen, modal, freed when it closes.
