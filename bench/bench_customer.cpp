@@ -13,6 +13,7 @@
 #include "members/MemberSearch.h"
 #include "StatementLedger.h"
 #include "members/uCustomer.h"
+#include "members/CustomerHistoryTabs.h"
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
 #include "members/uGoFind.h"
@@ -635,7 +636,7 @@ int main(int argc, char **argv)
             opened = std::make_unique<TFrmCustomer>(nullptr);
             constructUs.push_back(micro(Bench::nowNs() - t0));
             PaintCounter paints;
-            paints.watch(opened->DBGridCust->viewport());
+            paints.watch(opened->memberGrid()->viewport());
             ActivationCounter active(opened.get());
             int paintsAtActivation = -1;
             opened->show();
@@ -644,15 +645,16 @@ int main(int argc, char **argv)
                     if (active.activations > 0 && paintsAtActivation < 0)
                         paintsAtActivation = paints.paints;
                     return paintsAtActivation >= 0 && paints.paints > paintsAtActivation
-                           && opened->DBGridCust->model()->rowCount() > 0;
+                           && opened->memberGrid()->model()->rowCount() > 0;
                 },
                 "member screen opened and painted");
         };
         open.after = [&](int) {
-            openVisible = visibleRows(opened->DBGridCust);
+            openVisible = visibleRows(opened->memberGrid());
             openHistory = 1;
-            for (DbGrid *g : {opened->DBGridVisit, opened->DBGridRegist, opened->DBGridSales, opened->DBGridCoupone,
-                              opened->DBGridLocker})
+            const CustomerHistoryTabs *history = opened->history();
+            for (DbGrid *g : {history->visitGrid(), history->registGrid(), history->salesGrid(), history->couponGrid(),
+                              history->lockerGrid()})
                 openHistory = std::max(openHistory, visibleRows(g));
             opened.reset();
             QCoreApplication::processEvents();
@@ -661,7 +663,7 @@ int main(int argc, char **argv)
         resetMemberTable();
         open.engine(0);
         const bool maximized = opened->isMaximized();
-        const QSize gridSize = opened->DBGridCust->viewport()->size();
+        const QSize gridSize = opened->memberGrid()->viewport()->size();
         open.after(0);
         constructUs.clear();
         const QByteArray todayText = Dates::toText(day).toUtf8();
@@ -690,11 +692,11 @@ int main(int argc, char **argv)
         resetMemberTable();
         std::unique_ptr<TFrmCustomer> screen = std::make_unique<TFrmCustomer>(nullptr);
         PaintCounter paints;
-        paints.watch(screen->DBGridCust->viewport());
+        paints.watch(screen->memberGrid()->viewport());
         ActivationCounter screenActive(screen.get());
         screen->show();
         settle([&] { return screenActive.activations > 0 && paints.paints > 0; }, "member screen opened");
-        DbGrid *grid = screen->DBGridCust;
+        DbGrid *grid = screen->memberGrid();
         grid->setFocus();
 
         // ---- scrolling, in the opening order and in name order ----

@@ -12,6 +12,7 @@
 #include "common/AppState.h"
 #include "members/LockerBoard.h"
 #include "members/uCustomer.h"
+#include "members/LockerBoardTab.h"
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPushButton>
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
     {
         TFrmCustomer screen;
         screen.resize(1280, 900);
-        screen.pgClient->setCurrentWidget(screen.tabManLocker);
+        screen.pages()->setCurrentWidget(screen.manLockers());
         screen.setAttribute(Qt::WA_DontShowOnScreen);
         screen.QWidget::show();
         QCoreApplication::processEvents();
@@ -91,19 +92,19 @@ int main(int argc, char **argv)
                 if (texts.size() != Lockers::kPerPage)
                     return 1;
                 t = Bench::nowNs();
-                screen.ShowManLockers(page);
-                screen.ManGrid->viewport()->repaint();
+                screen.manLockers()->showPage(page);
+                screen.manLockers()->board()->viewport()->repaint();
                 redraw.push_back(Bench::secondsSince(t) * 1000);
             }
-            screen.btnViewLockerMan->click();
+            screen.manLockers()->firstPageButton()->click();
             for (int i = 0; i < Lockers::kPages - 1; ++i) {
                 const int64_t t = Bench::nowNs();
-                screen.btnViewRightMan->click(); // tops up (nothing to add) and shows the next page
-                screen.ManGrid->viewport()->repaint();
+                screen.manLockers()->nextPageButton()->click(); // tops up (nothing to add) and shows the next page
+                screen.manLockers()->board()->viewport()->repaint();
                 paging.push_back(Bench::secondsSince(t) * 1000);
             }
         }
-        if (screen.ManGrid->item(26, 9)->text() != QStringLiteral("1620 회원1620"))
+        if (screen.manLockers()->board()->item(26, 9)->text() != QStringLiteral("1620 회원1620"))
             return 1;
     }
     report("page query (270 cells, one query)", query);

@@ -2,8 +2,13 @@
 #include "common/Dialogs.h"
 #include <QPushButton>
 #include <QString>
+#include <functional>
 
-// Helpers the files of the member screen share.
+class DataSet;
+class DbGrid;
+class Table;
+
+// Helpers the files of the member screen and its parts share.
 namespace CustomerScreen {
 
 inline bool yes(const QString &question)
@@ -20,5 +25,15 @@ inline QPushButton *commandButton(const QString &name, const QString &caption, Q
     b->setAutoDefault(false);
     return b;
 }
+
+// A grid of the screen on a data-module table, its current row in a light blue.
+DbGrid *dataGrid(const QString &name, DataSet *ds, QWidget *parent);
+
+// A row the screen appended or put into edit state for a dialog is saved or dropped before the
+// command returns.
+void dropUnsaved(Table *t);
+
+// Runs a command; an error of the engine or of a file is shown, as the desk always showed them.
+void run(const std::function<void()> &command);
 
 } // namespace CustomerScreen

@@ -1,5 +1,7 @@
 #include "members/uCustomer.h"
 #include "common/widgets/ActiveForm.h"
+#include "members/CustomerCountsStrip.h"
+#include "members/CustomerDetailPanel.h"
 #include "members/CustomerScreen.h"
 #include "members/MemberLookups.h"
 #include "common/Clock.h"
@@ -67,7 +69,7 @@ void TFrmCustomer::checkIn()
     const QString gubun = g->fieldByName(QStringLiteral("Gubun")).asString();
     if (gubun == QStringLiteral("일반회원")) {
         // An ordinary member has nothing to check in against: the desk sells instead.
-        if (btnInput->isEnabled())
+        if (m_strip->newButton()->isEnabled())
             goodsSale();
         else
             Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
@@ -91,7 +93,7 @@ void TFrmCustomer::checkIn()
 
 void TFrmCustomer::btnRegistryClick()
 {
-    if (!btnRegistry->isEnabled())
+    if (!m_strip->registryButton()->isEnabled())
         return;
     run([this] {
         Table *g = Dm->DbGomast;
@@ -101,24 +103,13 @@ void TFrmCustomer::btnRegistryClick()
             forms.newEnrolment(this);
         else if (gubun == QStringLiteral("쿠폰회원") && forms.sellCoupon)
             forms.sellCoupon(this);
-        ShowMemberCounts();
+        m_strip->ShowMemberCounts();
     });
 }
 
-namespace {
-bool typing(const Table *t) { return t->state() == DataSet::dsInsert || t->state() == DataSet::dsEdit; }
-
-// A row the screen appended for a dialog is saved or dropped before the command returns.
-void dropUnsaved(Table *t)
-{
-    if (typing(t))
-        t->cancel();
-}
-} // namespace
-
 void TFrmCustomer::btnInPayClick()
 {
-    if (!btnInPay->isEnabled())
+    if (!m_strip->payButton()->isEnabled())
         return;
     run([this] {
         const auto &form = deskDialogs().payment;
@@ -153,7 +144,7 @@ void TFrmCustomer::btnInPayClick()
 
 void TFrmCustomer::btnSalesClick()
 {
-    if (!btnSales->isEnabled())
+    if (!m_strip->salesButton()->isEnabled())
         return;
     run([this] { goodsSale(); });
 }
@@ -181,7 +172,7 @@ void TFrmCustomer::goodsSale()
 
 void TFrmCustomer::btnDayInClick()
 {
-    if (!btnDayin->isEnabled())
+    if (!m_strip->dayTicketButton()->isEnabled())
         return;
     run([this] {
         if (const auto &form = deskDialogs().dayTicket)
@@ -189,45 +180,9 @@ void TFrmCustomer::btnDayInClick()
     });
 }
 
-void TFrmCustomer::btnClothClick()
-{
-    if (!btnCloth->isEnabled())
-        return;
-    run([] {
-        Table *g = Dm->DbGomast;
-        if (!g->hasRow())
-            return;
-        const QString cloth = g->fieldByName(QStringLiteral("Cloth")).asString();
-        const QString next = NextClothMark(cloth);
-        if (next == cloth)
-            return;
-        g->edit();
-        try {
-            g->fieldByName(QStringLiteral("Cloth")).setAsString(next);
-            g->post();
-        } catch (...) {
-            dropUnsaved(g);
-            throw;
-        }
-    });
-}
-
-void TFrmCustomer::btnCaptureClick()
-{
-    if (!btnCapture->isEnabled())
-        return;
-    run([this] {
-        const auto &form = deskDialogs().capture;
-        if (!form || !Dm->DbGomast->hasRow())
-            return;
-        form(this);
-        showPhoto();
-    });
-}
-
 void TFrmCustomer::MenuSmsClick()
 {
-    if (!MenuSms->isEnabled())
+    if (!menuAction(QStringLiteral("MenuSms"))->isEnabled())
         return;
     run([this] {
         const auto &send = deskDialogs().sendSms;
@@ -252,7 +207,7 @@ void TFrmCustomer::ReaderReadData(QObject *, const QString &CardNo)
         BringToTop();
         if (FindMemberByNumber(*Dm->DbGomast, CardNo)) {
             checkIn();
-        } else if (btnInput->isEnabled()) {
+        } else if (m_strip->newButton()->isEnabled()) {
             if (Dlg::messageBox(QStringLiteral("미등록 카드 입니다.\r\n신규 고객으로 등록할까요?"), QStringLiteral("신규 고객 등록"),
                                 Dlg::Yes | Dlg::No, Dlg::Type::Confirmation)
                 == Dlg::mrYes)
@@ -270,9 +225,9 @@ void TFrmCustomer::SeeidReadData(QObject *, const QDateTime &, const QString &Te
                        + QStringLiteral("] 에서 전화가 왔습니다."));
         if (CustId.isEmpty())
             return;
-        Log->appendPlainText(QStringLiteral("전화번호 : ") + Tel);
-        Log->appendPlainText(QStringLiteral("회원번호 : ") + CustId);
-        MenuFindCidTel->setEnabled(true);
+        m_details->log()->appendPlainText(QStringLiteral("전화번호 : ") + Tel);
+        m_details->log()->appendPlainText(QStringLiteral("회원번호 : ") + CustId);
+        menuAction(QStringLiteral("MenuFindCidTel"))->setEnabled(true);
         LastCidGono = CustId;
         if (IsNotActiveForm(objectName()))
             return;

@@ -1,4 +1,9 @@
 #include "members/uCustomer.h"
+#include "members/CustomerCountsStrip.h"
+#include "members/CustomerDetailPanel.h"
+#include "members/CustomerHistoryTabs.h"
+#include "members/LockerBoardTab.h"
+#include "members/LockerBoard.h"
 #include "data/UserAction.h"
 #include "common/AppPaths.h"
 #include "members/CustomerScreen.h"
@@ -51,36 +56,11 @@
 using namespace CustomerScreen;
 
 namespace {
-
-// The dealer whose notices the banners show, and the site they open; settings of "Vantorel.ini".
-const QString kDealerSection = QStringLiteral("DEALER");
-QString dealerBrandName()
-{
-    return IniFile(IniFileName).readString(kDealerSection, QStringLiteral("BrandName"), QStringLiteral("펠람시스템"));
-}
-QString dealerNoticeSite()
-{
-    return IniFile(IniFileName).readString(kDealerSection, QStringLiteral("NoticeSite"),
-                                           QStringLiteral("http://www.pelamsystem.example"));
-}
-
 const int kDefaultVisitWidth = 300;
-
-QString countText(int n) { return FormatFloat(QStringLiteral("###,0"), n); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Activation, rights, counts, layouts
-
-void TFrmCustomer::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
-}
-
-void TFrmCustomer::FormShow() {}
 
 void TFrmCustomer::changeEvent(QEvent *e)
 {
@@ -98,18 +78,14 @@ void TFrmCustomer::FormActivate()
         if (!isMaximized())
             showMaximized();
         // A created locker board starts on its first page.
-        if (LockersExist(Dm->Database, true)) {
-            DspManRacaCnt = 0;
-            ShowManLockers(DspManRacaCnt);
-        }
-        if (LockersExist(Dm->Database, false)) {
-            DspWomanRacaCnt = 0;
-            ShowWomanLockers(DspWomanRacaCnt);
-        }
+        if (LockersExist(Dm->Database, true))
+            m_manLockers->showFirstPage();
+        if (LockersExist(Dm->Database, false))
+            m_womanLockers->showFirstPage();
         pgClient->setCurrentIndex(0);
         DBGridCust->setFocus();
         ApplyRights();
-        ShowMemberCounts();
+        m_strip->ShowMemberCounts();
     });
     m_activating = false;
 }
@@ -130,57 +106,41 @@ void TFrmCustomer::ApplyRights()
     }
 }
 
-void TFrmCustomer::ShowMemberCounts()
-{
-    const MemberCounts c = CountMembers(Dm->Database, DateToYmd(Clock::today()), chkCounts->isChecked());
-    dspTotalCnt->setText(countText(c.total));
-    dspProCnt->setText(c.period >= 0 ? countText(c.period) : QString());
-    dspCouponeCnt->setText(c.coupon >= 0 ? countText(c.coupon) : QString());
-}
-
-void TFrmCustomer::chkCountsClick()
-{
-    run([this] { ShowMemberCounts(); });
-}
-
 namespace {
-struct GridSection { DbGrid *TFrmCustomer::*grid; const char *section; };
-const GridSection kGridSections[] = {{&TFrmCustomer::DBGridCust, "CUST"},      {&TFrmCustomer::DBGridRegist, "PROREG"},
-                                     {&TFrmCustomer::DBGridSales, "SALES"},    {&TFrmCustomer::DBGridCoupone, "COUPONE"},
-                                     {&TFrmCustomer::DBGridTicket, "TICKET"}, {&TFrmCustomer::DBGridLocker, "LOCKER"}};
+// The grids whose layouts are kept, with their sections of "Vantorel.ini"; the visit grid keeps
+// only its width.
+QList<std::pair<DbGrid *, const char *>> gridSections(DbGrid *members, const CustomerHistoryTabs *h)
+{
+    return {{members, "CUST"},           {h->registGrid(), "PROREG"}, {h->salesGrid(), "SALES"},
+            {h->couponGrid(), "COUPONE"}, {h->ticketGrid(), "TICKET"}, {h->lockerGrid(), "LOCKER"}};
+}
 } // namespace
 
 void TFrmCustomer::LoadGridLayouts()
 {
     IniFile ini(IniFileName);
-    for (const auto &s : kGridSections) {
-        DbGrid *g = this->*s.grid;
-        g->restoreLayout(ini, QString::fromLatin1(s.section));
+    for (const auto &[g, section] : gridSections(DBGridCust, m_history)) {
+        g->restoreLayout(ini, QString::fromLatin1(section));
         g->viewport()->update();
     }
+    QCheckBox *chkCounts = m_strip->countsCheck();
     const QSignalBlocker quiet(chkCounts);
     chkCounts->setChecked(ini.readBool(QStringLiteral("Cnt"), QStringLiteral("0"), true));
     int width = ini.readInteger(QStringLiteral("VWidth"), QStringLiteral("0"), kDefaultVisitWidth);
-    setVisitGridWidth(width <= 5 ? kDefaultVisitWidth : width);
+    m_history->setVisitGridWidth(width <= 5 ? kDefaultVisitWidth : width);
 }
 
 void TFrmCustomer::SaveGridLayouts()
 {
     IniFile ini(IniFileName);
-    for (const auto &s : kGridSections)
-        (this->*s.grid)->saveLayout(ini, QString::fromLatin1(s.section));
-    ini.writeBool(QStringLiteral("Cnt"), QStringLiteral("0"), chkCounts->isChecked());
-    ini.writeInteger(QStringLiteral("VWidth"), QStringLiteral("0"), m_visitWidth);
-}
-
-void TFrmCustomer::setVisitGridWidth(int w)
-{
-    m_visitWidth = w;
-    splitterBottom->setSizes({w, std::max(1, splitterBottom->width() - w)});
+    for (const auto &[g, section] : gridSections(DBGridCust, m_history))
+        g->saveLayout(ini, QString::fromLatin1(section));
+    ini.writeBool(QStringLiteral("Cnt"), QStringLiteral("0"), m_strip->countsCheck()->isChecked());
+    ini.writeInteger(QStringLiteral("VWidth"), QStringLiteral("0"), m_history->visitGridWidth());
 }
 
 // ---------------------------------------------------------------------------------------------
-// Size and banners
+// Size
 
 void TFrmCustomer::resizeEvent(QResizeEvent *e)
 {
@@ -190,47 +150,10 @@ void TFrmCustomer::resizeEvent(QResizeEvent *e)
 
 void TFrmCustomer::FormResize()
 {
-    pnBottom->setFixedHeight(std::max(0, pgClient->height() - 415));
-    // Keep the visit grid as wide as it was set; the history tabs take what is left.
-    if (splitterBottom->sizes().value(0) != m_visitWidth)
-        splitterBottom->setSizes({m_visitWidth, std::max(1, splitterBottom->width() - m_visitWidth)});
-    ShowBanners(SalerInfo.FSangho);
+    m_history->setFixedHeight(std::max(0, pgClient->height() - 415));
+    m_history->keepVisitGridWidth();
+    m_strip->ShowBanners(SalerInfo.FSangho, width());
 }
-
-void TFrmCustomer::ShowBanners(const QString &FirmName)
-{
-    const QString brand = dealerBrandName();
-    if (brand.isEmpty() || FirmName != brand)
-        return;
-    const bool wide = width() >= 1024;
-    for (QLabel *b : {banner1, banner2, banner3}) {
-        b->setVisible(wide);
-        b->setEnabled(wide);
-    }
-    if (wide && !m_bannerTimer->isActive())
-        m_bannerTimer->start();
-    else if (!wide)
-        m_bannerTimer->stop();
-}
-
-bool TFrmCustomer::bannersAnimated() const { return m_bannerTimer->isActive(); }
-
-void TFrmCustomer::openNotice(const QString &path)
-{
-    QString site = dealerNoticeSite();
-    while (site.endsWith(QLatin1Char('/')))
-        site.chop(1);
-    // Only a web address leaves the program.
-    const QUrl url = TmUrlLabel::openableUrl(site + path);
-    if (url.isValid() && openUrl)
-        openUrl(url);
-}
-
-void TFrmCustomer::banner1Click() { openNotice(QStringLiteral("/notice/notice_List3_02.asp")); }
-void TFrmCustomer::banner2Click() { openNotice(QStringLiteral("/notice/notice_List3_04.asp")); }
-void TFrmCustomer::banner3Click() { openNotice(QStringLiteral("/notice/notice_List3.asp")); }
-
-void TFrmCustomer::lblNameClick() { Log->setHidden(!Log->isHidden()); }
 
 // ---------------------------------------------------------------------------------------------
 // Keys
@@ -241,19 +164,6 @@ bool TFrmCustomer::eventFilter(QObject *watched, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         if (DBGridCustKeyDown(k) || DBGridCustKeyPress(k))
             return true;
-    } else if (e->type() == QEvent::MouseButtonRelease) {
-        auto *m = static_cast<QMouseEvent *>(e);
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (m->button() == Qt::LeftButton && w && w->isEnabled() && w->rect().contains(m->position().toPoint())) {
-            if (watched == lblName)
-                lblNameClick();
-            else if (watched == banner1)
-                banner1Click();
-            else if (watched == banner2)
-                banner2Click();
-            else if (watched == banner3)
-                banner3Click();
-        }
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -284,7 +194,7 @@ bool TFrmCustomer::DBGridCustKeyPress(QKeyEvent *e)
         return true;
     }
     case Wedge::Action::CheckInCurrent:
-        if (btnVisit->isEnabled())
+        if (m_strip->visitButton()->isEnabled())
             btnVisitClick();
         return true;
     case Wedge::Action::None:
@@ -298,7 +208,7 @@ void TFrmCustomer::lookUpTypedNumber(const QString &typed)
     const QString number = Wedge::number(typed);
     if (FindMemberByNumber(*Dm->DbGomast, number)) {
         checkIn();
-    } else if (btnInput->isEnabled() && !number.isEmpty()) {
+    } else if (m_strip->newButton()->isEnabled() && !number.isEmpty()) {
         if (yes(QStringLiteral("등록되어 있지  않은 번호입니다.\r\r신규로 등록할 까요?..")))
             AppendMemberWithNumber(number);
     } else {
@@ -308,18 +218,6 @@ void TFrmCustomer::lookUpTypedNumber(const QString &typed)
 
 // ---------------------------------------------------------------------------------------------
 // Commands
-
-void TFrmCustomer::run(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const DbError &e) {
-        ShowDbError(QStringLiteral("작업을 마치지 못했습니다."), e);
-    } catch (const DbAbort &) {
-    } catch (const std::exception &e) {
-        Dlg::error(QString::fromLocal8Bit(e.what()));
-    }
-}
 
 void TFrmCustomer::btnCloseClick() { reject(); }
 
@@ -334,13 +232,13 @@ void TFrmCustomer::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    m_bannerTimer->stop();
+    m_strip->stopBanners();
     SaveGridLayouts();
 }
 
 void TFrmCustomer::btnInPutClick()
 {
-    if (!btnInput->isEnabled())
+    if (!m_strip->newButton()->isEnabled())
         return;
     run([this] {
         QString name;
@@ -353,7 +251,7 @@ void TFrmCustomer::btnInPutClick()
             AppendNewMember(name);
         // The list stays in name order, the new member current.
         g->setIndexName(QStringLiteral("IName"));
-        ShowMemberCounts();
+        m_strip->ShowMemberCounts();
     });
 }
 
@@ -367,7 +265,7 @@ void TFrmCustomer::btnFindClick()
 
 void TFrmCustomer::btnEditClick()
 {
-    if (!btnEdit->isEnabled())
+    if (!m_strip->editButton()->isEnabled())
         return;
     run([this] {
         DbGrid *g = focusedGrid();
@@ -378,18 +276,18 @@ void TFrmCustomer::btnEditClick()
             // The dialog saves or drops the row; nothing stays half edited after the command.
             if (Dm->DbGomast->state() == DataSet::dsEdit)
                 Dm->DbGomast->cancel();
-        } else if (g == DBGridRegist && Dm->DbRegistry->hasRow()) {
+        } else if (g == m_history->registGrid() && Dm->DbRegistry->hasRow()) {
             if (limited)
                 Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
             else
                 editRegistRow();
-        } else if (g == DBGridCoupone && Dm->DbInout3->hasRow()) {
+        } else if (g == m_history->couponGrid() && Dm->DbInout3->hasRow()) {
             if (limited)
                 Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
             else
                 editCouponeRow();
         }
-        ShowMemberCounts();
+        m_strip->ShowMemberCounts();
     });
 }
 
@@ -426,7 +324,7 @@ void TFrmCustomer::editCouponeRow()
 
 void TFrmCustomer::btnDeleteClick()
 {
-    if (!btnDelete->isEnabled())
+    if (!m_strip->deleteButton()->isEnabled())
         return;
     run([this] {
         DbGrid *g = focusedGrid();
@@ -438,26 +336,26 @@ void TFrmCustomer::btnDeleteClick()
             bool photoRemoved = false;
             MemberDelete::deleteMember(&photoRemoved);
             if (photoRemoved)
-                imgPhoto->clear();
-            ShowManLockers(0);
-            ShowWomanLockers(0);
-            ShowMemberCounts();
-        } else if (g == DBGridRegist) {
+                m_details->photo()->clear();
+            m_manLockers->showPage(0);
+            m_womanLockers->showPage(0);
+            m_strip->ShowMemberCounts();
+        } else if (g == m_history->registGrid()) {
             if (yes(QStringLiteral("프로그램 등록 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteEnrolment();
-        } else if (g == DBGridVisit) {
+        } else if (g == m_history->visitGrid()) {
             if (yes(QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteVisit();
-        } else if (g == DBGridSales) {
+        } else if (g == m_history->salesGrid()) {
             if (yes(QStringLiteral("상품 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteSale();
-        } else if (g == DBGridTicket) {
+        } else if (g == m_history->ticketGrid()) {
             if (yes(QStringLiteral("일일 입장권 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteTicket();
-        } else if (g == DBGridCoupone) {
+        } else if (g == m_history->couponGrid()) {
             if (yes(QStringLiteral("쿠폰 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteCoupon();
-        } else if (g == DBGridLocker) {
+        } else if (g == m_history->lockerGrid()) {
             if (yes(QStringLiteral("라카 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteLockerLog();
         }
@@ -474,76 +372,10 @@ void TFrmCustomer::SortNameClick()
     run([] { Dm->DbGomast->setIndexName(QStringLiteral("IName")); });
 }
 
-// ---------------------------------------------------------------------------------------------
-// Photo
-
-void TFrmCustomer::showPhoto()
+void TFrmCustomer::MenuLockDeleteClick()
 {
-    const QString file = Dm->DbGomast->hasRow()
-                             ? MemberPhoto::existingFile(ImagesPath, Dm->DbGomast->fieldByName(QStringLiteral("imgpath")).asString())
-                             : QString();
-    QPixmap pix;
-    if (!file.isEmpty() && pix.load(file))
-        imgPhoto->setPixmap(pix);
-    else
-        imgPhoto->clear();
-}
-
-void TFrmCustomer::DsimgViewDataChange()
-{
-    // Without a member no photo stays on show.
-    showPhoto();
-}
-
-void TFrmCustomer::btnPhotoInClick()
-{
-    if (!btnPhotoIn->isEnabled())
-        return;
-    run([this] {
-        Table *g = Dm->DbGomast;
-        if (!g->hasRow())
-            return;
-        if (!AppPaths::makePrivatePath(ImagesPath)) {
-            Dlg::error(QStringLiteral("사진 폴더를 만들 수 없습니다.\n%1").arg(ImagesPath));
-            return;
-        }
-        const QString source = Dlg::service().openFileName(QStringLiteral("열기"), ImagesPath, QString());
-        if (source.isEmpty())
-            return;
-        const auto r = MemberPhoto::importPhoto(source, ImagesPath, g->fieldByName(QStringLiteral("Gono")).asString());
-        switch (r.outcome) {
-        case MemberPhoto::LoadResult::Failed:
-            Dlg::error(r.error);
-            return;
-        case MemberPhoto::LoadResult::NotSupported:
-            imgPhoto->setPixmap(QPixmap::fromImage(r.image));
-            Dlg::showMessage(QStringLiteral("파일을 형식이 BMP 또는 JPG 형식만 지원됩니다."));
-            return;
-        case MemberPhoto::LoadResult::Saved:
-            g->edit();
-            g->fieldByName(QStringLiteral("imgpath")).setAsString(r.fileName);
-            g->post();
-            imgPhoto->setPixmap(QPixmap::fromImage(r.image));
-            return;
-        }
-    });
-}
-
-void TFrmCustomer::btnPhotoDelClick()
-{
-    if (!btnPhotoDel->isEnabled())
-        return;
-    run([this] {
-        Table *g = Dm->DbGomast;
-        if (!g->hasRow())
-            return;
-        const QString file = MemberPhoto::existingFile(ImagesPath, g->fieldByName(QStringLiteral("imgpath")).asString());
-        if (file.isEmpty() || !yes(QStringLiteral("회원의 사진를 삭제합니다.\r\r삭제 할까요?")))
-            return;
-        QFile::remove(file);
-        g->edit();
-        g->fieldByName(QStringLiteral("imgpath")).clear();
-        g->post();
-        imgPhoto->clear();
+    run([&] {
+        if (!Lockers::ClearMemberLockerNumber(Dm->Database, *Dm->DbGomast))
+            Dlg::showMessage(QString::fromUtf8(Lockers::kCannotClearText));
     });
 }

@@ -11,6 +11,7 @@
 #include "frontdesk/uCapture.h"
 #include "masterdata/uGloval.h"
 #include "members/uCustomer.h"
+#include "members/CustomerDetailPanel.h"
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -367,7 +368,7 @@ private slots:
             return dlg->result();
         });
         TFrmCustomer s;
-        s.btnCapture->click();
+        s.details()->captureButton()->click();
         QCOMPARE(script.opened, QStringList{"FrmCapture"});
         QCOMPARE(imgpath("00001"), QStringLiteral("00001.jpg"));
         const QString file = ImagesPath + "00001.jpg";
@@ -376,13 +377,13 @@ private slots:
         QCOMPARE(TestSupport::fileMode(file), 0600);
         const QPoint at = CropPixels(crop).topLeft() + QPoint(64, 75);
         QVERIFY(near(photo.pixel(64, 75), sources.picture.pixel(at)));
-        QCOMPARE(s.imgPhoto->pixmap().size(), QSize(128, 150));
+        QCOMPARE(s.details()->photo()->pixmap().size(), QSize(128, 150));
 
         sources.picture = plainFrame(QColor(0, 0, 255));
-        s.btnCapture->click();
+        s.details()->captureButton()->click();
         QCOMPARE(imgpath("00001"), QStringLiteral("00001.jpg"));
         QVERIFY(near(QImage(file).pixel(64, 75), qRgb(0, 0, 255)));
-        QVERIFY(near(s.imgPhoto->pixmap().toImage().pixel(64, 75), qRgb(0, 0, 255)));
+        QVERIFY(near(s.details()->photo()->pixmap().toImage().pixel(64, 75), qRgb(0, 0, 255)));
         deskDialogs() = DeskDialogs();
     }
 

@@ -8,6 +8,10 @@
 #include "common/IniFile.h"
 #include "members/MemberRowColor.h"
 #include "members/uCustomer.h"
+#include "members/CustomerCountsStrip.h"
+#include "members/CustomerDetailPanel.h"
+#include "members/CustomerHistoryTabs.h"
+#include "members/LockerBoardTab.h"
 #include "masterdata/uGloval.h"
 #include "members/uGoInput.h"
 #include "frontdesk/uRegistry2.h"
@@ -104,7 +108,7 @@ private slots:
         modal.on("FrmGoFind", [](QDialog *) { return QDialog::Rejected; });
         LoginUserLevel = level;
         TFrmCustomer s;
-        showAndFocus(s, s.DBGridCust);
+        showAndFocus(s, s.memberGrid());
         s.ApplyRights();
         const auto states = CustomerRights::controlStates(CustomerRights::Level::Full, {});
         for (const QString &name : states.keys()) {
@@ -114,13 +118,14 @@ private slots:
         }
 
         // Each key presses its button, and only while that button is enabled.
+        const CustomerCountsStrip *top = s.strip();
         const std::pair<Qt::Key, QPushButton *> keys[] = {
-            {Qt::Key_Insert, s.btnInput}, {Qt::Key_Delete, s.btnDelete}, {Qt::Key_F2, s.btnDayin},
-            {Qt::Key_F3, s.btnRegistry},  {Qt::Key_F4, s.btnSales},      {Qt::Key_F5, s.btnInPay},
-            {Qt::Key_Space, s.btnFind},   {Qt::Key_Escape, s.btnClose}};
+            {Qt::Key_Insert, top->newButton()},      {Qt::Key_Delete, top->deleteButton()}, {Qt::Key_F2, top->dayTicketButton()},
+            {Qt::Key_F3, top->registryButton()},     {Qt::Key_F4, top->salesButton()},      {Qt::Key_F5, top->payButton()},
+            {Qt::Key_Space, top->findButton()},      {Qt::Key_Escape, top->closeButton()}};
         for (const auto &[key, button] : keys) {
             QSignalSpy clicked(button, &QPushButton::clicked);
-            QTest::keyClick(s.DBGridCust, key);
+            QTest::keyClick(s.memberGrid(), key);
             QCOMPARE(clicked.count(), disabled.contains(button->objectName()) ? 0 : 1);
         }
         QCOMPARE(modal.opened, QStringList{"FrmGoFind"});
@@ -135,14 +140,14 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         TFrmCustomer s;
-        QSignalSpy clicked(s.btnDayin, &QPushButton::clicked);
+        QSignalSpy clicked(s.strip()->dayTicketButton(), &QPushButton::clicked);
         for (DbGrid *g : s.grids())
             QTest::keyClick(g, Qt::Key_F2);
         QCOMPARE(clicked.count(), 7);
         // Moving keys stay the grid's own.
-        QSignalSpy closed(s.btnClose, &QPushButton::clicked);
-        QTest::keyClick(s.DBGridCust, Qt::Key_Down);
-        QTest::keyClick(s.DBGridCust, Qt::Key_Return);
+        QSignalSpy closed(s.strip()->closeButton(), &QPushButton::clicked);
+        QTest::keyClick(s.memberGrid(), Qt::Key_Down);
+        QTest::keyClick(s.memberGrid(), Qt::Key_Return);
         QCOMPARE(closed.count(), 0);
     }
 
@@ -153,11 +158,12 @@ private slots:
         Dm->Database.exec("INSERT INTO Raca (RacaNo, Status) VALUES (1, 0)");
         TFrmCustomer s;
         s.ApplyRights();
-        QVERIFY(!s.btnCreateLockerMan->isEnabled());
-        for (QPushButton *b : {s.btnInitLockerMan, s.btnViewLockerMan, s.btnViewLeftMan, s.btnViewRightMan})
+        const LockerBoardTab *men = s.manLockers(), *women = s.womanLockers();
+        QVERIFY(!men->createButton()->isEnabled());
+        for (QPushButton *b : {men->resetButton(), men->firstPageButton(), men->previousPageButton(), men->nextPageButton()})
             QVERIFY(b->isEnabled());
-        QVERIFY(s.btnCreateLockerWoman->isEnabled());
-        for (QPushButton *b : {s.btnInitLockerWoman, s.btnViewLockerWoman, s.btnViewLeftWoman, s.btnViewRightWoman})
+        QVERIFY(women->createButton()->isEnabled());
+        for (QPushButton *b : {women->resetButton(), women->firstPageButton(), women->previousPageButton(), women->nextPageButton()})
             QVERIFY(!b->isEnabled());
     }
 
@@ -179,15 +185,15 @@ private slots:
             Dm->Database.exec(QString("INSERT INTO Gomast (Gubun, StartDate, EndDate, Jancount, ExpireDate) VALUES (%1)").arg(r));
         Dm->Database.commit();
         TFrmCustomer s;
-        QVERIFY(s.chkCounts->isChecked());
-        s.ShowMemberCounts();
-        QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("1,236"));
-        QCOMPARE(s.dspProCnt->text(), QStringLiteral("1"));
-        QCOMPARE(s.dspCouponeCnt->text(), QStringLiteral("1"));
-        s.chkCounts->click();
-        QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("1,236"));
-        QCOMPARE(s.dspProCnt->text(), QString());
-        QCOMPARE(s.dspCouponeCnt->text(), QString());
+        QVERIFY(s.strip()->countsCheck()->isChecked());
+        s.strip()->ShowMemberCounts();
+        QCOMPARE(s.strip()->totalLabel()->text(), QStringLiteral("1,236"));
+        QCOMPARE(s.strip()->periodLabel()->text(), QStringLiteral("1"));
+        QCOMPARE(s.strip()->couponLabel()->text(), QStringLiteral("1"));
+        s.strip()->countsCheck()->click();
+        QCOMPARE(s.strip()->totalLabel()->text(), QStringLiteral("1,236"));
+        QCOMPARE(s.strip()->periodLabel()->text(), QString());
+        QCOMPARE(s.strip()->couponLabel()->text(), QString());
     }
 
     void visitGridWidth_data()
@@ -210,10 +216,10 @@ private slots:
         if (stored != "-")
             IniFile(IniFileName).writeString("VWidth", "0", stored);
         TFrmCustomer s;
-        QCOMPARE(s.visitGridWidth(), width);
+        QCOMPARE(s.history()->visitGridWidth(), width);
         s.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s));
-        QCOMPARE(s.DBGridVisit->width(), width);
+        QCOMPARE(s.history()->visitGrid()->width(), width);
     }
 
     void layoutsAreKept()
@@ -222,17 +228,17 @@ private slots:
         QVERIFY(f.start());
         {
             TFrmCustomer s;
-            QVERIFY(s.chkCounts->isChecked()); // default
-            QHeaderView *h = s.DBGridCust->horizontalHeader();
-            const int nameCol = s.DBGridCust->dataModel()->columnOfField("Name");
+            QVERIFY(s.strip()->countsCheck()->isChecked()); // default
+            QHeaderView *h = s.memberGrid()->horizontalHeader();
+            const int nameCol = s.memberGrid()->dataModel()->columnOfField("Name");
             h->moveSection(h->visualIndex(nameCol), 0);
-            s.DBGridCust->setColumnWidth(nameCol, 177);
-            QHeaderView *r = s.DBGridRegist->horizontalHeader();
-            r->moveSection(r->visualIndex(s.DBGridRegist->dataModel()->columnOfField("PayGubun")), 0);
-            s.chkCounts->setChecked(false);
-            s.splitterBottom->splitterMoved(250, 1);
+            s.memberGrid()->setColumnWidth(nameCol, 177);
+            QHeaderView *r = s.history()->registGrid()->horizontalHeader();
+            r->moveSection(r->visualIndex(s.history()->registGrid()->dataModel()->columnOfField("PayGubun")), 0);
+            s.strip()->countsCheck()->setChecked(false);
+            s.history()->splitter()->splitterMoved(250, 1);
             s.show();
-            QTest::keyClick(s.DBGridCust, Qt::Key_Escape);
+            QTest::keyClick(s.memberGrid(), Qt::Key_Escape);
             QVERIFY(s.isHidden());
         }
         IniFile ini(IniFileName);
@@ -245,17 +251,17 @@ private slots:
         QVERIFY(!ini.sectionExists("VISIT"));
 
         TFrmCustomer s;
-        QVERIFY(!s.chkCounts->isChecked());
-        s.ShowMemberCounts();
-        QCOMPARE(s.dspProCnt->text(), QString());
-        QCOMPARE(s.visitGridWidth(), 250);
-        const int nameCol = s.DBGridCust->dataModel()->columnOfField("Name");
-        QCOMPARE(s.DBGridCust->horizontalHeader()->visualIndex(nameCol), 0);
-        QCOMPARE(s.DBGridCust->columnWidth(nameCol), 177);
+        QVERIFY(!s.strip()->countsCheck()->isChecked());
+        s.strip()->ShowMemberCounts();
+        QCOMPARE(s.strip()->periodLabel()->text(), QString());
+        QCOMPARE(s.history()->visitGridWidth(), 250);
+        const int nameCol = s.memberGrid()->dataModel()->columnOfField("Name");
+        QCOMPARE(s.memberGrid()->horizontalHeader()->visualIndex(nameCol), 0);
+        QCOMPARE(s.memberGrid()->columnWidth(nameCol), 177);
         // The layout outlives changes of the rows.
         addRow(Dm->DbGomast, {{"Gono", "00009"}, {"Name", "새회원"}});
-        QCOMPARE(s.DBGridCust->horizontalHeader()->visualIndex(nameCol), 0);
-        QCOMPARE(s.DBGridCust->columnWidth(nameCol), 177);
+        QCOMPARE(s.memberGrid()->horizontalHeader()->visualIndex(nameCol), 0);
+        QCOMPARE(s.memberGrid()->columnWidth(nameCol), 177);
     }
 
     void newMember_data()
@@ -289,7 +295,7 @@ private slots:
             QVERIFY(f.dialogs.shown.isEmpty());
         QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), members);
         QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IName"));
-        QCOMPARE(s.dspTotalCnt->text(), QString::number(members));
+        QCOMPARE(s.strip()->totalLabel()->text(), QString::number(members));
         if (members == 2)
             QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00002"));
 
@@ -306,41 +312,41 @@ private slots:
         addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Name", "김철수"}, {"Gubun", "쿠폰회원"}, {"Incount", 2}, {"Jancount", 1}});
         addRow(Dm->DbVisit, {{"Gono", "00001"}, {"InDate", "2026-12-16"}});
         TFrmCustomer s;
-        showAndFocus(s, s.DBGridVisit);
+        showAndFocus(s, s.history()->visitGrid());
 
         f.dialogs.answer(Dlg::mrNo);
-        QTest::keyClick(s.DBGridVisit, Qt::Key_Delete);
+        QTest::keyClick(s.history()->visitGrid(), Qt::Key_Delete);
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?"));
         QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 1);
 
         f.dialogs.answer(Dlg::mrYes);
-        s.DBGridVisit->setFocus();
-        s.btnDelete->click();
+        s.history()->visitGrid()->setFocus();
+        s.strip()->deleteButton()->click();
         QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 0);
         QCOMPARE(Dm->DbGomast->fieldByName("Incount").asInteger(), 1);
         QCOMPARE(Dm->DbGomast->fieldByName("Jancount").asInteger(), 2);
 
         // An empty grid asks nothing.
         f.dialogs.clear();
-        s.DBGridVisit->setFocus();
+        s.history()->visitGrid()->setFocus();
         s.btnDeleteClick();
         QVERIFY(f.dialogs.shown.isEmpty());
 
         // The member grid deletes the member; a limited operator cannot.
         LoginUserLevel = "기능제한";
         s.ApplyRights();
-        s.DBGridCust->setFocus();
-        QTest::keyClick(s.DBGridCust, Qt::Key_Delete);
+        s.memberGrid()->setFocus();
+        QTest::keyClick(s.memberGrid(), Qt::Key_Delete);
         s.btnDeleteClick();
         QVERIFY(f.dialogs.shown.isEmpty());
         LoginUserLevel = "제한없음";
         s.ApplyRights();
         f.dialogs.answer(Dlg::mrYes);
-        s.DBGridCust->setFocus();
+        s.memberGrid()->setFocus();
         s.btnDeleteClick();
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("고객의 모든 자료가 삭제됩니다.\r\r삭제 할까요?"));
         QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 0);
-        QCOMPARE(s.dspTotalCnt->text(), QStringLiteral("0"));
+        QCOMPARE(s.strip()->totalLabel()->text(), QStringLiteral("0"));
     }
 
     void editByFocusedGrid_data()
@@ -370,8 +376,8 @@ private slots:
             return QDialog::Rejected;
         });
         TFrmCustomer s;
-        showAndFocus(s, s.DBGridCust);
-        s.btnEdit->click();
+        showAndFocus(s, s.memberGrid());
+        s.strip()->editButton()->click();
         QCOMPARE(modal.opened, QStringList{"FrmGoInput"});
         QCOMPARE(state, DataSet::dsEdit);
         QCOMPARE(readOnly, limited);
@@ -382,10 +388,11 @@ private slots:
             return QDialog::Rejected;
         });
         modal.on("FrmRegistry2", [](QDialog *) { return QDialog::Rejected; });
-        for (QWidget *g : {static_cast<QWidget *>(s.DBGridRegist), static_cast<QWidget *>(s.DBGridCoupone)}) {
+        for (QWidget *g : {static_cast<QWidget *>(s.history()->registGrid()),
+                           static_cast<QWidget *>(s.history()->couponGrid())}) {
             f.dialogs.clear();
             modal.opened.clear();
-            s.pgSalesInfo->setCurrentWidget(g->parentWidget());
+            s.history()->salesTabs()->setCurrentWidget(g->parentWidget());
             g->setFocus();
             s.btnEditClick();
             QCOMPARE(f.dialogs.lastText(), limited ? QStringLiteral("사용할 권한이 없습니다.") : QString());
@@ -428,7 +435,7 @@ private slots:
             return QDialog::Accepted;
         });
         TFrmCustomer s;
-        showAndFocus(s, s.DBGridCoupone);
+        showAndFocus(s, s.history()->couponGrid());
         s.btnEditClick();
         Table *m = Dm->DbGomast;
         QCOMPARE(m->fieldByName("OutPay").asFloat(), 140000.0);
@@ -460,33 +467,33 @@ private slots:
 
         // A bitmap is stored as a JPEG under the member's number; the folder is made.
         f.dialogs.answerFile(bmp);
-        s.btnPhotoInClick();
+        s.details()->btnPhotoInClick();
         QCOMPARE(stored(), QStringLiteral("00001.jpg"));
         QVERIFY(bytes(ImagesPath + "00001.jpg").startsWith("\xFF\xD8"));
         QCOMPARE(TestSupport::fileMode(ImagesPath), 0700); // members' photos: owner only
         QCOMPARE(TestSupport::fileMode(ImagesPath + "00001.jpg"), 0600);
-        QVERIFY(!s.imgPhoto->pixmap().isNull());
+        QVERIFY(!s.details()->photo()->pixmap().isNull());
         // A JPEG is kept byte for byte.
         f.dialogs.answerFile(jpg);
-        s.btnPhotoInClick();
+        s.details()->btnPhotoInClick();
         QCOMPARE(bytes(ImagesPath + "00001.jpg"), bytes(jpg));
         // Another picture kind is shown but not kept; an unknown extension is an error.
         f.dialogs.answerFile(png);
-        s.btnPhotoInClick();
+        s.details()->btnPhotoInClick();
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("파일을 형식이 BMP 또는 JPG 형식만 지원됩니다."));
         QCOMPARE(bytes(ImagesPath + "00001.jpg"), bytes(jpg));
         f.dialogs.answerFile(f.home.file("notes.txt"));
-        s.btnPhotoInClick();
+        s.details()->btnPhotoInClick();
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
         QCOMPARE(stored(), QStringLiteral("00001.jpg"));
 
         // Deleting asks, then removes the file and the stored name.
         f.dialogs.answer(Dlg::mrYes);
-        s.btnPhotoDelClick();
+        s.details()->btnPhotoDelClick();
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("회원의 사진를 삭제합니다.\r\r삭제 할까요?"));
         QVERIFY(!QFile::exists(ImagesPath + "00001.jpg"));
         QCOMPARE(stored(), QString());
-        QVERIFY(s.imgPhoto->pixmap().isNull());
+        QVERIFY(s.details()->photo()->pixmap().isNull());
     }
 
     void photoOutsideTheImagesFolderIsIgnored_data()
@@ -512,14 +519,14 @@ private slots:
             imgpath = outside;
         addRow(Dm->DbGomast, {{"Gono", "00001"}, {"imgpath", imgpath}});
         TFrmCustomer s;
-        s.DsimgViewDataChange();
-        QVERIFY(s.imgPhoto->pixmap().isNull());
+        s.details()->DsimgViewDataChange();
+        QVERIFY(s.details()->photo()->pixmap().isNull());
         f.dialogs.setDefaultAnswer(Dlg::mrYes);
-        s.btnPhotoDelClick();
+        s.details()->btnPhotoDelClick();
         QVERIFY(f.dialogs.shown.isEmpty());
         QVERIFY(QFile::exists(outside));
         // Nor does deleting the member touch it.
-        s.DBGridCust->setFocus();
+        s.memberGrid()->setFocus();
         QVERIFY(MemberDeleteAll());
         QVERIFY(QFile::exists(outside));
     }
@@ -535,7 +542,7 @@ private slots:
         addRow(g, {{"Gono", "3"}, {"Gubun", "기간회원"}, {"StartDate", "2026-12-01"}, {"EndDate", "2026-12-16"}});
         addRow(g, {{"Gono", "4"}, {"Gubun", "쿠폰회원"}, {"Jancount", 0}});
         TFrmCustomer s;
-        auto *colours = qobject_cast<MemberRowDelegate *>(s.DBGridCust->itemDelegate());
+        auto *colours = qobject_cast<MemberRowDelegate *>(s.memberGrid()->itemDelegate());
         QVERIFY(colours);
         using K = MemberRowColor::Kind;
         QCOMPARE(colours->kindOfRow(0), K::Blue);
@@ -549,15 +556,15 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         TFrmCustomer s;
-        s.SortName->trigger();
+        s.menuAction("SortName")->trigger();
         QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IName"));
-        s.SortGono->trigger();
+        s.menuAction("SortGono")->trigger();
         QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IGono"));
-        QVERIFY(s.Log->isHidden());
-        QTest::mouseClick(s.lblName, Qt::LeftButton);
-        QVERIFY(!s.Log->isHidden());
-        QTest::mouseClick(s.lblName, Qt::LeftButton);
-        QVERIFY(s.Log->isHidden());
+        QVERIFY(s.details()->log()->isHidden());
+        QTest::mouseClick(s.details()->nameLabel(), Qt::LeftButton);
+        QVERIFY(!s.details()->log()->isHidden());
+        QTest::mouseClick(s.details()->nameLabel(), Qt::LeftButton);
+        QVERIFY(s.details()->log()->isHidden());
     }
 
     void banners()
@@ -570,23 +577,23 @@ private slots:
         SalerInfo.FSangho = "남의체육";
         TFrmCustomer s;
         QList<QUrl> opened;
-        s.openUrl = [&](const QUrl &u) { opened << u; };
+        s.strip()->openUrl = [&](const QUrl &u) { opened << u; };
         s.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         s.resize(1100, 739);
-        QVERIFY(s.banner1->isHidden()); // another firm: left as designed
+        QVERIFY(s.strip()->banner(1)->isHidden()); // another firm: left as designed
         SalerInfo.FSangho = "우리체육";
         s.resize(1101, 739);
-        for (QLabel *b : {s.banner1, s.banner2, s.banner3})
+        for (QLabel *b : {s.strip()->banner(1), s.strip()->banner(2), s.strip()->banner(3)})
             QVERIFY(!b->isHidden() && b->isEnabled());
-        QVERIFY(s.bannersAnimated());
-        QTest::mouseClick(s.banner1, Qt::LeftButton);
-        QTest::mouseClick(s.banner3, Qt::LeftButton);
+        QVERIFY(s.strip()->bannersAnimated());
+        QTest::mouseClick(s.strip()->banner(1), Qt::LeftButton);
+        QTest::mouseClick(s.strip()->banner(3), Qt::LeftButton);
         QCOMPARE(opened, (QList<QUrl>{QUrl("http://notice.test/notice/notice_List3_02.asp"),
                                       QUrl("http://notice.test/notice/notice_List3.asp")}));
         s.resize(1000, 739);
-        QVERIFY(s.banner2->isHidden() && !s.banner2->isEnabled());
-        QVERIFY(!s.bannersAnimated());
+        QVERIFY(s.strip()->banner(2)->isHidden() && !s.strip()->banner(2)->isEnabled());
+        QVERIFY(!s.strip()->bannersAnimated());
         SalerInfo = saved;
     }
 
@@ -606,34 +613,39 @@ private slots:
         addRow(Dm->DbRegistry, {{"Gono", "00004"}, {"GDate", "2026-12-01"}, {"ProgramName", "헬스 3개월"},
                                 {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"}, {"Outpay", 270000}});
         TFrmCustomer s;
+        // The screen has taken the width (its height stops at what its parts need) and its layout has
+        // followed: the history is as high as the page control leaves it.
+        const auto laidOut = [&s](int width) {
+            return s.width() == width && s.history()->height() == s.pages()->height() - 415;
+        };
         s.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         s.FormActivate();
         s.showNormal();
         s.resize(1012, 739);
-        QTest::qWait(50);
-        QCOMPARE(s.pgClient->currentIndex(), 0);
-        QCOMPARE(s.focusWidget(), static_cast<QWidget *>(s.DBGridCust));
+        QTRY_VERIFY(laidOut(1012));
+        QCOMPARE(s.pages()->currentIndex(), 0);
+        QCOMPARE(s.focusWidget(), static_cast<QWidget *>(s.memberGrid()));
         // The strip and the detail panel keep their size; the history below takes what is left.
-        const int strip = s.pnlTopStrip->height(), detail = s.pnlDetail->width(), bottom = s.pnBottom->height();
+        const int strip = s.strip()->height(), detail = s.details()->width(), bottom = s.history()->height();
         QVERIFY(strip > 0 && detail > 0 && bottom > 0);
         s.resize(1212, 839);
-        QTest::qWait(50);
-        QCOMPARE(s.pnlTopStrip->height(), strip);
-        QCOMPARE(s.pnlDetail->width(), detail);
-        QVERIFY(s.pnBottom->height() > bottom);
+        QTRY_VERIFY(laidOut(1212));
+        QCOMPARE(s.strip()->height(), strip);
+        QCOMPARE(s.details()->width(), detail);
+        QVERIFY(s.history()->height() > bottom);
         s.resize(1012, 739);
-        QTest::qWait(50);
-        QCOMPARE(s.pgClient->tabText(2), QStringLiteral("여성 라카 관리 "));
-        QCOMPARE(s.detailFields.value("Name")->text(), QStringLiteral("최지은"));
-        QCOMPARE(s.detailFields.value("OutPay")->text(), QStringLiteral("350,000"));
+        QTRY_VERIFY(laidOut(1012));
+        QCOMPARE(s.pages()->tabText(2), QStringLiteral("여성 라카 관리 "));
+        QCOMPARE(s.details()->field("Name")->text(), QStringLiteral("최지은"));
+        QCOMPARE(s.details()->field("OutPay")->text(), QStringLiteral("350,000"));
         // Every button caption fits its button.
         for (QPushButton *b : s.findChildren<QPushButton *>())
             QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(), qPrintable(b->objectName()));
         const QString dir = qEnvironmentVariable("VANTOREL_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
             QVERIFY(s.grab().save(dir + "/member-screen.png"));
-            s.pgClient->setCurrentIndex(1);
+            s.pages()->setCurrentIndex(1);
             QVERIFY(s.grab().save(dir + "/member-screen-lockers.png"));
         }
     }

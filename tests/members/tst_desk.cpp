@@ -6,6 +6,9 @@
 #include "data/widgets/DbControls.h"
 #include "members/DeskActions.h"
 #include "members/uCustomer.h"
+#include "members/CustomerCountsStrip.h"
+#include "members/CustomerDetailPanel.h"
+#include "members/CustomerHistoryTabs.h"
 #include "masterdata/uGloval.h"
 #include "frontdesk/uRegistry2.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
@@ -119,7 +122,7 @@ private slots:
         LoginUserLevel = level;
         TFrmCustomer s;
         s.ApplyRights();
-        s.btnVisit->click();
+        s.strip()->visitButton()->click();
         QCOMPARE(popups.opened + sales, opened.isEmpty() ? QStringList() : QStringList{opened});
         QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse); // the sale form saved nothing: the row is gone
@@ -159,8 +162,8 @@ private slots:
         TFrmCustomer s;
         s.ApplyRights();
         s.show();
-        QTest::keyClicks(s.DBGridVisit, typed);
-        QTest::keyClick(s.DBGridVisit, Qt::Key_Return);
+        QTest::keyClicks(s.history()->visitGrid(), typed);
+        QTest::keyClick(s.history()->visitGrid(), Qt::Key_Return);
         QCOMPARE(popups.opened, found.isEmpty() ? QStringList() : QStringList{"FrmVisit2:" + found});
         QCOMPARE(f.dialogs.texts(), found.isEmpty() ? QStringList{"등록되어 있지  않은 번호입니다."} : QStringList());
         QVERIFY(s.KeyIn.isEmpty());
@@ -177,10 +180,10 @@ private slots:
         TFrmCustomer s;
         s.show();
         QVERIFY(FindMemberByNumber(*Dm->DbGomast, "00001"));
-        QTest::keyClick(s.DBGridCust, Qt::Key_Return);
-        QTest::keyClicks(s.DBGridCust, "00002");
-        QTest::keyClick(s.DBGridCust, Qt::Key_Enter);
-        QTest::keyClick(s.DBGridCust, Qt::Key_Return); // the typed number was used up
+        QTest::keyClick(s.memberGrid(), Qt::Key_Return);
+        QTest::keyClicks(s.memberGrid(), "00002");
+        QTest::keyClick(s.memberGrid(), Qt::Key_Enter);
+        QTest::keyClick(s.memberGrid(), Qt::Key_Return); // the typed number was used up
         QCOMPARE(popups.opened, (QStringList{"FrmVisit2:00001", "FrmVisit2:00002", "FrmVisit2:00002"}));
     }
 
@@ -227,8 +230,8 @@ private slots:
         if (card) {
             s.ReaderReadData(nullptr, "99999");
         } else {
-            QTest::keyClicks(s.DBGridCust, "99999");
-            QTest::keyClick(s.DBGridCust, Qt::Key_Return);
+            QTest::keyClicks(s.memberGrid(), "99999");
+            QTest::keyClick(s.memberGrid(), Qt::Key_Return);
         }
         QCOMPARE(f.dialogs.texts(), QStringList{text});
         if (!caption.isEmpty())
@@ -289,16 +292,16 @@ private slots:
         TFrmCustomer s;
         showActive(s);
         QVERIFY(FindMemberByNumber(*Dm->DbGomast, "00001"));
-        s.MenuFindCidTel->setEnabled(false);
+        s.menuAction("MenuFindCidTel")->setEnabled(false);
         QDialog other(&s);
         if (!inFront)
             showActive(other);
         s.SeeidReadData(nullptr, QDateTime(), "010-1234-5678", custId);
         QCOMPARE(s.windowTitle(), caption);
-        QCOMPARE(s.Log->toPlainText(), log);
+        QCOMPARE(s.details()->log()->toPlainText(), log);
         QCOMPARE(current(), currentAfter);
         QCOMPARE(s.LastCidGono, custId);
-        QCOMPARE(s.MenuFindCidTel->isEnabled(), !custId.isEmpty());
+        QCOMPARE(s.menuAction("MenuFindCidTel")->isEnabled(), !custId.isEmpty());
         QVERIFY(popups.opened.isEmpty());
         QVERIFY(f.dialogs.shown.isEmpty());
         QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 0);
@@ -325,7 +328,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F3);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F3);
         QCOMPARE(script.opened.size(), 1);
         QCOMPARE(seen, (QVariantList{true, "00001", "홍길동", 0.0, 0.0, 0.0, "2026-12-17", "현금", "00:00", "24:00"}));
         QCOMPARE(Dm->DbRegistry->state(), DataSet::dsBrowse);
@@ -372,12 +375,12 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        s.btnRegistry->click();
+        s.strip()->registryButton()->click();
         QCOMPARE(script.opened, QStringList{"FrmRegistry2"});
         QCOMPARE(row("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast"), after);
         QCOMPARE(count("SELECT COUNT(*) FROM Inout3"), newExpiry == "-" ? 0 : 1);
         QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
-        QCOMPARE(s.dspCouponeCnt->text(), couponCount); // the counts follow the sale
+        QCOMPARE(s.strip()->couponLabel()->text(), couponCount); // the counts follow the sale
     }
 
     // A member owing 20,000 with 8,000 points pays through the payment form.
@@ -423,7 +426,7 @@ private slots:
         };
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         QCOMPARE(before, (QVariantList{true, "2026-12-17", "00001", "홍길동", "현금", 0.0}));
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse);
         QCOMPARE(row("SELECT MiPay, BonusJanPay, LastDate FROM Gomast"), member);
@@ -444,9 +447,9 @@ private slots:
         TFrmCustomer s;
         s.show();
         for (Qt::Key key : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_Return})
-            QTest::keyClick(s.DBGridCust, key);
-        s.btnCapture->click();
-        s.MenuSms->trigger();
+            QTest::keyClick(s.memberGrid(), key);
+        s.details()->captureButton()->click();
+        s.menuAction("MenuSms")->trigger();
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse);
         QCOMPARE(count("SELECT COUNT(*) FROM Inout"), 0);
         QVERIFY(f.dialogs.shown.isEmpty());
@@ -468,7 +471,7 @@ private slots:
         QVERIFY(f.start());
         addMember("00001", "홍길동", "기간회원", {{"Cloth", before}});
         TFrmCustomer s;
-        s.btnCloth->click();
+        s.details()->clothButton()->click();
         QCOMPARE(Dm->Database.scalar("SELECT COALESCE(Cloth, '') FROM Gomast").toString(), after);
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
     }

@@ -86,12 +86,12 @@ private slots:
         auto member = [] {
             return Dm->Database.rows("SELECT OutPay, MiPay, BonusJanPay FROM Gomast").front();
         };
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         QCOMPARE(Dm->Database.rows("SELECT Point FROM Inout WHERE Gjong = '매출'").front(), QVariantList{900.0});
         QCOMPARE(member(), (QVariantList{36000.0, 6000.0, 2900.0}));
-        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         QCOMPARE(member(), (QVariantList{36000.0, 5500.0, 2400.0}));
-        QTest::keyClick(s.DBGridCust, Qt::Key_F2);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F2);
         QCOMPARE(Dm->Database.rows("SELECT su, OutPay FROM Inout2").front(), (QVariantList{3.0, 15000.0}));
         QCOMPARE(script.opened, (QStringList{"FrmDansunPay", "FrmInpay", "FrmDayIn", "FrmDayInPrint"}));
         QVERIFY(QFile(pdf).size() > 1000);
@@ -143,12 +143,12 @@ private slots:
             return s.findChild<QLabel *>(QStringLiteral("DBText") + QLatin1String(field))->text();
         };
 
-        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         QCOMPARE(member(), (QVariantList{15000.0, 5500.0, 2000.0})); // 1,000 + 5,000 - 500
         QCOMPARE(shown("MiPay"), QString("5,500"));
         QCOMPARE(shown("OutPay"), QString("15,000"));
 
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         QCOMPARE(member(), (QVariantList{32000.0, 12500.0, 2300.0})); // + 5,000 + 12,000; + 5,000 + 2,000
         QCOMPARE(shown("MiPay"), QString("12,500"));
         QCOMPARE(shown("OutPay"), QString("32,000"));
@@ -177,7 +177,7 @@ private slots:
         TFrmCustomer s;
         s.show();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)입금을 저장하지 못했습니다.*refused"));
-        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         QCOMPARE(f.dialogs.texts(), QStringList{"입금을 저장하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."});
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Inout").toInt(), 0);
         QCOMPARE(Dm->Database.scalar("SELECT MiPay FROM Gomast").toDouble(), 1000.0);

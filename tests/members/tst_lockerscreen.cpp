@@ -5,6 +5,7 @@
 #include "common/widgets/DateEdit.h"
 #include "members/LockerBoard.h"
 #include "members/uCustomer.h"
+#include "members/LockerBoardTab.h"
 #include "members/uRaca.h"
 #include <QHeaderView>
 #include <QLineEdit>
@@ -30,10 +31,10 @@ void standOnMember(const QString &gono)
     QVERIFY(Dm->DbGomast->findKey({gono}));
 }
 
-void doubleClick(TFrmCustomer &s, QTableWidget *g, int row, int column)
+void doubleClick(LockerBoardTab *tab, int row, int column)
 {
-    g->setCurrentCell(row, column);
-    g == s.ManGrid ? s.ManGridDblClick() : s.WomanGridDblClick();
+    tab->board()->setCurrentCell(row, column);
+    tab->GridDblClick();
 }
 
 void addMembers(DataFixture &f)
@@ -60,22 +61,23 @@ private slots:
         QVERIFY(f.start());
         addMembers(f);
         TFrmCustomer s;
+        LockerBoardTab *men = s.manLockers();
         s.ApplyRights();
-        QVERIFY(s.btnCreateLockerMan->isEnabled());
-        s.btnCreateLockerMan->click();
-        QVERIFY(!s.btnCreateLockerMan->isEnabled());
-        QVERIFY(s.btnInitLockerMan->isEnabled());
-        QCOMPARE(cell(s.ManGrid, 0, 0), QString("0001"));
-        QCOMPARE(cell(s.ManGrid, 26, 9), QString("0270"));
+        QVERIFY(men->createButton()->isEnabled());
+        men->createButton()->click();
+        QVERIFY(!men->createButton()->isEnabled());
+        QVERIFY(men->resetButton()->isEnabled());
+        QCOMPARE(cell(men->board(), 0, 0), QString("0001"));
+        QCOMPARE(cell(men->board(), 26, 9), QString("0270"));
         for (int i = 0; i < 5; ++i)
-            s.btnViewRightMan->click();
-        QCOMPARE(cell(s.ManGrid, 26, 9), QString("1620"));
-        s.btnViewRightMan->click();
-        QCOMPARE(s.DspManRacaCnt, 5);
-        s.btnViewLeftMan->click();
-        QCOMPARE(cell(s.ManGrid, 0, 0), QString("1081"));
-        s.btnViewLockerMan->click();
-        QCOMPARE(s.DspManRacaCnt, 0);
+            men->nextPageButton()->click();
+        QCOMPARE(cell(men->board(), 26, 9), QString("1620"));
+        men->nextPageButton()->click();
+        QCOMPARE(men->page(), 5);
+        men->previousPageButton()->click();
+        QCOMPARE(cell(men->board(), 0, 0), QString("1081"));
+        men->firstPageButton()->click();
+        QCOMPARE(men->page(), 0);
 
         standOnMember("00001");
         TestSupport::ModalScript rent;
@@ -95,23 +97,23 @@ private slots:
             dlg->btnOk->click();
             return dlg->result();
         });
-        doubleClick(s, s.ManGrid, 0, 6);
+        doubleClick(men, 0, 6);
         QCOMPARE(rent.opened.size(), 1);
-        QCOMPARE(cell(s.ManGrid, 0, 6), QString("0007 홍길동"));
+        QCOMPARE(cell(men->board(), 0, 6), QString("0007 홍길동"));
         QCOMPARE(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").toString(), QString("7"));
         QCOMPARE(Dm->Database.rows("SELECT Gubun, RacaNo, Pay, prePay FROM RacaUsed"),
                  (std::vector<QVariantList>{{"판매", 7, 30000.0, 10000.0}}));
 
         // A second locker for the same man is refused.
         f.dialogs.clear();
-        doubleClick(s, s.ManGrid, 0, 7);
+        doubleClick(men, 0, 7);
         QCOMPARE(f.dialogs.lastText(), QString(Lockers::kSecondLockerText));
         QCOMPARE(rent.opened.size(), 1);
 
         // A woman on a free men's locker: the message, nothing else.
         standOnMember("00002");
         f.dialogs.clear();
-        doubleClick(s, s.ManGrid, 0, 8);
+        doubleClick(men, 0, 8);
         QCOMPARE(f.dialogs.lastText(), QString("남성 회원이 아닙니다.\r\r회원의 성별을 확인 하세요"));
         QCOMPARE(rent.opened.size(), 1);
         QVERIFY(rent.unexpected.isEmpty());
@@ -130,8 +132,8 @@ private slots:
             dlg->btnOk->click();
             return dlg->result();
         });
-        doubleClick(s, s.ManGrid, 0, 6);
-        QCOMPARE(cell(s.ManGrid, 0, 6), QString("0007"));
+        doubleClick(men, 0, 6);
+        QCOMPARE(cell(men->board(), 0, 6), QString("0007"));
         QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
         QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QString("00001"));
         QCOMPARE(Dm->Database.rows("SELECT Gubun, Pay, prePay FROM RacaUsed WHERE Gubun = '환불'"),
@@ -149,7 +151,8 @@ private slots:
         Dm->DbGomast->refresh();
         TestSupport::ModalScript modal;
         TFrmCustomer s;
-        s.btnCreateLockerMan->click();
+        LockerBoardTab *men = s.manLockers();
+        men->createButton()->click();
         standOnMember("00001");
         modal.on("FrmRaca", [&f](QDialog *d) {
             auto *dlg = static_cast<TFrmRaca *>(d);
@@ -164,7 +167,7 @@ private slots:
             dlg->btnCancel->click();
             return dlg->result();
         });
-        doubleClick(s, s.ManGrid, 0, 0);
+        doubleClick(men, 0, 0);
         QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 0);
         QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
@@ -172,10 +175,10 @@ private slots:
         // Closed by its title bar: the same.
         TestSupport::ModalScript closed;
         closed.on("FrmRaca", [](QDialog *d) { d->reject(); return d->result(); });
-        doubleClick(s, s.ManGrid, 0, 0);
+        doubleClick(men, 0, 0);
         QCOMPARE(closed.opened.size(), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
-        QCOMPARE(cell(s.ManGrid, 0, 0), QString("0001"));
+        QCOMPARE(cell(men->board(), 0, 0), QString("0001"));
     }
 
     // "변경" saves the dates only; a locker whose member is gone is taken back on Yes, kept on No.
@@ -215,14 +218,15 @@ private slots:
             return dlg->result();
         });
         TFrmCustomer s;
-        s.ShowWomanLockers(0);
-        doubleClick(s, s.WomanGrid, 0, 1);
+        LockerBoardTab *women = s.womanLockers();
+        women->showPage(0);
+        doubleClick(women, 0, 1);
         if (answer)
             QCOMPARE(f.dialogs.shown.first().req.text, QString("고객을 찾을 수 없습니다.\r\n라카를 회수할까요?"));
         QCOMPARE(Dm->Database.rows("SELECT Status, eDate, prePay FROM Raca1 WHERE RacaNo = 2").front(),
                  (QVariantList{free ? 0 : 1, eDate.isEmpty() ? QVariant() : QVariant(eDate), free ? 0.0 : 10000.0}));
         QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 0);
-        QCOMPARE(cell(s.WomanGrid, 0, 1), free ? QString("0002") : QString("0002 김영희"));
+        QCOMPARE(cell(women->board(), 0, 1), free ? QString("0002") : QString("0002 김영희"));
     }
 
     void resetAsksFirst()
@@ -231,24 +235,25 @@ private slots:
         QVERIFY(f.start());
         addMembers(f);
         TFrmCustomer s;
-        s.btnCreateLockerMan->click();
+        LockerBoardTab *men = s.manLockers();
+        men->createButton()->click();
         Dm->Database.exec("UPDATE Gomast SET RacaNo = '3' WHERE Gono = '00001'");
-        s.btnViewRightMan->click();
+        men->nextPageButton()->click();
         f.dialogs.answer(Dlg::mrNo);
-        s.btnInitLockerMan->click();
+        men->resetButton()->click();
         QCOMPARE(f.dialogs.lastText(), QString("남성 라카의 모든 자료가 삭제됩니다.\r\r삭제 할까요?"));
         QCOMPARE(count("SELECT COUNT(*) FROM Raca"), Lockers::kCount);
-        QCOMPARE(s.DspManRacaCnt, 0);
-        QCOMPARE(cell(s.ManGrid, 0, 0), QString("0001"));
+        QCOMPARE(men->page(), 0);
+        QCOMPARE(cell(men->board(), 0, 0), QString("0001"));
         f.dialogs.answer(Dlg::mrYes);
-        s.btnInitLockerMan->click();
+        men->resetButton()->click();
         QCOMPARE(count("SELECT COUNT(*) FROM Raca"), 0);
         QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
-        QCOMPARE(cell(s.ManGrid, 0, 0), QString());
-        QVERIFY(s.btnCreateLockerMan->isEnabled());
-        QVERIFY(!s.btnViewRightMan->isEnabled());
+        QCOMPARE(cell(men->board(), 0, 0), QString());
+        QVERIFY(men->createButton()->isEnabled());
+        QVERIFY(!men->nextPageButton()->isEnabled());
         f.dialogs.clear();
-        doubleClick(s, s.ManGrid, 0, 0);
+        doubleClick(men, 0, 0);
         QCOMPARE(f.dialogs.lastText(), QString("남성 라카가 생성되지 않았습니다.\r\r남성 라카를 생성하세요"));
     }
 
@@ -263,7 +268,7 @@ private slots:
             t->refresh();
         TFrmCustomer s;
         standOnMember("00001");
-        s.MenuLockDelete->trigger();
+        s.menuAction("MenuLockDelete")->trigger();
         QCOMPARE(f.dialogs.lastText(), QString("선택한 회원의 라카번호는 삭제할 수 없습니다.\r\r라카정보에서 회수하세요."));
         QCOMPARE(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").toString(), QString("3"));
     }
@@ -275,15 +280,15 @@ private slots:
         TestSupport::ModalScript modal;
         modal.on("FrmGoFind", [](QDialog *) { return QDialog::Rejected; });
         TFrmCustomer s;
+        QTableWidget *board = s.manLockers()->board();
         s.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         for (QSize size : {QSize(1012, 739), QSize(1300, 900)}) {
             s.showNormal();
             s.resize(size);
-            s.pgClient->setCurrentWidget(s.tabManLocker);
-            QCoreApplication::processEvents();
-            QCOMPARE(s.ManGrid->horizontalHeader()->defaultSectionSize(), (s.pgClient->width() - 4) / 10);
-            QCOMPARE(s.ManGrid->verticalHeader()->defaultSectionSize(), (s.pgClient->height() - 50) / 27);
+            s.pages()->setCurrentWidget(s.manLockers());
+            QTRY_COMPARE(board->horizontalHeader()->defaultSectionSize(), (s.pages()->width() - 4) / 10);
+            QTRY_COMPARE(board->verticalHeader()->defaultSectionSize(), (s.pages()->height() - 50) / 27);
         }
     }
 };

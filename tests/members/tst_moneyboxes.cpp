@@ -17,6 +17,7 @@
 #include "masterdata/PriceEntry.h"
 #include "masterdata/uSangPum.h"
 #include "members/uCustomer.h"
+#include "members/LockerBoardTab.h"
 #include "members/uRaca.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -106,7 +107,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         QCOMPARE(script.opened, QStringList{"FrmDansunPay"});
         checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
@@ -153,7 +154,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
             QCOMPARE(countRows("Inout"), 0);
@@ -196,7 +197,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F5);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         QCOMPARE(script.opened, QStringList{"FrmInpay"});
         checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
@@ -248,7 +249,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F2);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F2);
         QCOMPARE(script.opened, (QStringList{"FrmDayIn", "FrmDayInPrint"}));
         checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
@@ -289,7 +290,7 @@ private slots:
         addDesk(f);
         TFrmCustomer s;
         s.ApplyRights();
-        s.btnCreateLockerMan->click();
+        s.manLockers()->createButton()->click();
         Dm->DbGomast->setIndexName("IGono");
         QVERIFY(Dm->DbGomast->findKey({"00001"}));
         TestSupport::ModalScript script;
@@ -300,8 +301,8 @@ private slots:
             typeAndLeave(deposit ? dlg->edtPrePay : dlg->edtPay, typed, false); // typed over the "0"
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
-        s.ManGrid->setCurrentCell(0, 6);
-        s.ManGridDblClick();
+        s.manLockers()->board()->setCurrentCell(0, 6);
+        s.manLockers()->GridDblClick();
         QCOMPARE(script.opened, QStringList{"FrmRaca"});
         checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
@@ -323,7 +324,7 @@ private slots:
         addDesk(f);
         TFrmCustomer s;
         s.ApplyRights();
-        s.btnCreateLockerMan->click();
+        s.manLockers()->createButton()->click();
         Dm->DbGomast->setIndexName("IGono");
         QVERIFY(Dm->DbGomast->findKey({"00001"}));
         Dm->Database.exec("CREATE TRIGGER refuse BEFORE INSERT ON RacaUsed BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -338,8 +339,8 @@ private slots:
             return dlg->result();
         });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)라카를 부여하지 못했습니다.*refused"));
-        s.ManGrid->setCurrentCell(0, 6);
-        s.ManGridDblClick();
+        s.manLockers()->board()->setCurrentCell(0, 6);
+        s.manLockers()->GridDblClick();
         QVERIFY(stayedOpen);
         QCOMPARE(f.dialogs.texts(), QStringList{"라카를 부여하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."});
         QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
@@ -457,7 +458,7 @@ private slots:
         });
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.DBGridCust, Qt::Key_F4);
+        QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         QCOMPARE(f.dialogs.texts(), QStringList());
         QCOMPARE(paidShown, QString("30,000.5"));
         QCOMPARE(owedShown, QString("5,999.5"));

@@ -1,0 +1,39 @@
+#include "members/CustomerScreen.h"
+#include "data/widgets/DbControls.h"
+#include "data/DbError.h"
+#include "data/Table.h"
+#include "data/UserAction.h"
+
+namespace CustomerScreen {
+
+DbGrid *dataGrid(const QString &name, DataSet *ds, QWidget *parent)
+{
+    auto *g = new DbGrid(parent);
+    g->setObjectName(name);
+    g->setDataSet(ds);
+    QPalette p = g->palette();
+    p.setColor(QPalette::Highlight, QColor(0xcc, 0xe4, 0xff));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    g->setPalette(p);
+    return g;
+}
+
+void dropUnsaved(Table *t)
+{
+    if (t->state() == DataSet::dsInsert || t->state() == DataSet::dsEdit)
+        t->cancel();
+}
+
+void run(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const DbError &e) {
+        ShowDbError(QStringLiteral("작업을 마치지 못했습니다."), e);
+    } catch (const DbAbort &) {
+    } catch (const std::exception &e) {
+        Dlg::error(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace CustomerScreen
