@@ -15,7 +15,7 @@ struct TFrmCustomer::Private
 {
     explicit Private(TFrmCustomer *screen) : q(screen) {}
 
-    TFrmCustomer *const q;
+    TFrmCustomer *const q; // the screen: parent of its dialogs
     QTabWidget *pgClient = nullptr;
     DbGrid *DBGridCust = nullptr;
     QMenu *PopupMenu = nullptr;
@@ -26,7 +26,7 @@ struct TFrmCustomer::Private
     TReaderInfo *ReaderInfo = nullptr;
     TSeeid *Seeid = nullptr;
     QString LastCidGono; // the member of the last call
-    QString KeyIn;       // digits typed by a keyboard-wedge reader
+    QString KeyIn;       // digits typed by a keyboard-wedge reader, not yet looked up
     bool m_closed = false, m_activating = false;
 
     // uCustomer.cpp

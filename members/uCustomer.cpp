@@ -64,12 +64,9 @@ TFrmCustomer::TFrmCustomer(QWidget *owner)
     setObjectName(QStringLiteral("FrmCustomer"));
     setWindowTitle(QStringLiteral("회원관리"));
     d->buildLayout();
-
-    d->KeyIn.clear();
     d->LoadGridLayouts();
     d->ReaderInfo = new TReaderInfo(this, d->m_details->log(), Dm->Database);
     d->ReaderInfo->OnReadDataEvent = [this](QObject *s, const QString &card) { ReaderReadData(s, card); };
-    d->LastCidGono.clear();
     d->Seeid = new TSeeid(this, d->m_details->log(), Dm->Database);
     d->Seeid->OnReadDataEvent = [this](QObject *s, const QDateTime &t, const QString &tel, const QString &id) {
         SeeidReadData(s, t, tel, id);
@@ -174,7 +171,7 @@ QString TFrmCustomer::typedDigits() const { return d->KeyIn; }
 QList<DbGrid *> TFrmCustomer::grids() const
 {
     const CustomerHistoryTabs *h = d->m_history;
-    return {d->DBGridCust,    h->registGrid(), h->visitGrid(), h->salesGrid(),
+    return {d->DBGridCust,   h->registGrid(), h->visitGrid(),  h->salesGrid(),
             h->ticketGrid(), h->couponGrid(), h->lockerGrid()};
 }
 

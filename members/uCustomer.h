@@ -11,11 +11,11 @@ class QAction;
 class QDateTime;
 class QTabWidget;
 
-// "회원관리": the desk's working screen. The member list (Dm->DbGomast) with its pop-up menu,
-// made of parts: the counts and commands strip above it, the current member's details beside
-// it, the history tabs below it and the men's and women's locker tabs. The screen wires the
-// parts to its commands, keeps the keys of its grids and takes the card reader's and caller
-// ID's events. What it keeps to itself is in CustomerScreenPrivate.h.
+// "회원관리": the desk's working screen. The member list (Dm->DbGomast) and its pop-up menu,
+// with the counts and commands strip above it, the member's details beside it, the history tabs
+// below it and the men's and women's locker tabs. The screen wires these parts to its commands,
+// handles the keys of its grids and takes the card reader's and caller ID's events; what it
+// keeps to itself is declared in CustomerScreenPrivate.h.
 class TFrmCustomer : public QDialog
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
     ~TFrmCustomer() override;                        // FormDestroy
     void done(int r) override;                       // FormClose on every way out
 
+    // The parts and grids, as tests and benchmarks reach them.
     CustomerCountsStrip *strip() const;
     CustomerDetailPanel *details() const;
     CustomerHistoryTabs *history() const;
@@ -32,12 +33,11 @@ public:
     QTabWidget *pages() const;
     DbGrid *memberGrid() const;
     QAction *menuAction(const QString &name) const; // of the member grid's pop-up menu
-    QList<DbGrid *> grids() const; // the seven grids, in the order the delete command tests them
+    QList<DbGrid *> grids() const; // all seven, in the order the delete command tests them
 
     void FormActivate();
-    void ApplyRights(); // enabled state of every command from the screen's state and the operator's rights
-    // Commands on the focused grid and the member list; the strip's and menu's other commands
-    // are wired inside the screen.
+    void ApplyRights(); // enables each command by the screen's state and the operator's rights
+    // Commands that tests call directly; the strip's and menu's other commands stay inside.
     void btnInPutClick();
     void btnEditClick();
     void btnDeleteClick();
