@@ -1,4 +1,5 @@
 #include "members/uCustomer.h"
+#include "members/CustomerScreenPrivate.h"
 #include "members/CustomerCountsStrip.h"
 #include "members/CustomerDetailPanel.h"
 #include "members/CustomerHistoryTabs.h"
@@ -57,19 +58,17 @@ using namespace CustomerScreen;
 
 TFrmCustomer::TFrmCustomer(QWidget *owner)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                         | Qt::WindowCloseButtonHint)
+                         | Qt::WindowCloseButtonHint),
+      d(std::make_unique<Private>(this))
 {
     setObjectName(QStringLiteral("FrmCustomer"));
     setWindowTitle(QStringLiteral("회원관리"));
-    buildLayout();
-
-    KeyIn.clear();
-    LoadGridLayouts();
-    ReaderInfo = new TReaderInfo(this, m_details->log(), Dm->Database);
-    ReaderInfo->OnReadDataEvent = [this](QObject *s, const QString &card) { ReaderReadData(s, card); };
-    LastCidGono.clear();
-    Seeid = new TSeeid(this, m_details->log(), Dm->Database);
-    Seeid->OnReadDataEvent = [this](QObject *s, const QDateTime &t, const QString &tel, const QString &id) {
+    d->buildLayout();
+    d->LoadGridLayouts();
+    d->ReaderInfo = new TReaderInfo(this, d->m_details->log(), Dm->Database);
+    d->ReaderInfo->OnReadDataEvent = [this](QObject *s, const QString &card) { ReaderReadData(s, card); };
+    d->Seeid = new TSeeid(this, d->m_details->log(), Dm->Database);
+    d->Seeid->OnReadDataEvent = [this](QObject *s, const QDateTime &t, const QString &tel, const QString &id) {
         SeeidReadData(s, t, tel, id);
     };
     ApplyRights();
@@ -77,15 +76,15 @@ TFrmCustomer::TFrmCustomer(QWidget *owner)
 
 TFrmCustomer::~TFrmCustomer() = default; // the device objects go with the screen and close their ports
 
-void TFrmCustomer::buildLayout()
+void TFrmCustomer::Private::buildLayout()
 {
     QFont f = KorFont::font(QStringLiteral("굴림체"), 10);
     f.setPixelSize(13);
-    setFont(f);
-    resize(1012, 739);
-    setMinimumWidth(130);
+    q->setFont(f);
+    q->resize(1012, 739);
+    q->setMinimumWidth(130);
 
-    pgClient = new QTabWidget(this);
+    pgClient = new QTabWidget(q);
     pgClient->setObjectName(QStringLiteral("pgClient"));
     pgClient->setFocusPolicy(Qt::NoFocus);
     auto *tabCustInfo = new QWidget;
@@ -93,8 +92,8 @@ void TFrmCustomer::buildLayout()
     pgClient->addTab(tabCustInfo, QStringLiteral("회원정보 "));
     for (bool man : {true, false}) {
         auto *tab = new LockerBoardTab(man, pgClient);
-        connect(tab, &LockerBoardTab::lockersChanged, this, &TFrmCustomer::ApplyRights);
-        connect(tab, &LockerBoardTab::custInfoRequested, this, [this] { pgClient->setCurrentIndex(0); });
+        QObject::connect(tab, &LockerBoardTab::lockersChanged, q, &TFrmCustomer::ApplyRights);
+        QObject::connect(tab, &LockerBoardTab::custInfoRequested, q, [this] { pgClient->setCurrentIndex(0); });
         pgClient->addTab(tab, man ? QStringLiteral("남성 라카 관리 ") : QStringLiteral("여성 라카 관리 "));
         (man ? m_manLockers : m_womanLockers) = tab;
     }
@@ -107,19 +106,19 @@ void TFrmCustomer::buildLayout()
     DBGridCust->setItemDelegate(custColors);
     DBGridCust->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    PopupMenu = new QMenu(this);
-    auto action = [this](const char *name, const char16_t *caption, void (TFrmCustomer::*slot)()) {
+    PopupMenu = new QMenu(q);
+    auto action = [this](const char *name, const char16_t *caption, const std::function<void()> &command) {
         QAction *a = PopupMenu->addAction(QString::fromUtf16(caption));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
+        QObject::connect(a, &QAction::triggered, q, command);
     };
-    action("SortGono", u"회원번호로 정렬", &TFrmCustomer::SortGonoClick);
-    action("SortName", u"회원성명으로 정렬", &TFrmCustomer::SortNameClick);
+    action("SortGono", u"회원번호로 정렬", [this] { q->SortGonoClick(); });
+    action("SortName", u"회원성명으로 정렬", [this] { q->SortNameClick(); });
     PopupMenu->addSeparator();
-    action("MenuSms", u"문자 보내기", &TFrmCustomer::MenuSmsClick);
-    action("MenuLockDelete", u"라카 번호 삭제", &TFrmCustomer::MenuLockDeleteClick);
-    action("MenuFindCidTel", u"마지막 걸려온 전화번호 고객으로 이동", &TFrmCustomer::MenuFindCidTelClick);
-    connect(DBGridCust, &QWidget::customContextMenuRequested, this,
+    action("MenuSms", u"문자 보내기", [this] { MenuSmsClick(); });
+    action("MenuLockDelete", u"라카 번호 삭제", [this] { MenuLockDeleteClick(); });
+    action("MenuFindCidTel", u"마지막 걸려온 전화번호 고객으로 이동", [this] { q->MenuFindCidTelClick(); });
+    QObject::connect(DBGridCust, &QWidget::customContextMenuRequested, q,
             [this](const QPoint &p) { PopupMenu->popup(DBGridCust->viewport()->mapToGlobal(p)); });
 
     auto *middle = new QHBoxLayout;
@@ -134,41 +133,58 @@ void TFrmCustomer::buildLayout()
     info->addWidget(m_strip = new CustomerCountsStrip(tabCustInfo));
     info->addLayout(middle, 1);
     info->addWidget(m_history = new CustomerHistoryTabs(tabCustInfo));
-    connect(m_strip->newButton(), &QPushButton::clicked, this, &TFrmCustomer::btnInPutClick);
-    connect(m_strip->editButton(), &QPushButton::clicked, this, &TFrmCustomer::btnEditClick);
-    connect(m_strip->deleteButton(), &QPushButton::clicked, this, &TFrmCustomer::btnDeleteClick);
-    connect(m_strip->findButton(), &QPushButton::clicked, this, &TFrmCustomer::btnFindClick);
-    connect(m_strip->payButton(), &QPushButton::clicked, this, &TFrmCustomer::btnInPayClick);
-    connect(m_strip->registryButton(), &QPushButton::clicked, this, &TFrmCustomer::btnRegistryClick);
-    connect(m_strip->closeButton(), &QPushButton::clicked, this, &TFrmCustomer::btnCloseClick);
-    connect(m_strip->visitButton(), &QPushButton::clicked, this, &TFrmCustomer::btnVisitClick);
-    connect(m_strip->salesButton(), &QPushButton::clicked, this, &TFrmCustomer::btnSalesClick);
-    connect(m_strip->dayTicketButton(), &QPushButton::clicked, this, &TFrmCustomer::btnDayInClick);
+    const auto wire = [this](QPushButton *b, const std::function<void()> &command) {
+        QObject::connect(b, &QPushButton::clicked, q, command);
+    };
+    wire(m_strip->newButton(), [this] { q->btnInPutClick(); });
+    wire(m_strip->editButton(), [this] { q->btnEditClick(); });
+    wire(m_strip->deleteButton(), [this] { q->btnDeleteClick(); });
+    wire(m_strip->findButton(), [this] { btnFindClick(); });
+    wire(m_strip->payButton(), [this] { btnInPayClick(); });
+    wire(m_strip->registryButton(), [this] { btnRegistryClick(); });
+    wire(m_strip->closeButton(), [this] { q->reject(); });
+    wire(m_strip->visitButton(), [this] { btnVisitClick(); });
+    wire(m_strip->salesButton(), [this] { btnSalesClick(); });
+    wire(m_strip->dayTicketButton(), [this] { btnDayInClick(); });
 
-    auto *main = new QVBoxLayout(this);
+    auto *main = new QVBoxLayout(q);
     main->setContentsMargins(0, 0, 0, 0);
     main->addWidget(pgClient);
 
-    for (DbGrid *g : grids())
-        g->installEventFilter(this);
+    for (DbGrid *g : q->grids())
+        g->installEventFilter(q);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The parts, for the screen's callers
+
+CustomerCountsStrip *TFrmCustomer::strip() const { return d->m_strip; }
+CustomerDetailPanel *TFrmCustomer::details() const { return d->m_details; }
+CustomerHistoryTabs *TFrmCustomer::history() const { return d->m_history; }
+LockerBoardTab *TFrmCustomer::manLockers() const { return d->m_manLockers; }
+LockerBoardTab *TFrmCustomer::womanLockers() const { return d->m_womanLockers; }
+QTabWidget *TFrmCustomer::pages() const { return d->pgClient; }
+DbGrid *TFrmCustomer::memberGrid() const { return d->DBGridCust; }
+QString TFrmCustomer::lastCallGono() const { return d->LastCidGono; }
+QString TFrmCustomer::typedDigits() const { return d->KeyIn; }
 
 QList<DbGrid *> TFrmCustomer::grids() const
 {
-    return {DBGridCust,           m_history->registGrid(), m_history->visitGrid(), m_history->salesGrid(),
-            m_history->ticketGrid(), m_history->couponGrid(), m_history->lockerGrid()};
+    const CustomerHistoryTabs *h = d->m_history;
+    return {d->DBGridCust,   h->registGrid(), h->visitGrid(),  h->salesGrid(),
+            h->ticketGrid(), h->couponGrid(), h->lockerGrid()};
 }
 
-DbGrid *TFrmCustomer::focusedGrid() const
+DbGrid *TFrmCustomer::Private::focusedGrid() const
 {
-    QWidget *w = focusWidget();
-    for (DbGrid *g : grids())
+    QWidget *w = q->focusWidget();
+    for (DbGrid *g : q->grids())
         if (w && (w == g || g->isAncestorOf(w)))
             return g;
     return nullptr;
 }
 
-QAction *TFrmCustomer::menuAction(const QString &name) const { return PopupMenu->findChild<QAction *>(name); }
+QAction *TFrmCustomer::menuAction(const QString &name) const { return d->PopupMenu->findChild<QAction *>(name); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "members/uCustomer.h"
+#include "members/CustomerScreenPrivate.h"
 #include "common/widgets/ActiveForm.h"
 #include "members/CustomerCountsStrip.h"
 #include "members/CustomerDetailPanel.h"
@@ -55,12 +56,12 @@ using namespace CustomerScreen;
 // ---------------------------------------------------------------------------------------------
 // Desk actions
 
-void TFrmCustomer::btnVisitClick()
+void TFrmCustomer::Private::btnVisitClick()
 {
     run([this] { checkIn(); });
 }
 
-void TFrmCustomer::checkIn()
+void TFrmCustomer::Private::checkIn()
 {
     Table *g = Dm->DbGomast;
     if (!g->hasRow())
@@ -83,15 +84,15 @@ void TFrmCustomer::checkIn()
             return;
         }
         if (const auto &checkIn = deskDialogs().periodCheckIn)
-            checkIn(this, g->fieldByName(QStringLiteral("Gono")).asString());
+            checkIn(q, g->fieldByName(QStringLiteral("Gono")).asString());
     } else if (gubun == QStringLiteral("쿠폰회원")) {
         if (const auto &checkIn = deskDialogs().couponCheckIn)
-            checkIn(this, g->fieldByName(QStringLiteral("Gono")).asString());
+            checkIn(q, g->fieldByName(QStringLiteral("Gono")).asString());
     }
     DBGridCust->setFocus();
 }
 
-void TFrmCustomer::btnRegistryClick()
+void TFrmCustomer::Private::btnRegistryClick()
 {
     if (!m_strip->registryButton()->isEnabled())
         return;
@@ -100,14 +101,14 @@ void TFrmCustomer::btnRegistryClick()
         const QString gubun = g->hasRow() ? g->fieldByName(QStringLiteral("Gubun")).asString() : QString();
         const DeskDialogs &forms = deskDialogs();
         if (gubun == QStringLiteral("기간회원") && forms.newEnrolment)
-            forms.newEnrolment(this);
+            forms.newEnrolment(q);
         else if (gubun == QStringLiteral("쿠폰회원") && forms.sellCoupon)
-            forms.sellCoupon(this);
+            forms.sellCoupon(q);
         m_strip->ShowMemberCounts();
     });
 }
 
-void TFrmCustomer::btnInPayClick()
+void TFrmCustomer::Private::btnInPayClick()
 {
     if (!m_strip->payButton()->isEnabled())
         return;
@@ -126,7 +127,7 @@ void TFrmCustomer::btnInPayClick()
             pay->fieldByName(QStringLiteral("InPay")).setAsFloat(0);
             QString date = DateToYmd(Clock::today());
             QString kind;
-            if (form(this, date, kind)) {
+            if (form(q, date, kind)) {
                 try {
                     SavePayment(*pay, gono, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
                 } catch (const DbError &e) {
@@ -142,14 +143,14 @@ void TFrmCustomer::btnInPayClick()
     });
 }
 
-void TFrmCustomer::btnSalesClick()
+void TFrmCustomer::Private::btnSalesClick()
 {
     if (!m_strip->salesButton()->isEnabled())
         return;
     run([this] { goodsSale(); });
 }
 
-void TFrmCustomer::goodsSale()
+void TFrmCustomer::Private::goodsSale()
 {
     const auto &form = deskDialogs().goodsSale;
     Table *g = Dm->DbGomast;
@@ -162,7 +163,7 @@ void TFrmCustomer::goodsSale()
         sale->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
         sale->fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("매출"));
         sale->fieldByName(QStringLiteral("Su")).setAsFloat(1);
-        form(this);
+        form(q);
     } catch (...) {
         dropUnsaved(sale);
         throw;
@@ -170,26 +171,26 @@ void TFrmCustomer::goodsSale()
     dropUnsaved(sale);
 }
 
-void TFrmCustomer::btnDayInClick()
+void TFrmCustomer::Private::btnDayInClick()
 {
     if (!m_strip->dayTicketButton()->isEnabled())
         return;
     run([this] {
         if (const auto &form = deskDialogs().dayTicket)
-            form(this);
+            form(q);
     });
 }
 
-void TFrmCustomer::MenuSmsClick()
+void TFrmCustomer::Private::MenuSmsClick()
 {
-    if (!menuAction(QStringLiteral("MenuSms"))->isEnabled())
+    if (!q->menuAction(QStringLiteral("MenuSms"))->isEnabled())
         return;
     run([this] {
         const auto &send = deskDialogs().sendSms;
         Table *g = Dm->DbGomast;
         if (!send || !g->hasRow())
             return;
-        send(this, g->fieldByName(QStringLiteral("Name")).asString(), g->fieldByName(QStringLiteral("HandPhone")).asString());
+        send(q, g->fieldByName(QStringLiteral("Name")).asString(), g->fieldByName(QStringLiteral("HandPhone")).asString());
     });
 }
 
@@ -204,10 +205,10 @@ void TFrmCustomer::ReaderReadData(QObject *, const QString &CardNo)
         // A card read while another window of the program is in front is not for this screen.
         if (IsNotActiveForm(objectName()))
             return;
-        BringToTop();
+        d->BringToTop();
         if (FindMemberByNumber(*Dm->DbGomast, CardNo)) {
-            checkIn();
-        } else if (m_strip->newButton()->isEnabled()) {
+            d->checkIn();
+        } else if (d->m_strip->newButton()->isEnabled()) {
             if (Dlg::messageBox(QStringLiteral("미등록 카드 입니다.\r\n신규 고객으로 등록할까요?"), QStringLiteral("신규 고객 등록"),
                                 Dlg::Yes | Dlg::No, Dlg::Type::Confirmation)
                 == Dlg::mrYes)
@@ -225,18 +226,18 @@ void TFrmCustomer::SeeidReadData(QObject *, const QDateTime &, const QString &Te
                        + QStringLiteral("] 에서 전화가 왔습니다."));
         if (CustId.isEmpty())
             return;
-        m_details->log()->appendPlainText(QStringLiteral("전화번호 : ") + Tel);
-        m_details->log()->appendPlainText(QStringLiteral("회원번호 : ") + CustId);
+        d->m_details->log()->appendPlainText(QStringLiteral("전화번호 : ") + Tel);
+        d->m_details->log()->appendPlainText(QStringLiteral("회원번호 : ") + CustId);
         menuAction(QStringLiteral("MenuFindCidTel"))->setEnabled(true);
-        LastCidGono = CustId;
+        d->LastCidGono = CustId;
         if (IsNotActiveForm(objectName()))
             return;
         if (isMinimized())
             setWindowState(windowState() & ~Qt::WindowMinimized);
-        BringToTop();
+        d->BringToTop();
         if (FindMemberByNumber(*Dm->DbGomast, CustId)) {
             Table *g = Dm->DbGomast;
-            LastCidGono = g->fieldByName(QStringLiteral("Gono")).asString();
+            d->LastCidGono = g->fieldByName(QStringLiteral("Gono")).asString();
             setWindowTitle(QStringLiteral("회원 [") + g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("/")
                            + Tel + QStringLiteral("] 를 검색하였습니다."));
         }
@@ -245,15 +246,15 @@ void TFrmCustomer::SeeidReadData(QObject *, const QDateTime &, const QString &Te
 
 void TFrmCustomer::MenuFindCidTelClick()
 {
-    run([this] { FindMemberByNumber(*Dm->DbGomast, LastCidGono); });
+    run([this] { FindMemberByNumber(*Dm->DbGomast, d->LastCidGono); });
 }
 
-void TFrmCustomer::BringToTop()
+void TFrmCustomer::Private::BringToTop()
 {
     // In front of the other windows without staying there: the program's main window first,
     // then this screen above it.
-    if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr)
+    if (QWidget *main = q->parentWidget() ? q->parentWidget()->window() : nullptr)
         main->raise();
-    raise();
-    activateWindow();
+    q->raise();
+    q->activateWindow();
 }

@@ -1,4 +1,5 @@
 #include "members/uCustomer.h"
+#include "members/CustomerScreenPrivate.h"
 #include "members/CustomerCountsStrip.h"
 #include "members/CustomerDetailPanel.h"
 #include "members/CustomerHistoryTabs.h"
@@ -71,23 +72,23 @@ void TFrmCustomer::changeEvent(QEvent *e)
 
 void TFrmCustomer::FormActivate()
 {
-    if (m_activating || m_closed)
+    if (d->m_activating || d->m_closed)
         return;
-    m_activating = true;
+    d->m_activating = true;
     run([this] {
         if (!isMaximized())
             showMaximized();
         // A created locker board starts on its first page.
         if (LockersExist(Dm->Database, true))
-            m_manLockers->showFirstPage();
+            d->m_manLockers->showFirstPage();
         if (LockersExist(Dm->Database, false))
-            m_womanLockers->showFirstPage();
-        pgClient->setCurrentIndex(0);
-        DBGridCust->setFocus();
+            d->m_womanLockers->showFirstPage();
+        d->pgClient->setCurrentIndex(0);
+        d->DBGridCust->setFocus();
         ApplyRights();
-        m_strip->ShowMemberCounts();
+        d->m_strip->ShowMemberCounts();
     });
-    m_activating = false;
+    d->m_activating = false;
 }
 
 void TFrmCustomer::ApplyRights()
@@ -116,7 +117,7 @@ QList<std::pair<DbGrid *, const char *>> gridSections(DbGrid *members, const Cus
 }
 } // namespace
 
-void TFrmCustomer::LoadGridLayouts()
+void TFrmCustomer::Private::LoadGridLayouts()
 {
     IniFile ini(IniFileName);
     for (const auto &[g, section] : gridSections(DBGridCust, m_history)) {
@@ -130,7 +131,7 @@ void TFrmCustomer::LoadGridLayouts()
     m_history->setVisitGridWidth(width <= 5 ? kDefaultVisitWidth : width);
 }
 
-void TFrmCustomer::SaveGridLayouts()
+void TFrmCustomer::Private::SaveGridLayouts()
 {
     IniFile ini(IniFileName);
     for (const auto &[g, section] : gridSections(DBGridCust, m_history))
@@ -145,14 +146,14 @@ void TFrmCustomer::SaveGridLayouts()
 void TFrmCustomer::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
-    FormResize();
+    d->FormResize();
 }
 
-void TFrmCustomer::FormResize()
+void TFrmCustomer::Private::FormResize()
 {
     m_history->setFixedHeight(std::max(0, pgClient->height() - 415));
     m_history->keepVisitGridWidth();
-    m_strip->ShowBanners(SalerInfo.FSangho, width());
+    m_strip->ShowBanners(SalerInfo.FSangho, q->width());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,13 +163,13 @@ bool TFrmCustomer::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress && grids().contains(qobject_cast<DbGrid *>(watched))) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (DBGridCustKeyDown(k) || DBGridCustKeyPress(k))
+        if (d->DBGridCustKeyDown(k) || d->DBGridCustKeyPress(k))
             return true;
     }
     return QDialog::eventFilter(watched, e);
 }
 
-bool TFrmCustomer::DBGridCustKeyDown(QKeyEvent *e)
+bool TFrmCustomer::Private::DBGridCustKeyDown(QKeyEvent *e)
 {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
@@ -176,12 +177,12 @@ bool TFrmCustomer::DBGridCustKeyDown(QKeyEvent *e)
     if (name.isEmpty())
         return false;
     // A key stands for its button and acts only while that button may be used.
-    if (auto *b = findChild<QPushButton *>(name); b && b->isEnabled())
+    if (auto *b = q->findChild<QPushButton *>(name); b && b->isEnabled())
         b->click();
     return true;
 }
 
-bool TFrmCustomer::DBGridCustKeyPress(QKeyEvent *e)
+bool TFrmCustomer::Private::DBGridCustKeyPress(QKeyEvent *e)
 {
     // Enter belongs to the check-in; it never reaches the dialog's default button.
     switch (Wedge::keyPress(KeyIn, e->key(), e->text())) {
@@ -203,7 +204,7 @@ bool TFrmCustomer::DBGridCustKeyPress(QKeyEvent *e)
     return false;
 }
 
-void TFrmCustomer::lookUpTypedNumber(const QString &typed)
+void TFrmCustomer::Private::lookUpTypedNumber(const QString &typed)
 {
     const QString number = Wedge::number(typed);
     if (FindMemberByNumber(*Dm->DbGomast, number)) {
@@ -219,15 +220,13 @@ void TFrmCustomer::lookUpTypedNumber(const QString &typed)
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TFrmCustomer::btnCloseClick() { reject(); }
-
 void TFrmCustomer::done(int r)
 {
-    FormClose();
+    d->FormClose();
     QDialog::done(r);
 }
 
-void TFrmCustomer::FormClose()
+void TFrmCustomer::Private::FormClose()
 {
     if (m_closed)
         return;
@@ -238,7 +237,7 @@ void TFrmCustomer::FormClose()
 
 void TFrmCustomer::btnInPutClick()
 {
-    if (!m_strip->newButton()->isEnabled())
+    if (!d->m_strip->newButton()->isEnabled())
         return;
     run([this] {
         QString name;
@@ -251,54 +250,54 @@ void TFrmCustomer::btnInPutClick()
             AppendNewMember(name);
         // The list stays in name order, the new member current.
         g->setIndexName(QStringLiteral("IName"));
-        m_strip->ShowMemberCounts();
+        d->m_strip->ShowMemberCounts();
     });
 }
 
-void TFrmCustomer::btnFindClick()
+void TFrmCustomer::Private::btnFindClick()
 {
     run([this] {
-        TFrmGoFind dlg(this);
+        TFrmGoFind dlg(q);
         Dlg::execModal(&dlg);
     });
 }
 
 void TFrmCustomer::btnEditClick()
 {
-    if (!m_strip->editButton()->isEnabled())
+    if (!d->m_strip->editButton()->isEnabled())
         return;
     run([this] {
-        DbGrid *g = focusedGrid();
+        DbGrid *g = d->focusedGrid();
         const bool limited = CustomerRights::levelOf(EffectiveLevel(LoginUserLevel)) != CustomerRights::Level::Full;
-        if (g == DBGridCust && Dm->DbGomast->hasRow()) {
+        if (g == d->DBGridCust && Dm->DbGomast->hasRow()) {
             Dm->DbGomast->edit();
             ShowMemberEntry(this, limited);
             // The dialog saves or drops the row; nothing stays half edited after the command.
             if (Dm->DbGomast->state() == DataSet::dsEdit)
                 Dm->DbGomast->cancel();
-        } else if (g == m_history->registGrid() && Dm->DbRegistry->hasRow()) {
+        } else if (g == d->m_history->registGrid() && Dm->DbRegistry->hasRow()) {
             if (limited)
                 Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
             else
-                editRegistRow();
-        } else if (g == m_history->couponGrid() && Dm->DbInout3->hasRow()) {
+                d->editRegistRow();
+        } else if (g == d->m_history->couponGrid() && Dm->DbInout3->hasRow()) {
             if (limited)
                 Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
             else
-                editCouponeRow();
+                d->editCouponeRow();
         }
-        m_strip->ShowMemberCounts();
+        d->m_strip->ShowMemberCounts();
     });
 }
 
-void TFrmCustomer::editRegistRow()
+void TFrmCustomer::Private::editRegistRow()
 {
     // The enrolment dialog saves the row and the member's totals, or drops the row.
     if (const auto &form = deskDialogs().changeEnrolment)
-        form(this);
+        form(q);
 }
 
-void TFrmCustomer::editCouponeRow()
+void TFrmCustomer::Private::editCouponeRow()
 {
     const auto &form = deskDialogs().couponSale;
     if (!form)
@@ -310,7 +309,7 @@ void TFrmCustomer::editCouponeRow()
     QString expireDate = sale->fieldByName(QStringLiteral("ExpireDate")).asString();
     sale->edit();
     try {
-        if (form(this, saleDate, expireDate))
+        if (form(q, saleDate, expireDate))
             SaveEditedCouponSale(*sale, *Dm->DbGomast, StrRemoveAll(saleDate, QStringLiteral(" ")),
                                  StrRemoveAll(expireDate, QStringLiteral(" ")), oldAmount, oldCount,
                                  Clock::currentDateTime().time());
@@ -324,38 +323,38 @@ void TFrmCustomer::editCouponeRow()
 
 void TFrmCustomer::btnDeleteClick()
 {
-    if (!m_strip->deleteButton()->isEnabled())
+    if (!d->m_strip->deleteButton()->isEnabled())
         return;
     run([this] {
-        DbGrid *g = focusedGrid();
+        DbGrid *g = d->focusedGrid();
         if (!g || !g->dataSet() || !g->dataSet()->hasRow())
             return;
-        if (g == DBGridCust) {
+        if (g == d->DBGridCust) {
             if (!yes(QStringLiteral("고객의 모든 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 return;
             bool photoRemoved = false;
             MemberDelete::deleteMember(&photoRemoved);
             if (photoRemoved)
-                m_details->photo()->clear();
-            m_manLockers->showPage(0);
-            m_womanLockers->showPage(0);
-            m_strip->ShowMemberCounts();
-        } else if (g == m_history->registGrid()) {
+                d->m_details->photo()->clear();
+            d->m_manLockers->showPage(0);
+            d->m_womanLockers->showPage(0);
+            d->m_strip->ShowMemberCounts();
+        } else if (g == d->m_history->registGrid()) {
             if (yes(QStringLiteral("프로그램 등록 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteEnrolment();
-        } else if (g == m_history->visitGrid()) {
+        } else if (g == d->m_history->visitGrid()) {
             if (yes(QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteVisit();
-        } else if (g == m_history->salesGrid()) {
+        } else if (g == d->m_history->salesGrid()) {
             if (yes(QStringLiteral("상품 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteSale();
-        } else if (g == m_history->ticketGrid()) {
+        } else if (g == d->m_history->ticketGrid()) {
             if (yes(QStringLiteral("일일 입장권 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteTicket();
-        } else if (g == m_history->couponGrid()) {
+        } else if (g == d->m_history->couponGrid()) {
             if (yes(QStringLiteral("쿠폰 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteCoupon();
-        } else if (g == m_history->lockerGrid()) {
+        } else if (g == d->m_history->lockerGrid()) {
             if (yes(QStringLiteral("라카 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 MemberDelete::deleteLockerLog();
         }
@@ -372,7 +371,7 @@ void TFrmCustomer::SortNameClick()
     run([] { Dm->DbGomast->setIndexName(QStringLiteral("IName")); });
 }
 
-void TFrmCustomer::MenuLockDeleteClick()
+void TFrmCustomer::Private::MenuLockDeleteClick()
 {
     run([&] {
         if (!Lockers::ClearMemberLockerNumber(Dm->Database, *Dm->DbGomast))

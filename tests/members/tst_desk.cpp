@@ -166,7 +166,7 @@ private slots:
         QTest::keyClick(s.history()->visitGrid(), Qt::Key_Return);
         QCOMPARE(popups.opened, found.isEmpty() ? QStringList() : QStringList{"FrmVisit2:" + found});
         QCOMPARE(f.dialogs.texts(), found.isEmpty() ? QStringList{"등록되어 있지  않은 번호입니다."} : QStringList());
-        QVERIFY(s.KeyIn.isEmpty());
+        QVERIFY(s.typedDigits().isEmpty());
         QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IGono"));
     }
 
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(s.windowTitle(), caption);
         QCOMPARE(s.details()->log()->toPlainText(), log);
         QCOMPARE(current(), currentAfter);
-        QCOMPARE(s.LastCidGono, custId);
+        QCOMPARE(s.lastCallGono(), custId);
         QCOMPARE(s.menuAction("MenuFindCidTel")->isEnabled(), !custId.isEmpty());
         QVERIFY(popups.opened.isEmpty());
         QVERIFY(f.dialogs.shown.isEmpty());
