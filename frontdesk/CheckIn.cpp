@@ -199,14 +199,6 @@ Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
     return f;
 }
 
-namespace {
-// Text as a text field stores it: empty text is no value.
-QVariant stored(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-} // namespace
-
 qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon)
 {
     const QString today = DateToYmd(now.date());
@@ -216,7 +208,7 @@ qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool
                                         QStringLiteral("Jancount")});
         db.exec(QStringLiteral("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {stored(m.text(QStringLiteral("Gono"))), stored(m.text(QStringLiteral("Name"))), 1.0, today,
+                {StoredText(m.text(QStringLiteral("Gono"))), StoredText(m.text(QStringLiteral("Name"))), 1.0, today,
                  Dates::monthText(now.date()), Dates::timeTextSec(now.time()), KorWeekDay(now)});
         visitRow = db.lastInsertRowId();
 
