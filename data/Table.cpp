@@ -878,6 +878,22 @@ bool Table::moveToRecNo(int recNo)
 
 bool Table::gotoBookmark(qint64 bm)
 {
+    if (m_stale && active()) {
+        // Following a master that moved: that row alone when it is one of the master's new
+        // rows, the others read when wanted.
+        m_stale = false;
+        m_masterSeen = true;
+        m_lastMasterValue = masterValue();
+        invalidateAhead();
+        Row r;
+        if (!fetchOne(QStringLiteral("rowid = ?"), {bm}, false, r)) {
+            catchUp();
+            return false;
+        }
+        positionAt(r);
+        notifyRows();
+        return true;
+    }
     sync();
     requireActive();
     Row r;
@@ -891,7 +907,8 @@ bool Table::gotoBookmark(qint64 bm)
 
 void Table::refresh()
 {
-    sync();
+    if (m_stale && active())
+        return; // nothing read yet: the rows are read when wanted, as they are then
     requireActive();
     checkBrowseMode();
     invalidateAhead();

@@ -50,6 +50,8 @@ public:
     std::vector<Row> fetchRows(int offset, int count) override;
     std::vector<Row> fetchRowsBeside(const Row &anchor, bool after, int count) override;
     bool moveToRecNo(int recNo) override;
+    // A table whose rows follow a master that moved has read none of them yet: a refresh leaves
+    // it so, and going to a row reads that row alone; the others are read when wanted.
     void refresh() override;
     bool gotoBookmark(qint64 bm) override;
 

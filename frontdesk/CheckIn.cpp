@@ -151,11 +151,16 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now)
 Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
 {
     Facts f;
+    // Read at every card, in one statement with the member's row: whether the member visited
+    // today, and the settings' "several visits a day" (the first row of "Setup.DB").
     const MemberValues m(db, gono,
                          {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("StartDate"),
                           QStringLiteral("EndDate"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
                           QStringLiteral("Jancount"), QStringLiteral("ExpireDate"), QStringLiteral("RacaNo"),
-                          QStringLiteral("Cloth")});
+                          QStringLiteral("Cloth")},
+                         {QStringLiteral("EXISTS (SELECT 1 FROM Visit WHERE Gono = g.Gono AND InDate = ?)"),
+                          QStringLiteral("(SELECT PrinterUse FROM Setup ORDER BY rowid LIMIT 1)")},
+                         {DateToYmd(today)});
     f.gono = m.text(QStringLiteral("Gono"));
     f.name = m.text(QStringLiteral("Name"));
     f.sex = m.text(QStringLiteral("Sex"));
@@ -167,12 +172,11 @@ Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
     f.expireDate = m.text(QStringLiteral("ExpireDate"));
     f.racaNo = m.text(QStringLiteral("RacaNo"));
     f.cloth = m.text(QStringLiteral("Cloth"));
-
-    f.visitedToday = db.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = ? AND InDate = ?"),
-                               {f.gono, DateToYmd(today)}).toInt() > 0;
-    // The settings are the first row of "Setup.DB"; a logical field reads as a whole number.
-    const QVariant several = db.scalar(QStringLiteral("SELECT PrinterUse FROM Setup ORDER BY rowid LIMIT 1"));
+    f.visitedToday = m.also(0).toLongLong() != 0;
+    // A logical field reads as a whole number.
+    const QVariant several = m.also(1);
     f.severalVisitsAllowed = !several.isNull() && several.toLongLong() != 0;
+
     for (const QVariantList &r : db.rows(QStringLiteral("SELECT StartDate, EndDate, Week FROM Registry WHERE Gono = ? ORDER BY No"),
                                          {f.gono}))
         f.enrolments.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
@@ -195,14 +199,6 @@ Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
     return f;
 }
 
-namespace {
-// Text as a text field stores it: empty text is no value.
-QVariant stored(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-} // namespace
-
 qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon)
 {
     const QString today = DateToYmd(now.date());
@@ -212,7 +208,7 @@ qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool
                                         QStringLiteral("Jancount")});
         db.exec(QStringLiteral("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {stored(m.text(QStringLiteral("Gono"))), stored(m.text(QStringLiteral("Name"))), 1.0, today,
+                {StoredText(m.text(QStringLiteral("Gono"))), StoredText(m.text(QStringLiteral("Name"))), 1.0, today,
                  Dates::monthText(now.date()), Dates::timeTextSec(now.time()), KorWeekDay(now)});
         visitRow = db.lastInsertRowId();
 

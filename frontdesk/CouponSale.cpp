@@ -5,6 +5,7 @@
 #include "data/SqliteDb.h"
 #include "common/StringUtils.h"
 #include "data/Table.h"
+#include "masterdata/MemberRow.h"
 
 CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, const QString &saleDate,
                            const QString &expireDate)
@@ -26,9 +27,11 @@ CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, c
     return t;
 }
 
-void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate, const QTime &now)
+void SaveCouponSale(Table &sale, const QString &gono, const QString &saleDate, const QString &expireDate,
+                    const QTime &now)
 {
-    RunUserAction(*sale.database(), {&sale, &member}, [&] {
+    SqliteDb &db = *sale.database();
+    RunUserAction(db, {&sale}, [&] {
         QDate d = Dates::fromText(saleDate.trimmed());
         sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
         sale.fieldByName(QStringLiteral("GMonth")).setAsString(saleDate.left(7));
@@ -39,17 +42,16 @@ void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const Q
         const double cnt = sale.fieldByName(QStringLiteral("Cnt")).asFloat();
         sale.post();
 
-        member.edit();
+        // The totals as stored now, inside the transaction.
+        const MemberValues m(db, gono, {QStringLiteral("OutPay"), QStringLiteral("OutCount"), QStringLiteral("JanCount"),
+                                        QStringLiteral("ExpireDate")});
         CouponTotals before;
-        before.outPay = member.fieldByName(QStringLiteral("OutPay")).asFloat();
-        before.outCount = member.fieldByName(QStringLiteral("OutCount")).asFloat();
-        before.janCount = member.fieldByName(QStringLiteral("JanCount")).asFloat();
-        before.expireDate = member.fieldByName(QStringLiteral("ExpireDate")).asString();
-        CouponTotals after = AddCouponSale(before, pay, cnt, saleDate, expireDate);
-        member.fieldByName(QStringLiteral("OutPay")).setAsFloat(after.outPay);
-        member.fieldByName(QStringLiteral("OutCount")).setAsFloat(after.outCount);
-        member.fieldByName(QStringLiteral("JanCount")).setAsFloat(after.janCount);
-        member.fieldByName(QStringLiteral("ExpireDate")).setAsString(after.expireDate);
-        member.post();
+        before.outPay = m.number(QStringLiteral("OutPay"));
+        before.outCount = m.number(QStringLiteral("OutCount"));
+        before.janCount = m.number(QStringLiteral("JanCount"));
+        before.expireDate = m.text(QStringLiteral("ExpireDate"));
+        const CouponTotals after = AddCouponSale(before, pay, cnt, saleDate, expireDate);
+        db.exec(QStringLiteral("UPDATE Gomast SET OutPay = ?, OutCount = ?, JanCount = ?, ExpireDate = ? WHERE rowid = ?"),
+                {after.outPay, after.outCount, after.janCount, StoredText(after.expireDate), m.row()});
     });
 }

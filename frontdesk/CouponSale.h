@@ -20,8 +20,10 @@ struct CouponTotals
 CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, const QString &saleDate,
                            const QString &expireDate);
 
-// Completes the coupon-sale row the member screen appended (sale in insert or edit state, member
-// standing on its member) with the sale date, its month, weekday and now, and the expiry; saves
-// it and the member's totals as one user action. Throws DbError with nothing written; both rows
-// are then cancelled and read again.
-void SaveCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate, const QTime &now);
+// Completes the coupon-sale row the member screen appended for the member with number gono (sale
+// in insert or edit state) with the sale date, its month, weekday and now, and the expiry; saves
+// it and the member's totals, counted from the member's row as stored, as one user action. Throws
+// DbError with nothing written; the sale row is then cancelled and read again. The member's
+// cursor is not touched: the screen re-reads it.
+void SaveCouponSale(Table &sale, const QString &gono, const QString &saleDate, const QString &expireDate,
+                    const QTime &now);

@@ -4,6 +4,7 @@
 #include "data/Table.h"
 #include "common/Money.h"
 #include "data/UserAction.h"
+#include "masterdata/MemberRow.h"
 #include <QRegularExpression>
 
 QDate ProposeEndDate(const QDate &start, int months)
@@ -68,9 +69,10 @@ PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const Pay
     return {member.outPay - (kept.outPay - now.outPay), member.miPay - (kept.miPay - now.miPay)};
 }
 
-void SaveEnrolment(Table &reg, Table &member, const CheckedEnrolment &v, const PayTotals &kept)
+void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v, const PayTotals &kept)
 {
-    RunUserAction(*reg.database(), {&reg, &member}, [&] {
+    SqliteDb &db = *reg.database();
+    RunUserAction(db, {&reg}, [&] {
         reg.fieldByName(QStringLiteral("GDate")).setAsString(v.regDate);
         reg.fieldByName(QStringLiteral("GMonth")).setAsString(v.regDate.left(7));
         reg.fieldByName(QStringLiteral("StartDate")).setAsString(v.startDate);
@@ -80,21 +82,17 @@ void SaveEnrolment(Table &reg, Table &member, const CheckedEnrolment &v, const P
         reg.fieldByName(QStringLiteral("OutPay")).setAsFloat(v.amount);
         reg.fieldByName(QStringLiteral("InPay")).setAsFloat(v.paid);
         reg.fieldByName(QStringLiteral("MiPay")).setAsFloat(v.outstanding);
-        const QString gono = reg.fieldByName(QStringLiteral("Gono")).asString();
+        const QString enrolled = reg.fieldByName(QStringLiteral("Gono")).asString();
         reg.post();
 
-        const MemberPeriod p = ComputeMemberPeriod(*reg.database(), gono, Clock::today());
-        member.edit();
-        member.fieldByName(QStringLiteral("StartDate")).setAsString(p.startDate);
-        member.fieldByName(QStringLiteral("EndDate")).setAsString(p.endDate);
-        member.fieldByName(QStringLiteral("StartTime")).setAsString(p.startTime);
-        member.fieldByName(QStringLiteral("EndTime")).setAsString(p.endTime);
-        member.fieldByName(QStringLiteral("Status")).setAsString(p.status);
-        Field out = member.fieldByName(QStringLiteral("OutPay"));
-        Field mi = member.fieldByName(QStringLiteral("MiPay"));
-        const PayTotals t = AddEnrolment({out.asFloat(), mi.asFloat()}, kept, {v.amount, v.outstanding});
-        out.setAsFloat(t.outPay);
-        mi.setAsFloat(t.miPay);
-        member.post();
+        const MemberPeriod p = ComputeMemberPeriod(db, enrolled, Clock::today());
+        // The totals as stored now, inside the transaction.
+        const MemberValues m(db, gono, {QStringLiteral("OutPay"), QStringLiteral("MiPay")});
+        const PayTotals t = AddEnrolment({m.number(QStringLiteral("OutPay")), m.number(QStringLiteral("MiPay"))}, kept,
+                                         {v.amount, v.outstanding});
+        db.exec(QStringLiteral("UPDATE Gomast SET StartDate = ?, EndDate = ?, StartTime = ?, EndTime = ?, Status = ?, "
+                               "OutPay = ?, MiPay = ? WHERE rowid = ?"),
+                {StoredText(p.startDate), StoredText(p.endDate), StoredText(p.startTime), StoredText(p.endTime),
+                 StoredText(p.status), t.outPay, t.miPay, m.row()});
     });
 }

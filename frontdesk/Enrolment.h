@@ -46,6 +46,8 @@ struct PayTotals
 PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const PayTotals &now);
 
 // Saves the enrolment row the member screen put into insert or edit state with the checked
-// values, then the member's period, time window, status and totals, as one user action. Throws
-// DbError with nothing written; both rows are then cancelled and read again.
-void SaveEnrolment(Table &reg, Table &member, const CheckedEnrolment &v, const PayTotals &kept);
+// values, then the period, time window, status and totals of the member with number gono,
+// counted from the member's row as stored, as one user action. Throws DbError with nothing
+// written; the enrolment row is then cancelled and read again. The member's cursor is not
+// touched: the screen re-reads it.
+void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v, const PayTotals &kept);

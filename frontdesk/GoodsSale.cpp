@@ -4,6 +4,7 @@
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
+#include "masterdata/MemberRow.h"
 #include <QDateTime>
 
 PointRates ReadPointRates(Table &setup)
@@ -37,10 +38,11 @@ MemberSaleTotals AddGoodsSale(const MemberSaleTotals &member, double outPay, dou
     return {member.outPay + outPay, member.miPay + miPay, member.bonusJanPay + points};
 }
 
-void SaveGoodsSale(Table &sale, Table &member, const QString &saleDate, const QString &payKind,
+void SaveGoodsSale(Table &sale, const QString &gono, const QString &saleDate, const QString &payKind,
                    const PointRates &rates, const QDateTime &now)
 {
-    RunUserAction(*sale.database(), {&sale, &member}, [&] {
+    SqliteDb &db = *sale.database();
+    RunUserAction(db, {&sale}, [&] {
         if (sale.state() != DataSet::dsInsert && sale.state() != DataSet::dsEdit)
             sale.edit();
         const QDate d = Dates::fromText(saleDate);
@@ -58,14 +60,11 @@ void SaveGoodsSale(Table &sale, Table &member, const QString &saleDate, const QS
 
         // The totals as stored now, inside the transaction: another desk may have changed them
         // since the dialog opened.
-        member.edit();
-        const MemberSaleTotals before{member.fieldByName(QStringLiteral("OutPay")).asFloat(),
-                                      member.fieldByName(QStringLiteral("MiPay")).asFloat(),
-                                      member.fieldByName(QStringLiteral("BonusJanPay")).asFloat()};
+        const MemberValues m(db, gono, {QStringLiteral("OutPay"), QStringLiteral("MiPay"), QStringLiteral("BonusJanPay")});
+        const MemberSaleTotals before{m.number(QStringLiteral("OutPay")), m.number(QStringLiteral("MiPay")),
+                                      m.number(QStringLiteral("BonusJanPay"))};
         const MemberSaleTotals after = AddGoodsSale(before, outPay, miPay, points);
-        member.fieldByName(QStringLiteral("OutPay")).setAsFloat(after.outPay);
-        member.fieldByName(QStringLiteral("MiPay")).setAsFloat(after.miPay);
-        member.fieldByName(QStringLiteral("BonusJanPay")).setAsFloat(after.bonusJanPay);
-        member.post();
+        db.exec(QStringLiteral("UPDATE Gomast SET OutPay = ?, MiPay = ?, BonusJanPay = ? WHERE rowid = ?"),
+                {after.outPay, after.miPay, after.bonusJanPay, m.row()});
     });
 }

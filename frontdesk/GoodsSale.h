@@ -36,9 +36,10 @@ struct MemberSaleTotals
 };
 MemberSaleTotals AddGoodsSale(const MemberSaleTotals &member, double outPay, double miPay, double points);
 
-// Completes the goods-sale row the member screen appended (sale in insert or edit state, member
-// standing on its member) as a sale on saleDate ("yyyy-MM-dd") at now, paid by payKind, with the
-// points of rates; saves it and the member's totals in one user action. Throws DbError with
-// nothing written and both cursors restored.
-void SaveGoodsSale(Table &sale, Table &member, const QString &saleDate, const QString &payKind,
+// Completes the goods-sale row the member screen appended for the member with number gono (sale
+// in insert or edit state) as a sale on saleDate ("yyyy-MM-dd") at now, paid by payKind, with the
+// points of rates; saves it and the member's totals, counted from the member's row as stored, in
+// one user action. Throws DbError with nothing written and the sale row restored. The member's
+// cursor is not touched: the screen re-reads it.
+void SaveGoodsSale(Table &sale, const QString &gono, const QString &saleDate, const QString &payKind,
                    const PointRates &rates, const QDateTime &now);

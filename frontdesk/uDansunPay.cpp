@@ -181,15 +181,18 @@ void TFrmDansunPay::btnOkClick()
     }
     if (!m_numbers->checkAll())
         return;
+    Table *member = Dm->DbGomast;
     try {
-        SaveGoodsSale(*Dm->DbInout, *Dm->DbGomast, Dates::toText(date), cboPayKind->currentText(),
-                      ReadPointRates(*Dm->DbSetUp), Clock::currentDateTime());
+        SaveGoodsSale(*Dm->DbInout, member->fieldByName(QStringLiteral("Gono")).asString(), Dates::toText(date),
+                      cboPayKind->currentText(), ReadPointRates(*Dm->DbSetUp), Clock::currentDateTime());
     } catch (const DbError &e) {
         qWarning() << "goods sale not saved:" << e.message();
         Dlg::error(QStringLiteral("매출을 저장하지 못했습니다."));
+        member->refresh();
         reject();
         return;
     }
+    member->refresh(); // the member's totals as saved
     accept();
 }
 

@@ -346,14 +346,17 @@ void TFrmProRegistry::btnOkClick()
         reject();
         return;
     }
+    Table *member = Dm->DbGomast;
     try {
-        SaveEnrolment(*Dm->DbRegistry, *Dm->DbGomast, v, {OutPay, MiPay});
+        SaveEnrolment(*Dm->DbRegistry, member->fieldByName(QStringLiteral("Gono")).asString(), v, {OutPay, MiPay});
     } catch (const DbError &e) {
         // Nothing was written and the row is given up: the dialog has nothing left to save.
         Dlg::error(e.message());
+        member->refresh();
         reject();
         return;
     }
+    member->refresh(); // the member's period and totals as saved
     accept();
 }
 

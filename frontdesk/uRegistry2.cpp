@@ -141,11 +141,13 @@ bool SellCoupon(QWidget *owner)
             auto stored = [](const TDateEdit *box) {
                 return Dates::toText(Dates::parse(StrRemoveAll(box->text(), QStringLiteral(" "))));
             };
-            SaveCouponSale(*sale, *member, stored(dlg.edtGDate), stored(dlg.edtExpireDate), Clock::currentDateTime().time());
+            SaveCouponSale(*sale, member->fieldByName(QStringLiteral("Gono")).asString(), stored(dlg.edtGDate),
+                           stored(dlg.edtExpireDate), Clock::currentDateTime().time());
             sold = true;
         } catch (const DbError &e) {
             Dlg::error(e.message());
         }
+        member->refresh(); // the member's totals as saved
     }
     if (sale->state() == DataSet::dsInsert || sale->state() == DataSet::dsEdit)
         sale->cancel();

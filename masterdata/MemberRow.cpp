@@ -2,6 +2,7 @@
 #include "data/Catalogue.h"
 #include "data/DbError.h"
 #include "data/SqliteDb.h"
+#include <QSet>
 
 namespace {
 
@@ -17,14 +18,23 @@ DbError deletedElsewhere()
 
 bool isNumberField(const QString &column)
 {
-    static const Catalogue::TableDef *members = Catalogue::table(QStringLiteral("Gomast"));
-    for (const Catalogue::FieldDef &f : members->fields)
-        if (f.name.compare(column, Qt::CaseInsensitive) == 0)
-            return f.type == 'N';
-    return false;
+    // Looked up at every value a rule reads: the member table's number fields, made once.
+    static const QSet<QString> numbers = [] {
+        QSet<QString> out;
+        for (const Catalogue::FieldDef &f : Catalogue::table(QStringLiteral("Gomast"))->fields)
+            if (f.type == 'N')
+                out.insert(f.name.toLower());
+        return out;
+    }();
+    return numbers.contains(column.toLower());
 }
 
 } // namespace
+
+QVariant StoredText(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
 std::optional<qint64> FindMemberByNumber(SqliteDb &db, const QString &gono)
 {
@@ -41,21 +51,30 @@ MemberValues::MemberValues(SqliteDb &db, qint64 row, const QStringList &columns)
     read(db, QStringLiteral("rowid = ?"), row);
 }
 
-MemberValues::MemberValues(SqliteDb &db, const QString &gono, const QStringList &columns) : m_columns(columns)
+MemberValues::MemberValues(SqliteDb &db, const QString &gono, const QStringList &columns)
+    : MemberValues(db, gono, columns, {}, {})
+{
+}
+
+MemberValues::MemberValues(SqliteDb &db, const QString &gono, const QStringList &columns, const QStringList &alsoSql,
+                           const QVariantList &alsoParams)
+    : m_columns(columns)
 {
     if (gono.isEmpty())
         throw deletedElsewhere();
-    read(db, kByNumber, gono);
+    read(db, kByNumber, gono, alsoSql, alsoParams);
 }
 
-void MemberValues::read(SqliteDb &db, const QString &where, const QVariant &key)
+void MemberValues::read(SqliteDb &db, const QString &where, const QVariant &key, const QStringList &alsoSql,
+                        QVariantList params)
 {
     QStringList quoted{QStringLiteral("rowid")};
     for (const QString &c : m_columns)
         quoted << SqliteDb::quoteIdent(c);
+    quoted << alsoSql;
     const auto rows = db.rows(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", "))
-                                  + QStringLiteral(" FROM Gomast WHERE ") + where,
-                              {key});
+                                  + QStringLiteral(" FROM Gomast g WHERE ") + where,
+                              params << key);
     if (rows.empty())
         throw deletedElsewhere();
     m_values = rows.front();

@@ -212,6 +212,26 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(grid.rowCount(), 3);
         QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-12-18"));
+
+        // A row written past the cursors before the rows were read, as a check-in writes its
+        // visit: refreshed and gone to, it is the current row among the member's own and a walk
+        // goes on from it; a row of another member is none of them, the member's first row stands.
+        QVERIFY(g->locate("Gono", "00013"));
+        Dm->Database.exec("INSERT INTO Visit (Gono, InDate, Incount) VALUES ('00013', '2026-12-19', 1)");
+        const qint64 added = Dm->Database.lastInsertRowId();
+        v->refresh();
+        QVERIFY(v->gotoBookmark(added));
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-12-19"));
+        QCOMPARE(v->recordCount(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.rowCount(), 2);
+        v->next();
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-02-01"));
+        QVERIFY(g->locate("Gono", "00012"));
+        QVERIFY(!v->gotoBookmark(added));
+        QCOMPARE(v->fieldByName("InDate").asString(), QStringLiteral("2026-12-18"));
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.rowCount(), 3);
     }
 
     // A posted row reads as a fresh read of it would, unless the engine may have changed it.

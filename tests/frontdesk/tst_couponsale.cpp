@@ -79,6 +79,9 @@ private slots:
         QCOMPARE(rows[0], (QVariantList{"00001", "홍길동", "10", "2026-12-17", "2026-12", "목", "10:00", "2027-06-30", 10,
                                         100000.0, "신용카드"}));
         QCOMPARE(memberTotals(), (QVariantList{150000.0, 20.0, 12.0, "2027-06-30"}));
+        // The member screen shows the totals as saved.
+        QCOMPARE(Dm->DbGomast->fieldByName("JanCount").asFloat(), 12.0);
+        QCOMPARE(Dm->DbGomast->fieldByName("ExpireDate").asString(), QStringLiteral("2027-06-30"));
     }
 
     void nothingSavedUnlessValid_data()

@@ -153,6 +153,9 @@ private slots:
                                         "2026-12-17", "2027-03-16", "06:00", "22:00", 300000.0, 200000.0, 100000.0,
                                         "현금", "홍길동"}));
         QCOMPARE(memberRow(), (QVariantList{"2026-12-17", "2027-03-16", "06:00", "22:00", "True", 310000.0, 100000.0}));
+        // The member screen shows the period and totals as saved.
+        QCOMPARE(Dm->DbGomast->fieldByName("EndDate").asString(), QStringLiteral("2027-03-16"));
+        QCOMPARE(Dm->DbGomast->fieldByName("OutPay").asFloat(), 310000.0);
         QCOMPARE(Dm->DbRegistry->state(), DataSet::dsBrowse);
         QVERIFY(f.dialogs.shown.isEmpty());
     }

@@ -112,6 +112,9 @@ private slots:
                                         3.0, 36000.0, 30000.0, 6000.0, 900.0, "현금"}));
         QCOMPARE(memberTotals(), (QVariantList{46000.0, 7000.0, 2900.0}));
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse);
+        // The member screen shows the totals as saved.
+        QCOMPARE(Dm->DbGomast->fieldByName("MiPay").asFloat(), 7000.0);
+        QCOMPARE(Dm->DbGomast->fieldByName("BonusJanPay").asFloat(), 2900.0);
     }
 
     // A lowered quantity after a part payment owes nothing from the earlier quantity; an amount
