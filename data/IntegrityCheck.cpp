@@ -77,6 +77,7 @@ struct IndexDef
     QStringList columns;     // quoted
     QStringList collations;  // as the index compares
     std::vector<int> places; // of the columns in the table's query, after the rowid
+    QString scan;            // the index alone, in its order
     RowSet fromTable;
 };
 
@@ -129,13 +130,24 @@ bool readIndexes(SqliteDb &db, const QString &table, std::vector<IndexDef> &out)
         }
         if (d.columns.isEmpty())
             return false;
-        const QString scan = QStringLiteral("SELECT rowid, %1 FROM %2 INDEXED BY %3")
-                                 .arg(d.columns.join(QStringLiteral(", ")), t, SqliteDb::quoteIdent(d.name));
-        if (!prepares(db, scan) || !readsIndexAlone(db, scan))
+        d.scan = QStringLiteral("SELECT rowid, %1 FROM %2 INDEXED BY %3")
+                     .arg(d.columns.join(QStringLiteral(", ")), t, SqliteDb::quoteIdent(d.name));
+        if (!prepares(db, d.scan) || !readsIndexAlone(db, d.scan))
             return false;
         out.push_back(d);
     }
     return true;
+}
+
+// The lines of one of SQLite's checks other than its "ok".
+void addPragmaProblems(SqliteDb &db, const QString &pragma, QStringList &problems)
+{
+    db.select(pragma, {}, [&](sqlite3_stmt *st) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok"))
+            problems << line;
+        return problems.size() < kMaxProblems;
+    });
 }
 
 quint64 rowHash(quint64 seed, sqlite3_stmt *st, const std::vector<int> &places)
@@ -150,12 +162,7 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
 {
     std::vector<IndexDef> indexes;
     if (!readIndexes(db, table, indexes)) {
-        db.select(QStringLiteral("PRAGMA integrity_check(%1)").arg(SqliteDb::quoteIdent(table)), {}, [&](sqlite3_stmt *st) {
-            const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            if (line != QLatin1String("ok"))
-                problems << line;
-            return problems.size() < kMaxProblems;
-        });
+        addPragmaProblems(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(SqliteDb::quoteIdent(table)), problems);
         return;
     }
     if (indexes.empty())
@@ -188,8 +195,7 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
         for (int i = 0; i < int(d.columns.size()); ++i)
             places.push_back(i + 1);
         const QString ix = SqliteDb::quoteIdent(d.name);
-        db.select(QStringLiteral("SELECT rowid, %1 FROM %2 INDEXED BY %3").arg(d.columns.join(QStringLiteral(", ")), t, ix), {},
-                  [&](sqlite3_stmt *st) {
+        db.select(d.scan, {}, [&](sqlite3_stmt *st) {
                       ++held.count;
                       held.sum += rowHash(seed, st, places);
                       return true;
@@ -217,12 +223,7 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
 QString run(SqliteDb &db)
 {
     QStringList problems;
-    db.select(QStringLiteral("PRAGMA quick_check"), {}, [&](sqlite3_stmt *st) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        if (line != QLatin1String("ok"))
-            problems << line;
-        return problems.size() < kMaxProblems;
-    });
+    addPragmaProblems(db, QStringLiteral("PRAGMA quick_check"), problems);
     if (!problems.isEmpty())
         return problems.join(QLatin1Char('\n'));
 

@@ -208,7 +208,7 @@ qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool
                                         QStringLiteral("Jancount")});
         db.exec(QStringLiteral("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {StoredText(m.text(QStringLiteral("Gono"))), StoredText(m.text(QStringLiteral("Name"))), 1.0, today,
+                {m.text(QStringLiteral("Gono")), m.text(QStringLiteral("Name")), 1.0, today,
                  Dates::monthText(now.date()), Dates::timeTextSec(now.time()), KorWeekDay(now)});
         visitRow = db.lastInsertRowId();
 

@@ -52,6 +52,6 @@ void SaveCouponSale(Table &sale, const QString &gono, const QString &saleDate, c
         before.expireDate = m.text(QStringLiteral("ExpireDate"));
         const CouponTotals after = AddCouponSale(before, pay, cnt, saleDate, expireDate);
         db.exec(QStringLiteral("UPDATE Gomast SET OutPay = ?, OutCount = ?, JanCount = ?, ExpireDate = ? WHERE rowid = ?"),
-                {after.outPay, after.outCount, after.janCount, StoredText(after.expireDate), m.row()});
+                {after.outPay, after.outCount, after.janCount, after.expireDate, m.row()});
     });
 }

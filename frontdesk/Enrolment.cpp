@@ -92,7 +92,7 @@ void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v, c
                                          {v.amount, v.outstanding});
         db.exec(QStringLiteral("UPDATE Gomast SET StartDate = ?, EndDate = ?, StartTime = ?, EndTime = ?, Status = ?, "
                                "OutPay = ?, MiPay = ? WHERE rowid = ?"),
-                {StoredText(p.startDate), StoredText(p.endDate), StoredText(p.startTime), StoredText(p.endTime),
-                 StoredText(p.status), t.outPay, t.miPay, m.row()});
+                {p.startDate, p.endDate, p.startTime, p.endTime,
+                 p.status, t.outPay, t.miPay, m.row()});
     });
 }

@@ -31,11 +31,6 @@ bool isNumberField(const QString &column)
 
 } // namespace
 
-QVariant StoredText(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 std::optional<qint64> FindMemberByNumber(SqliteDb &db, const QString &gono)
 {
     if (gono.isEmpty())

@@ -15,9 +15,6 @@ class SqliteDb;
 // member stored without one.
 std::optional<qint64> FindMemberByNumber(SqliteDb &db, const QString &gono);
 
-// Text as a text field stores it: empty text is no value.
-QVariant StoredText(const QString &text);
-
 // Columns of the member's row, read as the member cursor's fields read them.
 class MemberValues
 {
