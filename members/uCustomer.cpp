@@ -31,6 +31,7 @@
 #include "members/uGoInput.h"
 #include "members/devices/uReader.h"
 #include "members/devices/uSeeId.h"
+#include "members/devices/widgets/MemoDeviceLog.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -65,9 +66,10 @@ TFrmCustomer::TFrmCustomer(QWidget *owner)
     setWindowTitle(QStringLiteral("회원관리"));
     d->buildLayout();
     d->LoadGridLayouts();
-    d->ReaderInfo = new TReaderInfo(this, d->m_details->log(), Dm->Database);
+    auto *deviceLog = new MemoDeviceLog(d->m_details->log());
+    d->ReaderInfo = new TReaderInfo(this, deviceLog, Dm->Database);
     d->ReaderInfo->OnReadDataEvent = [this](QObject *s, const QString &card) { ReaderReadData(s, card); };
-    d->Seeid = new TSeeid(this, d->m_details->log(), Dm->Database);
+    d->Seeid = new TSeeid(this, deviceLog, Dm->Database);
     d->Seeid->OnReadDataEvent = [this](QObject *s, const QDateTime &t, const QString &tel, const QString &id) {
         SeeidReadData(s, t, tel, id);
     };
