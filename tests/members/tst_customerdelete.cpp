@@ -38,10 +38,6 @@ QString tableName(const QString &kind)
     return "RacaUsed";
 }
 
-int count(const QString &sql, const QVariantList &params = {})
-{
-    return Dm->Database.scalar(sql, params).toInt();
-}
 
 const QVariantMap kTotals{{"OutPay", 100000}, {"MiPay", 30000}, {"BonusJanPay", 5000},
                           {"Incount", 5},     {"Jancount", 3},  {"Outcount", 20}};
@@ -138,8 +134,8 @@ private slots:
         QVERIFY(deleteCurrent(kind));
 
         const QString table = tableName(kind);
-        QCOMPARE(count("SELECT COUNT(*) FROM " + table + " WHERE rowid = ?", {doomedId}), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM " + table), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + table + " WHERE rowid = ?", {doomedId}), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + table), 1);
         QVERIFY(m->findKey({"00001"}));
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             if (it.value().typeId() == QMetaType::QString)
@@ -223,16 +219,16 @@ private slots:
         bool photoRemoved = false;
         QVERIFY(MemberDelete::deleteMember(&photoRemoved));
 
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), 1);
         for (const char *table : {"Visit", "Registry", "Inout", "Inout3", "RacaUsed"})
-            QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE Gono = '00001'").arg(table)), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Visit WHERE Gono = '00002'"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Inout2"), 1); // day tickets belong to nobody
-        QCOMPARE(count("SELECT COUNT(*) FROM " + clearedLockers + " WHERE RacaNo = 7 AND Gono IS NULL AND Name IS NULL "
+            QCOMPARE(sqlInt(QString("SELECT COUNT(*) FROM %1 WHERE Gono = '00001'").arg(table)), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Visit WHERE Gono = '00002'"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout2"), 1); // day tickets belong to nobody
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + clearedLockers + " WHERE RacaNo = 7 AND Gono IS NULL AND Name IS NULL "
                        "AND sDate IS NULL AND eDate IS NULL AND Pay = 0 AND prePay = 0 AND Status = 0"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM " + keptLockers + " WHERE RacaNo = 7 AND Gono = '00001' AND Status = 1"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + keptLockers + " WHERE RacaNo = 7 AND Gono = '00001' AND Status = 1"), 1);
         for (const char *lockers : {"Raca", "Raca1"})
-            QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE RacaNo = 8 AND Gono = '00002'").arg(lockers)), 1);
+            QCOMPARE(sqlInt(QString("SELECT COUNT(*) FROM %1 WHERE RacaNo = 8 AND Gono = '00002'").arg(lockers)), 1);
         QVERIFY(photoRemoved);
         QVERIFY(!QFile::exists(ImagesPath + "00001.jpg"));
         QCOMPARE(m->fieldByName("Gono").asString(), QStringLiteral("00002"));
@@ -252,9 +248,9 @@ private slots:
         // The member row itself cannot go (a locked table, say): nothing may be half done.
         Dm->Database.exec("CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Gomast BEGIN SELECT RAISE(ABORT, 'locked'); END");
         QVERIFY_THROWS_EXCEPTION(DbError, MemberDelete::deleteMember());
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Gono = '00001' AND Status = 1"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Visit"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Gono = '00001' AND Status = 1"), 1);
         QVERIFY(QFile::exists(ImagesPath + "00001.jpg"));
         QVERIFY(Dm->DbGomast->hasRow());
         QCOMPARE(Dm->DbVisit->recordCount(), 1);
