@@ -329,35 +329,50 @@ void TFrmCustomer::btnDeleteClick()
         DbGrid *g = d->focusedGrid();
         if (!g || !g->dataSet() || !g->dataSet()->hasRow())
             return;
+        DataSet *rows = g->dataSet();
+        const qint64 row = rows->bookmark();
+        SqliteDb &db = Dm->Database;
         if (g == d->DBGridCust) {
             if (!yes(QStringLiteral("고객의 모든 자료가 삭제됩니다.\r\r삭제 할까요?")))
                 return;
             bool photoRemoved = false;
-            MemberDelete::deleteMember(&photoRemoved);
+            MemberDelete::deleteMember(db, row, ImagesPath, &photoRemoved);
+            for (Table *t : {Dm->DbGomast, Dm->DbRaca, Dm->DbRaca1})
+                if (t->active())
+                    t->refresh();
             if (photoRemoved)
                 d->m_details->photo()->clear();
             d->m_manLockers->showPage(0);
             d->m_womanLockers->showPage(0);
             d->m_strip->ShowMemberCounts();
-        } else if (g == d->m_history->registGrid()) {
-            if (yes(QStringLiteral("프로그램 등록 자료가 삭제됩니다.\r\r삭제 할까요?")))
-                MemberDelete::deleteEnrolment();
-        } else if (g == d->m_history->visitGrid()) {
-            if (yes(QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?")))
-                MemberDelete::deleteVisit();
-        } else if (g == d->m_history->salesGrid()) {
-            if (yes(QStringLiteral("상품 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
-                MemberDelete::deleteSale();
-        } else if (g == d->m_history->ticketGrid()) {
-            if (yes(QStringLiteral("일일 입장권 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
-                MemberDelete::deleteTicket();
-        } else if (g == d->m_history->couponGrid()) {
-            if (yes(QStringLiteral("쿠폰 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
-                MemberDelete::deleteCoupon();
-        } else if (g == d->m_history->lockerGrid()) {
-            if (yes(QStringLiteral("라카 판매 자료가 삭제됩니다.\r\r삭제 할까요?")))
-                MemberDelete::deleteLockerLog();
+            return;
         }
+        bool (*deleteRow)(SqliteDb &, qint64) = nullptr;
+        QString question;
+        if (g == d->m_history->registGrid()) {
+            deleteRow = MemberDelete::deleteEnrolment;
+            question = QStringLiteral("프로그램 등록 자료가 삭제됩니다.\r\r삭제 할까요?");
+        } else if (g == d->m_history->visitGrid()) {
+            deleteRow = MemberDelete::deleteVisit;
+            question = QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?");
+        } else if (g == d->m_history->salesGrid()) {
+            deleteRow = MemberDelete::deleteSale;
+            question = QStringLiteral("상품 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
+        } else if (g == d->m_history->ticketGrid()) {
+            deleteRow = MemberDelete::deleteTicket;
+            question = QStringLiteral("일일 입장권 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
+        } else if (g == d->m_history->couponGrid()) {
+            deleteRow = MemberDelete::deleteCoupon;
+            question = QStringLiteral("쿠폰 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
+        } else if (g == d->m_history->lockerGrid()) {
+            deleteRow = MemberDelete::deleteLockerLog;
+            question = QStringLiteral("라카 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
+        }
+        if (!deleteRow || !yes(question))
+            return;
+        deleteRow(db, row);
+        rows->refresh();
+        Dm->DbGomast->refresh(); // the member's totals as corrected
     });
 }
 

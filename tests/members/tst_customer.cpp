@@ -3,6 +3,7 @@
 #include "common/CommonUtils.h"
 #include "members/CustomerRights.h"
 #include "DataFixture.h"
+#include "members/MemberDelete.h"
 #include "data/DataSetModel.h"
 #include "data/widgets/DbControls.h"
 #include "common/IniFile.h"
@@ -537,8 +538,7 @@ private slots:
         QVERIFY(f.dialogs.shown.isEmpty());
         QVERIFY(QFile::exists(outside));
         // Nor does deleting the member touch it.
-        s.memberGrid()->setFocus();
-        QVERIFY(MemberDeleteAll());
+        QVERIFY(MemberDelete::deleteMember(Dm->Database, Dm->DbGomast->bookmark(), ImagesPath));
         QVERIFY(QFile::exists(outside));
     }
 
@@ -660,13 +660,7 @@ private slots:
             QVERIFY(s.grab().save(dir + "/member-screen-lockers.png"));
         }
     }
-
-private:
-    static bool MemberDeleteAll();
 };
-
-#include "members/MemberDelete.h"
-bool TestCustomer::MemberDeleteAll() { return MemberDelete::deleteMember(); }
 
 QTEST_MAIN(TestCustomer)
 #include "tst_customer.moc"
