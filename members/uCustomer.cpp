@@ -296,27 +296,28 @@ void TFrmCustomer::btnDeleteClick()
             d->m_strip->ShowMemberCounts();
             return;
         }
+        struct HistoryDelete
+        {
+            DbGrid *grid;
+            bool (*remove)(SqliteDb &, qint64);
+            const char16_t *question;
+        };
+        const CustomerHistoryTabs *h = d->m_history;
+        const HistoryDelete deletes[] = {
+            {h->registGrid(), MemberDelete::deleteEnrolment, u"프로그램 등록 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->visitGrid(), MemberDelete::deleteVisit, u"방문내역이 삭제됩니다.\r\r삭제 할까요?"},
+            {h->salesGrid(), MemberDelete::deleteSale, u"상품 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->ticketGrid(), MemberDelete::deleteTicket, u"일일 입장권 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->couponGrid(), MemberDelete::deleteCoupon, u"쿠폰 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->lockerGrid(), MemberDelete::deleteLockerLog, u"라카 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+        };
         bool (*deleteRow)(SqliteDb &, qint64) = nullptr;
         QString question;
-        if (g == d->m_history->registGrid()) {
-            deleteRow = MemberDelete::deleteEnrolment;
-            question = QStringLiteral("프로그램 등록 자료가 삭제됩니다.\r\r삭제 할까요?");
-        } else if (g == d->m_history->visitGrid()) {
-            deleteRow = MemberDelete::deleteVisit;
-            question = QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?");
-        } else if (g == d->m_history->salesGrid()) {
-            deleteRow = MemberDelete::deleteSale;
-            question = QStringLiteral("상품 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
-        } else if (g == d->m_history->ticketGrid()) {
-            deleteRow = MemberDelete::deleteTicket;
-            question = QStringLiteral("일일 입장권 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
-        } else if (g == d->m_history->couponGrid()) {
-            deleteRow = MemberDelete::deleteCoupon;
-            question = QStringLiteral("쿠폰 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
-        } else if (g == d->m_history->lockerGrid()) {
-            deleteRow = MemberDelete::deleteLockerLog;
-            question = QStringLiteral("라카 판매 자료가 삭제됩니다.\r\r삭제 할까요?");
-        }
+        for (const HistoryDelete &hd : deletes)
+            if (hd.grid == g) {
+                deleteRow = hd.remove;
+                question = QString::fromUtf16(hd.question);
+            }
         if (!deleteRow || !yes(question))
             return;
         deleteRow(db, row);
