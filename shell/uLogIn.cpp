@@ -135,8 +135,9 @@ void TFrmLogIn::FormShow()
     }
 
     const QString initial = InitialMasterPassword(IniFileName);
+    const bool open = Dm && Dm->isOpen();
     try {
-        if (CreateMasterIfEmpty(initial))
+        if (open && CreateMasterIfEmpty(Dm->Database, initial))
             dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
     } catch (const DbError &e) {
         // A data file that takes no writes: nobody could log in, so the program ends.
@@ -146,7 +147,7 @@ void TFrmLogIn::FormShow()
     }
 
     edtUser->clear();
-    for (const OperatorRow &op : LoadOperators())
+    for (const OperatorRow &op : open ? LoadOperators(Dm->Database) : std::vector<OperatorRow>())
         edtUser->addItem(op.name);
     if (edtUser->count() > 0)
         edtUser->setCurrentIndex(0);
@@ -155,7 +156,9 @@ void TFrmLogIn::FormShow()
 void TFrmLogIn::btnLoginClick()
 {
     OperatorRow row;
-    switch (CheckLogIn(edtUser->currentText(), edtPasswd->text(), &row)) {
+    const LogInResult checked = Dm && Dm->isOpen() ? CheckLogIn(Dm->Database, edtUser->currentText(), edtPasswd->text(), &row)
+                                                   : LogInResult::UnknownUser;
+    switch (checked) {
     case LogInResult::UnknownUser:
         dspStatus->setText(QStringLiteral("등록되지 않은 사용자."));
         return;

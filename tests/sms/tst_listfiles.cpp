@@ -151,7 +151,7 @@ private slots:
         Liveness live(f);
         m_fx->dialogs.answerFile(path);
         f.btnOpenExcel->click();
-        QVERIFY(!f.loading());
+        QVERIFY(f.AdvGrid->isEnabled() && f.btnOpenExcel->isEnabled()); // the load is over
         if (recipients < 0) {
             QCOMPARE(m_fx->dialogs.texts(), QStringList{message});
             QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
@@ -208,12 +208,12 @@ private slots:
         f->show();
         bool closedAtOnce = true;
         QTimer::singleShot(0, f, [&] {
-            QVERIFY(f->loading());
+            QVERIFY(!f->AdvGrid->isEnabled() && !f->btnOpenExcel->isEnabled()); // loading
             closedAtOnce = f->close();
         });
         f->LoadSpreadsheetList(path);
         QVERIFY(!closedAtOnce); // refused while loading...
-        QVERIFY(f && !f->loading());
+        QVERIFY(f && f->AdvGrid->isEnabled() && f->btnOpenExcel->isEnabled());
         QVERIFY(f->AdvGrid->rowCount() < 30000);
         QTRY_VERIFY(f.isNull()); // ...and done right after
     }
