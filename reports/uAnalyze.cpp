@@ -312,8 +312,9 @@ AnalysisPrint TFrmAnalyze::preparePrint() const
     if (!resultOpen())
         return job;
     job.table = gridTable();
-    job.printer = std::make_unique<TablePrinter>(*job.table,
-                                                 AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today())));
+    TablePrintSetup setup = AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today()));
+    setup.repeatColumns = AnalysisKeyColumns(job.table->columns());
+    job.printer = std::make_unique<TablePrinter>(*job.table, setup);
     return job;
 }
 
