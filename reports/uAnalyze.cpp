@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/CustList.h"
 #include "common/Dialogs.h"
+#include "common/widgets/PrintJob.h"
 #include "common/IniFile.h"
 #include "common/ScreenRegistry.h"
 #include "common/SmsHandOff.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -331,10 +331,9 @@ void TFrmAnalyze::btnprintClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(printTitle());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("AnalyzePreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printTo(p); });
-    Dlg::execModal(&preview);
+    PrintPreviewSetup setup;
+    setup.name = QStringLiteral("AnalyzePreview");
+    ShowPrintPreview(printer, this, setup, [this](QPrinter *p) { printTo(p); });
 }
 
 void TFrmAnalyze::btnSaveClick()
