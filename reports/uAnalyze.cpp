@@ -4,6 +4,7 @@
 #include "common/CustList.h"
 #include "common/Dialogs.h"
 #include "common/widgets/PrintJob.h"
+#include "common/widgets/WorkProgress.h"
 #include "common/IniFile.h"
 #include "common/ScreenRegistry.h"
 #include "common/SmsHandOff.h"
@@ -347,7 +348,7 @@ void TFrmAnalyze::btnSaveClick()
     const auto format = TableExport::Format(index);
     std::unique_ptr<DataSetTable> table = gridTable();
     QString error;
-    if (!TableExport::write(*table, format, TableExport::withExtension(name, format), &error, windowTitle()))
+    if (!WriteTableShowingProgress(this, *table, format, TableExport::withExtension(name, format), &error, windowTitle()))
         Dlg::error(error);
 }
 

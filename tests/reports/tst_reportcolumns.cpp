@@ -163,7 +163,13 @@ class TstReportColumns : public QObject
         for (int format = 1; format <= 5; ++format) {
             const QString path = fx->home.file(QStringLiteral("%1-%2").arg(tag).arg(format));
             fx->dialogs.answerSave(path, format);
-            s.btnSaveClick();
+            {
+                TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
+                s.btnSaveClick();
+                QVERIFY(watch.waitCursor);
+                QCOMPARE(watch.highest, 1000);
+            }
+            QVERIFY(!QApplication::overrideCursor());
             const QString saved = path + QLatin1Char('.') + QStringList{"txt", "csv", "htm", "rtf", "xls"}[format - 1];
             QVERIFY2(QFileInfo::exists(saved), qPrintable(saved));
             QCOMPARE(headerOfFile(saved, format), expected);
