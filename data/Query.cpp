@@ -71,13 +71,25 @@ void Query::open()
     clearCurrent();
     m_pos = -1;
     m_state = dsBrowse;
-    // Expression columns take their kind from the first row.
-    if (const Row *r = rowAt(0)) {
-        for (int i = 0; i < n; ++i)
-            if (m_fields[i].type == '?') {
-                const QVariant &v = r->values[i];
-                m_fields[i].type = v.typeId() == QMetaType::Double ? 'N' : v.typeId() == QMetaType::LongLong ? 'I' : 'A';
+    // An expression column takes its kind from the values of the first rows read: numbers when
+    // every value given is a number, so a sum that is empty in its first row is still one.
+    if (rowAt(0)) {
+        const std::vector<Row> &rows = m_pages.at(0);
+        for (int i = 0; i < n; ++i) {
+            if (m_fields[i].type != '?')
+                continue;
+            char kind = '?';
+            for (const Row &r : rows) {
+                const int type = r.values[i].typeId();
+                if (r.values[i].isNull())
+                    continue;
+                const char k = type == QMetaType::Double ? 'N' : type == QMetaType::LongLong ? 'I' : 'A';
+                kind = kind == '?' ? k : (kind == k ? kind : (kind != 'A' && k != 'A' ? 'N' : 'A'));
+                if (kind == 'A')
+                    break;
             }
+            m_fields[i].type = kind;
+        }
     }
     for (auto &f : m_fields)
         if (f.type == '?')
