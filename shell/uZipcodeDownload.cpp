@@ -69,8 +69,9 @@ void TFrmZipcodeDownload::btnDownloadClick()
         return;
     }
 
-    // Millions of rows take a while: the window shows how many went in and keeps answering; it
-    // stays busy meanwhile, so neither its button nor its close box starts anything.
+    // Millions of rows take a while: the window shows how many went in and keeps painting. It
+    // takes no input and no device or channel event meanwhile: what they wrote would go into the
+    // import's transaction.
     setBusy(true);
     StatusText->setText(importingText(0));
     ProgressBar->setRange(0, 1000);
@@ -79,7 +80,7 @@ void TFrmZipcodeDownload::btnDownloadClick()
         Dm->Database, archive, GetTempFolder(), province.sidoNames, [this](qint64 rows, qint64 read, qint64 total) {
             StatusText->setText(importingText(rows));
             ProgressBar->setValue(total > 0 ? int(qBound(qint64(0), read * 1000 / total, qint64(1000))) : 0);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
         });
     setBusy(false);
     ProgressBar->setValue(0);

@@ -326,8 +326,8 @@ private slots:
         Dm->DbGomast->refresh(); // the data module still works
     }
 
-    // Thousands of rows: while they go in the window answers its events and shows the count and
-    // the part read, and then how many went in.
+    // Thousands of rows: while they go in the window paints and runs its timers, showing the count
+    // and the part read, and then how many went in.
     void zipcodeImportShowsProgress()
     {
         Desk d;
