@@ -178,7 +178,9 @@ void Query::loadPage(int page, int limit)
 {
     sqlite3_stmt *st = nullptr;
     const bool copied = !m_copy.isEmpty() && m_copySerial == m_db->openSerial();
-    if (copied || (page > 0 && haveRowCopy())) {
+    // A list scrolled a little reads its second page by place still; the copy pays off for a
+    // reader that goes on.
+    if (copied || (page > 1 && haveRowCopy())) {
         // The copy's row ids count its rows from 1 in the statement's order.
         st = m_db->prepare(QStringLiteral("SELECT * FROM temp.") + m_copy
                            + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"));

@@ -59,7 +59,7 @@ private:
     std::map<int, std::vector<Row>> m_pages; // page number -> rows
     static constexpr int kPage = 512;
     bool m_firstShort = false; // page 0 holds only kFirstRows rows and more follow
-    // Reading past the first page copies the result, in its order, into a temporary table that
+    // Reading past the second page copies the result, in its order, into a temporary table that
     // later pages are read from by place: a page of a sorted statement read by OFFSET would sort
     // the whole result again. The copy lives until the statement is closed or refreshed.
     QString m_copy;

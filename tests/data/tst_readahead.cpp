@@ -162,7 +162,7 @@ private slots:
             q.open();
             QCOMPARE(walkQuery(q), expected);
             QCOMPARE(walkQuery(q), expected);
-            QVERIFY2(runs.runs <= 3, qPrintable(QString::number(runs.runs)));
+            QVERIFY2(runs.runs <= 4, qPrintable(QString::number(runs.runs)));
         }
         QCOMPARE(q.fetchRows(39990, 20).size(), size_t(10));
         QCOMPARE(q.recordCount(), 40000);
