@@ -16,6 +16,7 @@
 #include "data/UserAction.h"
 #include "data/uDm.h"
 #include "common/widgets/DateEdit.h"
+#include "common/widgets/WorkProgress.h"
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -349,7 +350,7 @@ void TFrmAccount::btnExportClick()
         return;
     const TableExport::Format format = exportFormatOf(name);
     QString error;
-    if (!TableExport::write(*GridTable(*gridAccount), format, TableExport::withExtension(name, format), &error))
+    if (!WriteTableShowingProgress(this, *GridTable(*gridAccount), format, TableExport::withExtension(name, format), &error))
         Dlg::error(error);
 }
 

@@ -4,7 +4,7 @@
 #include "common/KorCodec.h"
 #include "sms/GatewayLogin.h"
 #include "sms/Recipients.h"
-#include "sms/WaitCursor.h"
+#include "common/widgets/WaitCursor.h"
 #include "sms/uDariq.h"
 #include "sms/uNumIntEdit.h"
 #include <QApplication>

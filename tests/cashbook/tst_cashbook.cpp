@@ -385,7 +385,13 @@ private slots:
         TFrmAccount screen;
         screen.FormActivate();
         f.dialogs.answerFile(f.home.file(chosen));
-        screen.btnExportClick();
+        {
+            TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
+            screen.btnExportClick();
+            QVERIFY(watch.waitCursor);
+            QCOMPARE(watch.highest, 1000);
+        }
+        QVERIFY(!QApplication::overrideCursor());
         QFile file(f.home.file(written));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
         const QByteArray bytes = file.readAll();

@@ -86,7 +86,13 @@ class TestListFiles : public QObject
         QVERIFY2(live.ticks > 0, "no timer fired during the load");
         QVERIFY(live.barHighest > 0);
         m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("saved")));
-        f.MenuSaveClick();
+        {
+            TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
+            f.MenuSaveClick();
+            QVERIFY(watch.waitCursor);
+            QCOMPARE(watch.highest, 1000);
+        }
+        QVERIFY(!QApplication::overrideCursor());
         path = m_fx->home.file(QStringLiteral("saved.xls"));
     }
 

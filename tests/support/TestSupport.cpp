@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QDir>
@@ -229,6 +231,24 @@ int fileMode(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+} // namespace TestSupport
+
+namespace TestSupport {
+
+WorkWatch::WorkWatch()
+{
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+        ++ticks;
+        if (const QCursor *c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
+            waitCursor = true;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *box = qobject_cast<QProgressDialog *>(w); box && box->objectName() == QLatin1String("WorkProgress"))
+                highest = std::max(highest, box->value());
+    });
+    timer.start();
 }
 
 } // namespace TestSupport

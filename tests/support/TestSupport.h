@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class QAbstractButton;
 class QDialog;
@@ -15,6 +16,17 @@ class QWidget;
 #include <functional>
 
 namespace TestSupport {
+
+// Watches long work of the main thread from a timer of the events it lets run: whether the wait
+// cursor was up and how far the progress box "WorkProgress" got (0 to 1000, -1 when never seen).
+struct WorkWatch
+{
+    bool waitCursor = false;
+    int highest = -1;
+    int ticks = 0;
+    QTimer timer;
+    WorkWatch();
+};
 
 // A fresh home folder for the lifetime of the object; VANTOREL_HOME points at it.
 class TempHome
