@@ -5,6 +5,7 @@
 #include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "common/widgets/DateEdit.h"
 #include "common/widgets/PhoneDbEdit.h"
 #include "common/SolarLunar.h"
 #include "members/Birthday.h"
@@ -36,20 +37,10 @@ const QStringList &memberKinds()
 // Detail tables that repeat the member's name beside the number.
 enum class BoxKind { Edit, List, Memo };
 
-// A date box shows "yyyy-MM-dd" as typed; an untouched box is no date at all.
-QString dateBoxText(const QLineEdit *box)
-{
-    QString t = box->text();
-    QString digits = t;
-    digits.remove(QLatin1Char('-'));
-    return digits.trimmed().isEmpty() ? QString() : t.trimmed();
-}
-
 // The stored form of a date box ("" when it is empty); false when its text is no date.
 bool dateBoxValue(const QLineEdit *box, QString &stored)
 {
-    QString t = dateBoxText(box);
-    t.remove(QLatin1Char(' ')); // the mask leaves blanks where one digit was typed for two
+    const QString t = box->text().trimmed();
     const QDate d = Dates::parse(t);
     if (!t.isEmpty() && !d.isValid())
         return false;
@@ -125,9 +116,8 @@ void TFrmGoInput::buildLayout()
         return e;
     };
     auto dateBox = [&](QWidget *page, const char *name) {
-        auto *e = new QLineEdit(page);
+        auto *e = new TDateEdit(page);
         e->setObjectName(QString::fromLatin1(name));
-        e->setInputMask(QStringLiteral("9999-99-99"));
         boxes.insert(e, BoxKind::Edit);
         return e;
     };
@@ -394,6 +384,8 @@ bool TFrmGoInput::eventFilter(QObject *watched, QEvent *e)
 
 bool TFrmGoInput::arrowKeyDown(QKeyEvent *e)
 {
+    if (e->modifiers() & Qt::AltModifier)
+        return commandKeyDown(e); // Alt+Down opens a date box's calendar
     switch (e->key()) {
     case Qt::Key_Down:
         focusNextPrevChild(true);
@@ -441,7 +433,7 @@ void TFrmGoInput::BtnOkClick()
         if (!dateBoxValue(box, *value)) {
             tabPages->setCurrentWidget(box->parentWidget());
             box->setFocus();
-            Dlg::error(Dates::notADateMessage(dateBoxText(box)));
+            Dlg::error(Dates::notADateMessage(box->text().trimmed()));
             return;
         }
     }

@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TDateEdit;
 class TPhoneDBEdit;
 class TSolarLunar;
 
@@ -34,7 +35,7 @@ public:
     TPhoneDBEdit *edtHomeTel, *edtMobile; // Tel1, HandPhone
     DbEdit *edtResidentNo;           // Juno, shown only
     DbComboBox *cboSex;    // Sex
-    QLineEdit *edtBirthDay;
+    TDateEdit *edtBirthDay;
     DbComboBox *cboSolarLunar;    // bEm
     DbEdit *edtThisYearBirthday, *edtAge;  // YbirthDay, Nai
     DbEdit *edtHomePost;           // Post1
@@ -47,9 +48,9 @@ public:
     // "거래/담당"
     DbEdit *edtSalesTotal, *edtOutstanding, *edtBonusPoints, *edtVisitCount, *edtFirstDate, *edtLastDate;
     DbComboBox *cboMailTo, *cboMailWanted;
-    QLineEdit *edtSDate, *edtEdate;
+    TDateEdit *edtSDate, *edtEdate;
     DbEdit *edtStartTime, *edtEndTime, *edtCouponsBought, *edtCouponsLeft;
-    QLineEdit *edtExpireDate;
+    TDateEdit *edtExpireDate;
     DbComboBox *cboTrainer;    // DamDangName
     // "라커/취미"
     DbEdit *edtLockerNo, *edtHobby;

@@ -8,8 +8,8 @@ class QCalendarWidget;
 // (and so may also be empty or wrong: callers check it with IsDateText), with a calendar to pick
 // from. A pick sets the text and reports the date. Eight digits typed in a row ("20261130") that
 // make a date are shown at once the way the box shows dates ("2026-11-30"), so what the callers
-// read and store is the date as shown. Reached by the keyboard, the box selects its text, so a
-// date typed over it replaces it.
+// read and store is the date as shown. Entering the box selects its text, so a date typed over
+// it replaces it.
 class TDateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -33,7 +33,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
 
 private:
     void showTypedDigitsAsDate(const QString &text);

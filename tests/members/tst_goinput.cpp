@@ -3,6 +3,7 @@
 #include "data/widgets/DbControls.h"
 #include "common/widgets/PhoneDbEdit.h"
 #include "members/uGoInput.h"
+#include "common/widgets/DateEdit.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
 #include "common/Money.h"
@@ -355,8 +356,7 @@ private slots:
         TFrmGoInput dlg;
         dlg.setLimitedRights(true);
         open(dlg);
-        for (QLineEdit *e : {static_cast<QLineEdit *>(dlg.edtSDate), dlg.edtEdate, dlg.edtExpireDate,
-                             static_cast<QLineEdit *>(dlg.edtCouponsLeft)})
+        for (QLineEdit *e : std::initializer_list<QLineEdit *>{dlg.edtSDate, dlg.edtEdate, dlg.edtExpireDate, dlg.edtCouponsLeft})
             QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
         // A change of the row does not open the box again.
         Dm->DbGomast->edit();
