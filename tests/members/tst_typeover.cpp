@@ -17,6 +17,7 @@
 #include "masterdata/PriceEntry.h"
 #include "masterdata/uSangPum.h"
 #include "members/LockerBoardTab.h"
+#include "members/MemberEntryPage.h"
 #include "members/uCustomer.h"
 #include "members/uGoInput.h"
 #include "members/uRaca.h"
@@ -82,8 +83,9 @@ QList<std::pair<QString, QLineEdit *>> numberBoxes(const QString &dialog, QDialo
     }
     if (dialog == "member") {
         auto *dlg = static_cast<TFrmGoInput *>(d);
-        dlg->tabPages->setCurrentWidget(dlg->tabAccount);
-        return {{"미수금", dlg->edtOutstanding}, {"적립금", dlg->edtBonusPoints}, {"잔여횟수", dlg->edtCouponsLeft}};
+        MemberEntryPage *page = dlg->accountPage();
+        dlg->pages()->setCurrentWidget(page);
+        return {{"미수금", page->edit("MiPay")}, {"적립금", page->edit("BonusJanPay")}, {"잔여횟수", page->edit("Jancount")}};
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include "members/uRaca.h"
 #include "common/widgets/DateBox.h"
 #include "masterdata/uDamdangInput.h"
+#include "members/MemberEntryPage.h"
 #include "members/uGoInput.h"
 #include "shell/DataCleanup.h"
 #include "shell/uDataCleanup.h"
@@ -65,7 +66,9 @@ DateDialog makeDateDialog(const QString &name)
     };
     if (name == "member entry") {
         auto *w = new TFrmGoInput;
-        make(w, {w->edtBirthDay, w->edtSDate, w->edtEdate, w->edtExpireDate});
+        MemberEntryPage *account = w->accountPage();
+        make(w, {w->personalPage()->date("BirthDay"), account->date("StartDate"), account->date("EndDate"),
+                 account->date("ExpireDate")});
     } else if (name == "goods sale") {
         auto *w = new TFrmDansunPay;
         make(w, {w->edtGdate});
@@ -196,10 +199,10 @@ private slots:
         Dm->DbGomast->refresh();
         TFrmGoInput dlg;
         showActive(&dlg);
-        QVERIFY(TestSupport::enterBox(dlg.edtBirthDay, TestSupport::Entry::ClickEnd));
-        QTest::keyClicks(dlg.edtBirthDay, "1988-07-07");
-        QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1988-07-07"));
-        QTest::keyClick(dlg.edtBirthDay, Qt::Key_F9);
+        QVERIFY(TestSupport::enterBox(dlg.personalPage()->date("BirthDay"), TestSupport::Entry::ClickEnd));
+        QTest::keyClicks(dlg.personalPage()->date("BirthDay"), "1988-07-07");
+        QCOMPARE(dlg.personalPage()->date("BirthDay")->text(), QStringLiteral("1988-07-07"));
+        QTest::keyClick(dlg.personalPage()->date("BirthDay"), Qt::Key_F9);
         QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.lastText()));
         QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT BirthDay FROM Gomast")).toString(), QStringLiteral("1988-07-07"));
     }
@@ -355,14 +358,14 @@ private slots:
         Dm->DbGomast->refresh();
         TFrmGoInput dlg;
         showActive(&dlg);
-        dlg.tabPages->setCurrentWidget(dlg.tabPersonal);
-        typeInto(dlg.edtBirthDay, typed);
-        QTest::keyClick(dlg.edtBirthDay, Qt::Key_F9);
+        dlg.pages()->setCurrentWidget(dlg.personalPage());
+        typeInto(dlg.personalPage()->date("BirthDay"), typed);
+        QTest::keyClick(dlg.personalPage()->date("BirthDay"), Qt::Key_F9);
         const QString now = Dm->Database.scalar(QStringLiteral("SELECT BirthDay FROM Gomast")).toString();
         if (stored.isEmpty()) {
             // The date named as the box shows it, its dashes included.
-            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(dlg.edtBirthDay->text())});
-            QCOMPARE(dlg.edtBirthDay->text().remove(QLatin1Char('-')), QString(typed).remove(QLatin1Char('-')));
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(dlg.personalPage()->date("BirthDay")->text())});
+            QCOMPARE(dlg.personalPage()->date("BirthDay")->text().remove(QLatin1Char('-')), QString(typed).remove(QLatin1Char('-')));
             QCOMPARE(now, before);
             dlg.BtnCancelClick();
             return;
