@@ -239,15 +239,20 @@ private slots:
     void sendDateTypedOrRefused_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
         QTest::addColumn<QString>("sentDate"); // "" refused
-        QTest::addRow("as shown") << "2026-12-20" << "20261220";
-        QTest::addRow("digits") << "20261220" << "20261220";
-        QTest::addRow("dots") << "2026.12.20" << "";
-        QTest::addRow("month 13") << "2026-13-01" << "";
+        using TestSupport::Entry;
+        // Tab in the message box before it types a tab into the message: the box is clicked into.
+        for (Entry way : {Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            for (const char *typed : {"2026-12-20", "20261220"})
+                QTest::addRow("%s, %s", typed, TestSupport::entryName(way)) << QString(typed) << int(way) << "20261220";
+        QTest::addRow("dots") << "2026.12.20" << int(Entry::ClickEnd) << "";
+        QTest::addRow("month 13") << "2026-13-01" << int(Entry::ClickEnd) << "";
     }
     void sendDateTypedOrRefused()
     {
         QFETCH(QString, typed);
+        QFETCH(int, way);
         QFETCH(QString, sentDate);
         TFrmDariq f;
         fill(f, 1);
@@ -255,7 +260,7 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         clearJournal();
-        QVERIFY(TestSupport::enterBox(f.edtDate, TestSupport::Entry::ClickEnd));
+        QVERIFY(TestSupport::enterBox(f.edtDate, TestSupport::Entry(way)));
         QTest::keyClicks(f.edtDate, typed);
         send(f, QStringLiteral("안녕하세요"));
         const QStringList sends = calls(QStringLiteral("SMSSend"));
