@@ -1,5 +1,9 @@
 #include "members/MemberEntryPage.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "data/DbError.h"
 #include "common/widgets/DateEdit.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "common/widgets/PhoneDbEdit.h"
 #include "data/widgets/DbControls.h"
 #include <QGridLayout>
@@ -44,6 +48,24 @@ void bindPhone(TPhoneDBEdit *box, DataSet *ds, const QString &fieldName)
 }
 
 void latin(QWidget *w) { w->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText); }
+
+// A box bound to a date field takes a date as the date boxes do: entering it selects it, and
+// eight digits typed in a row are shown and stored as the date they make.
+void likeDateBox(DbEdit *box)
+{
+    selectWholeOnEntry(box);
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QDate d = TDateEdit::digitsDate(text);
+        if (!d.isValid())
+            return;
+        box->setText(Dates::toText(d));
+        try {
+            box->link()->write(box->text());
+        } catch (const DbError &e) {
+            Dlg::error(e.message());
+        }
+    });
+}
 
 } // namespace
 
@@ -215,6 +237,8 @@ MemberEntryPage *MemberEntryPage::account(DataSet *member, QTabWidget *tabs)
     DbEdit *visitCount = p->addEdit("DBEdit25", "Incount");
     DbEdit *firstDate = p->addEdit("DBEdit26", "FirstDate");
     DbEdit *lastDate = p->addEdit("DBEdit27", "LastDate");
+    likeDateBox(firstDate);
+    likeDateBox(lastDate);
     DbComboBox *mailTo = p->addList("DBComboBox3", "Dmto", {QStringLiteral("자택"), QStringLiteral("직장")});
     DbComboBox *mailWanted = p->addList("DBComboBox4", "Dmyn", {QStringLiteral("발송함"), QStringLiteral("발송안함")});
     TDateEdit *startDate = p->addDate("edtSDate", "StartDate");

@@ -55,8 +55,9 @@ struct TFrmGoInput::Private
     QPointer<QWidget> m_lastBox; // the box that last had the focus
 
     void buildLayout();
-    // The four unbound date boxes with the fields they are written to on OK.
-    QList<std::pair<TDateEdit *, QString>> dateBoxes() const;
+    // Every date box with its field: the four unbound ones, written to their fields on OK, and
+    // the two bound ones (registration and last visit).
+    QList<std::pair<QLineEdit *, QString>> dateBoxes() const;
     void FormClose();
     void findZipcode(int tag, QLineEdit *secondLine);
     // Keys of the boxes; true when the key was used.
@@ -134,12 +135,14 @@ void TFrmGoInput::Private::buildLayout()
         }
 }
 
-QList<std::pair<TDateEdit *, QString>> TFrmGoInput::Private::dateBoxes() const
+QList<std::pair<QLineEdit *, QString>> TFrmGoInput::Private::dateBoxes() const
 {
-    QList<std::pair<TDateEdit *, QString>> boxes;
+    QList<std::pair<QLineEdit *, QString>> boxes;
     for (const auto &[page, field] : {std::pair{personal, "BirthDay"}, std::pair{account, "StartDate"},
                                       std::pair{account, "EndDate"}, std::pair{account, "ExpireDate"}})
         boxes.append({page->date(QLatin1String(field)), QLatin1String(field)});
+    for (const char *field : {"FirstDate", "LastDate"})
+        boxes.append({account->edit(QLatin1String(field)), QLatin1String(field)});
     return boxes;
 }
 

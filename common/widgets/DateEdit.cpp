@@ -28,14 +28,19 @@ void TDateEdit::setDate(const QDate &d)
     setText(Dates::toText(d));
 }
 
-void TDateEdit::showTypedDigitsAsDate(const QString &text)
+QDate TDateEdit::digitsDate(const QString &text)
 {
     if (text.size() != 8)
-        return;
+        return {};
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return;
-    const QDate d = Dates::parse(text);
+            return {};
+    return Dates::parse(text);
+}
+
+void TDateEdit::showTypedDigitsAsDate(const QString &text)
+{
+    const QDate d = digitsDate(text);
     if (d.isValid())
         setDate(d);
 }

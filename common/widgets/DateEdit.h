@@ -22,6 +22,8 @@ public:
     // Never narrower than a whole date beside the calendar button.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    // The date eight digits typed in a row make ("20261130"); invalid for any other text.
+    static QDate digitsDate(const QString &text);
 
 public slots:
     void showCalendar();

@@ -68,7 +68,7 @@ DateDialog makeDateDialog(const QString &name)
         auto *w = new TFrmGoInput;
         MemberEntryPage *account = w->accountPage();
         make(w, {w->personalPage()->date("BirthDay"), account->date("StartDate"), account->date("EndDate"),
-                 account->date("ExpireDate")});
+                 account->date("ExpireDate"), account->edit("FirstDate"), account->edit("LastDate")});
     } else if (name == "goods sale") {
         auto *w = new TFrmDansunPay;
         make(w, {w->edtGdate});
@@ -148,7 +148,7 @@ private slots:
     {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<int>("box");
-        const int boxes[] = {4, 1, 1, 2, 3, 2, 1, 2, 1, 1, 2, 2, 2, 2};
+        const int boxes[] = {6, 1, 1, 2, 3, 2, 1, 2, 1, 1, 2, 2, 2, 2};
         for (int d = 0; d < kDateDialogs.size(); ++d)
             for (int b = 0; b < boxes[d]; ++b)
                 QTest::addRow("%s %d", qPrintable(kDateDialogs[d]), b + 1) << kDateDialogs[d] << b;
@@ -345,27 +345,48 @@ private slots:
         QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1991-02-03"));
     }
 
-    // The member entry dialog's boxes hold a mask of the date's form.
-    void memberDates_data() { typedForms_data(); }
+    // The member entry dialog: its birthday box and the registration date, a box bound to its
+    // field, confirmed with F9.
+    void memberDates_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before"); // what the box holds before typing ("" empty)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "" refused
+        for (const char *field : {"BirthDay", "FirstDate"})
+            for (const char *before : {"", "2025-01-02"}) {
+                const char *kind = *before ? "filled" : "empty";
+                auto row = [&](const char *what, const QString &typed, const QString &stored) {
+                    QTest::addRow("%s, %s, %s", field, kind, what) << QString(field) << QString(before) << typed << stored;
+                };
+                row("as shown", kAsShown, kAsShown);
+                row("digits", "20261130", kAsShown);
+                row("month 13", "2026-13-01", "");
+                row("digits of no date", "20260230", "");
+            }
+    }
     void memberDates()
     {
+        QFETCH(QString, field);
         QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         DataFixture f;
         QVERIFY(f.start());
-        addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}, {"BirthDay", before}});
+        addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}, {field, before}});
         Dm->DbGomast->refresh();
         TFrmGoInput dlg;
         showActive(&dlg);
-        dlg.pages()->setCurrentWidget(dlg.personalPage());
-        typeInto(dlg.personalPage()->date("BirthDay"), typed);
-        QTest::keyClick(dlg.personalPage()->date("BirthDay"), Qt::Key_F9);
-        const QString now = Dm->Database.scalar(QStringLiteral("SELECT BirthDay FROM Gomast")).toString();
+        QLineEdit *box = field == "BirthDay" ? static_cast<QLineEdit *>(dlg.personalPage()->date(field))
+                                             : dlg.accountPage()->edit(field);
+        dlg.pages()->setCurrentWidget(box->parentWidget());
+        typeInto(box, typed);
+        QTest::keyClick(box, Qt::Key_F9);
+        const QString now = Dm->Database.scalar(QStringLiteral("SELECT %1 FROM Gomast").arg(field)).toString();
         if (stored.isEmpty()) {
             // The date named as the box shows it, its dashes included.
-            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(dlg.personalPage()->date("BirthDay")->text())});
-            QCOMPARE(dlg.personalPage()->date("BirthDay")->text().remove(QLatin1Char('-')), QString(typed).remove(QLatin1Char('-')));
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(box->text())});
+            QCOMPARE(box->text().remove(QLatin1Char('-')), QString(typed).remove(QLatin1Char('-')));
             QCOMPARE(now, before);
             dlg.BtnCancelClick();
             return;
