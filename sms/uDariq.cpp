@@ -7,17 +7,16 @@
 #include "common/TableData.h"
 #include "common/TableExport.h"
 #include "common/widgets/WorkProgress.h"
+#include "common/widgets/DateEdit.h"
 #include "sms/FormSize.h"
 #include "sms/GatewayWeb.h"
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -178,10 +177,7 @@ void TFrmDariq::buildLayout()
     edtMessage = new QPlainTextEdit(this);
     auto *sendBox = new QGroupBox(QStringLiteral("발송 예약 일시"), this);
     auto *sendGrid = new QGridLayout(sendBox);
-    edtDate = new QDateEdit(this);
-    edtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtDate->setCalendarPopup(true);
-    edtDate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    edtDate = new TDateEdit(this);
     edtDate->setDate(Clock::today()); // until the log-in proposes the send time
     edtTime = new QLineEdit(this);
     edtTime->setInputMask(QStringLiteral("90:00;_"));

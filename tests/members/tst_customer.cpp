@@ -14,6 +14,7 @@
 #include "members/CustomerHistoryTabs.h"
 #include "members/LockerBoardTab.h"
 #include "masterdata/uGloval.h"
+#include "members/MemberEntryPage.h"
 #include "members/uGoInput.h"
 #include "frontdesk/uRegistry2.h"
 #include "common/widgets/DateEdit.h"
@@ -382,7 +383,7 @@ private slots:
         bool readOnly = false;
         DataSet::State state = DataSet::dsInactive;
         modal.on("FrmGoInput", [&](QDialog *d) {
-            readOnly = static_cast<TFrmGoInput *>(d)->edtSDate->isReadOnly();
+            readOnly = static_cast<TFrmGoInput *>(d)->accountPage()->date("StartDate")->isReadOnly();
             state = Dm->DbGomast->state();
             d->reject();
             return QDialog::Rejected;
