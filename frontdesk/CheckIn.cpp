@@ -148,7 +148,7 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now)
     return o;
 }
 
-Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
+Facts readFacts(SqliteDb &db, const QString &gono, const QDate &today)
 {
     Facts f;
     // Read at every card, in one statement with the member's row: whether the member visited
@@ -248,7 +248,7 @@ Done checkIn(SqliteDb &db, const QString &gono, const QDateTime &now, const Deci
     // meanwhile waits and then reads what this one wrote, so a last coupon or the one visit of
     // a day is used once.
     RunUserAction(db, {}, [&] {
-        const Facts f = readCurrentMember(db, gono, now.date());
+        const Facts f = readFacts(db, gono, now.date());
         d.outcome = decide(f, now);
         if (d.outcome.record)
             d.visitRow = writeVisit(db, f, now, d.outcome.lowerCoupon);

@@ -73,8 +73,8 @@ QString paddedTime(const QString &t);
 
 // What the check-in knows about the member with number gono on today: the member's row with
 // its visits, enrolments and locker, and the settings row. Throws DbError when nobody has that
-// number.
-Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today);
+// number. checkIn reads them inside its write.
+Facts readFacts(SqliteDb &db, const QString &gono, const QDate &today);
 
 // Records an accepted check-in of the member with number gono in one transaction: a row in
 // "Visit.DB", then the member's Incount + 1 (and Jancount - 1 for coupons) and LastDate, counted

@@ -345,7 +345,7 @@ private slots:
 
     // ---- on a real data folder ----
 
-    void readsTheCurrentMember()
+    void readsTheMemberGiven()
     {
         DataFixture f;
         QVERIFY(f.start());
@@ -378,7 +378,7 @@ private slots:
 
         // The rule reads the member it is given, wherever the member cursor stands.
         QVERIFY(Dm->DbGomast->locate("Gono", "00003"));
-        Facts a = readCurrentMember(db, "00001", kNow.date());
+        Facts a = readFacts(db, "00001", kNow.date());
         QCOMPARE(a.name, QStringLiteral("회원00001"));
         QCOMPARE(a.startTime, QStringLiteral("9:00"));
         QVERIFY(a.visitedToday);
@@ -388,14 +388,14 @@ private slots:
         QVERIFY(a.locker.found && a.locker.inUse);
         QCOMPARE(a.locker.eDate, QStringLiteral("2026-12-01"));
 
-        Facts b = readCurrentMember(db, "00002", kNow.date());
+        Facts b = readFacts(db, "00002", kNow.date());
         QVERIFY(!b.visitedToday);
         QVERIFY(b.enrolments.empty());
         QVERIFY(b.locker.found); // from the women's lockers
         QVERIFY(!b.locker.inUse);
         QCOMPARE(b.locker.eDate, QStringLiteral("2027-01-01"));
 
-        Facts c = readCurrentMember(db, "00003", kNow.date());
+        Facts c = readFacts(db, "00003", kNow.date());
         QVERIFY(!c.locker.found); // neither "남" nor "여": no locker is checked
         QCOMPARE(decidePeriod(with(c, [](Facts &x) {
                                   x.startDate = "2026-12-01";
@@ -409,7 +409,7 @@ private slots:
         for (const QString &gono : {QStringLiteral("99999"), QString()}) {
             bool thrown = false;
             try {
-                readCurrentMember(db, gono, kNow.date());
+                readFacts(db, gono, kNow.date());
             } catch (const DbError &e) {
                 thrown = e.message().startsWith(QStringLiteral("다른 곳에서 지워진 자료입니다."));
             }
