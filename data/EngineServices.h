@@ -24,8 +24,9 @@ QString databaseFile(const QString &dataFolder);
 // Empty when the file is missing or is one of ours in good order; otherwise why it cannot be used.
 // Reads the file only, except that a transaction a killed writer left unfinished (its journal
 // beside the file) is rolled back first, as any connection that may write would do; another
-// program's file is never written.
-QString checkDatabaseFile(const QString &path);
+// program's file is never written. busy, when given, tells whether the file could not be read
+// only because another program holds it.
+QString checkDatabaseFile(const QString &path, bool *busy = nullptr);
 // Empty when the program may write the data folder and the file (when it exists); otherwise why not.
 QString checkWritable(const QString &dataFolder, const QString &path);
 

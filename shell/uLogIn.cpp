@@ -7,6 +7,8 @@
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
 #include "data/DbError.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -136,18 +138,27 @@ void TFrmLogIn::FormShow()
 
     const QString initial = InitialMasterPassword(IniFileName);
     const bool open = Dm && Dm->isOpen();
-    try {
-        if (open && CreateMasterIfEmpty(Dm->Database, initial))
-            dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
-    } catch (const DbError &e) {
-        // A data file that takes no writes: nobody could log in, so the program ends.
-        m_unusable = true;
-        Dlg::error(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.\r\n(%1)").arg(e.message()));
-        return;
+    std::vector<OperatorRow> operators;
+    for (;;) {
+        try {
+            if (open && CreateMasterIfEmpty(Dm->Database, initial))
+                dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
+            if (open)
+                operators = LoadOperators(Dm->Database);
+            break;
+        } catch (const DbError &e) {
+            if (e.busy() && Schema::askRetryWhileBusy(Engine::databaseFile(DataPath)))
+                continue;
+            // A data file that takes no writes: nobody could log in, so the program ends.
+            m_unusable = true;
+            if (!e.busy())
+                Dlg::error(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.\r\n(%1)").arg(e.message()));
+            return;
+        }
     }
 
     edtUser->clear();
-    for (const OperatorRow &op : open ? LoadOperators(Dm->Database) : std::vector<OperatorRow>())
+    for (const OperatorRow &op : operators)
         edtUser->addItem(op.name);
     if (edtUser->count() > 0)
         edtUser->setCurrentIndex(0);

@@ -3,6 +3,8 @@
 #include "DataFixture.h"
 #include "data/widgets/DbControls.h"
 #include "common/IniFile.h"
+#include "data/EngineServices.h"
+#include "OtherProgramLock.h"
 #include "shell/Operators.h"
 #include "shell/uEncode.h"
 #include "masterdata/uGloval.h"
@@ -159,6 +161,38 @@ private slots:
         Dm->Database.exec("PRAGMA query_only = 0");
         QCOMPARE(operatorCount(), 0);
         QCOMPARE(Dm->DbUserList->state(), DataSet::dsBrowse);
+    }
+
+    // Another program writing while the first operator is made: said in Korean with the offer to
+    // try again, which succeeds once the other program has let go; cancelling ends the log-in.
+    void busyOperatorTableOffersToTryAgain_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::addRow("tried again") << true;
+        QTest::addRow("cancelled") << false;
+    }
+    void busyOperatorTableOffersToTryAgain()
+    {
+        QFETCH(bool, again);
+        LogInFixture f;
+        QVERIFY(f.begin());
+        const QString file = Engine::databaseFile(DataPath);
+        TestSupport::OtherProgramLock other(file, "write");
+        QVERIFY(other.holding());
+        f.dialogs.onMessage = [&](const Dlg::Request &) {
+            if (!again)
+                return int(Dlg::mrCancel);
+            other.release();
+            return int(Dlg::mrRetry);
+        };
+        TestSupport::ModalScript modals;
+        QVERIFY(!ShowLogInDialog(nullptr));
+        other.release();
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY2(f.dialogs.lastText().startsWith(QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\n") + file),
+                 qPrintable(f.dialogs.lastText()));
+        QCOMPARE(modals.opened, again ? QStringList{"FrmLogIn"} : QStringList{});
+        QCOMPARE(operatorCount(), again ? 1 : 0);
     }
 
     void logInCases_data()
