@@ -2,6 +2,7 @@
 #include "common/AppState.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "data/SqliteDb.h"
 #include "shell/BackupView.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 namespace {
 const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요");
@@ -68,6 +70,11 @@ QString TFrmRestore::unreadableMessage()
 {
     return QStringLiteral("압축 파일을 읽을 수 없습니다. 손상되었거나 이 프로그램이 풀 수 없는 방식으로 압축된 파일입니다.\r\r"
                           "사용중인 자료는 바뀌지 않았습니다.");
+}
+
+QString TFrmRestore::dataInUseMessage()
+{
+    return SqliteDb::reasonText(SQLITE_BUSY) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.");
 }
 
 void TFrmRestore::setStatus(const QString &text)
@@ -149,6 +156,10 @@ void TFrmRestore::btnOpenClick()
     case R::OldProgramArchive:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));
         Dlg::messageDlg(oldProgramMessage(), Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::DataInUse:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(dataInUseMessage(), Dlg::Type::Error, Dlg::Ok);
         return;
     case R::DataRejected:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));
