@@ -121,12 +121,8 @@ void syncFolder(const QString &folder)
     }
 }
 
-QString settingsBackupPath()
-{
-    if (!Dm || !Dm->DbSetUp || !Dm->DbSetUp->active() || Dm->DbSetUp->isEmpty())
-        return {};
-    return Dm->DbSetUp->fieldByName(QStringLiteral("BackupPath")).asString();
-}
+// The backup folder of the data module's database, where a backup or restore works.
+QString dataModuleBackupFolder() { return Dm ? backupFolder(Dm->Database) : backupFolder(QString()); }
 
 bool reopenDataModule(QString *why)
 {
@@ -279,7 +275,17 @@ void removeLeftovers(const QString &dataFolder, const QString &backupFolder)
     tidy(AppPaths::homeFile(QStringLiteral("Temp")), QDir::Dirs, copy);
 }
 
-QString currentBackupFolder() { return backupFolder(settingsBackupPath()); }
+QString backupFolder(SqliteDb &db)
+{
+    QString path;
+    try {
+        if (db.isOpen())
+            path = db.scalar(QStringLiteral("SELECT BackupPath FROM Setup ORDER BY rowid LIMIT 1")).toString();
+    } catch (const DbError &) {
+        // Unreadable settings: the default folder, as for a settings row without a path.
+    }
+    return backupFolder(path);
+}
 
 QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix)
 {
@@ -343,7 +349,7 @@ QString passwordProblem(const QString &password)
 BackupResult makeBackup(const BackupRequest &req)
 {
     BackupResult r;
-    const QString folder = currentBackupFolder();
+    const QString folder = dataModuleBackupFolder();
     removeLeftovers(DataPath, folder);
     r.archive = archiveName(folder, Clock::currentDateTime(), req.prefix);
     if (req.onArchiveName)
@@ -378,7 +384,7 @@ BackupResult makeBackup(const BackupRequest &req)
 RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
 {
     const QString data = DataPath;
-    removeLeftovers(data, currentBackupFolder());
+    removeLeftovers(data, dataModuleBackupFolder());
     const FolderLock working(data, FolderLock::Working);
     QTemporaryDir staging(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
     QTemporaryDir keep(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));

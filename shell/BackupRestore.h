@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class SqliteDb;
+
 // The work behind the backup and restore windows, without widgets: archive names, what a backup
 // holds, writing it with the data module closed, and a restore that never leaves half-replaced
 // data behind (staged, checked, swapped in by rename, put back when anything fails).
@@ -13,8 +15,9 @@ namespace BackupRestore {
 // BackupPath of the settings row, or home + "/Backup" when it is empty; a relative path is a
 // folder below the home folder, wherever the program was started.
 QString backupFolder(const QString &backupPath);
-// The backup folder named by the data module's settings row.
-QString currentBackupFolder();
+// The backup folder named by the settings row of db as stored; the default one when db is not
+// open, has no settings row or cannot be read.
+QString backupFolder(SqliteDb &db);
 // "<folder>/<prefix>yyMMdd_HHmmss.zip"
 QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix = {});
 // Creates the folder with any missing parents; the levels it creates are owner-only.

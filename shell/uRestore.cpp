@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "data/SqliteDb.h"
+#include "data/uDm.h"
 #include "shell/BackupView.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -117,7 +118,7 @@ void TFrmRestore::btnOpenClick()
     if (Dlg::messageDlg(QStringLiteral("기존의 사용중인 모든 자료가 삭제됩니다.\r\r불러오시겠습니까?."),
                         Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
         return;
-    const QString archive = Dlg::service().openFileName(windowTitle(), BackupRestore::currentBackupFolder(),
+    const QString archive = Dlg::service().openFileName(windowTitle(), BackupRestore::backupFolder(Dm->Database),
                                                         QStringLiteral("압축 파일 (*.zip *.ZIP)"));
     if (archive.isEmpty())
         return;

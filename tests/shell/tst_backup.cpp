@@ -303,6 +303,23 @@ private slots:
         QCOMPARE(listing(x.backupDir()), QStringList{QStringLiteral("261217_100000.zip")});
     }
 
+    // The backup folder as stored, also when another desk changed it after this one read it.
+    void backupFolderAsStored()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString other = x.f.home.file(QStringLiteral("Shared/Backups"));
+        {
+            SqliteDb desk2;
+            desk2.open(x.dbFile());
+            QCOMPARE(desk2.exec(QStringLiteral("UPDATE Setup SET BackupPath = ?"), {other}), 1);
+        }
+        QCOMPARE(BackupRestore::backupFolder(Dm->Database), other);
+        QCOMPARE(x.backup(), other + QStringLiteral("/261217_100000.zip"));
+        Dm->Database.close();
+        QCOMPARE(BackupRestore::backupFolder(Dm->Database), x.backupDir());
+    }
+
     void backupsInsideTheDataFolderSkipOldArchives()
     {
         BackupFixture x;
