@@ -265,4 +265,40 @@ void openDatabase(SqliteDb &db, const QString &path, bool create)
         db.execScript(QStringLiteral("PRAGMA application_id=%1;").arg(kApplicationId));
 }
 
+QString copyDatabase(const QString &live, const QString &copy)
+{
+    try {
+        SqliteDb source;
+        source.open(live, SqliteDb::OpenMode::ReadWrite);
+        {
+            SqliteDb target;
+            target.open(copy, SqliteDb::OpenMode::ReadWriteCreate);
+            // The copy is checked and then packed: a crash meanwhile loses nothing of the data.
+            target.execScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
+            // One read transaction for the whole copy, so no commit of another desk lands halfway.
+            source.execScript(QStringLiteral("BEGIN;"));
+            source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+            sqlite3_backup *b = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+            if (!b)
+                target.fail(sqlite3_errcode(target.handle()), QStringLiteral("backup of ") + live);
+            const int step = sqlite3_backup_step(b, -1);
+            const int done = sqlite3_backup_finish(b);
+            if (step != SQLITE_DONE)
+                source.fail(step, QStringLiteral("backup of ") + live);
+            if (done != SQLITE_OK)
+                target.fail(done, QStringLiteral("backup of ") + live);
+            source.execScript(QStringLiteral("COMMIT;"));
+        }
+        // Read back from the file, not from the pages the copy still had in memory.
+        SqliteDb check;
+        check.open(copy, SqliteDb::OpenMode::ReadOnly);
+        const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            return QStringLiteral("the copy of %1 failed its check: %2").arg(live, verdict);
+        return {};
+    } catch (const DbError &e) {
+        return e.message();
+    }
+}
+
 } // namespace Engine

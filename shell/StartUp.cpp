@@ -82,7 +82,7 @@ int RunVantorel(QApplication &app)
         return finish(0);
     }
     // Only the one running copy may tidy up: another copy's restore may be staging right now.
-    BackupRestore::removeLeftovers(DataPath, BackupRestore::currentBackupFolder());
+    BackupRestore::removeLeftovers(DataPath, BackupRestore::backupFolder(dm->Database));
     QObject::connect(&instance, &SingleInstance::activationRequested, main.get(), &TFrmMain::bringToFront);
     splash.reset();
     // Whatever the outcome: the main window's first activation ends the program when nobody

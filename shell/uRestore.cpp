@@ -2,6 +2,8 @@
 #include "common/AppState.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "data/SqliteDb.h"
+#include "data/uDm.h"
 #include "shell/BackupView.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 namespace {
 const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요");
@@ -70,6 +73,11 @@ QString TFrmRestore::unreadableMessage()
                           "사용중인 자료는 바뀌지 않았습니다.");
 }
 
+QString TFrmRestore::dataInUseMessage()
+{
+    return SqliteDb::reasonText(SQLITE_BUSY) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.");
+}
+
 void TFrmRestore::setStatus(const QString &text)
 {
     StatusBar->showMessage(text);
@@ -110,7 +118,7 @@ void TFrmRestore::btnOpenClick()
     if (Dlg::messageDlg(QStringLiteral("기존의 사용중인 모든 자료가 삭제됩니다.\r\r불러오시겠습니까?."),
                         Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
         return;
-    const QString archive = Dlg::service().openFileName(windowTitle(), BackupRestore::currentBackupFolder(),
+    const QString archive = Dlg::service().openFileName(windowTitle(), BackupRestore::backupFolder(Dm->Database),
                                                         QStringLiteral("압축 파일 (*.zip *.ZIP)"));
     if (archive.isEmpty())
         return;
@@ -149,6 +157,10 @@ void TFrmRestore::btnOpenClick()
     case R::OldProgramArchive:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));
         Dlg::messageDlg(oldProgramMessage(), Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::DataInUse:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(dataInUseMessage(), Dlg::Type::Error, Dlg::Ok);
         return;
     case R::DataRejected:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));

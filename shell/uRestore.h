@@ -29,6 +29,7 @@ public:
     static QString oldProgramMessage();
     static QString wrongPasswordMessage();
     static QString unreadableMessage(); // damaged, or packed in a way the program cannot unpack
+    static QString dataInUseMessage();  // another program kept writing the data
 
 public slots:
     void btnOpenClick();

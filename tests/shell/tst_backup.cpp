@@ -1,11 +1,14 @@
 // Backups and restores on a real data folder: archive names and contents, passwords, and
 // hostile or unfit archives that must leave the live data exactly as it was.
 #include "common/AppState.h"
+#include "common/IniFile.h"
+#include "common/SingleInstance.h"
 #include "DeskStart.h"
 #include "RawZip.h"
 #include "data/RankIndex.h"
 #include "data/SearchIndex.h"
 #include "shell/BackupRestore.h"
+#include "shell/BackupView.h"
 #include "shell/uAutoBackup.h"
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
@@ -13,9 +16,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QThread>
+#include <utility>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -28,6 +37,7 @@ const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거�
 const QString kDone = QStringLiteral("불러오기가 완료되었습니다.");
 const QString kWrongPassword = TFrmRestore::wrongPasswordMessage();
 const QString kUnreadable = TFrmRestore::unreadableMessage();
+const QString kInUse = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\r사용중인 자료는 바뀌지 않았습니다.");
 
 // An archive made by 7-Zip (zip format, AES-256, password "Desk#4321") of a data folder whose one
 // member is "칠집".
@@ -85,6 +95,15 @@ struct BackupFixture
         Dm->Database.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name) VALUES (?, ?)"), {QStringLiteral("99001"), name});
         Dm->DbGomast->refresh();
     }
+    // Visits of other members (40,000 of them), so that reading or packing the file takes a
+    // while and reports progress meanwhile.
+    void addOtherVisits()
+    {
+        Dm->Database.execScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO Visit (Gono, Name, InDate, InTime) "
+            "SELECT printf('%05d', 10 + i % 500), hex(randomblob(40)), '2026-11-01', '10:00:00' FROM n;"));
+    }
     int members(const QString &name)
     {
         return Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = ?"), {name}).toInt();
@@ -97,13 +116,16 @@ struct BackupFixture
         return r.ok ? r.archive : QString();
     }
     // The restore window as the user drives it: Yes to the question, the archive in the file box.
-    QString restoreThroughWindow(const QString &archive, const QStringList &passwords = {})
+    QString restoreThroughWindow(const QString &archive, const QStringList &passwords = {},
+                                 const std::function<void(TFrmRestore &)> &prepare = {})
     {
         f.dialogs.answer(Dlg::mrYes);
         f.dialogs.answerFile(archive);
         for (const QString &p : passwords)
             f.dialogs.answerInput(p, !p.isNull());
         TFrmRestore w;
+        if (prepare)
+            prepare(w);
         w.btnOpenClick();
         return f.dialogs.lastText();
     }
@@ -119,6 +141,118 @@ QByteArray changedDatabase(const QString &live, const QString &scratch, const ch
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return readAll(scratch);
+}
+
+// A program beside the test that writes the data folder as another desk does (desk_peer.cpp).
+struct DeskPeer
+{
+    QProcess p;
+    QString stop;
+    QByteArray out;
+
+    DeskPeer(const BackupFixture &x, const QString &mode) : stop(x.f.home.file(QStringLiteral("stop")))
+    {
+        p.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")), {mode, stop});
+    }
+    ~DeskPeer()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    bool says(const QByteArray &word)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!out.contains(word) && !deadline.hasExpired() && (p.waitForReadyRead(100) || p.state() == QProcess::Running))
+            out += p.readAllStandardOutput();
+        return out.contains(word);
+    }
+    void tell(const QString &suffix = {}) { TestSupport::putFile(stop + suffix, "stop"); }
+};
+
+// The real program started as a second desk on the same home folder (a runtime folder of its
+// own, as on another seat): true once its start is over and its log-in dialog is up.
+class SecondDesk
+{
+public:
+    explicit SecondDesk(const TestSupport::TempHome &home) : m_run(home.file(QStringLiteral("run2")))
+    {
+        QDir().mkpath(m_run);
+        QFile::setPermissions(m_run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("VANTOREL_HOME"), home.path());
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_run);
+        IniFile ini(home.file(QStringLiteral("Vantorel.ini")));
+        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("Time"), QStringLiteral("127.0.0.1"));
+        ini.writeInteger(QStringLiteral("SERVER"), QStringLiteral("TimePort"), 9);
+        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:9"));
+        ini.writeInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), 0);
+    }
+    ~SecondDesk()
+    {
+        m_desk.terminate();
+        if (!m_desk.waitForFinished(10000))
+            m_desk.kill();
+    }
+    bool startsWhole()
+    {
+        m_desk.setProcessEnvironment(m_env);
+        m_desk.start(TestSupport::builtProgram(QStringLiteral("bin/Vantorel")), {});
+        if (!m_desk.waitForStarted())
+            return false;
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_run));
+        const QString server = SingleInstance(QStringLiteral("반토렐")).serverName();
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        QDeadlineTimer deadline(30000);
+        for (;;) {
+            QLocalSocket s;
+            s.connectToServer(server);
+            if (s.waitForConnected(100))
+                break;
+            if (deadline.hasExpired() || m_desk.state() != QProcess::Running)
+                return false;
+            QThread::msleep(50);
+        }
+        // Another start brings the first forward: its window in front is the log-in dialog.
+        QProcess again;
+        again.setProcessEnvironment(m_env);
+        again.start(TestSupport::builtProgram(QStringLiteral("bin/Vantorel")), {});
+        if (!again.waitForFinished(20000) || again.exitCode() != 0)
+            return false;
+        QByteArray err;
+        while (!err.contains("brought to the front (FrmLogIn)") && !deadline.hasExpired()) {
+            m_desk.waitForReadyRead(100);
+            err += m_desk.readAllStandardError();
+        }
+        return err.contains("brought to the front (FrmLogIn)");
+    }
+
+private:
+    QString m_run;
+    QProcessEnvironment m_env;
+    QProcess m_desk;
+};
+
+// Visits of the member and the member's Incount in the database an archive holds; -1 when the
+// database does not pass SQLite's own check.
+std::pair<int, int> visitsInArchive(const QString &zip, const QString &scratch, const QString &gono)
+{
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch);
+    ZipArchive::ExtractRequest x;
+    x.archive = zip;
+    x.folder = scratch;
+    if (ZipArchive::extract(x) != ZipArchive::Status::Ok)
+        return {-1, -1};
+    SqliteDb db;
+    db.open(scratch + QStringLiteral("/KestrumII.sqlite"), SqliteDb::OpenMode::ReadOnly);
+    if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+        return {-1, -1};
+    return {db.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = ?"), {gono}).toInt(),
+            db.scalar(QStringLiteral("SELECT Incount FROM Gomast WHERE Gono = ?"), {gono}).toInt()};
 }
 
 } // namespace
@@ -169,6 +303,23 @@ private slots:
         QCOMPARE(listing(x.backupDir()), QStringList{QStringLiteral("261217_100000.zip")});
     }
 
+    // The backup folder as stored, also when another desk changed it after this one read it.
+    void backupFolderAsStored()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString other = x.f.home.file(QStringLiteral("Shared/Backups"));
+        {
+            SqliteDb desk2;
+            desk2.open(x.dbFile());
+            QCOMPARE(desk2.exec(QStringLiteral("UPDATE Setup SET BackupPath = ?"), {other}), 1);
+        }
+        QCOMPARE(BackupRestore::backupFolder(Dm->Database), other);
+        QCOMPARE(x.backup(), other + QStringLiteral("/261217_100000.zip"));
+        Dm->Database.close();
+        QCOMPARE(BackupRestore::backupFolder(Dm->Database), x.backupDir());
+    }
+
     void backupsInsideTheDataFolderSkipOldArchives()
     {
         BackupFixture x;
@@ -191,6 +342,33 @@ private slots:
         QCOMPARE(x.f.dialogs.lastText(), QStringLiteral("고객 데이터 사본 저장에 실패하였습니다."));
         QVERIFY(w.btnQuit->isEnabled());
         QVERIFY(Dm->isOpen() && Dm->DbSetUp->active());
+    }
+
+    // A copy that fails its check is no backup: both windows say the backup failed.
+    void damagedDatabaseIsNotCalledBackedUp()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        {
+            QFile f(x.dbFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            for (qsizetype i = 4096; i < bytes.size(); i += 3)
+                bytes[i] = char(0xA5);
+            f.seek(0);
+            f.write(bytes);
+        }
+        {
+            TFrmBackup w;
+            w.btnBackupDoClick();
+        }
+        {
+            TFrmAutoBackup w;
+            w.TimerTimer();
+        }
+        QCOMPARE(x.f.dialogs.texts(), (QStringList{QStringLiteral("고객데이터 사본저장에 실패하였습니다."),
+                                                   QStringLiteral("고객 데이터 사본 저장에 실패하였습니다.")}));
+        QCOMPARE(listing(x.backupDir()), QStringList());
     }
 
     void automaticBackupWritesAnArchive()
@@ -464,6 +642,13 @@ private slots:
         QVERIFY(!seen.isEmpty());
         for (const QString &s : std::as_const(seen))
             QVERIFY2(s.startsWith(QLatin1String("600 ")), qPrintable(s));
+        // The copy of the database the archive is made from.
+        seen.clear();
+        req.progress = [&](double) { look(x.f.home.file(QStringLiteral("Temp"))); };
+        QVERIFY(BackupRestore::makeBackup(req).ok);
+        QVERIFY(seen.size() >= 2);
+        for (const QString &s : std::as_const(seen))
+            QVERIFY2(s == QLatin1String("600 KestrumII.sqlite") || (s.startsWith(QLatin1String("700 backup-"))), qPrintable(s));
 
         seen.clear();
         BackupRestore::RestoreRequest restore;
@@ -485,12 +670,15 @@ private slots:
         BackupFixture x;
         QVERIFY(x.start());
         const QString backups = x.backupDir();
+        const QString temp = x.f.home.file(QStringLiteral("Temp"));
         auto plant = [&] {
             QDir().mkpath(backups);
             QDir().mkpath(DataPath + QStringLiteral("/.restore-Ab12Cd"));
+            QDir().mkpath(temp + QStringLiteral("/backup-Ef56Gh"));
             for (const QString &f : {backups + QStringLiteral("/261216_090000.zip.part.Xy34Zw"),
                                      backups + QStringLiteral("/auto_261216_090001.zip.part"),
-                                     DataPath + QStringLiteral("/.restore-Ab12Cd/KestrumII.sqlite")})
+                                     DataPath + QStringLiteral("/.restore-Ab12Cd/KestrumII.sqlite"),
+                                     temp + QStringLiteral("/backup-Ef56Gh/KestrumII.sqlite")})
                 QVERIFY(TestSupport::putFile(f, "copy of the members"));
         };
         QVERIFY(QDir().mkpath(backups) && QDir().mkpath(DataPath + QStringLiteral("/.restore-mine")));
@@ -501,6 +689,7 @@ private slots:
         QVERIFY(!x.backup().isEmpty());
         QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
         QCOMPARE(listing(DataPath), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+        QCOMPARE(listing(temp), QStringList());
 
         plant();
         BackupRestore::RestoreRequest restore;
@@ -508,6 +697,7 @@ private slots:
         QCOMPARE(BackupRestore::restoreArchive(restore), BackupRestore::RestoreResult::Restored);
         QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
         QCOMPARE(listing(DataPath), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+        QCOMPARE(listing(temp), QStringList());
 
         plant();
         x.f.dm.reset();
@@ -516,6 +706,7 @@ private slots:
         QVERIFY2(start.reachedLogIn, qPrintable(start.messages.join(u'\n')));
         QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
         QCOMPARE(listing(x.f.home.dataFolder()), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+        QCOMPARE(listing(temp), QStringList());
     }
 
     void anotherProgramReadingMeanwhileSeesOldOrNewData()
@@ -534,17 +725,205 @@ private slots:
         BackupRestore::RestoreRequest req;
         req.archive = zip;
         QCOMPARE(BackupRestore::restoreArchive(req), BackupRestore::RestoreResult::Restored);
-        const qint64 afterSwap = reader.bytesAvailable();
-        // Reads that began after the swap.
-        QTRY_VERIFY_WITH_TIMEOUT(reader.bytesAvailable() > afterSwap + 64, 10000);
+        // Reads that began after the swap; the pipe may still hold many from before it.
+        QByteArray out;
+        const auto readsAfterTheSwap = [&] {
+            out += reader.readAllStandardOutput();
+            const qsizetype first = out.indexOf("\n1\n");
+            return first >= 0 && out.size() > first + 64;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readsAfterTheSwap(), 10000);
         QFile(stop).open(QIODevice::WriteOnly);
         QVERIFY(reader.waitForFinished(10000));
-        const QList<QByteArray> lines = reader.readAllStandardOutput().trimmed().split('\n');
+        out += reader.readAllStandardOutput();
+        const QList<QByteArray> lines = out.trimmed().split('\n');
         QVERIFY(lines.size() > 10);
         for (const QByteArray &line : lines)
             QVERIFY2(line == "2" || line == "1", line.constData());
         QCOMPARE(lines.first(), QByteArray("2"));
         QCOMPARE(lines.last(), QByteArray("1"));
+    }
+
+    // Another desk checks a member in every few milliseconds while backups are taken through a
+    // backup window: it never fails, and every archive holds a state it committed, whole.
+    void backupWhileAnotherDeskWrites_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addRow("자료 백업") << false;
+        QTest::addRow("automatic backup at close") << true;
+    }
+
+    void backupWhileAnotherDeskWrites()
+    {
+        QFETCH(bool, automatic);
+        BackupFixture x;
+        QVERIFY(x.start());
+        addMember();
+        x.addOtherVisits();
+        DeskPeer peer(x, QStringLiteral("checkins"));
+        QVERIFY(peer.says("visit 1\n"));
+        for (int i = 0; i < 6; ++i) {
+            if (automatic) {
+                TFrmAutoBackup w;
+                w.TimerTimer();
+            } else {
+                TFrmBackup w;
+                w.btnBackupDoClick();
+            }
+            QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+            x.f.clock.advanceSecs(1);
+        }
+        QStringList archives = listing(x.backupDir());
+        QCOMPARE(archives.size(), 6);
+        for (QString &zip : archives)
+            zip = x.backupDir() + QLatin1Char('/') + zip;
+        peer.tell();
+        QVERIFY(peer.p.waitForFinished(20000));
+        peer.out += peer.p.readAllStandardOutput();
+        QVERIFY2(peer.p.exitCode() == 0 && !peer.out.contains("ERROR"), peer.out.constData());
+        QSet<int> committed{0};
+        for (const QByteArray &line : peer.out.split('\n'))
+            if (line.startsWith("visit "))
+                committed << line.mid(6).toInt();
+        int last = -1;
+        for (const QString &zip : std::as_const(archives)) {
+            const auto [visits, incount] = visitsInArchive(zip, x.f.home.file(QStringLiteral("scratch")), QStringLiteral("00001"));
+            QVERIFY2(visits >= 0, qPrintable(zip + QStringLiteral(" holds a damaged database")));
+            QCOMPARE(incount, visits);
+            QVERIFY(committed.contains(visits));
+            last = visits;
+        }
+        QCOMPARE(x.restoreThroughWindow(archives.last()), kDone);
+        QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), last);
+    }
+
+    // A restore while another program holds a write transaction is refused with nothing changed,
+    // and the other program's commit goes through. Once that program is idle the restore goes
+    // ahead, and its next write fails with an error instead of going nowhere.
+    void restoreWhileAnotherProgramWrites()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("라이브"));
+        x.f.clock.advanceSecs(1);
+        DeskPeer peer(x, QStringLiteral("hold"));
+        QVERIFY(peer.says("holding"));
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+
+        QCOMPARE(x.restoreThroughWindow(zip), kInUse);
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(listing(DataPath), dataBefore);
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        peer.tell();
+        QVERIFY2(peer.says("committed"), peer.out.constData());
+        QCOMPARE(x.members(QStringLiteral("보류")), 1);
+        QCOMPARE(x.members(QStringLiteral("라이브")), 1);
+
+        x.f.clock.advanceSecs(1);
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QCOMPARE(x.members(QStringLiteral("보류")), 0);
+        peer.tell(QStringLiteral(".again"));
+        QVERIFY(peer.p.waitForFinished(20000));
+        peer.out += peer.p.readAllStandardOutput();
+        QVERIFY2(peer.out.contains("ERROR") && !peer.out.contains("written"), peer.out.constData());
+        QCOMPARE(x.members(QStringLiteral("다시")), 0);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A second desk starting in the middle of a backup or a restore tidies nothing another
+    // program is working on: both finish whole.
+    void secondDeskStartingMeanwhile_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addRow("during a backup") << false;
+        QTest::addRow("during a restore") << true;
+    }
+
+    void secondDeskStartingMeanwhile()
+    {
+        QFETCH(bool, restore);
+        BackupFixture x;
+        QVERIFY(x.start());
+        addMember();
+        x.addOtherVisits();
+        const QString earlier = x.backup();
+        x.addMember(QStringLiteral("나중"));
+        x.f.clock.advanceSecs(1);
+
+        SecondDesk desk(x.f.home);
+        bool started = false, whole = false;
+        auto meanwhile = [&] {
+            if (!std::exchange(started, true))
+                whole = desk.startsWhole();
+        };
+        if (restore) {
+            QCOMPARE(x.restoreThroughWindow(earlier, {}, [&](TFrmRestore &w) {
+                QObject::connect(w.pbExtract, &QProgressBar::valueChanged, meanwhile);
+            }), kDone);
+            QCOMPARE(x.members(QStringLiteral("나중")), 0);
+        } else {
+            TFrmBackup w;
+            QObject::connect(w.view->pbSave, &QProgressBar::valueChanged, meanwhile);
+            w.btnBackupDoClick();
+            QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+            QVERIFY(!w.lastArchive().isEmpty());
+            x.f.clock.advanceSecs(1);
+            QCOMPARE(x.restoreThroughWindow(w.lastArchive()), kDone);
+            QCOMPARE(x.members(QStringLiteral("나중")), 1);
+        }
+        QVERIFY(started);
+        QVERIFY(whole);
+        QCOMPARE(countRows(QStringLiteral("Visit")), 40000);
+    }
+
+    // A password the archive could not keep is refused as it is typed, saying what it may hold;
+    // the archive opens with exactly the password the box shows.
+    void passwordsOutsideTheCodePage_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // one key or one input-method commit each
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refusal");
+        const QString refusal = QStringLiteral("압축 암호에는 한글, 영문, 숫자와 키보드의 기호만 쓸 수 있습니다.\r\r쓸 수 없는 글자: ");
+        QTest::addRow("Hangul, then emoji") << QStringList{"비", "밀", "😀", "😀"} << "비밀" << refusal + "😀";
+        QTest::addRow("pasted with emoji") << QStringList{"a", "pass😀word😀"} << "a" << refusal + "😀";
+        QTest::addRow("letters, digits and signs") << QStringList{"비", "밀", "A", "#", "1"} << "비밀A#1" << QString();
+        QTest::addRow("Hanja") << QStringList{"中", "a"} << "中a" << QString();
+    }
+
+    void passwordsOutsideTheCodePage()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        BackupFixture x;
+        QVERIFY(x.start());
+        TFrmBackup w;
+        QVERIFY(TestSupport::bringUp(&w));
+        w.cbPassword->click();
+        w.edPassword->setFocus();
+        for (const QString &t : typed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(t);
+            QApplication::sendEvent(w.edPassword, &commit);
+        }
+        QCOMPARE(w.edPassword->text(), shown);
+        TestSupport::checkRefusal(x.f.dialogs, refusal);
+        x.f.dialogs.clear();
+        w.btnBackupDoClick();
+        QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+        x.addMember(QStringLiteral("테스트"));
+        QCOMPARE(x.restoreThroughWindow(w.lastArchive(), {shown}), kDone);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 0);
+
+        // Text that reached the box without typing is refused at 압축저장, and nothing is written.
+        x.f.dialogs.clear();
+        x.f.clock.advanceSecs(1);
+        w.edPassword->setText(QStringLiteral("비밀😀😀"));
+        w.btnBackupDoClick();
+        TestSupport::checkRefusal(x.f.dialogs, QStringLiteral("압축 암호에는 한글, 영문, 숫자와 키보드의 기호만 쓸 수 있습니다.\r\r쓸 수 없는 글자: 😀"));
+        QCOMPARE(listing(x.backupDir()).size(), 1 + 1); // the archive above and the restore's safety archive
     }
 
     void restoreUpgradesAnOlderDatabase()
