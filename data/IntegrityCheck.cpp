@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace IntegrityCheck {
@@ -70,16 +72,114 @@ struct RowSet
     quint64 sum = 0;
 };
 
+// How an index compares text: the collations SQLite brings. An index under any other is left
+// to SQLite's own check.
+enum class Collation { Binary, NoCase, RTrim };
+
 struct IndexDef
 {
     QString name;
     bool unique = false;
-    QStringList columns;     // quoted
-    QStringList collations;  // as the index compares
-    std::vector<int> places; // of the columns in the table's query, after the rowid
-    QString scan;            // the index alone, in its order
+    QStringList columns;               // quoted
+    std::vector<Collation> collations; // as the index compares
+    std::vector<bool> descending;
+    std::vector<int> places;           // of the columns in the table's query, after the rowid
+    QString scan;                      // the index alone, in its order
     RowSet fromTable;
 };
+
+// One value of an index entry, kept to compare the next entry with.
+struct Cell
+{
+    int type = SQLITE_NULL;
+    qint64 i = 0;
+    double d = 0;
+    std::string bytes;
+};
+
+void readCell(Cell &c, sqlite3_stmt *st, int col)
+{
+    c.type = sqlite3_column_type(st, col);
+    switch (c.type) {
+    case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: c.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        c.bytes.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(st, col));
+        c.bytes.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
+        break;
+    }
+    default: break;
+    }
+}
+
+int sign(qint64 v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+// An integer against a real, exactly, as SQLite orders them.
+int compareIntReal(qint64 i, double r)
+{
+    if (r < -9223372036854775808.0)
+        return 1;
+    if (r >= 9223372036854775808.0)
+        return -1;
+    const qint64 y = qint64(r);
+    if (i != y)
+        return i < y ? -1 : 1;
+    const double s = double(i);
+    return s < r ? -1 : s > r ? 1 : 0;
+}
+
+int compareBytes(const std::string &a, const std::string &b, Collation coll)
+{
+    size_t na = a.size(), nb = b.size();
+    if (coll == Collation::RTrim) {
+        while (na > 0 && a[na - 1] == ' ')
+            --na;
+        while (nb > 0 && b[nb - 1] == ' ')
+            --nb;
+    }
+    const size_t n = std::min(na, nb);
+    const int r = coll == Collation::NoCase ? sqlite3_strnicmp(a.data(), b.data(), int(n))
+                                            : (n == 0 ? 0 : std::memcmp(a.data(), b.data(), n));
+    return r != 0 ? sign(r) : sign(qint64(na) - qint64(nb));
+}
+
+// Two values in SQLite's order: no value, numbers, text under the collation, blobs.
+int compareCells(const Cell &a, const Cell &b, Collation coll)
+{
+    auto rank = [](int type) { return type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1; };
+    const int ra = rank(a.type), rb = rank(b.type);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 0: return 0;
+    case 1:
+        if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT)
+            return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
+        return a.type == SQLITE_INTEGER ? compareIntReal(a.i, b.d) : -compareIntReal(b.i, a.d);
+    case 2: return compareBytes(a.bytes, b.bytes, coll);
+    default: return compareBytes(a.bytes, b.bytes, Collation::Binary);
+    }
+}
+
+bool collationOf(const QString &name, Collation &out)
+{
+    if (name.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
+        out = Collation::Binary;
+    else if (name.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
+        out = Collation::NoCase;
+    else if (name.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0)
+        out = Collation::RTrim;
+    else
+        return false;
+    return true;
+}
 
 bool prepares(SqliteDb &db, const QString &sql)
 {
@@ -121,12 +221,14 @@ bool readIndexes(SqliteDb &db, const QString &table, std::vector<IndexDef> &out)
         IndexDef d;
         d.name = ix[0].toString();
         d.unique = ix[1].toInt() != 0;
-        for (const QVariantList &k : db.rows(QStringLiteral("SELECT cid, name, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
+        for (const QVariantList &k : db.rows(QStringLiteral("SELECT cid, name, coll, desc FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
                                              {d.name})) {
-            if (k[0].toInt() < 0 || k[1].isNull())
-                return false; // an expression or the rowid as a key
+            Collation coll;
+            if (k[0].toInt() < 0 || k[1].isNull() || !collationOf(k[2].toString(), coll))
+                return false; // an expression or the rowid as a key, or a collation of another program
             d.columns << SqliteDb::quoteIdent(k[1].toString());
-            d.collations << SqliteDb::quoteIdent(k[2].toString());
+            d.collations.push_back(coll);
+            d.descending.push_back(k[3].toInt() != 0);
         }
         if (d.columns.isEmpty())
             return false;
@@ -190,31 +292,51 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
               });
 
     for (const IndexDef &d : indexes) {
+        const int keys = int(d.columns.size());
         RowSet held;
         std::vector<int> places;
-        for (int i = 0; i < int(d.columns.size()); ++i)
+        for (int i = 0; i < keys; ++i)
             places.push_back(i + 1);
-        const QString ix = SqliteDb::quoteIdent(d.name);
+        // Each entry against the one before it, keys then rowid: the scan walks the stored
+        // order, which the index's collations and directions must give strictly ascending.
+        std::vector<Cell> before(static_cast<size_t>(keys)), entry(static_cast<size_t>(keys));
+        qint64 beforeRowid = 0;
+        bool ordered = true, twice = false;
         db.select(d.scan, {}, [&](sqlite3_stmt *st) {
-                      ++held.count;
-                      held.sum += rowHash(seed, st, places);
-                      return true;
-                  });
+            ++held.count;
+            held.sum += rowHash(seed, st, places);
+            const qint64 rowid = sqlite3_column_int64(st, 0);
+            bool anyNull = false;
+            for (int i = 0; i < keys; ++i) {
+                readCell(entry[size_t(i)], st, i + 1);
+                anyNull = anyNull || entry[size_t(i)].type == SQLITE_NULL;
+            }
+            if (held.count > 1 && ordered) {
+                int c = 0;
+                for (int i = 0; i < keys && c == 0; ++i) {
+                    c = compareCells(before[size_t(i)], entry[size_t(i)], d.collations[size_t(i)]);
+                    if (d.descending[size_t(i)])
+                        c = -c;
+                }
+                // Entries without a value in a key may repeat it: they are not the same key.
+                if (c == 0 && d.unique && !anyNull)
+                    twice = true;
+                if (c == 0)
+                    c = beforeRowid < rowid ? -1 : 1;
+                ordered = c < 0;
+            }
+            before.swap(entry);
+            beforeRowid = rowid;
+            return true;
+        });
         if (held.count != d.fromTable.count)
             problems << QStringLiteral("wrong # of entries in index %1").arg(d.name);
         else if (held.sum != d.fromTable.sum)
             problems << QStringLiteral("index %1 does not hold the rows of table %2").arg(d.name, table);
-        if (d.unique) {
-            QStringList notNull, group;
-            for (int i = 0; i < int(d.columns.size()); ++i) {
-                notNull << d.columns[i] + QStringLiteral(" IS NOT NULL");
-                group << d.columns[i] + QStringLiteral(" COLLATE ") + d.collations[i];
-            }
-            const QVariant twice = db.scalar(QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
-                                                 .arg(t, ix, notNull.join(QStringLiteral(" AND ")), group.join(QStringLiteral(", "))));
-            if (twice.isValid() && !twice.isNull())
-                problems << QStringLiteral("non-unique entry in index %1").arg(d.name);
-        }
+        else if (!ordered)
+            problems << QStringLiteral("index %1 is out of order").arg(d.name);
+        else if (twice)
+            problems << QStringLiteral("non-unique entry in index %1").arg(d.name);
     }
 }
 
@@ -227,6 +349,12 @@ QString run(SqliteDb &db)
     if (!problems.isEmpty())
         return problems.join(QLatin1Char('\n'));
 
+    // The order of text is compared on its UTF-8 bytes, as the file keeps it; a file that keeps
+    // text otherwise gets SQLite's own check throughout.
+    if (db.scalar(QStringLiteral("PRAGMA encoding")).toString() != QLatin1String("UTF-8")) {
+        addPragmaProblems(db, QStringLiteral("PRAGMA integrity_check"), problems);
+        return problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char('\n'));
+    }
     const quint64 seed = QRandomGenerator::system()->generate64();
     const auto tables = db.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                                "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
