@@ -29,6 +29,7 @@ public:
     static QString oldProgramMessage();
     static QString wrongPasswordMessage();
     static QString unreadableMessage(); // damaged, or packed in a way the program cannot unpack
+    static QString diskFullMessage(qint64 needed, qint64 available);
 
 public slots:
     void btnOpenClick();
@@ -41,5 +42,6 @@ protected:
 private:
     void setStatus(const QString &text);
     QString m_safetyArchive;
+    qint64 m_spaceNeeded = 0; // of a restore refused for lack of disk space
     bool m_busy = false;
 };
