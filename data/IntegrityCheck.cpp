@@ -43,22 +43,51 @@ quint64 bytesHash(const void *data, int n)
     return h ^ quint64(n);
 }
 
+// One value of a row as SQLite hands it over; text and blobs only until the next step.
+struct Value
+{
+    int type = SQLITE_NULL;
+    qint64 i = 0;
+    double d = 0;
+    const char *p = nullptr;
+    size_t n = 0;
+};
+
+Value valueAt(sqlite3_stmt *st, int col)
+{
+    Value v;
+    v.type = sqlite3_column_type(st, col);
+    switch (v.type) {
+    case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: v.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT:
+        v.p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        v.n = size_t(sqlite3_column_bytes(st, col));
+        break;
+    case SQLITE_BLOB:
+        v.p = static_cast<const char *>(sqlite3_column_blob(st, col));
+        v.n = size_t(sqlite3_column_bytes(st, col));
+        break;
+    default: break;
+    }
+    return v;
+}
+
 // One value as it reads back from the table or from the index. A whole-number REAL counts as
 // that integer: a record may keep such a value either way.
-quint64 addValue(quint64 h, sqlite3_stmt *st, int col)
+quint64 addValue(quint64 h, const Value &v)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return step(step(h, 1), quint64(sqlite3_column_int64(st, col)));
+    switch (v.type) {
+    case SQLITE_INTEGER: return step(step(h, 1), quint64(v.i));
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(st, col);
-        if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-            return step(step(h, 1), quint64(qint64(d)));
+        if (v.d == std::trunc(v.d) && v.d >= -9223372036854775808.0 && v.d < 9223372036854775808.0)
+            return step(step(h, 1), quint64(qint64(v.d)));
         quint64 bits;
-        std::memcpy(&bits, &d, sizeof bits);
+        std::memcpy(&bits, &v.d, sizeof bits);
         return step(step(h, 2), bits);
     }
-    case SQLITE_TEXT: return step(step(h, 3), bytesHash(sqlite3_column_text(st, col), sqlite3_column_bytes(st, col)));
-    case SQLITE_BLOB: return step(step(h, 4), bytesHash(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col)));
+    case SQLITE_TEXT: return step(step(h, 3), bytesHash(v.p, int(v.n)));
+    case SQLITE_BLOB: return step(step(h, 4), bytesHash(v.p, int(v.n)));
     default: return step(h, 0);
     }
 }
@@ -91,31 +120,18 @@ struct IndexDef
 // One value of an index entry, kept to compare the next entry with.
 struct Cell
 {
-    int type = SQLITE_NULL;
-    qint64 i = 0;
-    double d = 0;
+    Value v;
     std::string bytes;
-};
 
-void readCell(Cell &c, sqlite3_stmt *st, int col)
-{
-    c.type = sqlite3_column_type(st, col);
-    switch (c.type) {
-    case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: c.d = sqlite3_column_double(st, col); break;
-    case SQLITE_TEXT: {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-        c.bytes.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
-        break;
+    void keep(const Value &from)
+    {
+        v = from;
+        if (from.type == SQLITE_TEXT || from.type == SQLITE_BLOB) {
+            bytes.assign(from.p ? from.p : "", from.n);
+            v.p = bytes.data();
+        }
     }
-    case SQLITE_BLOB: {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(st, col));
-        c.bytes.assign(p ? p : "", size_t(sqlite3_column_bytes(st, col)));
-        break;
-    }
-    default: break;
-    }
-}
+};
 
 int sign(qint64 v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
@@ -133,23 +149,22 @@ int compareIntReal(qint64 i, double r)
     return s < r ? -1 : s > r ? 1 : 0;
 }
 
-int compareBytes(const std::string &a, const std::string &b, Collation coll)
+int compareBytes(const Value &a, const Value &b, Collation coll)
 {
-    size_t na = a.size(), nb = b.size();
+    size_t na = a.n, nb = b.n;
     if (coll == Collation::RTrim) {
-        while (na > 0 && a[na - 1] == ' ')
+        while (na > 0 && a.p[na - 1] == ' ')
             --na;
-        while (nb > 0 && b[nb - 1] == ' ')
+        while (nb > 0 && b.p[nb - 1] == ' ')
             --nb;
     }
     const size_t n = std::min(na, nb);
-    const int r = coll == Collation::NoCase ? sqlite3_strnicmp(a.data(), b.data(), int(n))
-                                            : (n == 0 ? 0 : std::memcmp(a.data(), b.data(), n));
+    const int r = n == 0 ? 0 : coll == Collation::NoCase ? sqlite3_strnicmp(a.p, b.p, int(n)) : std::memcmp(a.p, b.p, n);
     return r != 0 ? sign(r) : sign(qint64(na) - qint64(nb));
 }
 
 // Two values in SQLite's order: no value, numbers, text under the collation, blobs.
-int compareCells(const Cell &a, const Cell &b, Collation coll)
+int compareValues(const Value &a, const Value &b, Collation coll)
 {
     auto rank = [](int type) { return type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1; };
     const int ra = rank(a.type), rb = rank(b.type);
@@ -163,8 +178,8 @@ int compareCells(const Cell &a, const Cell &b, Collation coll)
         if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT)
             return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
         return a.type == SQLITE_INTEGER ? compareIntReal(a.i, b.d) : -compareIntReal(b.i, a.d);
-    case 2: return compareBytes(a.bytes, b.bytes, coll);
-    default: return compareBytes(a.bytes, b.bytes, Collation::Binary);
+    case 2: return compareBytes(a, b, coll);
+    default: return compareBytes(a, b, Collation::Binary);
     }
 }
 
@@ -256,7 +271,7 @@ quint64 rowHash(quint64 seed, sqlite3_stmt *st, const std::vector<int> &places)
 {
     quint64 h = step(seed, quint64(sqlite3_column_int64(st, 0)));
     for (int p : places)
-        h = addValue(h, st, p);
+        h = addValue(h, valueAt(st, p));
     return finalMix(h);
 }
 
@@ -292,30 +307,30 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
               });
 
     for (const IndexDef &d : indexes) {
-        const int keys = int(d.columns.size());
+        const size_t keys = size_t(d.columns.size());
         RowSet held;
-        std::vector<int> places;
-        for (int i = 0; i < keys; ++i)
-            places.push_back(i + 1);
         // Each entry against the one before it, keys then rowid: the scan walks the stored
         // order, which the index's collations and directions must give strictly ascending.
-        std::vector<Cell> before(static_cast<size_t>(keys)), entry(static_cast<size_t>(keys));
+        std::vector<Cell> before(keys);
+        std::vector<Value> entry(keys);
         qint64 beforeRowid = 0;
         bool ordered = true, twice = false;
         db.select(d.scan, {}, [&](sqlite3_stmt *st) {
-            ++held.count;
-            held.sum += rowHash(seed, st, places);
             const qint64 rowid = sqlite3_column_int64(st, 0);
+            quint64 h = step(seed, quint64(rowid));
             bool anyNull = false;
-            for (int i = 0; i < keys; ++i) {
-                readCell(entry[size_t(i)], st, i + 1);
-                anyNull = anyNull || entry[size_t(i)].type == SQLITE_NULL;
+            for (size_t i = 0; i < keys; ++i) {
+                entry[i] = valueAt(st, int(i) + 1);
+                h = addValue(h, entry[i]);
+                anyNull = anyNull || entry[i].type == SQLITE_NULL;
             }
+            ++held.count;
+            held.sum += finalMix(h);
             if (held.count > 1 && ordered) {
                 int c = 0;
-                for (int i = 0; i < keys && c == 0; ++i) {
-                    c = compareCells(before[size_t(i)], entry[size_t(i)], d.collations[size_t(i)]);
-                    if (d.descending[size_t(i)])
+                for (size_t i = 0; i < keys && c == 0; ++i) {
+                    c = compareValues(before[i].v, entry[i], d.collations[i]);
+                    if (d.descending[i])
                         c = -c;
                 }
                 // Entries without a value in a key may repeat it: they are not the same key.
@@ -325,7 +340,8 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
                     c = beforeRowid < rowid ? -1 : 1;
                 ordered = c < 0;
             }
-            before.swap(entry);
+            for (size_t i = 0; i < keys; ++i)
+                before[i].keep(entry[i]);
             beforeRowid = rowid;
             return true;
         });
