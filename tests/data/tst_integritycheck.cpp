@@ -2,7 +2,7 @@
 // kind of damage it looks for, including indexes that do not hold their table's rows.
 #include "data/IntegrityCheck.h"
 #include "data/SqliteDb.h"
-#include "IndexPages.h"
+#include "SqliteFile.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,17 +44,6 @@ const char *kMany =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
     "INSERT INTO Gomast (Gono, Name, Phone) SELECT printf('M%05d', i), CASE i % 2 WHEN 0 THEN 'k' ELSE 'K' END || (i % 50), "
     "printf('010 %d', i % 9) || substr('   ', 1, i % 3) FROM n;";
-
-QString pragmaVerdict(sqlite3 *db)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
-    QString first;
-    if (sqlite3_step(st) == SQLITE_ROW)
-        first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return first;
-}
 
 } // namespace
 
@@ -130,23 +119,11 @@ private slots:
             QVERIFY2(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK, error);
         }
         sqlite3_close(raw);
-        if (!swapped.isEmpty()) {
-            QCOMPARE(sqlite3_open(path.constData(), &raw), SQLITE_OK);
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE name = ?", -1, &st, nullptr);
-            const QByteArray name = swapped.toUtf8();
-            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            const int root = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-            sqlite3_finalize(st);
-            sqlite3_close(raw);
-            QVERIFY(TestSupport::swapIndexPages(QString::fromLocal8Bit(path), root));
-        }
+        if (!swapped.isEmpty())
+            QVERIFY(TestSupport::swapIndexPages(QString::fromLocal8Bit(path), swapped));
 
         // SQLite's verdict, read on a connection of its own that sees the schema as changed.
-        QCOMPARE(sqlite3_open(path.constData(), &raw), SQLITE_OK);
-        const QString sqlite = pragmaVerdict(raw);
-        sqlite3_close(raw);
-        QCOMPARE(sqlite == QLatin1String("ok"), whole);
+        QCOMPARE(TestSupport::sqliteVerdict(QString::fromLocal8Bit(path)) == QLatin1String("ok"), whole);
 
         SqliteDb db;
         db.open(QString::fromLocal8Bit(path), SqliteDb::OpenMode::ReadWrite);

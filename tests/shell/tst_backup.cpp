@@ -3,7 +3,7 @@
 #include "common/AppState.h"
 #include "common/DiskSpace.h"
 #include "DeskStart.h"
-#include "IndexPages.h"
+#include "SqliteFile.h"
 #include "RawZip.h"
 #include "frontdesk/CheckIn.h"
 #include "data/RankIndex.h"
@@ -139,25 +139,6 @@ bool runSql(const QString &file, const QByteArray &sql, QString *error)
     sqlite3_close(db);
     return ok;
 }
-
-// The first value a statement of SQLite's gives on a file.
-QString sqliteFirstLine(const QString &file, const char *sql, const QByteArray &arg = {})
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(file).constData(), &db);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (!arg.isEmpty())
-        sqlite3_bind_text(st, 1, arg.constData(), int(arg.size()), SQLITE_TRANSIENT);
-    QString first;
-    if (sqlite3_step(st) == SQLITE_ROW)
-        first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return first;
-}
-
-QString sqliteVerdict(const QString &file) { return sqliteFirstLine(file, "PRAGMA integrity_check"); }
 
 // Free space on every disk as a test says, for as long as it lives.
 struct FreeSpace
@@ -662,11 +643,9 @@ private slots:
                    "CREATE INDEX Daesang_IDaesangCode ON Daesang (DaesangCode COLLATE NOCASE);";
         QString error;
         QVERIFY2(runSql(scratch, sql, &error), qPrintable(error));
-        if (kind == QLatin1String("swapped")) {
-            const int root = sqliteFirstLine(scratch, "SELECT rootpage FROM sqlite_schema WHERE name = ?", "Visit_IGono_InDate").toInt();
-            QVERIFY(TestSupport::swapIndexPages(scratch, root));
-        }
-        QCOMPARE(sqliteVerdict(scratch) == QLatin1String("ok"), sqliteWhole);
+        if (kind == QLatin1String("swapped"))
+            QVERIFY(TestSupport::swapIndexPages(scratch, QStringLiteral("Visit_IGono_InDate")));
+        QCOMPARE(TestSupport::sqliteVerdict(scratch) == QLatin1String("ok"), sqliteWhole);
 
         QList<RawEntry> entries{{"KestrumII.sqlite", readAll(scratch), 0}};
         if (kind == QLatin1String("small-entry bomb")) {
