@@ -196,9 +196,9 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
         if (detail)
             *detail = problem;
         if (diskFull) {
-            // The upgrade's journal holds at most the file once more.
+            // The staged file and the upgrade's journal, which holds at most the file once more.
             if (spaceNeeded)
-                *spaceNeeded = QFileInfo(stagedDb).size() + kDiskReserve;
+                *spaceNeeded = 2 * QFileInfo(stagedDb).size() + kDiskReserve;
             return RestoreResult::DiskFull;
         }
         return RestoreResult::DataRejected;
