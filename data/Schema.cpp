@@ -170,7 +170,8 @@ QString createTableSql(const Catalogue::TableDef &t)
     return QStringLiteral("CREATE TABLE ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+// "<name> ON <table> (<key>)", the part of the statement SQLite keeps as written.
+static QString indexDefinition(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
 {
     QStringList parts;
     for (const auto &f : ix.fields)
@@ -178,8 +179,18 @@ QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &
                      + (ix.desc.contains(f, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString());
     for (const auto &f : ix.carried)
         parts << SqliteDb::quoteIdent(f);
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)) + QStringLiteral(" ON ")
-           + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)) + QStringLiteral(" ON ") + SqliteDb::quoteIdent(t.name())
+           + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexDefinition(t, ix);
+}
+
+QString storedIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+{
+    return QStringLiteral("CREATE INDEX ") + indexDefinition(t, ix);
 }
 
 // The member search's indexes and the member grid's row counts follow the member table wherever

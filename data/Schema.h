@@ -42,6 +42,8 @@ QString iniFileName();     // "<home>/Vantorel.ini"
 // Statement texts generated from the catalogue.
 QString createTableSql(const Catalogue::TableDef &t);
 QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix);
+// The same index as the schema table keeps its statement.
+QString storedIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix);
 QString columnSql(const Catalogue::FieldDef &f, bool primaryKey);
 QString sqliteIndexName(const Catalogue::TableDef &t, const QString &indexName);
 

@@ -204,23 +204,41 @@ private:
     QStringList m_journals;
 };
 
+// The files beside the database are few and small: in all they may unpack to this much at any
+// ratio, and beyond it only at a ratio real files pack to. Each entry under the ratio rule's
+// floor is not judged alone, so without this a mix of them fills the live data folder.
+constexpr qint64 kBesideBytes = qint64(64) << 20;
+constexpr qint64 kBesideRatio = 20;
+// Free space a restore leaves on the disk for the desk's own work.
+constexpr qint64 kDiskReserve = qint64(64) << 20;
+
 // Extracts an archive into a fresh staging folder and checks its database.
 RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const RestoreRequest &req,
-                    QStringList &names, QString *detail)
+                    QStringList &names, QString *detail, qint64 *spaceNeeded)
 {
     const QString db = Engine::databaseFileName();
     QVector<ZipArchive::Entry> entries;
     if (!ZipArchive::list(archive, entries, detail))
         return RestoreResult::UnreadableArchive;
     bool hasDb = false, paradox = false;
+    qint64 beside = 0, besidePacked = 0;
     for (const auto &e : entries) {
         hasDb = hasDb || e.name == db;
         paradox = paradox || e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+        if (e.name != db) {
+            beside += e.size;
+            besidePacked += e.packedSize;
+        }
     }
     if (!hasDb) {
         if (detail)
             *detail = QStringLiteral("no database in the archive");
         return paradox ? RestoreResult::OldProgramArchive : RestoreResult::ArchiveFault;
+    }
+    if (beside > kBesideBytes && (besidePacked <= 0 || beside / besidePacked >= kBesideRatio)) {
+        if (detail)
+            *detail = QStringLiteral("the files beside the database unpack to %1 bytes from %2").arg(beside).arg(besidePacked);
+        return RestoreResult::ArchiveFault;
     }
     ZipArchive::ExtractRequest x;
     x.archive = archive;
@@ -230,12 +248,14 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
     x.progress = req.progress;
     // Every plain file is restored, but not a bomb: room is left on the disk for the desk's own
     // work, and nothing unpacks at a ratio no real data packs to.
-    x.limits.diskReserve = qint64(64) << 20;
+    x.limits.diskReserve = kDiskReserve;
     x.limits.maxRatio = 200;
-    const ZipArchive::Status s = ZipArchive::extract(x, &names);
+    const ZipArchive::Status s = ZipArchive::extract(x, &names, spaceNeeded);
     if (s != ZipArchive::Status::Ok) {
         if (detail)
             *detail = QStringLiteral("extraction failed (%1)").arg(int(s));
+        if (s == ZipArchive::Status::DiskFull)
+            return RestoreResult::DiskFull;
         if (s == ZipArchive::Status::WrongPassword)
             return RestoreResult::WrongPassword;
         if (s == ZipArchive::Status::NotAnArchive)
@@ -244,11 +264,18 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
     }
     for (QString &n : names)
         n = QFileInfo(n).fileName();
-    const QString problem = RestoredDatabase::checkAndUpgrade(staging.path() + QLatin1Char('/') + db,
-                                                              Engine::databaseFile(DataPath));
+    const QString stagedDb = staging.path() + QLatin1Char('/') + db;
+    bool diskFull = false;
+    const QString problem = RestoredDatabase::checkAndUpgrade(stagedDb, Engine::databaseFile(DataPath), &diskFull);
     if (!problem.isEmpty()) {
         if (detail)
             *detail = problem;
+        if (diskFull) {
+            // The staged file and the upgrade's journal, which holds at most the file once more.
+            if (spaceNeeded)
+                *spaceNeeded = 2 * QFileInfo(stagedDb).size() + kDiskReserve;
+            return RestoreResult::DiskFull;
+        }
         return RestoreResult::DataRejected;
     }
     return RestoreResult::Restored;
@@ -381,7 +408,7 @@ BackupResult makeBackup(const BackupRequest &req)
     return r;
 }
 
-RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
+RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 *spaceNeeded)
 {
     const QString data = DataPath;
     removeLeftovers(data, dataModuleBackupFolder());
@@ -394,7 +421,7 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
         return RestoreResult::ArchiveFault;
     }
     QStringList names;
-    const RestoreResult staged = stage(req.archive, staging, req, names, detail);
+    const RestoreResult staged = stage(req.archive, staging, req, names, detail, spaceNeeded);
     if (staged != RestoreResult::Restored)
         return staged; // the live data and the data module were never touched
 
@@ -427,7 +454,7 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
         RestoreRequest safety = req;
         safety.askPassword = nullptr;
         if (again.isValid() && keep2.isValid()
-            && stage(req.safetyArchive, again, safety, safetyNames, nullptr) == RestoreResult::Restored) {
+            && stage(req.safetyArchive, again, safety, safetyNames, nullptr, nullptr) == RestoreResult::Restored) {
             Swap back(data, keep2.path());
             if (back.run(again.path(), safetyNames) && reopenDataModule(detail))
                 return RestoreResult::DataRejected;

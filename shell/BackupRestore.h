@@ -61,6 +61,7 @@ enum class RestoreResult {
     DataRejected,      // the archive's database failed the check: nothing changed
     DataInUse,         // another program kept writing the database: nothing changed
     LiveDataLost,      // the data module could not be opened again, not even on the old data
+    DiskFull,          // the unpacked files do not fit in the disk's free space: nothing changed
 };
 struct RestoreRequest
 {
@@ -73,8 +74,9 @@ struct RestoreRequest
 // database, then swaps the files in with the data module closed and the database's exclusive
 // lock held (refused when another program keeps writing), and reopens the data module. Any failure
 // before the swap leaves the live files untouched and the data module open; a failure after it
-// moves the old files back (or restores the safety archive) and reopens.
-RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr);
+// moves the old files back (or restores the safety archive) and reopens. On DiskFull,
+// spaceNeeded tells the free bytes the restore takes.
+RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr, qint64 *spaceNeeded = nullptr);
 
 // True for names a restore must never write into the data folder (journals of the database).
 bool isJournalName(const QString &name);

@@ -3,9 +3,13 @@
 #include "common/AppState.h"
 #include "common/IniFile.h"
 #include "common/SingleInstance.h"
+#include "common/DiskSpace.h"
 #include "DeskStart.h"
+#include "SqliteFile.h"
 #include "RawZip.h"
+#include "frontdesk/CheckIn.h"
 #include "data/RankIndex.h"
+#include "data/Schema.h"
 #include "data/SearchIndex.h"
 #include "shell/BackupRestore.h"
 #include "shell/BackupView.h"
@@ -25,6 +29,7 @@
 #include <QSet>
 #include <QThread>
 #include <utility>
+#include <QRandomGenerator>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -254,6 +259,27 @@ std::pair<int, int> visitsInArchive(const QString &zip, const QString &scratch, 
     return {db.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = ?"), {gono}).toInt(),
             db.scalar(QStringLiteral("SELECT Incount FROM Gomast WHERE Gono = ?"), {gono}).toInt()};
 }
+
+// Runs sql on a database file; false with SQLite's words in error when it fails.
+bool runSql(const QString &file, const QByteArray &sql, QString *error)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK;
+    char *message = nullptr;
+    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// Free space on every disk as a test says, for as long as it lives.
+struct FreeSpace
+{
+    explicit FreeSpace(qint64 bytes) { DiskSpace::setProbe([bytes](const QString &) { return bytes; }); }
+    ~FreeSpace() { DiskSpace::setProbe({}); }
+};
 
 } // namespace
 
@@ -939,6 +965,148 @@ private slots:
         QVERIFY(Dm->DbRaca1->active());
         QVERIFY(Dm->DbGomast->fieldIndex(QStringLiteral("ExpireDate")) >= 0);
         QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kCurrentVersion);
+    }
+
+    // Staged files damaged in ways only a check of the indexes' order sees, or carrying what
+    // would bind the desk's writes, or archives that unpack far beyond their size: each beside
+    // SQLite's own verdict on the staged database, through the restore window.
+    void damagedOrLadenArchives_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("sqliteWhole");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("two pages of the visit index swapped") << "swapped" << false << kRejected;
+        QTest::addRow("collation of the visit index changed") << "collation" << false << kRejected;
+        QTest::addRow("unique index on the visits' member number") << "unique" << true << kDone;
+        QTest::addRow("unique index of the program's own name and fields") << "unique as own" << true << kDone;
+        QTest::addRow("unique key in a table's definition") << "unique key" << true << kRejected;
+        QTest::addRow("field that must hold a value") << "not null" << true << kRejected;
+        QTest::addRow("small entries that unpack to far more than their size") << "small-entry bomb" << true << kFailed;
+    }
+
+    void damagedOrLadenArchives()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, sqliteWhole);
+        QFETCH(QString, message);
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("라이브"));
+        const QString scratch = x.f.home.file(QStringLiteral("scratch.sqlite"));
+        QFile::remove(scratch);
+        QVERIFY(QFile::copy(x.dbFile(), scratch));
+        // The archived data: one returning member with a visit, and visits enough that the
+        // visit index takes many pages.
+        QByteArray sql = "DELETE FROM Gomast; INSERT INTO Gomast (Gono, Name) VALUES ('99002', '보관');"
+                         "INSERT INTO Visit (Gono, Name, InDate, Incount) VALUES ('99002', '보관', '2026-12-01', 1);"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                         "INSERT INTO Visit (Gono, Name, InDate, Incount) "
+                         "SELECT printf('%05d', i), '방문', printf('2026-%02d-%02d', i % 12 + 1, i % 28 + 1), 1 FROM n;";
+        if (kind == QLatin1String("collation"))
+            sql += "INSERT INTO Visit (Gono, InDate) VALUES ('a0001', '2026-12-01'), ('b0002', '2026-12-01'), "
+                   "('C0003', '2026-12-01'), ('D0004', '2026-12-01');"
+                   "PRAGMA writable_schema=ON;"
+                   "UPDATE sqlite_schema SET sql = replace(sql, '\"Gono\" COLLATE NOCASE', '\"Gono\" COLLATE BINARY') "
+                   "WHERE name = 'Visit_IGono_InDate';";
+        else if (kind == QLatin1String("unique"))
+            sql += "CREATE UNIQUE INDEX Visit_Once ON Visit (Gono);";
+        else if (kind == QLatin1String("unique as own"))
+            sql += "DROP INDEX Visit_IGono_InDate; CREATE UNIQUE INDEX Visit_IGono_InDate ON Visit (Gono, InDate, Incount);";
+        else if (kind == QLatin1String("unique key"))
+            sql += "DROP TABLE Daesang; CREATE TABLE Daesang (No INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "DaesangCode VARCHAR(4) COLLATE NOCASE UNIQUE, Daesang VARCHAR(20) COLLATE NOCASE);"
+                   "CREATE INDEX Daesang_IDaesangCode ON Daesang (DaesangCode COLLATE NOCASE);";
+        else if (kind == QLatin1String("not null"))
+            sql += "DROP TABLE Daesang; CREATE TABLE Daesang (No INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "DaesangCode VARCHAR(4) COLLATE NOCASE NOT NULL, Daesang VARCHAR(20) COLLATE NOCASE);"
+                   "CREATE INDEX Daesang_IDaesangCode ON Daesang (DaesangCode COLLATE NOCASE);";
+        QString error;
+        QVERIFY2(runSql(scratch, sql, &error), qPrintable(error));
+        if (kind == QLatin1String("swapped"))
+            QVERIFY(TestSupport::swapIndexPages(scratch, QStringLiteral("Visit_IGono_InDate")));
+        QCOMPARE(TestSupport::sqliteVerdict(scratch) == QLatin1String("ok"), sqliteWhole);
+
+        QList<RawEntry> entries{{"KestrumII.sqlite", readAll(scratch), 0}};
+        if (kind == QLatin1String("small-entry bomb")) {
+            // Each entry under 64 MB, and a little that packs to nothing less than itself, so
+            // the whole archive packs at a ratio real data might.
+            for (int i = 0; i < 3; ++i) {
+                QByteArray data(30 << 20, '\0');
+                QByteArray noise(256 << 10, Qt::Uninitialized);
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+                data += noise;
+                entries.append({QByteArray("part") + QByteArray::number(i) + ".dat", data, 0});
+            }
+        }
+        const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("outside.zip")), entries);
+        QVERIFY(!zip.isEmpty());
+        if (kind == QLatin1String("small-entry bomb")) {
+            qint64 unpacked = 0, packed = 0;
+            QVector<ZipArchive::Entry> listed;
+            QVERIFY(ZipArchive::list(zip, listed));
+            for (const auto &e : listed) {
+                QVERIFY(e.size < (qint64(64) << 20));
+                unpacked += e.size;
+                packed += e.packedSize;
+            }
+            QVERIFY(unpacked / packed < 200);
+        }
+
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        QCOMPARE(x.restoreThroughWindow(zip), message);
+        QVERIFY(LoggedIn);
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        QCOMPARE(listing(DataPath), dataBefore);
+        SqliteDb &live = Dm->Database;
+        if (message != kDone) {
+            QCOMPARE(sha(x.dbFile()), before);
+            QCOMPARE(x.members(QStringLiteral("라이브")), 1);
+            return;
+        }
+        QCOMPARE(x.members(QStringLiteral("보관")), 1);
+        // Only the program's own indexes, as the program makes them.
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND sql LIKE '%UNIQUE%'")).toInt(), 0);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'Visit_IGono_InDate'")).toString(),
+                 Schema::storedIndexSql(*Catalogue::table(QStringLiteral("Visit")), *Catalogue::table(QStringLiteral("Visit"))->index(QStringLiteral("IGono_InDate"))));
+        // The returning member checks in, twice.
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(CheckIn::recordVisit(live, QStringLiteral("99002"), Clock::currentDateTime().addSecs(i), false) > 0);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = '99002'")).toInt(), 3);
+        QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A restore the disk has no room for says so, with how much it needs.
+    void restoreRefusedForLackOfDiskSpace()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("테스트"));
+        x.f.clock.advanceSecs(1);
+        QVector<ZipArchive::Entry> listed;
+        QVERIFY(ZipArchive::list(zip, listed));
+        const qint64 unpacked = listed.first().size;
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        {
+            const FreeSpace full(qint64(10) << 20);
+            QCOMPARE(x.restoreThroughWindow(zip),
+                     QStringLiteral("디스크 공간이 부족하여 자료를 불러올 수 없습니다.\r\r"
+                                    "데이터 폴더가 있는 디스크에 %1의 빈 공간이 필요합니다. (남은 공간: 10 MB)\r\r"
+                                    "사용중인 자료는 바뀌지 않았습니다.")
+                         .arg(DiskSpace::sizeText(unpacked + (qint64(64) << 20))));
+        }
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(listing(DataPath), dataBefore);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+        QCOMPARE(DiskSpace::sizeText(qint64(64) << 20), QStringLiteral("64 MB"));
+        QCOMPARE(DiskSpace::sizeText((qint64(64) << 20) + 1), QStringLiteral("65 MB"));
+        QCOMPARE(DiskSpace::sizeText(qint64(1536) << 20), QStringLiteral("1.5 GB"));
+        // With room enough the same archive restores.
+        x.f.clock.advanceSecs(1);
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 0);
     }
 };
 
