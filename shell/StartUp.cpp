@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 #include "common/AppPaths.h"
+#include "common/CommonUtils.h"
 #include "common/CryptoUtils.h"
 #include "data/DbError.h"
 #include "common/Dialogs.h"
@@ -15,6 +16,7 @@
 #include "common/QtKorean.h"
 #include "members/uGoInput.h"
 #include <QApplication>
+#include <QFile>
 #include <memory>
 
 int RunVantorel(QApplication &app)
@@ -22,6 +24,11 @@ int RunVantorel(QApplication &app)
     KorFont::installSubstitutions();
     QtKorean::installTranslations();
     AppPaths::installDefaults();
+    // SQLite spills large sorts and copied report rows to temporary files; keep them in the home
+    // folder's own Temp rather than a folder other users share. SQLite reads this once, at its
+    // first use, which is below.
+    if (qEnvironmentVariableIsEmpty("SQLITE_TMPDIR"))
+        qputenv("SQLITE_TMPDIR", QFile::encodeName(GetTempFolder()));
     CreateGlobalCrypto();
 
     auto splash = std::make_unique<TFrmSplash>();
