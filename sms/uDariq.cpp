@@ -811,24 +811,19 @@ void TFrmDariq::ReadFormSettings()
 {
     IniFile ini(GatewaySettings::iniFileName());
     edtUserId->setText(ini.readString(kLogInSection, QStringLiteral("USERID")));
-    // The stored place, pulled onto the screen that holds it as far as the whole window needs
-    // (title bar included).
-    QRect r(QPoint(ini.readInteger(kLogInSection, QStringLiteral("LEFT"), 100), ini.readInteger(kLogInSection, QStringLiteral("TOP"), 300)),
-            size() + QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)));
-    QList<QRect> screens;
-    for (const QScreen *s : QGuiApplication::screens())
-        screens << s->availableGeometry();
-    if (!screens.isEmpty())
-        r = FormPlace::fitOnDesktop(r, FormPlace::nearestScreen(r.topLeft(), screens), false);
-    move(r.topLeft());
+    if (!m_place)
+        m_place = new WindowPlace(this);
+    m_place->place(QPoint(ini.readInteger(kLogInSection, QStringLiteral("LEFT"), 100),
+                          ini.readInteger(kLogInSection, QStringLiteral("TOP"), 300)));
 }
 
 void TFrmDariq::WriteFormSettings()
 {
     IniFile ini = GatewaySettings::openIni();
     ini.writeString(kLogInSection, QStringLiteral("USERID"), edtUserId->text());
-    ini.writeInteger(kLogInSection, QStringLiteral("LEFT"), x());
-    ini.writeInteger(kLogInSection, QStringLiteral("TOP"), y());
+    const QPoint at = m_place->toStore();
+    ini.writeInteger(kLogInSection, QStringLiteral("LEFT"), at.x());
+    ini.writeInteger(kLogInSection, QStringLiteral("TOP"), at.y());
 }
 
 void TFrmDariq::saveState()

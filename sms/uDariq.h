@@ -22,6 +22,7 @@ class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class TNumIntEdit;
+class WindowPlace;
 
 // The group-message window: recipients in a grid, one message with placeholders, SMS or LMS,
 // and the saved messages.
@@ -204,6 +205,7 @@ private:
     bool m_closeAfterLoad = false;
     bool m_sendWasEnabled = false;
     QElapsedTimer m_loadPump;
+    WindowPlace *m_place = nullptr;
 };
 
 extern TFrmDariq *FrmDariq;

@@ -396,7 +396,10 @@ void TFrmDariqOnece::ReadFormSettings()
     edtSenderTel1->setText(ini.readString(kSingleSection, QStringLiteral("PHONE1")));
     edtSenderTel2->setText(ini.readString(kSingleSection, QStringLiteral("PHONE2")));
     edtSenderTel3->setText(ini.readString(kSingleSection, QStringLiteral("PHONE3")));
-    move(ini.readInteger(kSingleSection, QStringLiteral("LEFT"), 100), ini.readInteger(kSingleSection, QStringLiteral("TOP"), 300));
+    if (!m_place)
+        m_place = new WindowPlace(this);
+    m_place->place(QPoint(ini.readInteger(kSingleSection, QStringLiteral("LEFT"), 100),
+                          ini.readInteger(kSingleSection, QStringLiteral("TOP"), 300)));
 }
 
 void TFrmDariqOnece::WriteFormSettings()
@@ -407,8 +410,9 @@ void TFrmDariqOnece::WriteFormSettings()
     ini.writeString(kSingleSection, QStringLiteral("PHONE1"), edtSenderTel1->text());
     ini.writeString(kSingleSection, QStringLiteral("PHONE2"), edtSenderTel2->text());
     ini.writeString(kSingleSection, QStringLiteral("PHONE3"), edtSenderTel3->text());
-    ini.writeInteger(kSingleSection, QStringLiteral("LEFT"), x());
-    ini.writeInteger(kSingleSection, QStringLiteral("TOP"), y());
+    const QPoint at = m_place->toStore();
+    ini.writeInteger(kSingleSection, QStringLiteral("LEFT"), at.x());
+    ini.writeInteger(kSingleSection, QStringLiteral("TOP"), at.y());
 }
 
 void TFrmDariqOnece::saveState()

@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class TNumIntEdit;
+class WindowPlace;
 
 // The window for one recipient handed over by the desk: the sender, the recipient, the message
 // and an optional picture. An SMS goes through the SMS library, an LMS or an MMS with a JPEG
@@ -70,6 +71,7 @@ private:
 
     SmsBinding FsmsDllHandle;
     MmsBinding FmmsDllHandle;
+    WindowPlace *m_place = nullptr;
 };
 
 extern TFrmDariqOnece *FrmDariqOnece;
