@@ -63,6 +63,8 @@ private:
     // UserCashCheck into the balance box and the unit price; false (with the gateway's text
     // shown) when the gateway refused.
     bool queryBalance();
+    // The last send's outcome in the status bar, whole on one line.
+    void showOutcome(const QString &text);
     // Shows a picture in the preview; true when it ended with OK.
     bool showPreview(const QString &path);
 

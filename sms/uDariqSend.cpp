@@ -85,7 +85,7 @@ bool TFrmDariq::libraryMissing()
 {
     if (FsmsDllHandle.loaded())
         return false;
-    Dlg::error(QStringLiteral("DLL를 로드 하지 못 했습니다."), QStringLiteral("DLL 오류"));
+    ReportLibraryMissing();
     return true;
 }
 
@@ -166,7 +166,7 @@ void TFrmDariq::btnSendClick()
     }
     FmmsDllHandle = LoadMmsLibrary(this);
     if (!FmmsDllHandle.loaded()) {
-        Dlg::error(QStringLiteral("DLL를 로드 하지 못 했습니다."), QStringLiteral("DLL 오류"));
+        ReportLibraryMissing();
         return;
     }
     RunLmsSend();
