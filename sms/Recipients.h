@@ -1,6 +1,7 @@
 #pragma once
 #include "common/CustList.h"
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,18 @@ struct NamedNumber
 // Lines "name:number;" of a text file in the Korean code page or UTF-8, any line ending. A line
 // without ":" is skipped; the name is what stands before the first ":", one trailing ";" goes.
 QList<NamedNumber> FromTextFile(const QByteArray &bytes);
-// The file's text: UTF-8 when the bytes are valid UTF-8 (a leading BOM dropped), else the
-// Korean code page.
-QString DecodeText(const QByteArray &bytes);
+
+// A text list as read from a file.
+struct TextList
+{
+    QList<NamedNumber> rows;
+    qint64 rowsLeftOut = 0; // accepted lines past maxRows
+    bool stopped = false;   // progress asked to stop
+};
+// The same lines read a piece at a time: at most maxRows are kept; past them the lines that
+// would be accepted are only counted, so a large file costs no more memory than the rows kept.
+// The text is UTF-8 unless a line before the limit is not (then the Korean code page).
+TextList ReadTextList(QIODevice &in, int maxRows, const std::function<bool(int permille)> &progress = {});
 
 // The most rows a recipient list loads into the grid; rows past it are counted and reported.
 constexpr int kMaxListRows = 200000;

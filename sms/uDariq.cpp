@@ -622,13 +622,16 @@ void TFrmDariq::LoadTextList(const QString &fileName)
     }
     if (!beginLoad())
         return;
-    QList<Recipients::NamedNumber> lines = Recipients::FromTextFile(f.readAll());
-    const qint64 leftOut = qMax<qint64>(0, lines.size() - qMax(0, maxListRows));
-    if (leftOut > 0)
-        lines.resize(maxListRows);
-    fillFileRows(lines, 0, true);
+    // Read a piece at a time, as the first half of the bar; filling the grid is the second.
+    const Recipients::TextList list = Recipients::ReadTextList(
+        f, maxListRows, [this](int permille) { return loadProgress(permille / 2); });
+    if (list.stopped) {
+        endLoad();
+        return;
+    }
+    fillFileRows(list.rows, 500, true);
     endLoad();
-    reportLeftOut(leftOut);
+    reportLeftOut(list.rowsLeftOut);
 }
 
 // Fills the 5-column grid with a file's names and numbers, the bar going from 'from' to 1000.

@@ -38,6 +38,40 @@ struct Liveness
     }
 };
 
+// The process's resident memory now and at its highest since the last reset, in KB.
+qint64 statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// A text list of so many lines "고객n:010-nnnn-nnnn;", written a piece at a time.
+QString textList(const QString &path, int lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray piece;
+    for (int i = 1; i <= lines; ++i) {
+        piece += QStringLiteral("고객%1:010-%2-%3;\r\n").arg(i).arg(1000 + i / 10000).arg(i % 10000, 4, 10, QLatin1Char('0')).toUtf8();
+        if (piece.size() > (1 << 20) || i == lines) {
+            f.write(piece);
+            piece.clear();
+        }
+    }
+    return path;
+}
+
 QList<CustList::Row> members(int n)
 {
     QList<CustList::Row> rows;
@@ -174,6 +208,42 @@ private slots:
             QVERIFY2(live.ticks > 0, "no timer fired during the load");
             QVERIFY(live.barHighest > 0);
         }
+    }
+
+    // A text list of a million lines: the lines past the limit are only counted, so they cost
+    // next to no memory; at the program's limit the first 200,000 load with the window live and
+    // the user is told how many were left out.
+    void textListOfAMillionLines()
+    {
+        const QString million = textList(m_fx->home.file(QStringLiteral("million.txt")), 1000000);
+        QVERIFY(!million.isEmpty());
+        {
+            TFrmDariq f;
+            f.maxListRows = 1000;
+            f.show();
+            const qint64 before = statusKb("VmRSS:");
+            QVERIFY(resetPeak());
+            m_fx->dialogs.answerFile(million);
+            f.btnOPenText->click();
+            const qint64 growth = statusKb("VmHWM:") - before;
+            QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 1,000명까지 불러옵니다.\r나머지 999,000명은 불러오지 않았습니다."});
+            QCOMPARE(f.AdvGrid->rowCount(), 1001);
+            // The file alone is 25 MB.
+            QVERIFY2(growth < 12 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(growth)));
+        }
+        m_fx->dialogs.clear();
+        TFrmDariq f;
+        f.show();
+        Liveness live(f);
+        m_fx->dialogs.answerFile(million);
+        f.btnOPenText->click();
+        QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 200,000명까지 불러옵니다.\r나머지 800,000명은 불러오지 않았습니다."});
+        QCOMPARE(f.AdvGrid->rowCount(), 200001);
+        QCOMPARE((QStringList{f.cell(200000, 0), f.cell(200000, 2), f.cell(200000, 3), f.cell(200000, 4)}),
+                 (QStringList{"200000", "고객200000", "010-1020-0000", "준비"}));
+        QCOMPARE(f.dspTotal->text(), QStringLiteral("200,000"));
+        QVERIFY2(live.ticks > 0, "no timer fired during the load");
+        QVERIFY(live.barHighest > 0);
     }
 
     // Where a loader must stop, the user is told how many rows were left out.
