@@ -252,6 +252,9 @@ QList<NamedNumber> SheetRecipients(const QList<QStringList> &sheet)
                     parts << cells.value(c);
             tel = parts.join(QLatin1Char('-'));
         }
+        // A row with neither a name nor a number (a stray cell elsewhere) is no recipient.
+        if (cells.value(2).isEmpty() && tel.isEmpty())
+            continue;
         out << NamedNumber{cells.value(2), tel};
     }
     return out;

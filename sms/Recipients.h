@@ -69,8 +69,8 @@ SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows = kMaxListRow
 QList<QStringList> ReadSpreadsheet(const QString &path, QString *error);
 // The rows below the header row, each cut or padded to 'columns' cells.
 QList<QStringList> SheetBody(const QList<QStringList> &sheet, int columns);
-// Name (column 2) and number (column 3) of each row below the header. A list saved from the
-// 11-column grid keeps the number in three cells, which are joined again with "-".
+// Name (column 2) and number (column 3) of each row below the header that has either. A list
+// saved from the 11-column grid keeps the number in three cells, which are joined again with "-".
 QList<NamedNumber> SheetRecipients(const QList<QStringList> &sheet);
 // "명단은 200,000명까지 불러옵니다. ..." for a list cut at 'kept' rows.
 QString RowsLeftOutText(qint64 kept, qint64 leftOut);

@@ -104,6 +104,39 @@ class TestListFiles : public QObject
         return workbook_close(wb) == LXW_NO_ERROR ? QString::fromUtf8(path) : QString();
     }
 
+    // Three recipients under the header and one cell far below them (0-based row and column).
+    QString xlsxWithStray(int row, int col)
+    {
+        const QByteArray path = m_fx->home.file(QStringLiteral("stray.xlsx")).toUtf8();
+        lxw_workbook *wb = workbook_new(path.constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, "명단");
+        const char *header[] = {"일련번호", "선택", "성명", "전화번호"};
+        for (int c = 0; c < 4; ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
+        for (int r = 1; r <= 3; ++r) {
+            worksheet_write_string(ws, lxw_row_t(r), 2, QStringLiteral("고객%1").arg(r).toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, lxw_row_t(r), 3, QStringLiteral("010-2345-000%1").arg(r).toUtf8().constData(), nullptr);
+        }
+        worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), "x", nullptr);
+        return workbook_close(wb) == LXW_NO_ERROR ? QString::fromUtf8(path) : QString();
+    }
+    QString xlsWithStray(int row, int col)
+    {
+        using namespace Biff;
+        const auto label = [](int r, int c, const QString &text) {
+            return record(0x0204, u16(quint16(r)) + u16(quint16(c)) + u16(15) + wideString(text));
+        };
+        QByteArray sheet = bof(0x0010);
+        const char *header[] = {"일련번호", "선택", "성명", "전화번호"};
+        for (int c = 0; c < 4; ++c)
+            sheet += label(0, c, QString::fromUtf8(header[c]));
+        for (int r = 1; r <= 3; ++r)
+            sheet += label(r, 2, QStringLiteral("고객%1").arg(r)) + label(r, 3, QStringLiteral("010-2345-000%1").arg(r));
+        sheet += label(row, col, QStringLiteral("x")) + record(0x000A, {});
+        const QByteArray sst = record(0x00FC, u32(0) + u32(0));
+        return m_fx->fileWith(QStringLiteral("stray.xls"), Xls::compoundFile(workbook(sst, {sheet})));
+    }
+
     // "명단 저장" of the desk's list of n members, handed over as the list file: the window stays
     // live (the bar moves, timers fire) while the list is read and shown.
     void saveByTheWindow(int n, QString &path)
@@ -152,6 +185,13 @@ private slots:
                                                            << QStringList{"회원100000", "010-1010-0000"};
         QTest::addRow(".xls of record kinds") << "kinds" << 4 << QString()
                                               << QStringList{QString(10, QChar(u'박')) + "abc", "01055556666"};
+        // One stray cell far below three recipients is not 800,000 rows.
+        QTest::addRow(".xlsx, a stray number at row 1,000,000") << "xlsx stray A" << 3 << QString()
+                                                             << QStringList{"고객3", "010-2345-0003"};
+        QTest::addRow(".xlsx, a stray name at row 1,000,000") << "xlsx stray C" << 4 << QString()
+                                                           << QStringList{"x", ""};
+        QTest::addRow(".xls, a stray number at row 65,536") << "xls stray A" << 3 << QString()
+                                                         << QStringList{"고객3", "010-2345-0003"};
     }
     void listFiles()
     {
@@ -170,6 +210,10 @@ private slots:
             path = bombXlsx();
         } else if (kind == QLatin1String("xlsx")) {
             path = xlsxOfRows(100005);
+        } else if (kind.startsWith(QLatin1String("xlsx stray"))) {
+            path = xlsxWithStray(999999, kind.endsWith(QLatin1Char('A')) ? 0 : 2);
+        } else if (kind == QLatin1String("xls stray A")) {
+            path = xlsWithStray(65535, 0);
         } else if (kind == QLatin1String("saved")) {
             saveByTheWindow(100000, path);
             if (QTest::currentTestFailed())
