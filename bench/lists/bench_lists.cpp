@@ -5,6 +5,10 @@
 #include "common/CustList.h"
 #include "common/Dialogs.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -102,13 +106,13 @@ int main(int argc, char **argv)
     TFrmDariq f;
     f.show();
     measure("custlist.db", [&] { f.LoadCustListFile(CustList::defaultPath()); },
-            [&] { return f.AdvGrid->rowCount() - 1; });
+            [&] { return f.recipients()->grid()->rowCount() - 1; });
     answers.file = home.filePath(QStringLiteral("saved.xls"));
-    measure("명단 저장 (.xls)", [&] { f.MenuSaveClick(); }, [&] { return f.AdvGrid->rowCount() - 1; });
-    measure(".xls from 명단 저장", [&] { f.LoadSpreadsheetList(answers.file); }, [&] { return f.AdvGrid->rowCount() - 1; });
-    measure(".xlsx", [&] { f.LoadSpreadsheetList(xlsx); }, [&] { return f.AdvGrid->rowCount() - 1; });
+    measure("명단 저장 (.xls)", [&] { f.recipients()->saveAction()->trigger(); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
+    measure(".xls from 명단 저장", [&] { f.LoadSpreadsheetList(answers.file); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
+    measure(".xlsx", [&] { f.LoadSpreadsheetList(xlsx); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
     measure("custlist.db again", [&] { f.LoadCustListFile(CustList::defaultPath()); },
-            [&] { return f.AdvGrid->rowCount() - 1; });
+            [&] { return f.recipients()->grid()->rowCount() - 1; });
     if (!answers.messages.isEmpty())
         std::printf("messages: %s\n", qPrintable(answers.messages.join(QStringLiteral(" | "))));
     Dlg::setService(nullptr);

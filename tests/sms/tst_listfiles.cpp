@@ -6,6 +6,10 @@
 #include "common/IniFile.h"
 #include "common/XlsWriter.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include <QFile>
 #include <QLabel>
@@ -32,7 +36,7 @@ struct Liveness
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [this, &f] {
             ++ticks;
-            barHighest = qMax(barHighest, f.ProgressBar->value());
+            barHighest = qMax(barHighest, f.recipients()->progressBar()->value());
         });
         timer.start();
     }
@@ -147,13 +151,13 @@ class TestListFiles : public QObject
         Liveness live(f);
         QVERIFY(f.LoadCustListFile(CustList::defaultPath()));
         live.timer.stop();
-        QCOMPARE(f.AdvGrid->rowCount(), n + 1);
-        QCOMPARE(f.cell(n, 2), QStringLiteral("회원%1").arg(n));
-        QCOMPARE(f.dspTotal->text(), QLocale(QLocale::English).toString(n));
+        QCOMPARE(f.recipients()->grid()->rowCount(), n + 1);
+        QCOMPARE(f.recipients()->cell(n, 2), QStringLiteral("회원%1").arg(n));
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QLocale(QLocale::English).toString(n));
         QVERIFY2(live.ticks > 0, "no timer fired during the load");
         QVERIFY(live.barHighest > 0);
         m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("saved")));
-        f.MenuSaveClick();
+        f.recipients()->saveAction()->trigger();
         path = m_fx->home.file(QStringLiteral("saved.xls"));
     }
 
@@ -228,25 +232,25 @@ private slots:
         f.show();
         Liveness live(f);
         m_fx->dialogs.answerFile(path);
-        f.btnOpenExcel->click();
+        f.recipients()->excelButton()->click();
         QVERIFY(!f.loading());
         if (recipients < 0) {
             QCOMPARE(m_fx->dialogs.texts(), QStringList{message});
             QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
-            QCOMPARE(f.AdvGrid->columnCount(), 11); // the grid as it was
-            QCOMPARE(f.AdvGrid->rowCount(), 2);
+            QCOMPARE(f.recipients()->grid()->columnCount(), 11); // the grid as it was
+            QCOMPARE(f.recipients()->grid()->rowCount(), 2);
             return;
         }
         QVERIFY2(m_fx->dialogs.shown.isEmpty(), qPrintable(m_fx->dialogs.lastText()));
-        QCOMPARE(f.AdvGrid->columnCount(), 5);
-        QCOMPARE(f.AdvGrid->rowCount(), recipients + 1);
-        QCOMPARE(f.dspTotal->text(), QLocale(QLocale::English).toString(recipients));
-        QCOMPARE((QStringList{f.cell(recipients, 2), f.cell(recipients, 3)}), lastRow);
-        QCOMPARE(f.cell(recipients, 0), QString::number(recipients));
-        QVERIFY(f.isChecked(recipients));
-        QCOMPARE(f.cell(recipients, 4), QStringLiteral("준비"));
-        QCOMPARE(f.ProgressBar->value(), 0);
-        QVERIFY(f.btnOpenExcel->isEnabled() && f.AdvGrid->isEnabled());
+        QCOMPARE(f.recipients()->grid()->columnCount(), 5);
+        QCOMPARE(f.recipients()->grid()->rowCount(), recipients + 1);
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QLocale(QLocale::English).toString(recipients));
+        QCOMPARE((QStringList{f.recipients()->cell(recipients, 2), f.recipients()->cell(recipients, 3)}), lastRow);
+        QCOMPARE(f.recipients()->cell(recipients, 0), QString::number(recipients));
+        QVERIFY(f.recipients()->isChecked(recipients));
+        QCOMPARE(f.recipients()->cell(recipients, 4), QStringLiteral("준비"));
+        QCOMPARE(f.recipients()->progressBar()->value(), 0);
+        QVERIFY(f.recipients()->excelButton()->isEnabled() && f.recipients()->grid()->isEnabled());
         if (recipients > 1000) {
             // The event loop went on during the load and saw the bar move.
             QVERIFY2(live.ticks > 0, "no timer fired during the load");
@@ -263,15 +267,15 @@ private slots:
         QVERIFY(!million.isEmpty());
         {
             TFrmDariq f;
-            f.maxListRows = 1000;
+            f.setMaxListRows(1000);
             f.show();
             const qint64 before = statusKb("VmRSS:");
             QVERIFY(resetPeak());
             m_fx->dialogs.answerFile(million);
-            f.btnOPenText->click();
+            f.recipients()->textButton()->click();
             const qint64 growth = statusKb("VmHWM:") - before;
             QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 1,000명까지 불러옵니다.\r나머지 999,000명은 불러오지 않았습니다."});
-            QCOMPARE(f.AdvGrid->rowCount(), 1001);
+            QCOMPARE(f.recipients()->grid()->rowCount(), 1001);
             // The file alone is 25 MB.
             QVERIFY2(growth < 12 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(growth)));
         }
@@ -280,12 +284,12 @@ private slots:
         f.show();
         Liveness live(f);
         m_fx->dialogs.answerFile(million);
-        f.btnOPenText->click();
+        f.recipients()->textButton()->click();
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 200,000명까지 불러옵니다.\r나머지 800,000명은 불러오지 않았습니다."});
-        QCOMPARE(f.AdvGrid->rowCount(), 200001);
-        QCOMPARE((QStringList{f.cell(200000, 0), f.cell(200000, 2), f.cell(200000, 3), f.cell(200000, 4)}),
+        QCOMPARE(f.recipients()->grid()->rowCount(), 200001);
+        QCOMPARE((QStringList{f.recipients()->cell(200000, 0), f.recipients()->cell(200000, 2), f.recipients()->cell(200000, 3), f.recipients()->cell(200000, 4)}),
                  (QStringList{"200000", "고객200000", "010-1020-0000", "준비"}));
-        QCOMPARE(f.dspTotal->text(), QStringLiteral("200,000"));
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("200,000"));
         QVERIFY2(live.ticks > 0, "no timer fired during the load");
         QVERIFY(live.barHighest > 0);
     }
@@ -294,23 +298,23 @@ private slots:
     void rowsPastTheLimitAreReported()
     {
         TFrmDariq f;
-        f.maxListRows = 3;
+        f.setMaxListRows(3);
         f.LoadCustList(members(5));
-        QCOMPARE(f.AdvGrid->rowCount(), 4);
+        QCOMPARE(f.recipients()->grid()->rowCount(), 4);
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 3명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
 
         m_fx->dialogs.clear();
-        f.maxListRows = 2;
+        f.setMaxListRows(2);
         m_fx->dialogs.answerFile(m_fx->fileWith(QStringLiteral("kinds.xls"), Xls::compoundFile(sampleListWorkbookStream())));
-        f.btnOpenExcel->click();
-        QCOMPARE(f.AdvGrid->rowCount(), 3);
-        QCOMPARE(f.cell(2, 2), QStringLiteral("Kim"));
+        f.recipients()->excelButton()->click();
+        QCOMPARE(f.recipients()->grid()->rowCount(), 3);
+        QCOMPARE(f.recipients()->cell(2, 2), QStringLiteral("Kim"));
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
 
         m_fx->dialogs.clear();
         m_fx->dialogs.answerFile(m_fx->fileWith(QStringLiteral("list.txt"), "a:01011112222;\nb:01022223333;\nc:01033334444;\n"));
-        f.btnOPenText->click();
-        QCOMPARE(f.AdvGrid->rowCount(), 3);
+        f.recipients()->textButton()->click();
+        QCOMPARE(f.recipients()->grid()->rowCount(), 3);
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 1명은 불러오지 않았습니다."});
     }
 
@@ -328,7 +332,7 @@ private slots:
         f->LoadSpreadsheetList(path);
         QVERIFY(!closedAtOnce); // refused while loading...
         QVERIFY(f && !f->loading());
-        QVERIFY(f->AdvGrid->rowCount() < 30000);
+        QVERIFY(f->recipients()->grid()->rowCount() < 30000);
         QTRY_VERIFY(f.isNull()); // ...and done right after
     }
 };

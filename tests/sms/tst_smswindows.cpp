@@ -6,6 +6,10 @@
 #include "common/IniFile.h"
 #include "sms/BrisquelStart.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
 #include <QApplication>
@@ -52,13 +56,13 @@ private slots:
                 title = group->windowTitle();
                 frame = QRect(group->pos(), group->size());
                 screen = group->screen()->availableGeometry();
-                shownDate = group->edtDate->date();
-                gridShown = group->AdvGrid->viewport()->width();
-                for (int c = 0; c < group->AdvGrid->columnCount(); ++c)
-                    gridNeeds += group->AdvGrid->columnWidth(c);
-                idWidth = group->edtUserId->width();
-                passwordWidth = group->edtpassword->width();
-                twelveDigits = digitsWidth(group->edtUserId, 12);
+                shownDate = group->messagePanel()->dateBox()->date();
+                gridShown = group->recipients()->grid()->viewport()->width();
+                for (int c = 0; c < group->recipients()->grid()->columnCount(); ++c)
+                    gridNeeds += group->recipients()->grid()->columnWidth(c);
+                idWidth = group->logInBar()->userIdBox()->width();
+                passwordWidth = group->logInBar()->passwordBox()->width();
+                twelveDigits = digitsWidth(group->logInBar()->userIdBox(), 12);
                 group->close();
             }
             displayName = QGuiApplication::applicationDisplayName();
@@ -107,8 +111,8 @@ private slots:
             f.btnQueryPayClick();
         } else {
             TFrmDariq f;
-            f.edtUserId->setText(QStringLiteral("gym01"));
-            f.edtpassword->setText(QStringLiteral("pw"));
+            f.logInBar()->userIdBox()->setText(QStringLiteral("gym01"));
+            f.logInBar()->passwordBox()->setText(QStringLiteral("pw"));
             if (action.endsWith(QLatin1String("log-in")))
                 f.btnLogInClick();
             else
