@@ -263,14 +263,19 @@ QPoint WindowPlace::place(const QPoint &topLeft, const QSize &clientSize)
     return m_placed;
 }
 
-void WindowPlace::fit(const QPoint &topLeft)
+QSize WindowPlace::frameSize() const
 {
     QSize frame = m_window->frameGeometry().size();
     if (frame == m_window->size()) { // no frame yet: allow for a title bar and borders
-        const int border = kBorderAllowance;
-        frame += QSize(2 * border, 2 * border + m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_window));
+        const int bar = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_window);
+        frame += QSize(2 * kBorderAllowance, 2 * kBorderAllowance + bar);
     }
-    m_placed = FormPlace::onScreen(QRect(topLeft, frame)).topLeft();
+    return frame;
+}
+
+void WindowPlace::fit(const QPoint &topLeft)
+{
+    m_placed = FormPlace::onScreen(QRect(topLeft, frameSize())).topLeft();
     m_shift = QPoint();
     m_window->move(m_placed);
 }
@@ -291,7 +296,7 @@ bool WindowPlace::eventFilter(QObject *watched, QEvent *event)
         m_shift = m_window->pos() - m_placed;
     } else if (event->type() == QEvent::Resize && m_settling && m_hasPlace) {
         // Grown by its layout as it appears: pulled back onto the screen where it no longer fits.
-        const QRect frame(m_placed, m_window->frameGeometry().size());
+        const QRect frame(m_placed, frameSize());
         if (FormPlace::onScreen(frame) != frame)
             fit(m_placed);
     }

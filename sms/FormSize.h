@@ -90,6 +90,7 @@ protected:
 
 private:
     void fit(const QPoint &topLeft);
+    QSize frameSize() const; // the frame's, or the window's with room for one before it has one
 
     QWidget *m_window;
     QPoint m_placed;
