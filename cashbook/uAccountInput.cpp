@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "data/uDm.h"
 #include "common/widgets/DateEdit.h"
 #include "masterdata/EntryKeys.h"
@@ -47,6 +48,7 @@ void TFrmAccountInPut::buildLayout()
     for (QLineEdit *e : {edtInpay, edtOutpay}) {
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e); // "0" after the code is typed over, not typed after
+        selectWholeOnEntry(e);
     }
 
     DBGrid = new DbGrid(this);

@@ -27,6 +27,8 @@ QString koreanLead(int primary)
 
 SqliteDb::~SqliteDb() { close(); }
 
+QString SqliteDb::reasonText(int code) { return koreanLead(code & 0xff); }
+
 void SqliteDb::open(const QString &path, OpenMode mode)
 {
     close();

@@ -112,10 +112,11 @@ void TFrmUserList::btnDeleteClick()
     if (Dlg::messageDlg(UserListText::confirmDelete(), Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
         return;
     try {
-        RunUserAction(Dm->Database, {t}, [t] { t->deleteRecord(); });
+        DeleteOperator(Dm->Database, qint64(t->fieldByName(QStringLiteral("Num")).asFloat()));
     } catch (const DbError &e) {
         Dlg::error(e.message());
     }
+    t->refresh();
 }
 
 void TFrmUserList::btnQuitClick() { reject(); }

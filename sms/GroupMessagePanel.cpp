@@ -1,9 +1,8 @@
 #include "sms/GroupMessagePanel.h"
 #include "sms/BoxWidth.h"
 #include "common/Clock.h"
-#include <QCalendarWidget>
+#include "common/widgets/DateEdit.h"
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,10 +36,7 @@ GroupMessagePanel::GroupMessagePanel(QWidget *parent) : QWidget(parent)
     edtMessage = new QPlainTextEdit(this);
     auto *sendBox = new QGroupBox(QStringLiteral("발송 예약 일시"), this);
     auto *sendGrid = new QGridLayout(sendBox);
-    edtDate = new QDateEdit(this);
-    edtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtDate->setCalendarPopup(true);
-    edtDate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    edtDate = new TDateEdit(this);
     edtDate->setDate(Clock::today()); // until the log-in proposes the send time
     edtTime = new QLineEdit(this);
     edtTime->setInputMask(QStringLiteral("90:00;_"));

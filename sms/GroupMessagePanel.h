@@ -2,12 +2,12 @@
 #include <QWidget>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class TDateEdit;
 
 // The group window's left side: the byte counter, the sender (filled by the log-in), the
 // message, the send box (reservation date and time, SMS or LMS, 전송 and the counters) and the
@@ -24,7 +24,7 @@ public:
     // The sender's number in three boxes, n = 1 to 3.
     QLineEdit *senderTelBox(int n) const { return n == 1 ? edtSenderTel1 : n == 2 ? edtSenderTel2 : edtSenderTel3; }
     QPlainTextEdit *messageBox() const { return edtMessage; }
-    QDateEdit *dateBox() const { return edtDate; }
+    TDateEdit *dateBox() const { return edtDate; }
     QLineEdit *timeBox() const { return edtTime; }
     QRadioButton *smsButton() const { return gubunSms; }
     QRadioButton *lmsButton() const { return gubunLms; }
@@ -40,7 +40,7 @@ private:
     QLabel *dspLen;
     QLineEdit *edtUserName, *edtSenderTel1, *edtSenderTel2, *edtSenderTel3;
     QPlainTextEdit *edtMessage;
-    QDateEdit *edtDate;
+    TDateEdit *edtDate;
     QLineEdit *edtTime;
     QRadioButton *gubunSms, *gubunLms;
     QPushButton *btnSend;

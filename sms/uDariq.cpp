@@ -6,6 +6,8 @@
 #include "common/IniFile.h"
 #include "common/TableData.h"
 #include "common/TableExport.h"
+#include "common/widgets/WorkProgress.h"
+#include "common/widgets/DateEdit.h"
 #include "sms/FormSize.h"
 #include "sms/GatewayWeb.h"
 #include "sms/GroupLogInBar.h"
@@ -393,7 +395,7 @@ void TFrmDariq::MenuSaveClick()
         table.addRow(values);
     }
     QString error;
-    if (!TableExport::write(table, TableExport::Format::Xls, file, &error))
+    if (!WriteTableShowingProgress(this, table, TableExport::Format::Xls, file, &error))
         Dlg::error(error, QStringLiteral("알림"));
 }
 

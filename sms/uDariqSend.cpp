@@ -2,9 +2,10 @@
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/KorCodec.h"
+#include "common/widgets/DateEdit.h"
 #include "sms/GatewayLogin.h"
 #include "sms/Recipients.h"
-#include "sms/WaitCursor.h"
+#include "common/widgets/WaitCursor.h"
 #include "sms/uDariq.h"
 #include "sms/GroupLogInBar.h"
 #include "sms/GroupMessagePanel.h"
@@ -13,7 +14,6 @@
 #include "sms/GroupWindowParts.h"
 #include "sms/uNumIntEdit.h"
 #include <QApplication>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +167,16 @@ void TFrmDariq::btnSendClick()
 {
     if (m_run)
         return;
+    // The reserved moment goes to the gateway as it stands: a text that is no date is said.
+    TDateEdit *date = d->message->dateBox();
+    const QDate sendDate = Dates::parse(date->text());
+    if (!sendDate.isValid()) {
+        Dlg::error(Dates::notADateMessage(date->text().trimmed()), kRunNotice);
+        date->setFocus();
+        date->selectAll();
+        return;
+    }
+    date->setDate(sendDate);
     if (!isLms()) {
         RunSmsSend();
         return;

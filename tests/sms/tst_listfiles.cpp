@@ -157,7 +157,13 @@ class TestListFiles : public QObject
         QVERIFY2(live.ticks > 0, "no timer fired during the load");
         QVERIFY(live.barHighest > 0);
         m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("saved")));
-        f.recipients()->saveAction()->trigger();
+        {
+            TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
+            f.recipients()->saveAction()->trigger();
+            QVERIFY(watch.waitCursor);
+            QCOMPARE(watch.highest, 1000);
+        }
+        QVERIFY(!QApplication::overrideCursor());
         path = m_fx->home.file(QStringLiteral("saved.xls"));
     }
 
@@ -233,7 +239,7 @@ private slots:
         Liveness live(f);
         m_fx->dialogs.answerFile(path);
         f.recipients()->excelButton()->click();
-        QVERIFY(!f.loading());
+        QVERIFY(f.recipients()->grid()->isEnabled() && f.recipients()->excelButton()->isEnabled()); // the load is over
         if (recipients < 0) {
             QCOMPARE(m_fx->dialogs.texts(), QStringList{message});
             QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
@@ -326,12 +332,12 @@ private slots:
         f->show();
         bool closedAtOnce = true;
         QTimer::singleShot(0, f, [&] {
-            QVERIFY(f->loading());
+            QVERIFY(!f->recipients()->grid()->isEnabled() && !f->recipients()->excelButton()->isEnabled()); // loading
             closedAtOnce = f->close();
         });
         f->LoadSpreadsheetList(path);
         QVERIFY(!closedAtOnce); // refused while loading...
-        QVERIFY(f && !f->loading());
+        QVERIFY(f && f->recipients()->grid()->isEnabled() && f->recipients()->excelButton()->isEnabled());
         QVERIFY(f->recipients()->grid()->rowCount() < 30000);
         QTRY_VERIFY(f.isNull()); // ...and done right after
     }
