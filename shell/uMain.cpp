@@ -339,8 +339,7 @@ void TFrmMain::FormActivate()
         Image->setPicture(p, true);
 
     GetSalerInfo(SalerInfo);
-    if (Dm && Dm->DbUser && Dm->DbUser->active())
-        setWindowTitle(Dm->DbUser->fieldByName(QStringLiteral("Sangho")).asString());
+    ShowBusinessName();
     m_panels[5]->setText(SalerInfo.FSangho + QStringLiteral(" ☎ ") + SalerInfo.FTel);
     m_panels[6]->setText(GetVersionText());
     m_panels[7]->setText(QStringLiteral(" 데이터 경로:") + DataPath);
@@ -477,9 +476,26 @@ void TFrmMain::menuGoodsClick() { OpenScreen(QStringLiteral("menuGoods"), this);
 void TFrmMain::menuDamdangClick() { OpenScreen(QStringLiteral("menuDamdang"), this); }
 void TFrmMain::menuZipcodeClick() { OpenScreen(QStringLiteral("menuZipcode"), this); }
 void TFrmMain::menuSetupClick() { OpenScreen(QStringLiteral("menuSetup"), this); }
-void TFrmMain::menuUserClick() { OpenScreen(QStringLiteral("menuUser"), this); }
+void TFrmMain::ShowBusinessName()
+{
+    QString name;
+    if (Dm && Dm->DbUser && Dm->DbUser->active())
+        name = Dm->DbUser->fieldByName(QStringLiteral("Sangho")).asString().trimmed();
+    setWindowTitle(name.isEmpty() ? Dlg::appTitle() : name);
+}
+
+// A changed name shows at once.
+void TFrmMain::menuUserClick()
+{
+    OpenScreen(QStringLiteral("menuUser"), this);
+    ShowBusinessName();
+}
 void TFrmMain::menuBackupClick() { OpenScreen(QStringLiteral("menuBackup"), this); }
-void TFrmMain::menuRestoreClick() { OpenScreen(QStringLiteral("menuRestore"), this); }
+void TFrmMain::menuRestoreClick()
+{
+    OpenScreen(QStringLiteral("menuRestore"), this);
+    ShowBusinessName(); // the restored data may name another business
+}
 void TFrmMain::menuClearVisitClick() { OpenScreen(QStringLiteral("menuClearVisit"), this); }
 void TFrmMain::menuClearRegistClick() { OpenScreen(QStringLiteral("menuClearRegist"), this); }
 void TFrmMain::menuClearTicketClick() { OpenScreen(QStringLiteral("menuClearTicket"), this); }

@@ -64,6 +64,8 @@ public:
     void setEndSmsProgramOnDestroy(bool on) { m_endSmsProgram = on; }
 
     void ApplyMenuRights();
+    // The caption: the business's name, or the program's name while it has none.
+    void ShowBusinessName();
     void CheckAutoBackup();
     void ShowHelpFile();
     void RunUpdateUtility();

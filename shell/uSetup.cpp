@@ -12,6 +12,8 @@
 #include "shell/SingleRowEdit.h"
 #include "shell/SetupRules.h"
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,6 +84,15 @@ void TFrmSetup::buildLayout()
     cbPrinterUse->setObjectName(QStringLiteral("cbPrinterUse"));
     cbPrinterUse->setField(setup, QStringLiteral("PrinterUse"));
     edBackupPath = edit("BackupPath");
+    // The backup folder shows whole: the box is as wide as the path, up to two thirds of the
+    // screen; a longer path shows its end, and the whole of it as the box's tip.
+    const QString backupPath = edBackupPath->text();
+    int pathWidth = edBackupPath->fontMetrics().horizontalAdvance(backupPath) + 16;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        pathWidth = qMin(pathWidth, screen->availableGeometry().width() * 2 / 3);
+    edBackupPath->setMinimumWidth(qMax(edBackupPath->minimumSizeHint().width(), pathWidth));
+    edBackupPath->setToolTip(backupPath);
+    connect(edBackupPath, &QLineEdit::textChanged, edBackupPath, &QWidget::setToolTip);
     cbAutoUpdate = new QCheckBox(QStringLiteral("온라인 버전 확인후 자동업데이트 실행"), this);
     cbAutoUpdate->setObjectName(QStringLiteral("cbAutoUpdate"));
     auto *other = new QGroupBox(QStringLiteral("기타 설정"), this);
@@ -144,6 +155,8 @@ void TFrmSetup::FormActivate()
         return;
     m_activated = true;
     cbAutoUpdate->setChecked(GetAutoUpdate(IniFileName) == 1);
+    if (!edBackupPath->hasFocus())
+        edBackupPath->end(false); // where the path is longer than the box, its end tells the folder
 }
 
 void TFrmSetup::btnOkClick()

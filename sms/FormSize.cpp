@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QSysInfo>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <pwd.h>
@@ -35,7 +37,7 @@ private:
 };
 } // namespace
 
-TFormSize::TFormSize(QWidget *owner) : QObject(owner), m_owner(owner)
+TFormSize::TFormSize(QWidget *owner) : QObject(owner), m_owner(owner), m_place(nullptr)
 {
     if (!owner || !owner->isWindow())
         throw EFormSizeError("Control parent must be a form!");
@@ -43,6 +45,7 @@ TFormSize::TFormSize(QWidget *owner) : QObject(owner), m_owner(owner)
         if (child != this && qobject_cast<TFormSize *>(child))
             throw EFormSizeError("The form already contains a TFormSize component");
     setObjectName(QStringLiteral("FormSize"));
+    m_place = new WindowPlace(owner);
     SaveKey = owner->objectName();
     owner->installEventFilter(this);
 }
@@ -124,22 +127,19 @@ void TFormSize::ReadSettings()
     }
     const bool maximized = ini.readBool(section, kMaximized, m_owner->isMaximized());
 
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    QRect r(QPoint(left, top), QSize(right - left, bottom - top));
-    if (primary)
-        r = FormPlace::fitOnDesktop(r, primary->virtualGeometry(), maximized);
     if (maximized) {
         QList<QRect> screens;
         for (const QScreen *s : QGuiApplication::screens())
             screens << s->geometry();
-        if (!screens.isEmpty())
-            r = FormPlace::nearestScreen(r.center(), screens);
-    }
-    m_owner->move(r.topLeft());
-    if (r.width() > 0 && r.height() > 0)
-        m_owner->resize(r.size());
-    if (maximized)
+        const QRect stored(QPoint(left, top), QSize(right - left, bottom - top));
+        const QRect r = screens.isEmpty() ? stored : FormPlace::nearestScreen(stored.center(), screens);
+        m_owner->move(r.topLeft());
+        if (r.width() > 0 && r.height() > 0)
+            m_owner->resize(r.size());
         m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
+    } else {
+        m_place->place(QPoint(left, top), QSize(right - left, bottom - top));
+    }
     Magnet = magnet;
 }
 
@@ -150,13 +150,14 @@ void TFormSize::WriteSettings()
     IniFile ini(iniFileName());
     const QString section = Location == TPersistLocation::plRegistry ? SaveName + QLatin1Char('\\') + SectionName()
                                                                        : SectionName();
+    const QPoint at = m_place->toStore();
     if (SavePosition) {
-        ini.writeInteger(section, kLeft, m_owner->x());
-        ini.writeInteger(section, kTop, m_owner->y());
+        ini.writeInteger(section, kLeft, at.x());
+        ini.writeInteger(section, kTop, at.y());
     }
     if (SaveSize) {
-        ini.writeInteger(section, kRight, m_owner->x() + m_owner->width());
-        ini.writeInteger(section, kBottom, m_owner->y() + m_owner->height());
+        ini.writeInteger(section, kRight, at.x() + m_owner->width());
+        ini.writeInteger(section, kBottom, at.y() + m_owner->height());
         ini.writeBool(section, kMaximized, m_owner->isMaximized());
     }
 }
@@ -214,6 +215,16 @@ QRect nearestScreen(const QPoint &p, const QList<QRect> &screens)
     return best;
 }
 
+QRect onScreen(const QRect &r)
+{
+    QList<QRect> screens;
+    for (const QScreen *s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    if (screens.isEmpty())
+        return r;
+    return fitOnDesktop(r, nearestScreen(r.center(), screens), false);
+}
+
 QPoint snap(const QRect &r, const QRect &usable, int distance)
 {
     int left = r.x(), top = r.y();
@@ -230,6 +241,67 @@ QPoint snap(const QRect &r, const QRect &usable, int distance)
 }
 
 } // namespace FormPlace
+
+namespace {
+// How long after showing a window the window system's moves count as its own placing.
+constexpr int kSettleMs = 500;
+// The borders a window system draws around a window, at most, as far as placing goes.
+constexpr int kBorderAllowance = 4;
+} // namespace
+
+WindowPlace::WindowPlace(QWidget *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+QPoint WindowPlace::place(const QPoint &topLeft, const QSize &clientSize)
+{
+    if (clientSize.width() > 0 && clientSize.height() > 0)
+        m_window->resize(clientSize);
+    m_hasPlace = true;
+    fit(topLeft);
+    return m_placed;
+}
+
+QSize WindowPlace::frameSize() const
+{
+    QSize frame = m_window->frameGeometry().size();
+    if (frame == m_window->size()) { // no frame yet: allow for a title bar and borders
+        const int bar = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_window);
+        frame += QSize(2 * kBorderAllowance, 2 * kBorderAllowance + bar);
+    }
+    return frame;
+}
+
+void WindowPlace::fit(const QPoint &topLeft)
+{
+    m_placed = FormPlace::onScreen(QRect(topLeft, frameSize())).topLeft();
+    m_shift = QPoint();
+    m_window->move(m_placed);
+}
+
+QPoint WindowPlace::toStore() const { return m_window->pos() - m_shift; }
+
+bool WindowPlace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::Show && !m_settling) {
+        // Its layout has given the window its final size only now: fitted again before it appears.
+        if (m_hasPlace)
+            fit(m_placed);
+        m_settling = true;
+        QTimer::singleShot(kSettleMs, this, [this] { m_settling = false; });
+    } else if (event->type() == QEvent::Move && m_settling && m_hasPlace) {
+        m_shift = m_window->pos() - m_placed;
+    } else if (event->type() == QEvent::Resize && m_settling && m_hasPlace) {
+        // Grown by its layout as it appears: pulled back onto the screen where it no longer fits.
+        const QRect frame(m_placed, frameSize());
+        if (FormPlace::onScreen(frame) != frame)
+            fit(m_placed);
+    }
+    return false;
+}
 
 void DragWindowByMouse(QWidget *window)
 {

@@ -25,6 +25,8 @@ enum class TPersistLocation { plIniFile, plRegistry };
 // Window systems on Linux do not let a program change a move before it happens: the magnet
 // snaps the window right after each move instead, where the window system lets programs place
 // windows at all (X11; not Wayland).
+class WindowPlace;
+
 class TFormSize : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,39 @@ private:
     void ReadSettings();
     void WriteSettings();
     QWidget *m_owner;
+    WindowPlace *m_place;
+};
+
+// Puts a window at a stored place and tells the place to store again. The stored place is the
+// top left of the window's frame; it is pulled onto the screen nearest to it (wholly, or at the
+// screen's top left where the window is larger), and the place to store is the one the window
+// was put at, in the same measure. Window systems that place the window itself a little off the
+// point asked (the frame's top left taken for the client's) are allowed for: the shift they
+// make right after showing is not written back, so a window opened again and again stays put.
+class WindowPlace : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WindowPlace(QWidget *window);
+
+    // Moves the window's frame to topLeft, pulled onto the screen; with a size, the window's
+    // client takes it first. Returns the place the frame was put at.
+    QPoint place(const QPoint &topLeft, const QSize &clientSize = {});
+    // The place to store: where the frame is now, less the window system's own shift.
+    QPoint toStore() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fit(const QPoint &topLeft);
+    QSize frameSize() const; // the frame's, or the window's with room for one before it has one
+
+    QWidget *m_window;
+    QPoint m_placed;
+    QPoint m_shift;
+    bool m_hasPlace = false;
+    bool m_settling = false; // shown a moment ago: moves now are the window system's
 };
 
 namespace FormPlace {
@@ -71,6 +106,9 @@ namespace FormPlace {
 QRect fitOnDesktop(QRect r, const QRect &desktop, bool maximized);
 // The screen whose area lies nearest to a point (the one holding it, if any).
 QRect nearestScreen(const QPoint &p, const QList<QRect> &screens);
+// Where a window's frame at r lies wholly on the usable area of the screen nearest to it (at
+// that area's top left edge where the frame is larger).
+QRect onScreen(const QRect &r);
 // Where the magnet puts a window whose frame is at r on a screen whose usable area is usable.
 QPoint snap(const QRect &r, const QRect &usable, int distance);
 

@@ -4,10 +4,12 @@
 #include "sms/SheetRows.h"
 #include "sms/XlsRead.h"
 #include "sms/XlsxRead.h"
+#include <QBuffer>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace Recipients {
 
@@ -57,27 +59,99 @@ QList<ListRecipient> FromCustList(const QList<CustList::Row> &rows)
     return out;
 }
 
-QString DecodeText(const QByteArray &bytes)
-{
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    return KorCodec::isValidUtf8(b) ? QString::fromUtf8(b) : KorCodec::decode(b);
-}
-
 QList<NamedNumber> FromTextFile(const QByteArray &bytes)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QList<NamedNumber> out;
-    for (const QString &line : DecodeText(bytes).split(lineBreak)) {
-        const int colon = int(line.indexOf(QLatin1Char(':')));
-        if (colon < 0)
-            continue;
-        const QString name = line.left(colon);
-        QString rest = StrTrimLeftBy(line, name + QLatin1Char(':'), 1);
-        rest = StrTrimRightBy(rest, QStringLiteral(";"), 1);
-        out << NamedNumber{name, rest};
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadTextList(buffer, std::numeric_limits<int>::max()).rows;
+}
+
+namespace {
+
+NamedNumber namedNumber(const QString &line, int colon)
+{
+    const QString name = line.left(colon);
+    QString rest = StrTrimLeftBy(line, name + QLatin1Char(':'), 1);
+    rest = StrTrimRightBy(rest, QStringLiteral(";"), 1);
+    return {name, rest};
+}
+
+// One pass over the device; false when a kept line is not UTF-8 while reading as UTF-8.
+bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bool(int)> &progress, TextList &out)
+{
+    constexpr qint64 kChunk = 256 * 1024;
+    const qint64 size = in.size();
+    // A line is kept (decoded and parsed) up to the limit; after it, only counted when it has
+    // a colon: no byte of either code page's Hangul is a colon, a CR or an LF.
+    const auto line = [&](QByteArrayView bytes) {
+        if (out.rows.size() >= maxRows) {
+            if (bytes.contains(':'))
+                ++out.rowsLeftOut;
+            return true;
+        }
+        const QByteArray b = bytes.toByteArray();
+        if (utf8 && !KorCodec::isValidUtf8(b))
+            return false;
+        const QString text = utf8 ? QString::fromUtf8(b) : KorCodec::decode(b);
+        const int colon = int(text.indexOf(QLatin1Char(':')));
+        if (colon >= 0)
+            out.rows << namedNumber(text, colon);
+        return true;
+    };
+    // One buffer for the whole file: the piece read, after what is left of the line before.
+    QByteArray buf(kChunk, Qt::Uninitialized);
+    qsizetype have = 0, start = 0;
+    bool first = true;
+    for (;;) {
+        if (have == buf.size())
+            buf.resize(buf.size() * 2); // a line longer than the buffer
+        const qint64 got = in.read(buf.data() + have, buf.size() - have);
+        const bool atEnd = got <= 0;
+        if (got > 0)
+            have += got;
+        const QByteArrayView data(buf.constData(), have);
+        if (first && (have >= 3 || atEnd)) {
+            if (data.startsWith("\xEF\xBB\xBF"))
+                start = 3;
+            first = false;
+        }
+        for (qsizetype i = start; i < have; ++i) {
+            const char c = data[i];
+            if (c != '\r' && c != '\n')
+                continue;
+            if (c == '\r' && i + 1 == have && !atEnd)
+                break; // a CR LF may go on in the next piece
+            if (!line(data.sliced(start, i - start)))
+                return false;
+            if (c == '\r' && i + 1 < have && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (atEnd)
+            return start >= have || line(data.sliced(start));
+        std::memmove(buf.data(), buf.constData() + start, size_t(have - start));
+        have -= start;
+        start = 0;
+        if (progress && !progress(size > 0 ? int(in.pos() * 1000 / size) : 0)) {
+            out.stopped = true;
+            return true;
+        }
     }
+}
+
+} // namespace
+
+TextList ReadTextList(QIODevice &in, int maxRows, const std::function<bool(int)> &progress)
+{
+    TextList out;
+    const qint64 origin = in.pos();
+    if (readTextLines(in, true, std::max(0, maxRows), progress, out))
+        return out;
+    // Not UTF-8: the Korean code page, from the start.
+    out = TextList();
+    in.seek(origin);
+    readTextLines(in, false, std::max(0, maxRows), progress, out);
     return out;
 }
 
@@ -178,6 +252,9 @@ QList<NamedNumber> SheetRecipients(const QList<QStringList> &sheet)
                     parts << cells.value(c);
             tel = parts.join(QLatin1Char('-'));
         }
+        // A row with neither a name nor a number (a stray cell elsewhere) is no recipient.
+        if (cells.value(2).isEmpty() && tel.isEmpty())
+            continue;
         out << NamedNumber{cells.value(2), tel};
     }
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/CustList.h"
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,18 @@ struct NamedNumber
 // Lines "name:number;" of a text file in the Korean code page or UTF-8, any line ending. A line
 // without ":" is skipped; the name is what stands before the first ":", one trailing ";" goes.
 QList<NamedNumber> FromTextFile(const QByteArray &bytes);
-// The file's text: UTF-8 when the bytes are valid UTF-8 (a leading BOM dropped), else the
-// Korean code page.
-QString DecodeText(const QByteArray &bytes);
+
+// A text list as read from a file.
+struct TextList
+{
+    QList<NamedNumber> rows;
+    qint64 rowsLeftOut = 0; // accepted lines past maxRows
+    bool stopped = false;   // progress asked to stop
+};
+// The same lines read a piece at a time: at most maxRows are kept; past them the lines that
+// would be accepted are only counted, so a large file costs no more memory than the rows kept.
+// The text is UTF-8 unless a line before the limit is not (then the Korean code page).
+TextList ReadTextList(QIODevice &in, int maxRows, const std::function<bool(int permille)> &progress = {});
 
 // The most rows a recipient list loads into the grid; rows past it are counted and reported.
 constexpr int kMaxListRows = 200000;
@@ -59,8 +69,8 @@ SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows = kMaxListRow
 QList<QStringList> ReadSpreadsheet(const QString &path, QString *error);
 // The rows below the header row, each cut or padded to 'columns' cells.
 QList<QStringList> SheetBody(const QList<QStringList> &sheet, int columns);
-// Name (column 2) and number (column 3) of each row below the header. A list saved from the
-// 11-column grid keeps the number in three cells, which are joined again with "-".
+// Name (column 2) and number (column 3) of each row below the header that has either. A list
+// saved from the 11-column grid keeps the number in three cells, which are joined again with "-".
 QList<NamedNumber> SheetRecipients(const QList<QStringList> &sheet);
 // "명단은 200,000명까지 불러옵니다. ..." for a list cut at 'kept' rows.
 QString RowsLeftOutText(qint64 kept, qint64 leftOut);

@@ -8,47 +8,87 @@ SheetRows::SheetRows(int maxBodyRows, int maxColumns) : m_maxBody(std::max(0, ma
 
 int SheetRows::budget() const
 {
-    // The first sheet keeps its header plus the body; a continuation's header is dropped again.
+    // A continuation's header is dropped again: only the body rows count.
     const qsizetype kept = m_rows.isEmpty() ? 0 : m_rows.size() - 1;
-    return int(1 + std::max<qsizetype>(0, m_maxBody - kept));
+    return int(std::max<qsizetype>(0, m_maxBody - kept));
+}
+
+void SheetRows::RowSet::add(int row)
+{
+    std::vector<quint64> &block = m_blocks[row >> 16];
+    if (block.empty())
+        block.resize(1024);
+    quint64 &word = block[size_t((row & 0xFFFF) >> 6)];
+    const quint64 bit = quint64(1) << (row & 63);
+    if (!(word & bit)) {
+        word |= bit;
+        ++m_count;
+    }
 }
 
 void SheetRows::beginSheet()
 {
-    m_sheet.clear();
-    m_sheetEnd = 0;
+    m_header.clear();
+    m_body.clear();
+    m_filled = RowSet();
 }
 
-void SheetRows::setCell(int row, int col, const QString &text)
+namespace {
+void putCell(QStringList &cells, int col, const QString &text)
 {
-    if (row < 0 || col < 0 || col >= m_maxColumns || text.isEmpty())
-        return;
-    m_sheetEnd = std::max<qint64>(m_sheetEnd, qint64(row) + 1);
-    if (row >= budget())
-        return;
-    while (m_sheet.size() <= row)
-        m_sheet.append(QStringList());
-    QStringList &cells = m_sheet[row];
     if (cells.isEmpty())
         cells.reserve(4); // a list row has four cells or so
     while (cells.size() <= col)
         cells.append(QString());
     cells[col] = text;
 }
+} // namespace
+
+void SheetRows::setCell(int row, int col, const QString &text)
+{
+    if (row < 0 || col < 0 || col >= m_maxColumns || text.isEmpty())
+        return;
+    if (row == 0) {
+        putCell(m_header, col, text);
+        return;
+    }
+    m_filled.add(row);
+    const auto at = m_body.find(row);
+    if (at != m_body.end()) {
+        putCell(at->second, col, text);
+        return;
+    }
+    const size_t room = size_t(budget());
+    if (m_body.size() >= room) {
+        // Full: a row above the last one kept takes its place (cells may come in any order).
+        if (room == 0 || row > m_body.rbegin()->first)
+            return;
+        m_body.erase(std::prev(m_body.end()));
+    }
+    putCell(m_body[row], col, text);
+}
 
 void SheetRows::endSheet()
 {
-    const qint64 beyond = std::max<qint64>(0, m_sheetEnd - budget());
+    const qint64 beyond = std::max<qint64>(0, m_filled.count() - budget());
     const bool first = m_sheets++ == 0;
+    const auto appendBody = [this] {
+        m_rows.reserve(m_rows.size() + qsizetype(m_body.size()));
+        for (auto &[row, cells] : m_body)
+            m_rows.append(std::move(cells));
+    };
     if (first) {
-        m_rows = std::move(m_sheet);
+        m_rows.clear();
+        if (!m_header.isEmpty() || !m_body.empty()) {
+            m_rows.append(m_header);
+            appendBody();
+        }
         m_leftOut += beyond;
-    } else if (!m_sheet.isEmpty() && !m_rows.isEmpty() && !m_rows.first().isEmpty() && m_sheet.first() == m_rows.first()) {
-        m_rows.append(m_sheet.mid(1));
+    } else if (!m_header.isEmpty() && !m_rows.isEmpty() && !m_rows.first().isEmpty() && m_header == m_rows.first()) {
+        appendBody();
         m_leftOut += beyond;
     }
-    m_sheet.clear();
-    m_sheetEnd = 0;
+    beginSheet();
 }
 
 QString SheetRows::numberText(double v)

@@ -3,14 +3,18 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <vector>
 
 // The rows of a recipient list kept from a workbook, whatever its format. The first sheet is
 // kept whole; a later sheet whose first row repeats the first sheet's first row (a list that
 // went on past the end of a sheet, as "명단 저장" writes one) adds its rows below that header.
-// Other sheets are not part of the list. At most maxBodyRows rows below the header are kept;
-// the rest are only counted, so a large file costs no more memory than the kept rows.
+// Other sheets are not part of the list. The list's rows are the rows below the header that
+// hold a cell; empty rows between them are no part of it. At most maxBodyRows of them are kept
+// (the first ones); the rest are only counted, so a large file costs no more memory than the
+// kept rows, and a stray cell far down counts as one row, not as the empty rows above it.
 //
-// Cells may come in any order within a sheet; rows between filled rows stay as empty rows.
+// Cells may come in any order within a sheet.
 class SheetRows
 {
 public:
@@ -21,7 +25,7 @@ public:
     void setCell(int row, int col, const QString &text);
     void endSheet();
 
-    // Header row first, then the body rows; short rows are not padded.
+    // Header row first, then the body rows that hold a cell; short rows are not padded.
     const QList<QStringList> &rows() const { return m_rows; }
     QList<QStringList> takeRows() { return std::move(m_rows); }
     // Rows of the list beyond the kept ones.
@@ -32,16 +36,29 @@ public:
     static QString numberText(double v);
 
 private:
-    int budget() const; // rows the current sheet may keep, its header row included
+    int budget() const; // body rows the current sheet may keep
+
+    // Which rows of a sheet hold a cell, by blocks of 65,536 rows.
+    class RowSet
+    {
+    public:
+        void add(int row);
+        qint64 count() const { return m_count; }
+
+    private:
+        std::map<int, std::vector<quint64>> m_blocks;
+        qint64 m_count = 0;
+    };
 
     const int m_maxBody;
     const int m_maxColumns;
     QList<QStringList> m_rows;
     qint64 m_leftOut = 0;
     int m_sheets = 0;
-    // The sheet being read.
-    QList<QStringList> m_sheet;
-    qint64 m_sheetEnd = 0; // one past the last filled row
+    // The sheet being read: its header row, its first body rows by row number, every filled row.
+    QStringList m_header;
+    std::map<int, QStringList> m_body;
+    RowSet m_filled;
 };
 
 // What a reader keeps of a workbook's texts: a cell holds at most this many characters (as in

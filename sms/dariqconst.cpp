@@ -134,6 +134,8 @@ template class GatewayBinding<MmsFunctions>;
 
 SmsBinding BindSmsLibrary(const QString &path) { return bindLibrary<SmsFunctions>(path); }
 MmsBinding BindMmsLibrary(const QString &path) { return bindLibrary<MmsFunctions>(path); }
+void ReportLibraryMissing() { Dlg::error(QStringLiteral("DLL를 로드 하지 못 했습니다."), QStringLiteral("DLL 오류")); }
+
 SmsBinding LoadSmsLibrary(QWidget *owner) { return loadWithOffer<SmsFunctions>(owner, GatewaySettings::smsLibraryPath()); }
 MmsBinding LoadMmsLibrary(QWidget *owner) { return loadWithOffer<MmsFunctions>(owner, GatewaySettings::mmsLibraryPath()); }
 void FreeSmsLibrary(SmsBinding &binding) { binding.free(); }

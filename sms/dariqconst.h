@@ -84,6 +84,8 @@ SmsBinding BindSmsLibrary(const QString &path);
 MmsBinding BindMmsLibrary(const QString &path);
 void FreeSmsLibrary(SmsBinding &binding);
 void FreeMmsLibrary(MmsBinding &binding);
+// Tells the user that a library the action needs is not bound: one text for every window.
+void ReportLibraryMissing();
 
 // Shows the download dialog for a library file into targetPath; true when it ended with OK.
 // Only offered when both the download server and the file's SHA-256 are configured.

@@ -8,26 +8,19 @@
 #include <QElapsedTimer>
 #include <memory>
 
-class QButtonGroup;
-class QCheckBox;
+class GroupLogInBar;
+class GroupMessagePanel;
+class GroupRecipients;
+class GroupSymbolTabs;
 class QLabel;
 class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
 class QStatusBar;
-class TDateEdit;
-class QTabWidget;
-class QTableWidget;
-class TNumIntEdit;
+class WindowPlace;
 
 // The group-message window: recipients in a grid, one message with placeholders, SMS or LMS,
-// and the saved messages.
-//
-// The recipient grid keeps its header in row 0, so data rows start at 1. It has 11 columns
-// for the desk's list and typed rows, 5 for spreadsheet and text files.
+// and the saved messages. It is made of four parts, which it wires to its commands: the log-in
+// bar above, the message panel on the left, the symbol and saved-message tabs and the recipient
+// grid on the right; a status bar below.
 class TFrmDariq : public TSendForm
 {
     Q_OBJECT
@@ -40,71 +33,26 @@ public:
     // The same from the list file, read with the window live; false when it could not be read
     // (the message was shown) or the window was closed meanwhile. The grid then stays as it was.
     bool LoadCustListFile(const QString &fileName);
-
-    // Top panel
-    QLineEdit *edtUserId = nullptr;
-    QLineEdit *edtpassword = nullptr;
-    QPushButton *btnLogIn = nullptr, *btnCharge = nullptr, *BtnReport = nullptr, *btnYeyak = nullptr,
-                *btnQuit = nullptr, *btnJanpay = nullptr, *btnReg = nullptr;
-    TNumIntEdit *dspTotalJanpay = nullptr;
-    TNumIntEdit *dspJanCount = nullptr;
-    // Left panel
-    QLabel *dspLen = nullptr;
-    QLineEdit *edtUserName = nullptr, *edtSenderTel1 = nullptr, *edtSenderTel2 = nullptr, *edtSenderTel3 = nullptr;
-    QPlainTextEdit *edtMessage = nullptr;
-    TDateEdit *edtDate = nullptr;
-    QLineEdit *edtTime = nullptr;
-    QRadioButton *gubunSms = nullptr, *gubunLms = nullptr;
-    QPushButton *btnSend = nullptr;
-    QLabel *dspTotal = nullptr, *dspCurrent = nullptr;
-    QCheckBox *cbEmbedBr = nullptr;
-    // Right side
-    QTabWidget *PageControl = nullptr;
-    QTableWidget *StringGrid = nullptr;
-    QLineEdit *edtTitle = nullptr;
-    QPushButton *btnAddEmoticon = nullptr, *btnDelEmoticon = nullptr;
-    QTableWidget *DBGrid = nullptr;
-    QTableWidget *AdvGrid = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    QPushButton *btnAdd = nullptr, *btnDelete = nullptr, *btnOpenExcel = nullptr, *btnOPenText = nullptr;
-    QMenu *PopupMenu = nullptr;
-    QAction *MenuSelAll = nullptr, *MenuSelNone = nullptr, *MenuSelRevese = nullptr, *MenuSave = nullptr;
-    QStatusBar *StatusBar = nullptr;
-    QLabel *StatusPanels[4] = {};
-
-    // Handlers
-    void btnQuitClick();
-    void btnAddClick() { AddRecipientRow(); }
-    void btnDeleteClick();
-    void btnOpenExcelClick();
-    void btnOPenTextClick();
-    void MenuSelAllClick();
-    void MenuSelNoneClick();
-    void MenuSelReveseClick();
-    void MenuSaveClick();
-    void StringGridClickCell(int row, int col);
-    void edtMessageChange();
-    void btnAddEmoticonClick();
-    void btnDelEmoticonClick();
-    void edtTitleEnter();
-    void DBGridDblClick();
-
+    // The lists from files, as "엑셀 파일" and "텍스트 파일" load them after their dialogs.
     void LoadSpreadsheetList(const QString &fileName);
     void LoadTextList(const QString &fileName);
 
-    // Grid helpers, also read by the sending side.
-    bool isChecked(int row) const;
-    void setChecked(int row, bool on);
-    QString cell(int row, int col) const;
-    bool isLms() const;
+    // The parts, as tests reach them.
+    GroupLogInBar *logInBar() const;
+    GroupMessagePanel *messagePanel() const;
+    GroupSymbolTabs *symbolTabs() const;
+    GroupRecipients *recipients() const;
+    QStatusBar *statusBar() const;
+    QLabel *statusPanel(int i) const;
+
     const QList<MsgList::Message> &savedMessages() const { return m_messages; }
     bool smsLibraryLoaded() const { return FsmsDllHandle.loaded(); }
     // True while a list is being loaded; the window stays live meanwhile.
     bool loading() const { return m_loading; }
     // The most rows a loader puts into the grid (lowered by tests).
-    int maxListRows = Recipients::kMaxListRows;
+    void setMaxListRows(int n) { maxListRows = n; }
 
-    // Log-in, balance and sending
+    // Log-in, balance and sending, as their buttons run them.
     void btnLogInClick();
     void btnJanpayClick();
     void btnSendClick();
@@ -116,17 +64,29 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+
     void buildLayout();
+    // Handlers
+    void btnQuitClick();
+    void btnDeleteClick();
+    void btnOpenExcelClick();
+    void btnOPenTextClick();
+    void MenuSelAllClick();
+    void MenuSelNoneClick();
+    void MenuSelReveseClick();
+    void MenuSaveClick();
+    void StringGridClickCell(int row, int col);
+    void edtMessageChange();
+    void btnAddEmoticonClick();
+    void btnDelEmoticonClick();
+    void DBGridDblClick();
     void AddRecipientRow();
-    void FillSymbolGrid();
     void ReadFormSettings();
     void WriteFormSettings();
-    void setCell(int row, int col, const QString &text);
-    void writeCaptions();
-    void setLayout11();
-    void setLayout5();
-    void fillNewRow(int row);
     void showTotal(int n);
+    bool isLms() const;
     void setKind(bool lms);
     void showSavedMessages();
     bool writeSavedMessages();
@@ -136,13 +96,10 @@ private:
     bool beginLoad();
     bool loadProgress(int permille);
     void endLoad();
-    void newCell(int row, int col, const QString &text);
-    void newCheck(int row);
     void reportLeftOut(qint64 leftOut);
     void fillFileRows(const QList<Recipients::NamedNumber> &list, int from, bool keepEmptyRow);
     qint64 fillCustRows(const QList<CustList::Row> &MemTableList, int from); // rows left out
     void dropRowsLive();
-    void growTo(int row);
 
     // The sending side (uDariqSend.cpp). A run goes one recipient per turn of the event loop.
     struct Run
@@ -204,6 +161,8 @@ private:
     bool m_closeAfterLoad = false;
     bool m_sendWasEnabled = false;
     QElapsedTimer m_loadPump;
+    int maxListRows = Recipients::kMaxListRows;
+    WindowPlace *m_place = nullptr;
 };
 
 extern TFrmDariq *FrmDariq;

@@ -153,10 +153,11 @@ void TFrmDariqOnece::buildLayout()
     StatusPanels[0]->setFixedWidth(50);
     StatusPanels[0]->setAlignment(Qt::AlignCenter);
     StatusPanels[1]->setText(QStringLiteral("결과"));
-    // The outcome ("[01023456789] 전송 성공") takes what the other panels leave and breaks after
-    // the number rather than lose its last word.
-    StatusPanels[2]->setMinimumWidth(100);
-    StatusPanels[2]->setWordWrap(true);
+    // The outcome ("[01023456789] 전송 성공") takes what the other panels leave, on one line and
+    // whole: the panel is as wide as a number's outcome from the start (showOutcome widens it
+    // for a longer one).
+    StatusPanels[2]->setMinimumWidth(
+        qMax(100, StatusPanels[2]->fontMetrics().horizontalAdvance(QStringLiteral("[01023456789] 전송 성공")) + 4));
     StatusPanels[3]->setText(QStringLiteral("단가 L:50 M:200원"));
     root->addWidget(StatusBar);
 
@@ -213,7 +214,7 @@ bool TFrmDariqOnece::queryBalance()
 {
     // The balance button stays usable without the library; it must not call into nothing.
     if (!FsmsDllHandle.loaded()) {
-        Dlg::error(QStringLiteral("문자 전송 라이브러리를 불러오지 못했습니다."), QStringLiteral("DLL 오류"));
+        ReportLibraryMissing();
         return false;
     }
     const QByteArray id = KorCodec::encode(edtUserId->text().trimmed());
@@ -258,11 +259,20 @@ void TFrmDariqOnece::SendSingleSms()
     const QString who = QStringLiteral("[") + edtCustName->text().trimmed() + QStringLiteral("] ");
     if (accepted(r)) {
         dspCurrent->setValue(dspCurrent->Value() - FCallPrice);
-        StatusPanels[2]->setText(who + QStringLiteral("성공"));
+        showOutcome(who + QStringLiteral("성공"));
     } else {
         Dlg::error(SmsResultText(r), kNotice);
-        StatusPanels[2]->setText(who + QStringLiteral("실패"));
+        showOutcome(who + QStringLiteral("실패"));
     }
+}
+
+void TFrmDariqOnece::showOutcome(const QString &text)
+{
+    QLabel *panel = StatusPanels[2];
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + 4;
+    if (needed > panel->minimumWidth())
+        panel->setMinimumWidth(needed);
+    panel->setText(text);
 }
 
 void TFrmDariqOnece::SendSingleMms()
@@ -303,12 +313,12 @@ void TFrmDariqOnece::SendSingleMms()
     if (called == 0) {
         // A call that failed as a call is said, never passed over in silence.
         Dlg::error(QStringLiteral("호출 실패"), QStringLiteral("전송 함수 오류"));
-        StatusPanels[2]->setText(who + QStringLiteral("전송 실패"));
+        showOutcome(who + QStringLiteral("전송 실패"));
     } else if (result == 1) {
-        StatusPanels[2]->setText(who + QStringLiteral("전송 성공"));
+        showOutcome(who + QStringLiteral("전송 성공"));
     } else {
         Dlg::error(MmsResultText(result), kNotice);
-        StatusPanels[2]->setText(who + QStringLiteral("전송 실패"));
+        showOutcome(who + QStringLiteral("전송 실패"));
     }
 }
 
@@ -396,7 +406,10 @@ void TFrmDariqOnece::ReadFormSettings()
     edtSenderTel1->setText(ini.readString(kSingleSection, QStringLiteral("PHONE1")));
     edtSenderTel2->setText(ini.readString(kSingleSection, QStringLiteral("PHONE2")));
     edtSenderTel3->setText(ini.readString(kSingleSection, QStringLiteral("PHONE3")));
-    move(ini.readInteger(kSingleSection, QStringLiteral("LEFT"), 100), ini.readInteger(kSingleSection, QStringLiteral("TOP"), 300));
+    if (!m_place)
+        m_place = new WindowPlace(this);
+    m_place->place(QPoint(ini.readInteger(kSingleSection, QStringLiteral("LEFT"), 100),
+                          ini.readInteger(kSingleSection, QStringLiteral("TOP"), 300)));
 }
 
 void TFrmDariqOnece::WriteFormSettings()
@@ -407,8 +420,9 @@ void TFrmDariqOnece::WriteFormSettings()
     ini.writeString(kSingleSection, QStringLiteral("PHONE1"), edtSenderTel1->text());
     ini.writeString(kSingleSection, QStringLiteral("PHONE2"), edtSenderTel2->text());
     ini.writeString(kSingleSection, QStringLiteral("PHONE3"), edtSenderTel3->text());
-    ini.writeInteger(kSingleSection, QStringLiteral("LEFT"), x());
-    ini.writeInteger(kSingleSection, QStringLiteral("TOP"), y());
+    const QPoint at = m_place->toStore();
+    ini.writeInteger(kSingleSection, QStringLiteral("LEFT"), at.x());
+    ini.writeInteger(kSingleSection, QStringLiteral("TOP"), at.y());
 }
 
 void TFrmDariqOnece::saveState()

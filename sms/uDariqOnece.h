@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class TNumIntEdit;
+class WindowPlace;
 
 // The window for one recipient handed over by the desk: the sender, the recipient, the message
 // and an optional picture. An SMS goes through the SMS library, an LMS or an MMS with a JPEG
@@ -62,6 +63,8 @@ private:
     // UserCashCheck into the balance box and the unit price; false (with the gateway's text
     // shown) when the gateway refused.
     bool queryBalance();
+    // The last send's outcome in the status bar, whole on one line.
+    void showOutcome(const QString &text);
     // Shows a picture in the preview; true when it ended with OK.
     bool showPreview(const QString &path);
 
@@ -70,6 +73,7 @@ private:
 
     SmsBinding FsmsDllHandle;
     MmsBinding FmmsDllHandle;
+    WindowPlace *m_place = nullptr;
 };
 
 extern TFrmDariqOnece *FrmDariqOnece;

@@ -7,6 +7,11 @@
 #include "sms/Recipients.h"
 #include "common/widgets/WaitCursor.h"
 #include "sms/uDariq.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
+#include "sms/GroupWindowParts.h"
 #include "sms/uNumIntEdit.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -48,17 +53,17 @@ struct W
 
 void TFrmDariq::connectSending()
 {
-    connect(btnLogIn, &QPushButton::clicked, this, &TFrmDariq::btnLogInClick);
-    connect(btnJanpay, &QPushButton::clicked, this, &TFrmDariq::btnJanpayClick);
-    connect(btnSend, &QPushButton::clicked, this, &TFrmDariq::btnSendClick);
-    edtUserId->installEventFilter(this);
-    edtpassword->installEventFilter(this);
+    connect(d->logIn->logInButton(), &QPushButton::clicked, this, &TFrmDariq::btnLogInClick);
+    connect(d->logIn->balanceButton(), &QPushButton::clicked, this, &TFrmDariq::btnJanpayClick);
+    connect(d->message->sendButton(), &QPushButton::clicked, this, &TFrmDariq::btnSendClick);
+    d->logIn->userIdBox()->installEventFilter(this);
+    d->logIn->passwordBox()->installEventFilter(this);
 }
 
 // Up and Down move between the boxes, Enter goes on (from the password box: logs in).
 bool TFrmDariq::logInKeys(QObject *watched, QEvent *event)
 {
-    if ((watched != edtUserId && watched != edtpassword) || event->type() != QEvent::KeyPress)
+    if ((watched != d->logIn->userIdBox() && watched != d->logIn->passwordBox()) || event->type() != QEvent::KeyPress)
         return false;
     switch (static_cast<QKeyEvent *>(event)->key()) {
     case Qt::Key_Up:
@@ -69,8 +74,8 @@ bool TFrmDariq::logInKeys(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (watched == edtpassword) {
-            if (btnLogIn->isEnabled())
+        if (watched == d->logIn->passwordBox()) {
+            if (d->logIn->logInButton()->isEnabled())
                 btnLogInClick();
         } else {
             focusNextChild();
@@ -85,7 +90,7 @@ bool TFrmDariq::libraryMissing()
 {
     if (FsmsDllHandle.loaded())
         return false;
-    Dlg::error(QStringLiteral("DLL를 로드 하지 못 했습니다."), QStringLiteral("DLL 오류"));
+    ReportLibraryMissing();
     return true;
 }
 
@@ -102,7 +107,8 @@ bool TFrmDariq::boxFilled(QLineEdit *box, const QString &message)
 
 bool TFrmDariq::queryBalance()
 {
-    const GatewayLogin::Balance b = GatewayLogin::CashCheck(FsmsDllHandle.fn(), edtUserId->text(), GatewaySettings::clientCode());
+    const GatewayLogin::Balance b =
+        GatewayLogin::CashCheck(FsmsDllHandle.fn(), d->logIn->userIdBox()->text(), GatewaySettings::clientCode());
     if (!b.ok()) {
         Dlg::error(SmsResultText(b.code), kRunNotice);
         return false;
@@ -114,43 +120,44 @@ bool TFrmDariq::queryBalance()
 
 void TFrmDariq::btnLogInClick()
 {
-    if (!boxFilled(edtUserId, QStringLiteral("아이디를 입력하세요"))
-        || !boxFilled(edtpassword, QStringLiteral("비밀번호를 입력하세요")) || libraryMissing() || !queryBalance())
+    QLineEdit *id = d->logIn->userIdBox(), *password = d->logIn->passwordBox();
+    if (!boxFilled(id, QStringLiteral("아이디를 입력하세요")) || !boxFilled(password, QStringLiteral("비밀번호를 입력하세요"))
+        || libraryMissing() || !queryBalance())
         return;
-    const GatewayLogin::Account account = GatewayLogin::LogIn(FsmsDllHandle.fn(), edtUserId->text(), edtpassword->text());
+    const GatewayLogin::Account account = GatewayLogin::LogIn(FsmsDllHandle.fn(), id->text(), password->text());
     // Typed for this log-in only.
-    edtpassword->clear();
+    password->clear();
     if (!account.ok()) {
         Dlg::error(SmsResultText(account.code), kRunNotice);
         return;
     }
     fJanpay = account.balance;
     fDanga = account.unitPrice;
-    dspTotalJanpay->setValue(fJanpay);
+    d->logIn->balanceBox()->setValue(fJanpay);
     if (const auto n = PossibleCount(fJanpay, fDanga))
-        dspJanCount->setValue(*n);
-    edtUserName->setText(account.userName);
-    edtSenderTel1->setText(account.tel1);
-    edtSenderTel2->setText(account.tel2);
-    edtSenderTel3->setText(account.tel3);
-    btnLogIn->setEnabled(false);
-    btnSend->setEnabled(true);
+        d->logIn->countBox()->setValue(*n);
+    d->message->senderNameBox()->setText(account.userName);
+    d->message->senderTelBox(1)->setText(account.tel1);
+    d->message->senderTelBox(2)->setText(account.tel2);
+    d->message->senderTelBox(3)->setText(account.tel3);
+    d->logIn->logInButton()->setEnabled(false);
+    d->message->sendButton()->setEnabled(true);
     const QDateTime at = DefaultSendMoment(Clock::currentDateTime());
-    edtDate->setDate(at.date());
-    edtTime->setText(TimeBoxText(at));
+    d->message->dateBox()->setDate(at.date());
+    d->message->timeBox()->setText(TimeBoxText(at));
 }
 
 void TFrmDariq::showPossibleCount(qint64 balance)
 {
     if (const auto n = PossibleCount(balance, isLms() ? kLmsPrice : fDanga))
-        dspJanCount->setValue(*n);
+        d->logIn->countBox()->setValue(*n);
 }
 
 void TFrmDariq::btnJanpayClick()
 {
-    if (!boxFilled(edtUserId, QStringLiteral("아이디를 입력하세요")) || libraryMissing() || !queryBalance())
+    if (!boxFilled(d->logIn->userIdBox(), QStringLiteral("아이디를 입력하세요")) || libraryMissing() || !queryBalance())
         return;
-    dspTotalJanpay->setValue(fJanpay);
+    d->logIn->balanceBox()->setValue(fJanpay);
     showPossibleCount(fJanpay);
 }
 
@@ -161,21 +168,22 @@ void TFrmDariq::btnSendClick()
     if (m_run)
         return;
     // The reserved moment goes to the gateway as it stands: a text that is no date is said.
-    const QDate sendDate = Dates::parse(edtDate->text());
+    TDateEdit *date = d->message->dateBox();
+    const QDate sendDate = Dates::parse(date->text());
     if (!sendDate.isValid()) {
-        Dlg::error(Dates::notADateMessage(edtDate->text().trimmed()), kRunNotice);
-        edtDate->setFocus();
-        edtDate->selectAll();
+        Dlg::error(Dates::notADateMessage(date->text().trimmed()), kRunNotice);
+        date->setFocus();
+        date->selectAll();
         return;
     }
-    edtDate->setDate(sendDate);
+    date->setDate(sendDate);
     if (!isLms()) {
         RunSmsSend();
         return;
     }
     FmmsDllHandle = LoadMmsLibrary(this);
     if (!FmmsDllHandle.loaded()) {
-        Dlg::error(QStringLiteral("DLL를 로드 하지 못 했습니다."), QStringLiteral("DLL 오류"));
+        ReportLibraryMissing();
         return;
     }
     RunLmsSend();
@@ -187,13 +195,13 @@ void TFrmDariq::btnSendClick()
 QList<Recipient> TFrmDariq::fillSendTable(bool sms)
 {
     QList<GridRow> rows;
-    for (int r = 1; r < AdvGrid->rowCount(); ++r) {
-        GridRow g{r, isChecked(r), {}};
-        for (int c = 0; c < AdvGrid->columnCount(); ++c)
-            g.cells << (c == 1 ? QString() : cell(r, c));
+    for (int r = 1; r < d->recipients->grid()->rowCount(); ++r) {
+        GridRow g{r, d->recipients->isChecked(r), {}};
+        for (int c = 0; c < d->recipients->grid()->columnCount(); ++c)
+            g.cells << (c == 1 ? QString() : d->recipients->cell(r, c));
         rows << g;
     }
-    const Fill fill = FillSendTable(rows, AdvGrid->columnCount(), edtMessage->toPlainText(), sms);
+    const Fill fill = FillSendTable(rows, d->recipients->grid()->columnCount(), d->message->messageBox()->toPlainText(), sms);
     for (const RowMark &m : fill.marks)
         setResult(m.row, m.text, true);
     if (!fill.ok()) {
@@ -213,10 +221,10 @@ bool TFrmDariq::messageTyped(const QString &message)
 
 bool TFrmDariq::balanceCovers(int n)
 {
-    if (n <= dspJanCount->Value())
+    if (n <= d->logIn->countBox()->Value())
         return true;
     btnJanpayClick();
-    if (n <= dspJanCount->Value())
+    if (n <= d->logIn->countBox()->Value())
         return true;
     Dlg::error(QStringLiteral("잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"), kRunNotice);
     return false;
@@ -225,11 +233,12 @@ bool TFrmDariq::balanceCovers(int n)
 void TFrmDariq::RunSmsSend()
 {
     WaitCursor wait;
-    const QString m = edtMessage->toPlainText();
+    const QString m = d->message->messageBox()->toPlainText();
     if (!messageTyped(m))
         return;
     if (Recipients::IsLms(KorCodec::byteLength(m))) {
-        Dlg::error(QStringLiteral("메세지가 90바이트를 초과 하였습니다.\r\nLMS로 전송하세요."), QStringLiteral("메세지 길이 오류"));
+        Dlg::error(QStringLiteral("메세지가 90바이트를 초과 하였습니다.\r\nLMS로 전송하세요."),
+                   QStringLiteral("메세지 길이 오류"));
         setKind(true);
         return;
     }
@@ -243,7 +252,7 @@ void TFrmDariq::RunSmsSend()
     FSocketId = socket;
     if (rc != 0) {
         Dlg::error(SmsResultText(rc), kRunNotice);
-        btnSend->setEnabled(false);
+        d->message->sendButton()->setEnabled(false);
         return;
     }
     beginRun(false, records);
@@ -252,7 +261,7 @@ void TFrmDariq::RunSmsSend()
 void TFrmDariq::RunLmsSend()
 {
     WaitCursor wait;
-    const QString m = edtMessage->toPlainText();
+    const QString m = d->message->messageBox()->toPlainText();
     if (!messageTyped(m))
         return;
     if (!Recipients::IsLms(KorCodec::byteLength(m))) {
@@ -282,19 +291,19 @@ void TFrmDariq::beginRun(bool lms, const QList<Recipient> &records)
     r.lms = lms;
     r.records = records;
     r.counters = Counters(int(records.size()));
-    r.userId = edtUserId->text();
-    r.senderName = edtUserName->text();
-    r.tel1 = edtSenderTel1->text();
-    r.tel2 = edtSenderTel2->text();
-    r.tel3 = edtSenderTel3->text();
-    r.date = DateArg(edtDate->date());
-    r.time = TimeArg(edtTime->text());
-    r.dateTime = DateTimeArg(edtDate->date(), edtTime->text());
-    btnSend->setEnabled(false);
+    r.userId = d->logIn->userIdBox()->text();
+    r.senderName = d->message->senderNameBox()->text();
+    r.tel1 = d->message->senderTelBox(1)->text();
+    r.tel2 = d->message->senderTelBox(2)->text();
+    r.tel3 = d->message->senderTelBox(3)->text();
+    r.date = DateArg(d->message->dateBox()->date());
+    r.time = TimeArg(d->message->timeBox()->text());
+    r.dateTime = DateTimeArg(d->message->dateBox()->date(), d->message->timeBox()->text());
+    d->message->sendButton()->setEnabled(false);
     showTotal(int(records.size()));
-    dspCurrent->setText(QStringLiteral("0"));
-    ProgressBar->setMaximum(int(records.size()));
-    ProgressBar->setValue(0);
+    d->message->sentLabel()->setText(QStringLiteral("0"));
+    d->recipients->progressBar()->setMaximum(int(records.size()));
+    d->recipients->progressBar()->setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lockForRun(true);
     setSendRunning(true);
@@ -305,13 +314,16 @@ void TFrmDariq::lockForRun(bool on)
 {
     // The run writes its results into the grid rows it read, so the rows must stay put, and the
     // kind and the id stay as the run found them.
-    const QList<QWidget *> locked{btnAdd, btnDelete, btnOpenExcel, btnOPenText, gubunSms, gubunLms, btnJanpay, DBGrid};
+    const GroupRecipients *list = d->recipients;
+    const QList<QWidget *> locked{list->addButton(), list->deleteButton(), list->excelButton(), list->textButton(),
+                                  d->message->smsButton(), d->message->lmsButton(), d->logIn->balanceButton(),
+                                  d->tabs->savedGrid()};
     for (QWidget *w : locked)
         w->setEnabled(!on);
-    for (QAction *a : PopupMenu->actions())
+    for (QAction *a : list->menu()->actions())
         a->setEnabled(!on);
-    edtMessage->setReadOnly(on);
-    edtUserId->setReadOnly(on);
+    d->message->messageBox()->setReadOnly(on);
+    d->logIn->userIdBox()->setReadOnly(on);
 }
 
 void TFrmDariq::scheduleStep(int delayMs)
@@ -348,18 +360,18 @@ void TFrmDariq::runStep()
 
 void TFrmDariq::setResult(int num, const QString &text, bool uncheck)
 {
-    if (num < 1 || num >= AdvGrid->rowCount())
+    if (num < 1 || num >= d->recipients->grid()->rowCount())
         return;
-    setCell(num, AdvGrid->columnCount() - 1, text);
+    d->recipients->setCell(num, d->recipients->grid()->columnCount() - 1, text);
     if (uncheck)
-        setChecked(num, false);
+        d->recipients->setChecked(num, false);
 }
 
 void TFrmDariq::recipientSent()
 {
     Run &r = *m_run;
-    dspCurrent->setText(QString::number(r.counters.current()));
-    ProgressBar->setValue(r.counters.i);
+    d->message->sentLabel()->setText(QString::number(r.counters.current()));
+    d->recipients->progressBar()->setValue(r.counters.i);
     setResult(r.records.at(r.pos).num, kSent, true);
     ++r.pos;
     r.counters.sent();

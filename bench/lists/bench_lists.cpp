@@ -1,10 +1,15 @@
 // The group window's list loaders on large lists, offscreen: for each list the wall time of the
 // load, the longest time the window went without handling events, and the memory the process
-// grew by. Usage: bench_lists [rows] (default 100000).
+// grew by. Usage: bench_lists [rows] [text lines] (defaults 100000 and 2050000, a text list of
+// about 57 MB).
 #include "common/AppPaths.h"
 #include "common/CustList.h"
 #include "common/Dialogs.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,15 +23,22 @@
 
 namespace {
 
-qint64 rssKb()
+// The process's memory in KB: "VmRSS:" now, "VmHWM:" at its highest since the last reset.
+qint64 statusKb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // Answers file boxes with a path and records the messages.
@@ -51,7 +63,8 @@ void measure(const char *what, const std::function<void()> &load, const std::fun
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longest = std::max(longest, gap.restart());
     });
-    const qint64 before = rssKb();
+    const qint64 before = statusKb("VmRSS:");
+    resetPeak();
     tick.start();
     gap.start();
     total.start();
@@ -59,8 +72,8 @@ void measure(const char *what, const std::function<void()> &load, const std::fun
     const qint64 ms = total.elapsed();
     longest = std::max(longest, gap.elapsed());
     tick.stop();
-    std::printf("%-34s %8lld ms  longest stall %5lld ms  rows %7d  +%lld MB\n", what, ms, longest, rows(),
-                (rssKb() - before) / 1024);
+    std::printf("%-34s %8lld ms  longest stall %5lld ms  rows %7d  +%lld MB (at the most +%lld MB)\n", what, ms,
+                longest, rows(), (statusKb("VmRSS:") - before) / 1024, (statusKb("VmHWM:") - before) / 1024);
 }
 
 } // namespace
@@ -70,6 +83,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int textLines = argc > 2 ? std::atoi(argv[2]) : 2050000;
     QTemporaryDir home;
     qputenv("VANTOREL_HOME", home.path().toUtf8());
     SendIniFileName = home.filePath(QStringLiteral("brisquel.ini"));
@@ -99,16 +113,33 @@ int main(int argc, char **argv)
         workbook_close(wb);
     }
 
+    const QString text = home.filePath(QStringLiteral("list.txt"));
+    {
+        QFile f(text);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray piece;
+        for (int i = 1; i <= textLines; ++i) {
+            piece += QStringLiteral("고객%1:010-%2-%3;\r\n").arg(i).arg(1000 + i / 10000).arg(i % 10000, 4, 10, QLatin1Char('0')).toUtf8();
+            if (piece.size() > (1 << 20) || i == textLines) {
+                f.write(piece);
+                piece.clear();
+            }
+        }
+        std::printf("text list: %d lines, %lld MB\n", textLines, f.size() >> 20);
+    }
+
     TFrmDariq f;
     f.show();
     measure("custlist.db", [&] { f.LoadCustListFile(CustList::defaultPath()); },
-            [&] { return f.AdvGrid->rowCount() - 1; });
+            [&] { return f.recipients()->grid()->rowCount() - 1; });
     answers.file = home.filePath(QStringLiteral("saved.xls"));
-    measure("명단 저장 (.xls)", [&] { f.MenuSaveClick(); }, [&] { return f.AdvGrid->rowCount() - 1; });
-    measure(".xls from 명단 저장", [&] { f.LoadSpreadsheetList(answers.file); }, [&] { return f.AdvGrid->rowCount() - 1; });
-    measure(".xlsx", [&] { f.LoadSpreadsheetList(xlsx); }, [&] { return f.AdvGrid->rowCount() - 1; });
+    measure("명단 저장 (.xls)", [&] { f.recipients()->saveAction()->trigger(); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
+    measure(".xls from 명단 저장", [&] { f.LoadSpreadsheetList(answers.file); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
+    measure(".xlsx", [&] { f.LoadSpreadsheetList(xlsx); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
+    measure("text list", [&] { f.LoadTextList(text); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
     measure("custlist.db again", [&] { f.LoadCustListFile(CustList::defaultPath()); },
-            [&] { return f.AdvGrid->rowCount() - 1; });
+            [&] { return f.recipients()->grid()->rowCount() - 1; });
     if (!answers.messages.isEmpty())
         std::printf("messages: %s\n", qPrintable(answers.messages.join(QStringLiteral(" | "))));
     Dlg::setService(nullptr);

@@ -1,4 +1,5 @@
 #include "common/widgets/InputQuery.h"
+#include "common/widgets/CaptionFit.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include <QFontMetrics>
@@ -65,19 +66,22 @@ void InputQueryDialog::buildLayout(const QString &prompt)
     const int maxLabelWidth = 164 * x / 4;
     const QRect textRect = QFontMetrics(font()).boundingRect(QRect(0, 0, maxLabelWidth, 10000),
                                                              Qt::TextWordWrap, prompt);
-    m_label->setGeometry(labelLeft, labelTop, qMin(textRect.width(), maxLabelWidth), textRect.height());
+    // A caption wider than the prompt widens the dialog; its contents stay centred.
+    const int width = qMax(180 * x / 4, CaptionWidth(this));
+    const int shift = (width - 180 * x / 4) / 2;
+    m_label->setGeometry(shift + labelLeft, labelTop, qMin(textRect.width(), maxLabelWidth), textRect.height());
 
     const int editTop = labelTop + textRect.height() + 5;
     const int editHeight = m_edit->sizeHint().height();
-    m_edit->setGeometry(labelLeft, editTop, 164 * x / 4, editHeight);
+    m_edit->setGeometry(shift + labelLeft, editTop, 164 * x / 4, editHeight);
 
     const int buttonTop = editTop + editHeight + 15;
     const int buttonWidth = 50 * x / 4;
     const int buttonHeight = 14 * y / 8;
-    m_ok->setGeometry(38 * x / 4, buttonTop, buttonWidth, buttonHeight);
-    m_cancel->setGeometry(92 * x / 4, buttonTop, buttonWidth, buttonHeight);
+    m_ok->setGeometry(shift + 38 * x / 4, buttonTop, buttonWidth, buttonHeight);
+    m_cancel->setGeometry(shift + 92 * x / 4, buttonTop, buttonWidth, buttonHeight);
 
-    setFixedSize(180 * x / 4, buttonTop + buttonHeight + 13);
+    setFixedSize(width, buttonTop + buttonHeight + 13);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -1,11 +1,13 @@
 #include "common/widgets/ScreenServices.h"
 #include "common/Dialogs.h"
 #include "common/Sound.h"
+#include "common/widgets/CaptionFit.h"
 #include "common/widgets/InputQuery.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -63,6 +65,12 @@ public:
             }
         if (made.isEmpty())
             made.append({box.addButton(QStringLiteral("확인"), QMessageBox::AcceptRole), mrOk});
+        // The box sizes itself to its text: a row as wide as the caption keeps that whole too.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            const QMargins m = grid->contentsMargins();
+            grid->addItem(new QSpacerItem(CaptionWidth(&box) - m.left() - m.right(), 0, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
         box.exec();
         for (const auto &m : made)
             if (box.clickedButton() == m.first)
@@ -102,7 +110,11 @@ public:
 class ExecHook : public ModalHook
 {
 public:
-    int exec(QDialog *dialog) override { return dialog->exec(); }
+    int exec(QDialog *dialog) override
+    {
+        FitCaption(dialog);
+        return dialog->exec();
+    }
 };
 
 } // namespace

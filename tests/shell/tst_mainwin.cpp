@@ -7,7 +7,9 @@
 #include "common/IniFile.h"
 #include "common/ProcessService.h"
 #include "masterdata/uGloval.h"
+#include "data/widgets/DbControls.h"
 #include "shell/uMain.h"
+#include "shell/uUser.h"
 #include "masterdata/RegisterMasterdataScreens.h"
 #include "members/RegisterMemberScreens.h"
 #include "shell/RegisterShellScreens.h"
@@ -457,6 +459,40 @@ private slots:
         m.main->menuItem("menuUpdate")->trigger();
         QCOMPARE(script.opened, QStringList({"FrmHelpDown", "FrmDownload"}));
         QVERIFY(LoggedIn);
+    }
+
+    // A new data file has no business name yet: the program's own name stands in the caption,
+    // and a name given under 사용자 shows at once.
+    void captionFollowsTheBusinessName_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-": no row at all
+        QTest::addRow("no business row") << "-";
+        QTest::addRow("empty name") << "";
+        QTest::addRow("blanks only") << "   ";
+    }
+    void captionFollowsTheBusinessName()
+    {
+        QFETCH(QString, stored);
+        MainFixture m;
+        QVERIFY(m.start());
+        Dm->Database.exec("DELETE FROM User");
+        if (stored != QLatin1String("-"))
+            Dm->Database.exec("INSERT INTO User (Sangho) VALUES (?)", {stored});
+        Dm->DbUser->refresh();
+        Dm->DbUser->first();
+        m.main->FormActivate();
+        QCOMPARE(m.main->windowTitle(), QStringLiteral("반토렐"));
+
+        TestSupport::ModalScript script;
+        script.on(QStringLiteral("FrmUser"), [](QDialog *d) {
+            auto *user = static_cast<TFrmUser *>(d);
+            TestSupport::retype(user->edSangho, QStringLiteral("바디핏 휘트니스"));
+            user->btnOk->click();
+            return d->result();
+        });
+        m.main->menuItem("menuUser")->trigger();
+        QCOMPARE(script.opened, QStringList{"FrmUser"});
+        QCOMPARE(m.main->windowTitle(), QStringLiteral("바디핏 휘트니스"));
     }
 
     void menuOpensItsScreensOwnedByTheWindow_data()

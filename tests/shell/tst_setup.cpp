@@ -9,8 +9,11 @@
 #include "shell/uAbout.h"
 #include "shell/uSetup.h"
 #include "shell/uUser.h"
+#include "TestSupport.h"
 #include <QCheckBox>
 #include <QPushButton>
+
+using TestSupport::bringUp;
 
 namespace {
 
@@ -112,6 +115,44 @@ private slots:
         QCOMPARE(setup->state(), DataSet::dsBrowse);
         QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT BackupDate || Port || Port2 FROM Setup")).toString(),
                  QStringLiteral("2026-12-17COM3NONE"));
+    }
+
+    // 백업경로 shows the whole path: in the box, or (where it is longer than a box can be) its
+    // end in the box and the whole of it as the box's tip.
+    void backupPathShowsWhole_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addRow("short") << 12;
+        QTest::addRow("a home folder's") << 60;
+        QTest::addRow("deep") << 110;
+        QTest::addRow("longer than the screen") << 250;
+    }
+    void backupPathShowsWhole()
+    {
+        QFETCH(int, length);
+        DataFixture f;
+        QVERIFY(f.start());
+        QString path = QStringLiteral("/home/desk/백업/");
+        while (path.size() < length - 7)
+            path += QStringLiteral("centre/");
+        path = (path + QStringLiteral("Backup")).left(length);
+        setField(Dm->DbSetUp, "BackupPath", path);
+        Dm->DbSetUp->post();
+
+        TFrmSetup w;
+        QVERIFY(bringUp(&w));
+        DbEdit *box = w.edBackupPath;
+        QCOMPARE(box->text(), path);
+        QCOMPARE(box->toolTip(), path);
+        const int room = box->contentsRect().width() - 8;
+        const int needed = box->fontMetrics().horizontalAdvance(path);
+        if (needed > room) {
+            // Only a path longer than two thirds of the screen: the box takes that, its end shows.
+            QVERIFY2(box->width() >= w.screen()->availableGeometry().width() * 2 / 3 - 2,
+                     qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
+            QCOMPARE(box->cursorPosition(), path.size());
+        }
+        w.btnCancel->click();
     }
 
     void businessDetails()

@@ -7,6 +7,10 @@
 #include "common/ssSimpleIPC.h"
 #include "sms/dariqconst.h"
 #include "sms/uBrisquel.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
 #include <QLineEdit>
@@ -178,7 +182,7 @@ private slots:
         settle();
         TFrmDariq *g = m_main->groupForm();
         QVERIFY(g && g->isVisible());
-        QCOMPARE(g->AdvGrid->rowCount(), 2);
+        QCOMPARE(g->recipients()->grid()->rowCount(), 2);
 
         CustList::Row r;
         r.custName = QStringLiteral("홍길동");
@@ -186,12 +190,12 @@ private slots:
         QVERIFY(CustList::save({r, r}).ok());
         sendBin(0);
         settle();
-        QCOMPARE(g->AdvGrid->rowCount(), 2);
+        QCOMPARE(g->recipients()->grid()->rowCount(), 2);
         sendBin(1);
         settle();
         QCOMPARE(m_main->groupForm(), g);
-        QCOMPARE(g->AdvGrid->rowCount(), 3);
-        QCOMPARE(g->cell(2, 2), QStringLiteral("홍길동"));
+        QCOMPARE(g->recipients()->grid()->rowCount(), 3);
+        QCOMPARE(g->recipients()->cell(2, 2), QStringLiteral("홍길동"));
 
         // A damaged list is reported, and the grid stays.
         QFile f(CustList::defaultPath());
@@ -202,7 +206,7 @@ private slots:
         settle();
         QCOMPARE(m_dlg->shown.size(), qsizetype(1));
         QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
-        QCOMPARE(g->AdvGrid->rowCount(), 3);
+        QCOMPARE(g->recipients()->grid()->rowCount(), 3);
     }
 
     void messagesWaitForARunningSend()
@@ -227,7 +231,7 @@ private slots:
     {
         sendBin(1);
         settle();
-        m_main->groupForm()->edtUserId->setText(QStringLiteral("dariq-id"));
+        m_main->groupForm()->logInBar()->userIdBox()->setText(QStringLiteral("dariq-id"));
         sendText(QStringLiteral("고객;010-2345-6789"));
         settle();
         QCOMPARE(IniFile(SendIniFileName).readString(QStringLiteral("SMSID"), QStringLiteral("USERID")), QStringLiteral("dariq-id"));
@@ -235,7 +239,7 @@ private slots:
         sendBin(1);
         settle();
         QCOMPARE(IniFile(SendIniFileName).readString(QStringLiteral("SMS"), QStringLiteral("USERID")), QStringLiteral("single-id"));
-        QCOMPARE(m_main->groupForm()->edtUserId->text(), QStringLiteral("dariq-id"));
+        QCOMPARE(m_main->groupForm()->logInBar()->userIdBox()->text(), QStringLiteral("dariq-id"));
     }
 
     void closingAWindowEndsTheProgram()

@@ -2,6 +2,10 @@
 #include "GroupWindowHome.h"
 #include "common/IniFile.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include "sms/uNumIntEdit.h"
 #include <QFile>
@@ -26,8 +30,8 @@ class TestDariq : public QObject
     static QStringList row(const TFrmDariq &f, int r)
     {
         QStringList cells;
-        for (int c = 0; c < f.AdvGrid->columnCount(); ++c)
-            cells << (c == 1 ? (f.isChecked(r) ? QStringLiteral("v") : QString()) : f.cell(r, c));
+        for (int c = 0; c < f.recipients()->grid()->columnCount(); ++c)
+            cells << (c == 1 ? (f.recipients()->isChecked(r) ? QStringLiteral("v") : QString()) : f.recipients()->cell(r, c));
         return cells;
     }
 
@@ -39,22 +43,22 @@ private slots:
     {
         TFrmDariq f;
         QVERIFY(f.windowTitle().startsWith(QStringLiteral("단체 메세지 보내기 [버전 : ")));
-        QCOMPARE(f.StatusPanels[0]->text(), QStringLiteral("DLL OK"));
-        QCOMPARE(f.AdvGrid->columnCount(), 11);
-        QCOMPARE(f.AdvGrid->rowCount(), 2);
-        QCOMPARE(f.cell(0, 3), QStringLiteral("전화 번호"));
-        QCOMPARE(f.AdvGrid->columnSpan(0, 3), 3);
+        QCOMPARE(f.statusPanel(0)->text(), QStringLiteral("DLL OK"));
+        QCOMPARE(f.recipients()->grid()->columnCount(), 11);
+        QCOMPARE(f.recipients()->grid()->rowCount(), 2);
+        QCOMPARE(f.recipients()->cell(0, 3), QStringLiteral("전화 번호"));
+        QCOMPARE(f.recipients()->grid()->columnSpan(0, 3), 3);
         QCOMPARE(row(f, 1), (QStringList{"1", "v", "", "", "", "", "", "", "", "", "준비"}));
-        QCOMPARE(f.dspTotal->text(), QStringLiteral("0"));
-        QVERIFY(!f.btnSend->isEnabled());
-        QCOMPARE(f.dspTotalJanpay->text(), QStringLiteral("0"));
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("0"));
+        QVERIFY(!f.messagePanel()->sendButton()->isEnabled());
+        QCOMPARE(f.logInBar()->balanceBox()->text(), QStringLiteral("0"));
     }
 
     void withoutLibraryTheFormStillOpens()
     {
         IniFile(SendIniFileName).writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), QStringLiteral("/none/libdariq.so"));
         TFrmDariq f;
-        QCOMPARE(f.StatusPanels[0]->text(), QStringLiteral("DLL 실패"));
+        QCOMPARE(f.statusPanel(0)->text(), QStringLiteral("DLL 실패"));
         QVERIFY(m_fx->dialogs.shown.isEmpty());
     }
 
@@ -65,47 +69,47 @@ private slots:
         a.yBirthday = QDate(2026, 5, 1);
         f.LoadCustList({a, listRow(QStringLiteral("x"), QStringLiteral("02-345-6789")),
                         listRow(QString(), QStringLiteral("010-234-567")), listRow(QString(), QStringLiteral("01111112222"))});
-        QCOMPARE(f.AdvGrid->rowCount(), 3);
+        QCOMPARE(f.recipients()->grid()->rowCount(), 3);
         QCOMPARE(row(f, 1), (QStringList{"1", "v", "홍길동", "010", "2345", "6789", "05월01일", "", "", "", "준비"}));
         QCOMPARE(row(f, 2), (QStringList{"2", "v", "고객", "011", "1111", "2222", "", "", "", "", "준비"}));
-        QCOMPARE(f.dspTotal->text(), QStringLiteral("2"));
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("2"));
 
         // A list without a mobile number leaves one empty row.
         f.LoadCustList({listRow(QStringLiteral("x"), QStringLiteral("031-555-1234"))});
-        QCOMPARE(f.AdvGrid->rowCount(), 2);
-        QCOMPARE(f.cell(1, 2), QString());
-        QCOMPARE(f.dspTotal->text(), QStringLiteral("0"));
+        QCOMPARE(f.recipients()->grid()->rowCount(), 2);
+        QCOMPARE(f.recipients()->cell(1, 2), QString());
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("0"));
     }
 
     void addDeleteAndSelect()
     {
         TFrmDariq f;
-        f.btnAdd->click(); // row 1 is checked: a second row
-        f.btnAdd->click();
-        QCOMPARE(f.AdvGrid->rowCount(), 4);
-        f.AdvGrid->item(2, 2)->setText(QStringLiteral("둘"));
-        f.AdvGrid->item(3, 2)->setText(QStringLiteral("셋"));
-        f.AdvGrid->setCurrentCell(1, 2);
-        f.btnDelete->click();
-        QCOMPARE(f.AdvGrid->rowCount(), 3);
-        QCOMPARE((QStringList{f.cell(1, 0), f.cell(1, 2), f.cell(2, 0), f.cell(2, 2)}),
+        f.recipients()->addButton()->click(); // row 1 is checked: a second row
+        f.recipients()->addButton()->click();
+        QCOMPARE(f.recipients()->grid()->rowCount(), 4);
+        f.recipients()->grid()->item(2, 2)->setText(QStringLiteral("둘"));
+        f.recipients()->grid()->item(3, 2)->setText(QStringLiteral("셋"));
+        f.recipients()->grid()->setCurrentCell(1, 2);
+        f.recipients()->deleteButton()->click();
+        QCOMPARE(f.recipients()->grid()->rowCount(), 3);
+        QCOMPARE((QStringList{f.recipients()->cell(1, 0), f.recipients()->cell(1, 2), f.recipients()->cell(2, 0), f.recipients()->cell(2, 2)}),
                  (QStringList{"1", "둘", "2", "셋"}));
 
-        f.setChecked(1, false);
-        f.MenuSelReveseClick();
-        QVERIFY(f.isChecked(1) && !f.isChecked(2));
-        f.MenuSelAllClick();
-        QVERIFY(f.isChecked(1) && f.isChecked(2));
-        f.MenuSelNoneClick();
-        QVERIFY(!f.isChecked(1) && !f.isChecked(2));
-        QVERIFY(!f.cell(0, 1).isEmpty()); // the header row is never touched
+        f.recipients()->setChecked(1, false);
+        f.recipients()->invertAction()->trigger();
+        QVERIFY(f.recipients()->isChecked(1) && !f.recipients()->isChecked(2));
+        f.recipients()->selectAllAction()->trigger();
+        QVERIFY(f.recipients()->isChecked(1) && f.recipients()->isChecked(2));
+        f.recipients()->selectNoneAction()->trigger();
+        QVERIFY(!f.recipients()->isChecked(1) && !f.recipients()->isChecked(2));
+        QVERIFY(!f.recipients()->cell(0, 1).isEmpty()); // the header row is never touched
 
         // With one unchecked row, "명단 추가" refills that row instead of adding one.
-        f.AdvGrid->removeRow(2);
-        f.btnAdd->click();
-        QCOMPARE(f.AdvGrid->rowCount(), 2);
-        QVERIFY(f.isChecked(1));
-        QCOMPARE(f.cell(1, 2), QString());
+        f.recipients()->grid()->removeRow(2);
+        f.recipients()->addButton()->click();
+        QCOMPARE(f.recipients()->grid()->rowCount(), 2);
+        QVERIFY(f.recipients()->isChecked(1));
+        QCOMPARE(f.recipients()->cell(1, 2), QString());
     }
 
     void textFileLoader()
@@ -114,25 +118,25 @@ private slots:
         const QString path = m_fx->fileWith(QStringLiteral("list.txt"),
                                        QStringLiteral("고객:010-2345-6789;\r\n김철수 010-1111-2222\r\n이영희:01033334444;\r\n").toUtf8());
         f.LoadTextList(path);
-        QCOMPARE(f.AdvGrid->columnCount(), 5);
-        QCOMPARE(f.AdvGrid->rowCount(), 3);
+        QCOMPARE(f.recipients()->grid()->columnCount(), 5);
+        QCOMPARE(f.recipients()->grid()->rowCount(), 3);
         QCOMPARE(row(f, 1), (QStringList{"1", "v", "고객", "010-2345-6789", "준비"}));
         QCOMPARE(row(f, 2), (QStringList{"2", "v", "이영희", "01033334444", "준비"}));
-        QCOMPARE(f.dspTotal->text(), QStringLiteral("2"));
-        QCOMPARE(f.cell(0, 3), QStringLiteral("전화 번호"));
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("2"));
+        QCOMPARE(f.recipients()->cell(0, 3), QStringLiteral("전화 번호"));
 
         // Adding keeps the file's 5-column layout.
-        f.btnAdd->click();
-        QCOMPARE(f.AdvGrid->columnCount(), 5);
+        f.recipients()->addButton()->click();
+        QCOMPARE(f.recipients()->grid()->columnCount(), 5);
         QCOMPARE(row(f, 3), (QStringList{"3", "v", "", "", "준비"}));
 
         f.LoadTextList(m_fx->fileWith(QStringLiteral("none.txt"), "no colon\r\n"));
-        QCOMPARE(f.AdvGrid->rowCount(), 2);
-        QCOMPARE(f.dspTotal->text(), QStringLiteral("1"));
+        QCOMPARE(f.recipients()->grid()->rowCount(), 2);
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("1"));
         // Two rows in the 5-column layout: "명단 추가" writes the 5 captions, not 11.
-        f.btnAdd->click();
-        QCOMPARE(f.AdvGrid->columnCount(), 5);
-        QCOMPARE(f.cell(0, 4), QStringLiteral("결과"));
+        f.recipients()->addButton()->click();
+        QCOMPARE(f.recipients()->grid()->columnCount(), 5);
+        QCOMPARE(f.recipients()->cell(0, 4), QStringLiteral("결과"));
     }
 
     // "명단 저장" writes the grid as an .xls that "엑셀 파일" reads back.
@@ -140,64 +144,64 @@ private slots:
     {
         TFrmDariq f;
         f.LoadTextList(m_fx->fileWith(QStringLiteral("list.txt"), QStringLiteral("고객:010-2345-6789;\n이영희:01033334444;\n").toUtf8()));
-        f.setChecked(2, false);
+        f.recipients()->setChecked(2, false);
         m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("명단")));
-        f.MenuSaveClick();
+        f.recipients()->saveAction()->trigger();
         const QString saved = m_fx->home.file(QStringLiteral("명단.xls"));
         QVERIFY(QFile::exists(saved));
         QVERIFY(m_fx->dialogs.shown.isEmpty());
 
         TFrmDariq g;
         g.LoadSpreadsheetList(saved);
-        QCOMPARE(g.AdvGrid->columnCount(), 5);
-        QCOMPARE(g.AdvGrid->rowCount(), 3);
+        QCOMPARE(g.recipients()->grid()->columnCount(), 5);
+        QCOMPARE(g.recipients()->grid()->rowCount(), 3);
         QCOMPARE(row(g, 1), (QStringList{"1", "v", "고객", "010-2345-6789", "준비"}));
         QCOMPARE(row(g, 2), (QStringList{"2", "v", "이영희", "01033334444", "준비"}));
-        QCOMPARE(g.dspTotal->text(), QStringLiteral("2"));
+        QCOMPARE(g.messagePanel()->totalLabel()->text(), QStringLiteral("2"));
 
         // An unreadable file is reported and leaves the grid as it was.
         g.LoadSpreadsheetList(m_fx->fileWith(QStringLiteral("bad.xls"), "not a workbook"));
         QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
-        QCOMPARE(g.AdvGrid->rowCount(), 3);
+        QCOMPARE(g.recipients()->grid()->rowCount(), 3);
     }
 
     void byteCounterAndKind()
     {
         TFrmDariq f;
-        f.edtMessage->setPlainText(QString(45, QChar(u'가')));
-        QCOMPARE(f.dspLen->text(), QStringLiteral("90/1000"));
-        QVERIFY(f.gubunSms->isChecked());
-        f.edtMessage->setPlainText(QString(46, QChar(u'가')));
-        QCOMPARE(f.dspLen->text(), QStringLiteral("92/1000"));
-        QVERIFY(f.gubunLms->isChecked());
-        f.edtMessage->setPlainText(QString(1005, QChar(u'a')));
-        QCOMPARE(f.edtMessage->toPlainText().size(), 1000);
+        f.messagePanel()->messageBox()->setPlainText(QString(45, QChar(u'가')));
+        QCOMPARE(f.messagePanel()->byteCounter()->text(), QStringLiteral("90/1000"));
+        QVERIFY(f.messagePanel()->smsButton()->isChecked());
+        f.messagePanel()->messageBox()->setPlainText(QString(46, QChar(u'가')));
+        QCOMPARE(f.messagePanel()->byteCounter()->text(), QStringLiteral("92/1000"));
+        QVERIFY(f.messagePanel()->lmsButton()->isChecked());
+        f.messagePanel()->messageBox()->setPlainText(QString(1005, QChar(u'a')));
+        QCOMPARE(f.messagePanel()->messageBox()->toPlainText().size(), 1000);
 
         // The symbol grid decides by characters: 41 + "{{생일}}" is 47, so LMS.
-        f.edtMessage->setPlainText(QString(41, QChar(u'a')));
-        QVERIFY(f.gubunSms->isChecked());
-        f.StringGridClickCell(0, 1);
-        QCOMPARE(f.edtMessage->toPlainText(), QString(41, QChar(u'a')) + QStringLiteral("{{생일}}"));
-        QVERIFY(f.gubunLms->isChecked());
+        f.messagePanel()->messageBox()->setPlainText(QString(41, QChar(u'a')));
+        QVERIFY(f.messagePanel()->smsButton()->isChecked());
+        emit f.symbolTabs()->symbolGrid()->cellClicked(0, 1); // a click on "생일"
+        QCOMPARE(f.messagePanel()->messageBox()->toPlainText(), QString(41, QChar(u'a')) + QStringLiteral("{{생일}}"));
+        QVERIFY(f.messagePanel()->lmsButton()->isChecked());
     }
 
     void savedMessagesSurviveARestart()
     {
         {
             TFrmDariq f;
-            f.edtTitle->setText(QString());
-            f.btnAddEmoticon->click();
+            f.symbolTabs()->titleBox()->setText(QString());
+            f.symbolTabs()->saveButton()->click();
             QCOMPARE(m_fx->dialogs.lastText(), QStringLiteral("제목을 입력하세요"));
             QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
             QVERIFY(f.savedMessages().isEmpty());
 
-            f.edtMessage->setPlainText(QStringLiteral("안녕%"));
-            f.edtTitle->setText(QStringLiteral("인사"));
-            f.btnAddEmoticon->click();
-            f.edtMessage->setPlainText(QString(1000, QChar(u'한')));
-            f.edtTitle->setText(QStringLiteral("긴 글"));
-            f.btnAddEmoticon->click();
-            f.edtUserId->setText(QStringLiteral("test"));
+            f.messagePanel()->messageBox()->setPlainText(QStringLiteral("안녕%"));
+            f.symbolTabs()->titleBox()->setText(QStringLiteral("인사"));
+            f.symbolTabs()->saveButton()->click();
+            f.messagePanel()->messageBox()->setPlainText(QString(1000, QChar(u'한')));
+            f.symbolTabs()->titleBox()->setText(QStringLiteral("긴 글"));
+            f.symbolTabs()->saveButton()->click();
+            f.logInBar()->userIdBox()->setText(QStringLiteral("test"));
             f.close();
         }
         QFile file(m_fx->home.file(QStringLiteral("msglist.db")));
@@ -206,22 +210,22 @@ private slots:
         QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 
         TFrmDariq again;
-        QCOMPARE(again.DBGrid->rowCount(), 2);
-        QCOMPARE(again.DBGrid->item(0, 1)->text(), QStringLiteral("인사"));
-        QCOMPARE(again.edtUserId->text(), QStringLiteral("test"));
-        again.DBGrid->setCurrentCell(1, 0);
-        again.DBGridDblClick();
-        QCOMPARE(again.edtMessage->toPlainText(), QString(1000, QChar(u'한')));
+        QCOMPARE(again.symbolTabs()->savedGrid()->rowCount(), 2);
+        QCOMPARE(again.symbolTabs()->savedGrid()->item(0, 1)->text(), QStringLiteral("인사"));
+        QCOMPARE(again.logInBar()->userIdBox()->text(), QStringLiteral("test"));
+        again.symbolTabs()->savedGrid()->setCurrentCell(1, 0);
+        emit again.symbolTabs()->savedGrid()->cellDoubleClicked(1, 0);
+        QCOMPARE(again.messagePanel()->messageBox()->toPlainText(), QString(1000, QChar(u'한')));
 
         m_fx->dialogs.answer(Dlg::mrNo);
-        again.btnDelEmoticonClick();
-        QCOMPARE(again.DBGrid->rowCount(), 2);
+        again.symbolTabs()->deleteButton()->click();
+        QCOMPARE(again.symbolTabs()->savedGrid()->rowCount(), 2);
         m_fx->dialogs.answer(Dlg::mrYes);
-        again.btnDelEmoticonClick();
+        again.symbolTabs()->deleteButton()->click();
         QCOMPARE(m_fx->dialogs.lastText(), QStringLiteral("선택한 전송 내용를 삭제할까요?"));
-        QCOMPARE(again.DBGrid->rowCount(), 1);
+        QCOMPARE(again.symbolTabs()->savedGrid()->rowCount(), 1);
         TFrmDariq third;
-        QCOMPARE(third.DBGrid->rowCount(), 1); // the deletion was on disk at once
+        QCOMPARE(third.symbolTabs()->savedGrid()->rowCount(), 1); // the deletion was on disk at once
     }
 };
 

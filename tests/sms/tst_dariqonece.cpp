@@ -9,6 +9,7 @@
 #include "sms/uNumIntEdit.h"
 #include "sms/uPreView.h"
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -285,6 +286,7 @@ private slots:
         QFETCH(QString, panel);
         this->scenario(scenario);
         TFrmDariqOnece f;
+        f.show();
         fill(f);
         const QString lms = QStringLiteral("안녕하세요 ") + QString(50, QChar(0xAC00));
         f.edtMessage->setPlainText(lms); // an LMS: no picture
@@ -296,6 +298,13 @@ private slots:
         QCOMPARE(m_dlg->lastCaption(), caption);
         QCOMPARE(f.StatusPanels[2]->text(), panel);
         QCOMPARE(f.dspCurrent->Value(), 0); // LMS and MMS leave the balance alone
+        // Shown whole, on one line.
+        QApplication::processEvents();
+        const QLabel *outcome = f.StatusPanels[2];
+        QVERIFY(!outcome->wordWrap());
+        QVERIFY2(outcome->fontMetrics().horizontalAdvance(panel) <= outcome->contentsRect().width(),
+                 qPrintable(QString::number(outcome->contentsRect().width())));
+        QVERIFY(outcome->fontMetrics().height() <= outcome->contentsRect().height());
     }
 
     void attachThroughThePreview()

@@ -4,6 +4,10 @@
 #include "common/IniFile.h"
 #include "sms/dariqconst.h"
 #include "sms/uBrisquel.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
 #include "sms/uNumIntEdit.h"
@@ -65,9 +69,9 @@ class TestDariqSend : public QObject
 
     static void logIn(TFrmDariq &f)
     {
-        f.edtUserId->setText(QStringLiteral("test"));
-        f.edtpassword->setText(QStringLiteral("pw"));
-        f.btnLogIn->click();
+        f.logInBar()->userIdBox()->setText(QStringLiteral("test"));
+        f.logInBar()->passwordBox()->setText(QStringLiteral("pw"));
+        f.logInBar()->logInButton()->click();
     }
     // n recipients 홍길동, 회원2, 회원3 ... with the numbers 010-2345-0001 ...
     static void fill(TFrmDariq &f, int n, int duplicateOf = 0, int duplicateRow = 0)
@@ -81,14 +85,14 @@ class TestDariqSend : public QObject
     static QStringList results(const TFrmDariq &f)
     {
         QStringList out;
-        for (int r = 1; r < f.AdvGrid->rowCount(); ++r)
-            out << f.cell(r, f.AdvGrid->columnCount() - 1) + (f.isChecked(r) ? QStringLiteral("+") : QString());
+        for (int r = 1; r < f.recipients()->grid()->rowCount(); ++r)
+            out << f.recipients()->cell(r, f.recipients()->grid()->columnCount() - 1) + (f.recipients()->isChecked(r) ? QStringLiteral("+") : QString());
         return out;
     }
     static void send(TFrmDariq &f, const QString &message)
     {
-        f.edtMessage->setPlainText(message);
-        f.btnSend->click();
+        f.messagePanel()->messageBox()->setPlainText(message);
+        f.messagePanel()->sendButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.sendRunning(), 10000);
     }
     // Fields 2..4 of a send line: the counters C, s, i (SMS) or the connection and flags (LMS).
@@ -140,15 +144,15 @@ private slots:
         TFrmDariq f;
         logIn(f);
         QVERIFY2(m_dlg->shown.isEmpty(), qPrintable(m_dlg->lastText()));
-        QCOMPARE(f.dspTotalJanpay->text(), QStringLiteral("1,900"));
-        QCOMPARE(f.dspJanCount->text(), QStringLiteral("100"));
-        QVERIFY(!f.btnLogIn->isEnabled());
-        QVERIFY(f.btnSend->isEnabled());
-        QCOMPARE((QStringList{f.edtUserName->text(), f.edtSenderTel1->text(), f.edtSenderTel2->text(), f.edtSenderTel3->text()}),
+        QCOMPARE(f.logInBar()->balanceBox()->text(), QStringLiteral("1,900"));
+        QCOMPARE(f.logInBar()->countBox()->text(), QStringLiteral("100"));
+        QVERIFY(!f.logInBar()->logInButton()->isEnabled());
+        QVERIFY(f.messagePanel()->sendButton()->isEnabled());
+        QCOMPARE((QStringList{f.messagePanel()->senderNameBox()->text(), f.messagePanel()->senderTelBox(1)->text(), f.messagePanel()->senderTelBox(2)->text(), f.messagePanel()->senderTelBox(3)->text()}),
                  (QStringList{"펠람헬스", "010", "1234", "5678"}));
-        QCOMPARE(f.edtDate->date(), date);
-        QCOMPARE(f.edtTime->text(), time);
-        QVERIFY(f.edtpassword->text().isEmpty()); // typed for one log-in only
+        QCOMPARE(f.messagePanel()->dateBox()->date(), date);
+        QCOMPARE(f.messagePanel()->timeBox()->text(), time);
+        QVERIFY(f.logInBar()->passwordBox()->text().isEmpty()); // typed for one log-in only
         QCOMPARE(calls(), (QStringList{"UserCashCheck\ttest\tKT-Q4D-MW\t0\tout\tout",
                                        "UserLogin\ttest\tpw\tbuffer\tbuffer\tbuffer\tbuffer\tout\tout"}));
     }
@@ -176,15 +180,15 @@ private slots:
         QFETCH(QStringList, calls);
         scenario({answer});
         TFrmDariq f;
-        f.edtUserId->setText(id);
-        f.edtpassword->setText(password);
-        f.btnLogIn->click();
+        f.logInBar()->userIdBox()->setText(id);
+        f.logInBar()->passwordBox()->setText(password);
+        f.logInBar()->logInButton()->click();
         QCOMPARE(m_dlg->texts(), QStringList{text});
         QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
         QCOMPARE(callNames(), calls);
-        QVERIFY(f.btnLogIn->isEnabled());
-        QVERIFY(!f.btnSend->isEnabled());
-        QCOMPARE(f.dspTotalJanpay->text(), QStringLiteral("0"));
+        QVERIFY(f.logInBar()->logInButton()->isEnabled());
+        QVERIFY(!f.messagePanel()->sendButton()->isEnabled());
+        QCOMPARE(f.logInBar()->balanceBox()->text(), QStringLiteral("0"));
     }
 
     // The library may fill the name and the three telephone parts to their last byte.
@@ -193,18 +197,18 @@ private slots:
         scenario({"unterminated=1", "username=가나다라마바사아자차카타파하가나", "tel1=0101234567", "tel2=12"});
         TFrmDariq f;
         logIn(f);
-        QCOMPARE(f.edtUserName->text(), QStringLiteral("가나다라마바사아자차카타파하가나"));
-        QCOMPARE(f.edtSenderTel1->text(), QStringLiteral("0101234567"));
-        QCOMPARE(f.edtSenderTel2->text(), QStringLiteral("12"));
+        QCOMPARE(f.messagePanel()->senderNameBox()->text(), QStringLiteral("가나다라마바사아자차카타파하가나"));
+        QCOMPARE(f.messagePanel()->senderTelBox(1)->text(), QStringLiteral("0101234567"));
+        QCOMPARE(f.messagePanel()->senderTelBox(2)->text(), QStringLiteral("12"));
     }
 
     void enterInThePasswordBoxLogsIn()
     {
         TFrmDariq f;
-        f.edtUserId->setText(QStringLiteral("test"));
-        f.edtpassword->setText(QStringLiteral("pw"));
-        QTest::keyClick(f.edtpassword, Qt::Key_Return);
-        QVERIFY(f.btnSend->isEnabled());
+        f.logInBar()->userIdBox()->setText(QStringLiteral("test"));
+        f.logInBar()->passwordBox()->setText(QStringLiteral("pw"));
+        QTest::keyClick(f.logInBar()->passwordBox(), Qt::Key_Return);
+        QVERIFY(f.messagePanel()->sendButton()->isEnabled());
         QCOMPARE(calls(QStringLiteral("UserLogin")).size(), 1);
     }
 
@@ -229,9 +233,9 @@ private slots:
         QCOMPARE(results(f), expected);
         QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
         QCOMPARE(m_dlg->shown.last().req.type, Dlg::Type::Information);
-        QCOMPARE(f.dspCurrent->text(), QStringLiteral("9"));
-        QVERIFY(!f.btnSend->isEnabled()); // one run per log-in
-        QVERIFY(f.btnAdd->isEnabled());
+        QCOMPARE(f.messagePanel()->sentLabel()->text(), QStringLiteral("9"));
+        QVERIFY(!f.messagePanel()->sendButton()->isEnabled()); // one run per log-in
+        QVERIFY(f.recipients()->addButton()->isEnabled());
     }
 
     // The reservation date is a date box as the desk's: typed in either form after a click it
@@ -260,18 +264,18 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         clearJournal();
-        QVERIFY(TestSupport::enterBox(f.edtDate, TestSupport::Entry(way)));
-        QTest::keyClicks(f.edtDate, typed);
+        QVERIFY(TestSupport::enterBox(f.messagePanel()->dateBox(), TestSupport::Entry(way)));
+        QTest::keyClicks(f.messagePanel()->dateBox(), typed);
         send(f, QStringLiteral("안녕하세요"));
         const QStringList sends = calls(QStringLiteral("SMSSend"));
         if (sentDate.isEmpty()) {
             QCOMPARE(m_dlg->texts(), QStringList{Dates::notADateMessage(typed)});
             QCOMPARE(m_dlg->shown.last().req.caption, QStringLiteral("알림"));
             QVERIFY(sends.isEmpty());
-            QVERIFY(f.btnSend->isEnabled());
+            QVERIFY(f.messagePanel()->sendButton()->isEnabled());
             return;
         }
-        QCOMPARE(f.edtDate->text(), QStringLiteral("2026-12-20"));
+        QCOMPARE(f.messagePanel()->dateBox()->text(), QStringLiteral("2026-12-20"));
         QCOMPARE(sends.size(), 1);
         QCOMPARE(fields(sends.first(), 17, 17), sentDate);
     }
@@ -294,7 +298,7 @@ private slots:
         QCOMPARE(m_dlg->shown.first().req.text, QStringLiteral("이동통사 번호 이상\r\r계속 진행 할까요?"));
         QCOMPARE(m_dlg->shown.first().req.buttons, Dlg::Yes | Dlg::No);
         QCOMPARE(results(f), (QStringList{"성공", "성공", "실패", "성공", "성공"}));
-        QCOMPARE(f.dspCurrent->text(), QStringLiteral("5"));
+        QCOMPARE(f.messagePanel()->sentLabel()->text(), QStringLiteral("5"));
         QCOMPARE(m_dlg->lastText(), QStringLiteral("전송 요청 완료"));
     }
 
@@ -333,7 +337,7 @@ private slots:
         QCOMPARE(results(f), rows);
         // The connection is closed, then the balance is read again.
         QCOMPARE(callNames().mid(callNames().size() - 2), (QStringList{"SMSClose", "UserCashCheck"}));
-        QVERIFY(!f.btnSend->isEnabled());
+        QVERIFY(!f.messagePanel()->sendButton()->isEnabled());
     }
 
     // As many recipients as the balance pays for go out; one more asks the balance again first.
@@ -352,13 +356,13 @@ private slots:
         TFrmDariq f;
         fill(f, n);
         logIn(f);
-        QCOMPARE(f.dspJanCount->text(), QStringLiteral("2"));
+        QCOMPARE(f.logInBar()->countBox()->text(), QStringLiteral("2"));
         clearJournal();
         send(f, QStringLiteral("안녕"));
         QCOMPARE(callNames(), calls);
         if (n == 3) {
             QCOMPARE(m_dlg->texts(), QStringList{"잔액이 부족합니다.\r\r요금을 충전하고 발송하세요"});
-            QVERIFY(f.btnSend->isEnabled());
+            QVERIFY(f.messagePanel()->sendButton()->isEnabled());
         }
     }
 
@@ -369,11 +373,11 @@ private slots:
         fill(f, 1);
         logIn(f);
         clearJournal();
-        f.edtMessage->setPlainText(QStringLiteral("안녕"));
-        f.gubunLms->setChecked(true);
-        f.btnSend->click();
+        f.messagePanel()->messageBox()->setPlainText(QStringLiteral("안녕"));
+        f.messagePanel()->lmsButton()->setChecked(true);
+        f.messagePanel()->sendButton()->click();
         QTRY_VERIFY(!f.sendRunning());
-        QVERIFY(!f.isLms());
+        QVERIFY(!f.messagePanel()->isLms());
         QCOMPARE(callNames(), (QStringList{"SMSConnect", "SMSSend", "SMSClose", "UserCashCheck"}));
         QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
     }
@@ -390,7 +394,7 @@ private slots:
         send(f, QStringLiteral("{{성명}}") + QString(40, QChar(0xAC00)));
         QCOMPARE(m_dlg->texts(), QStringList{"[2] 번 고객 메세지 길이 초과 "});
         QVERIFY(calls().isEmpty());
-        QVERIFY(f.btnSend->isEnabled());
+        QVERIFY(f.messagePanel()->sendButton()->isEnabled());
         QCOMPARE(results(f), (QStringList{"준비+", "준비+"}));
     }
 
@@ -410,7 +414,7 @@ private slots:
         logIn(f);
         clearJournal();
         send(f, QStringLiteral("{{성명}}님 ") + kLong);
-        QVERIFY(f.isLms());
+        QVERIFY(f.messagePanel()->isLms());
         const QStringList sends = calls(QStringLiteral("MMSSendDongbo"));
         QStringList seen;
         for (const QString &s : sends)
@@ -421,7 +425,7 @@ private slots:
                                     .arg(flags.first(), kLong));
         QCOMPARE(callNames().first(), QStringLiteral("MMSConnect"));
         QCOMPARE(callNames().mid(callNames().size() - 2), (QStringList{"MMSClose", "UserCashCheck"}));
-        QCOMPARE(f.dspJanCount->text(), QStringLiteral("38")); // 1,900 / 50
+        QCOMPARE(f.logInBar()->countBox()->text(), QStringLiteral("38")); // 1,900 / 50
         QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
     }
 
@@ -525,8 +529,8 @@ private slots:
         logIn(*f);
         clearJournal();
         QSignalSpy closed(f.data(), &TSendForm::closedByUser);
-        f->edtMessage->setPlainText(QStringLiteral("안녕"));
-        f->btnSend->click();
+        f->messagePanel()->messageBox()->setPlainText(QStringLiteral("안녕"));
+        f->messagePanel()->sendButton()->click();
         QVERIFY(f->sendRunning());
         QVERIFY(f->close());
         QCOMPARE(closed.size(), 1);
@@ -548,8 +552,8 @@ private slots:
             f->close();
             return int(Dlg::mrYes);
         };
-        f->edtMessage->setPlainText(QStringLiteral("안녕"));
-        f->btnSend->click();
+        f->messagePanel()->messageBox()->setPlainText(QStringLiteral("안녕"));
+        f->messagePanel()->sendButton()->click();
         QTRY_VERIFY(f.isNull());
         QCOMPARE(closed.size(), 1);
         QCOMPARE(callNames(), (QStringList{"SMSConnect", "SMSSend", "SMSSend", "SMSClose"}));
@@ -572,8 +576,8 @@ private slots:
                 main.ssVeskIPCTextMsgRecieved(QStringLiteral("고객;010-2345-6789"));
             return int(Dlg::mrNo);
         };
-        f->edtMessage->setPlainText(QStringLiteral("안녕"));
-        f->btnSend->click();
+        f->messagePanel()->messageBox()->setPlainText(QStringLiteral("안녕"));
+        f->messagePanel()->sendButton()->click();
         QTRY_VERIFY(main.singleForm());
         QVERIFY(!main.groupForm());
         QCOMPARE(m_dlg->texts().mid(1), (QStringList{kStopped}));

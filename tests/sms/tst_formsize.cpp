@@ -128,7 +128,11 @@ private slots:
             fs.SaveSize = false;
             fs.LoadFormSettings();   // on demand: position and size whatever the flags say
             QVERIFY(!fs.SavePosition && !fs.SaveSize);
-            QCOMPARE(w->geometry(), QRect(desk.x() + desk.width() - 200, 10, 200, 100));
+            // Back at the right edge, room left for the window's borders.
+            QCOMPARE(w->size(), QSize(200, 100));
+            QCOMPARE(w->y(), 10);
+            QVERIFY2(w->x() + 200 <= desk.x() + desk.width() && w->x() + 200 >= desk.x() + desk.width() - 10,
+                     qPrintable(QString::number(w->x())));
         }
         ini.writeBool(s, "Maximized", true);
         auto w = window();

@@ -6,6 +6,10 @@
 #include "common/IniFile.h"
 #include "common/XlsWriter.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include <QFile>
 #include <QLabel>
@@ -32,11 +36,45 @@ struct Liveness
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [this, &f] {
             ++ticks;
-            barHighest = qMax(barHighest, f.ProgressBar->value());
+            barHighest = qMax(barHighest, f.recipients()->progressBar()->value());
         });
         timer.start();
     }
 };
+
+// The process's resident memory now and at its highest since the last reset, in KB.
+qint64 statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// A text list of so many lines "고객n:010-nnnn-nnnn;", written a piece at a time.
+QString textList(const QString &path, int lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray piece;
+    for (int i = 1; i <= lines; ++i) {
+        piece += QStringLiteral("고객%1:010-%2-%3;\r\n").arg(i).arg(1000 + i / 10000).arg(i % 10000, 4, 10, QLatin1Char('0')).toUtf8();
+        if (piece.size() > (1 << 20) || i == lines) {
+            f.write(piece);
+            piece.clear();
+        }
+    }
+    return path;
+}
 
 QList<CustList::Row> members(int n)
 {
@@ -70,6 +108,39 @@ class TestListFiles : public QObject
         return workbook_close(wb) == LXW_NO_ERROR ? QString::fromUtf8(path) : QString();
     }
 
+    // Three recipients under the header and one cell far below them (0-based row and column).
+    QString xlsxWithStray(int row, int col)
+    {
+        const QByteArray path = m_fx->home.file(QStringLiteral("stray.xlsx")).toUtf8();
+        lxw_workbook *wb = workbook_new(path.constData());
+        lxw_worksheet *ws = workbook_add_worksheet(wb, "명단");
+        const char *header[] = {"일련번호", "선택", "성명", "전화번호"};
+        for (int c = 0; c < 4; ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
+        for (int r = 1; r <= 3; ++r) {
+            worksheet_write_string(ws, lxw_row_t(r), 2, QStringLiteral("고객%1").arg(r).toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, lxw_row_t(r), 3, QStringLiteral("010-2345-000%1").arg(r).toUtf8().constData(), nullptr);
+        }
+        worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), "x", nullptr);
+        return workbook_close(wb) == LXW_NO_ERROR ? QString::fromUtf8(path) : QString();
+    }
+    QString xlsWithStray(int row, int col)
+    {
+        using namespace Biff;
+        const auto label = [](int r, int c, const QString &text) {
+            return record(0x0204, u16(quint16(r)) + u16(quint16(c)) + u16(15) + wideString(text));
+        };
+        QByteArray sheet = bof(0x0010);
+        const char *header[] = {"일련번호", "선택", "성명", "전화번호"};
+        for (int c = 0; c < 4; ++c)
+            sheet += label(0, c, QString::fromUtf8(header[c]));
+        for (int r = 1; r <= 3; ++r)
+            sheet += label(r, 2, QStringLiteral("고객%1").arg(r)) + label(r, 3, QStringLiteral("010-2345-000%1").arg(r));
+        sheet += label(row, col, QStringLiteral("x")) + record(0x000A, {});
+        const QByteArray sst = record(0x00FC, u32(0) + u32(0));
+        return m_fx->fileWith(QStringLiteral("stray.xls"), Xls::compoundFile(workbook(sst, {sheet})));
+    }
+
     // "명단 저장" of the desk's list of n members, handed over as the list file: the window stays
     // live (the bar moves, timers fire) while the list is read and shown.
     void saveByTheWindow(int n, QString &path)
@@ -80,15 +151,15 @@ class TestListFiles : public QObject
         Liveness live(f);
         QVERIFY(f.LoadCustListFile(CustList::defaultPath()));
         live.timer.stop();
-        QCOMPARE(f.AdvGrid->rowCount(), n + 1);
-        QCOMPARE(f.cell(n, 2), QStringLiteral("회원%1").arg(n));
-        QCOMPARE(f.dspTotal->text(), QLocale(QLocale::English).toString(n));
+        QCOMPARE(f.recipients()->grid()->rowCount(), n + 1);
+        QCOMPARE(f.recipients()->cell(n, 2), QStringLiteral("회원%1").arg(n));
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QLocale(QLocale::English).toString(n));
         QVERIFY2(live.ticks > 0, "no timer fired during the load");
         QVERIFY(live.barHighest > 0);
         m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("saved")));
         {
             TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
-            f.MenuSaveClick();
+            f.recipients()->saveAction()->trigger();
             QVERIFY(watch.waitCursor);
             QCOMPARE(watch.highest, 1000);
         }
@@ -124,6 +195,13 @@ private slots:
                                                            << QStringList{"회원100000", "010-1010-0000"};
         QTest::addRow(".xls of record kinds") << "kinds" << 4 << QString()
                                               << QStringList{QString(10, QChar(u'박')) + "abc", "01055556666"};
+        // One stray cell far below three recipients is not 800,000 rows.
+        QTest::addRow(".xlsx, a stray number at row 1,000,000") << "xlsx stray A" << 3 << QString()
+                                                             << QStringList{"고객3", "010-2345-0003"};
+        QTest::addRow(".xlsx, a stray name at row 1,000,000") << "xlsx stray C" << 4 << QString()
+                                                           << QStringList{"x", ""};
+        QTest::addRow(".xls, a stray number at row 65,536") << "xls stray A" << 3 << QString()
+                                                         << QStringList{"고객3", "010-2345-0003"};
     }
     void listFiles()
     {
@@ -142,6 +220,10 @@ private slots:
             path = bombXlsx();
         } else if (kind == QLatin1String("xlsx")) {
             path = xlsxOfRows(100005);
+        } else if (kind.startsWith(QLatin1String("xlsx stray"))) {
+            path = xlsxWithStray(999999, kind.endsWith(QLatin1Char('A')) ? 0 : 2);
+        } else if (kind == QLatin1String("xls stray A")) {
+            path = xlsWithStray(65535, 0);
         } else if (kind == QLatin1String("saved")) {
             saveByTheWindow(100000, path);
             if (QTest::currentTestFailed())
@@ -156,25 +238,25 @@ private slots:
         f.show();
         Liveness live(f);
         m_fx->dialogs.answerFile(path);
-        f.btnOpenExcel->click();
-        QVERIFY(f.AdvGrid->isEnabled() && f.btnOpenExcel->isEnabled()); // the load is over
+        f.recipients()->excelButton()->click();
+        QVERIFY(f.recipients()->grid()->isEnabled() && f.recipients()->excelButton()->isEnabled()); // the load is over
         if (recipients < 0) {
             QCOMPARE(m_fx->dialogs.texts(), QStringList{message});
             QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
-            QCOMPARE(f.AdvGrid->columnCount(), 11); // the grid as it was
-            QCOMPARE(f.AdvGrid->rowCount(), 2);
+            QCOMPARE(f.recipients()->grid()->columnCount(), 11); // the grid as it was
+            QCOMPARE(f.recipients()->grid()->rowCount(), 2);
             return;
         }
         QVERIFY2(m_fx->dialogs.shown.isEmpty(), qPrintable(m_fx->dialogs.lastText()));
-        QCOMPARE(f.AdvGrid->columnCount(), 5);
-        QCOMPARE(f.AdvGrid->rowCount(), recipients + 1);
-        QCOMPARE(f.dspTotal->text(), QLocale(QLocale::English).toString(recipients));
-        QCOMPARE((QStringList{f.cell(recipients, 2), f.cell(recipients, 3)}), lastRow);
-        QCOMPARE(f.cell(recipients, 0), QString::number(recipients));
-        QVERIFY(f.isChecked(recipients));
-        QCOMPARE(f.cell(recipients, 4), QStringLiteral("준비"));
-        QCOMPARE(f.ProgressBar->value(), 0);
-        QVERIFY(f.btnOpenExcel->isEnabled() && f.AdvGrid->isEnabled());
+        QCOMPARE(f.recipients()->grid()->columnCount(), 5);
+        QCOMPARE(f.recipients()->grid()->rowCount(), recipients + 1);
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QLocale(QLocale::English).toString(recipients));
+        QCOMPARE((QStringList{f.recipients()->cell(recipients, 2), f.recipients()->cell(recipients, 3)}), lastRow);
+        QCOMPARE(f.recipients()->cell(recipients, 0), QString::number(recipients));
+        QVERIFY(f.recipients()->isChecked(recipients));
+        QCOMPARE(f.recipients()->cell(recipients, 4), QStringLiteral("준비"));
+        QCOMPARE(f.recipients()->progressBar()->value(), 0);
+        QVERIFY(f.recipients()->excelButton()->isEnabled() && f.recipients()->grid()->isEnabled());
         if (recipients > 1000) {
             // The event loop went on during the load and saw the bar move.
             QVERIFY2(live.ticks > 0, "no timer fired during the load");
@@ -182,27 +264,63 @@ private slots:
         }
     }
 
+    // A text list of a million lines: the lines past the limit are only counted, so they cost
+    // next to no memory; at the program's limit the first 200,000 load with the window live and
+    // the user is told how many were left out.
+    void textListOfAMillionLines()
+    {
+        const QString million = textList(m_fx->home.file(QStringLiteral("million.txt")), 1000000);
+        QVERIFY(!million.isEmpty());
+        {
+            TFrmDariq f;
+            f.setMaxListRows(1000);
+            f.show();
+            const qint64 before = statusKb("VmRSS:");
+            QVERIFY(resetPeak());
+            m_fx->dialogs.answerFile(million);
+            f.recipients()->textButton()->click();
+            const qint64 growth = statusKb("VmHWM:") - before;
+            QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 1,000명까지 불러옵니다.\r나머지 999,000명은 불러오지 않았습니다."});
+            QCOMPARE(f.recipients()->grid()->rowCount(), 1001);
+            // The file alone is 25 MB.
+            QVERIFY2(growth < 12 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(growth)));
+        }
+        m_fx->dialogs.clear();
+        TFrmDariq f;
+        f.show();
+        Liveness live(f);
+        m_fx->dialogs.answerFile(million);
+        f.recipients()->textButton()->click();
+        QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 200,000명까지 불러옵니다.\r나머지 800,000명은 불러오지 않았습니다."});
+        QCOMPARE(f.recipients()->grid()->rowCount(), 200001);
+        QCOMPARE((QStringList{f.recipients()->cell(200000, 0), f.recipients()->cell(200000, 2), f.recipients()->cell(200000, 3), f.recipients()->cell(200000, 4)}),
+                 (QStringList{"200000", "고객200000", "010-1020-0000", "준비"}));
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("200,000"));
+        QVERIFY2(live.ticks > 0, "no timer fired during the load");
+        QVERIFY(live.barHighest > 0);
+    }
+
     // Where a loader must stop, the user is told how many rows were left out.
     void rowsPastTheLimitAreReported()
     {
         TFrmDariq f;
-        f.maxListRows = 3;
+        f.setMaxListRows(3);
         f.LoadCustList(members(5));
-        QCOMPARE(f.AdvGrid->rowCount(), 4);
+        QCOMPARE(f.recipients()->grid()->rowCount(), 4);
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 3명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
 
         m_fx->dialogs.clear();
-        f.maxListRows = 2;
+        f.setMaxListRows(2);
         m_fx->dialogs.answerFile(m_fx->fileWith(QStringLiteral("kinds.xls"), Xls::compoundFile(sampleListWorkbookStream())));
-        f.btnOpenExcel->click();
-        QCOMPARE(f.AdvGrid->rowCount(), 3);
-        QCOMPARE(f.cell(2, 2), QStringLiteral("Kim"));
+        f.recipients()->excelButton()->click();
+        QCOMPARE(f.recipients()->grid()->rowCount(), 3);
+        QCOMPARE(f.recipients()->cell(2, 2), QStringLiteral("Kim"));
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
 
         m_fx->dialogs.clear();
         m_fx->dialogs.answerFile(m_fx->fileWith(QStringLiteral("list.txt"), "a:01011112222;\nb:01022223333;\nc:01033334444;\n"));
-        f.btnOPenText->click();
-        QCOMPARE(f.AdvGrid->rowCount(), 3);
+        f.recipients()->textButton()->click();
+        QCOMPARE(f.recipients()->grid()->rowCount(), 3);
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 1명은 불러오지 않았습니다."});
     }
 
@@ -214,13 +332,13 @@ private slots:
         f->show();
         bool closedAtOnce = true;
         QTimer::singleShot(0, f, [&] {
-            QVERIFY(!f->AdvGrid->isEnabled() && !f->btnOpenExcel->isEnabled()); // loading
+            QVERIFY(!f->recipients()->grid()->isEnabled() && !f->recipients()->excelButton()->isEnabled()); // loading
             closedAtOnce = f->close();
         });
         f->LoadSpreadsheetList(path);
         QVERIFY(!closedAtOnce); // refused while loading...
-        QVERIFY(f && f->AdvGrid->isEnabled() && f->btnOpenExcel->isEnabled());
-        QVERIFY(f->AdvGrid->rowCount() < 30000);
+        QVERIFY(f && f->recipients()->grid()->isEnabled() && f->recipients()->excelButton()->isEnabled());
+        QVERIFY(f->recipients()->grid()->rowCount() < 30000);
         QTRY_VERIFY(f.isNull()); // ...and done right after
     }
 };

@@ -138,7 +138,7 @@ private slots:
         worksheet_write_number(first, 1, 0, 1, nullptr);
         worksheet_write_string(first, 1, 2, "홍길동", nullptr);
         worksheet_write_string(first, 1, 3, "010-2345-6789", nullptr);
-        worksheet_write_number(first, 3, 0, 3, nullptr); // row 3 skipped over one empty row
+        worksheet_write_number(first, 3, 0, 3, nullptr); // one empty row above: no part of the list
         worksheet_write_string(first, 3, 2, "김철수", nullptr);
         worksheet_write_number(first, 3, 3, 1011112222, nullptr);
         worksheet_write_string(second, 1, 2, "wrong sheet", nullptr);
@@ -148,10 +148,9 @@ private slots:
         const auto sheet = ReadSpreadsheet(QString::fromUtf8(path), &error);
         QCOMPARE(error, QString());
         const auto body = SheetBody(sheet, 5);
-        QCOMPARE(body.size(), 3);
+        QCOMPARE(body.size(), 2);
         QCOMPARE(body[0], (QStringList{"1", "", "홍길동", "010-2345-6789", ""}));
-        QCOMPARE(body[1], (QStringList{"", "", "", "", ""}));
-        QCOMPARE(body[2].mid(2, 2), (QStringList{"김철수", "1011112222"}));
+        QCOMPARE(body[1].mid(2, 2), (QStringList{"김철수", "1011112222"}));
     }
 
     // Our own reader of .xls, on the record kinds spreadsheet programs write, in both places a

@@ -1,11 +1,15 @@
 // The SMS program's windows as a user first sees them: its start leaves every window its own
 // caption, the group window lies on the screen with all its grid columns and readable log-in
-// boxes, the send date shows today before the log-in, and the single window's outcome is whole.
+// boxes, the send date shows today before the log-in, and a missing library is told alike.
 #include "TestSupport.h"
 #include "common/CommonUtils.h"
 #include "common/IniFile.h"
 #include "sms/BrisquelStart.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
 #include <QApplication>
@@ -52,13 +56,13 @@ private slots:
                 title = group->windowTitle();
                 frame = QRect(group->pos(), group->size());
                 screen = group->screen()->availableGeometry();
-                shownDate = group->edtDate->date();
-                gridShown = group->AdvGrid->viewport()->width();
-                for (int c = 0; c < group->AdvGrid->columnCount(); ++c)
-                    gridNeeds += group->AdvGrid->columnWidth(c);
-                idWidth = group->edtUserId->width();
-                passwordWidth = group->edtpassword->width();
-                twelveDigits = digitsWidth(group->edtUserId, 12);
+                shownDate = group->messagePanel()->dateBox()->date();
+                gridShown = group->recipients()->grid()->viewport()->width();
+                for (int c = 0; c < group->recipients()->grid()->columnCount(); ++c)
+                    gridNeeds += group->recipients()->grid()->columnWidth(c);
+                idWidth = group->logInBar()->userIdBox()->width();
+                passwordWidth = group->logInBar()->passwordBox()->width();
+                twelveDigits = digitsWidth(group->logInBar()->userIdBox(), 12);
                 group->close();
             }
             displayName = QGuiApplication::applicationDisplayName();
@@ -84,27 +88,38 @@ private slots:
         QVERIFY(passwordWidth > twelveDigits);
     }
 
-    void singleWindowOutcomeIsWhole()
+    // A gateway library that is not there gets one text, whichever window needs it.
+    void missingLibrarySaysOneText_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addRow("single window, 잔액") << "single balance";
+        QTest::addRow("group window, 로그인") << "group log-in";
+        QTest::addRow("group window, 잔액 조회") << "group balance";
+    }
+    void missingLibrarySaysOneText()
+    {
+        QFETCH(QString, action);
         TempHome home;
         ScriptedDialogs dialogs;
         SendIniFileName = home.file(QStringLiteral("brisquel.ini"));
-        TFrmDariqOnece form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QLabel *outcome = form.StatusPanels[2];
-        outcome->setText(QStringLiteral("[01023456789] 전송 성공"));
-        QApplication::processEvents();
-        form.StatusBar->layout()->activate();
-        QApplication::processEvents();
-        // Whole: on one line, or broken into lines each of which fits, all of them in sight.
-        const QFontMetrics fm = outcome->fontMetrics();
-        const QRect needed = fm.boundingRect(QRect(0, 0, outcome->contentsRect().width(), 1000), Qt::TextWordWrap,
-                                             outcome->text());
-        QVERIFY2(needed.width() <= outcome->contentsRect().width(), qPrintable(QString::number(outcome->width())));
-        QVERIFY2(needed.height() <= outcome->contentsRect().height(),
-                 qPrintable(QStringLiteral("%1 of %2").arg(outcome->contentsRect().height()).arg(needed.height())));
-        QVERIFY(outcome->isVisible());
+        IniFile ini(SendIniFileName);
+        ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), home.file(QStringLiteral("lib/libdariq.so")));
+        ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("MmsLibrary"), home.file(QStringLiteral("lib/libdariqms.so")));
+        if (action.startsWith(QLatin1String("single"))) {
+            TFrmDariqOnece f;
+            f.edtUserId->setText(QStringLiteral("gym01"));
+            f.btnQueryPayClick();
+        } else {
+            TFrmDariq f;
+            f.logInBar()->userIdBox()->setText(QStringLiteral("gym01"));
+            f.logInBar()->passwordBox()->setText(QStringLiteral("pw"));
+            if (action.endsWith(QLatin1String("log-in")))
+                f.btnLogInClick();
+            else
+                f.btnJanpayClick();
+        }
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("DLL를 로드 하지 못 했습니다.")});
+        QCOMPARE(dialogs.lastCaption(), QStringLiteral("DLL 오류"));
         SendIniFileName.clear();
     }
 };

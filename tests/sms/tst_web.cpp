@@ -5,6 +5,10 @@
 #include "common/IniFile.h"
 #include "sms/GatewayWeb.h"
 #include "sms/dariqconst.h"
+#include "sms/GroupLogInBar.h"
+#include "sms/GroupMessagePanel.h"
+#include "sms/GroupRecipients.h"
+#include "sms/GroupSymbolTabs.h"
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
 #include "sms/uNotice.h"
@@ -139,13 +143,13 @@ private slots:
     {
         TFrmDariq group;
         ModalScript modal;
-        group.BtnReport->click(); // no id: said, nothing opened
+        group.logInBar()->reportButton()->click(); // no id: said, nothing opened
         QCOMPARE(m_dlg->lastText(), QStringLiteral("아이디를 입력하세요"));
-        group.edtUserId->setText(QStringLiteral(" a&b "));
-        group.btnCharge->click();
-        group.btnYeyak->click();
+        group.logInBar()->userIdBox()->setText(QStringLiteral(" a&b "));
+        group.logInBar()->chargeButton()->click();
+        group.logInBar()->reservationButton()->click();
         acceptNotice(modal, false); // closed without ticking: no page
-        group.btnReg->click();
+        group.logInBar()->joinButton()->click();
         QCOMPARE(m_browser.urls, (QList<QUrl>{GatewayWeb::pageUrl(GatewayWeb::Page::Charge, QStringLiteral("a&b")),
                                               GatewayWeb::pageUrl(GatewayWeb::Page::Reservation, QString())}));
 
@@ -163,10 +167,10 @@ private slots:
         m_server->set(QStringLiteral("/client/pilo/regist.asp"), page(QStringLiteral("가입")));
         m_server->set(QStringLiteral("/b"), page(QStringLiteral("둘째")));
         TFrmDariq group;
-        group.cbEmbedBr->setChecked(true);
+        group.messagePanel()->embeddedBrowserCheck()->setChecked(true);
         ModalScript modal;
         acceptNotice(modal, true);
-        group.btnReg->click();
+        group.logInBar()->joinButton()->click();
         QVERIFY(m_browser.urls.isEmpty());
         auto *web = group.findChild<TFrmWeb *>();
         QVERIFY(web);
