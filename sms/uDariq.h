@@ -47,8 +47,6 @@ public:
 
     const QList<MsgList::Message> &savedMessages() const { return m_messages; }
     bool smsLibraryLoaded() const { return FsmsDllHandle.loaded(); }
-    // True while a list is being loaded; the window stays live meanwhile.
-    bool loading() const { return m_loading; }
     // The most rows a loader puts into the grid (lowered by tests).
     void setMaxListRows(int n) { maxListRows = n; }
 
