@@ -15,12 +15,11 @@ bool AmountBoxTakes(const QString &text)
 bool ReadAmountBox(QLineEdit *box, double &value)
 {
     // A negative amount is a correction and keeps its sign; only the size is bounded.
-    const Money::Rule rule;
-    const Money::Verdict v = Money::judge(box->text(), rule, &value);
-    if (v == Money::Verdict::Taken)
+    const QString why = Money::refusal(box->text(), Money::Rule{}, QStringLiteral("금액"),
+                                       QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(box->text()), &value);
+    if (why.isEmpty())
         return true;
-    Dlg::error(v == Money::Verdict::NotANumber ? QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(box->text())
-                                               : Money::refusalMessage(v, QStringLiteral("금액"), rule));
+    Dlg::error(why);
     box->setFocus();
     return false;
 }

@@ -171,7 +171,7 @@ void TFrmAccount::OpenAccountList()
     try {
         ::OpenAccountList(*q, m_listStart, m_listEnd);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("출납 내용을 읽지 못했습니다."), e);
         return;
     }
     const std::pair<const char *, const char *> labels[] = {
@@ -196,7 +196,7 @@ void TFrmAccount::showPeriodSums()
     try {
         s = AccountSums(Dm->Database, m_listStart, m_listEnd);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("합계를 읽지 못했습니다."), e);
     }
     const QString f = QString::fromLatin1(kSumFormat);
     edtInSum->setText(FormatFloat(f, s.in));
@@ -224,7 +224,7 @@ void TFrmAccount::rebuildWithProgress()
             pnlProgress->repaint();
         });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("잔액을 다시 계산하지 못했습니다."), e);
     }
     pnlProgress->hide();
 }
@@ -259,7 +259,7 @@ void TFrmAccount::btnInsertClick()
         try {
             a->append();
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("출납 내용을 추가하지 못했습니다."), e);
             return;
         }
         dlg.edtGDate->setDate(Clock::today());
@@ -298,7 +298,7 @@ void TFrmAccount::btnEditClick()
         try {
             a->edit();
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("출납 내용을 수정하지 못했습니다."), e);
             return;
         }
         Dlg::execModal(&dlg);
@@ -324,7 +324,7 @@ void TFrmAccount::btnDeleteClick()
                 RebuildBalances(*a);
             });
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("출납 내용을 삭제하지 못했습니다."), e);
         }
     }
     OpenAccountList();

@@ -1,4 +1,5 @@
 #include "cashbook/uAccountEdit.h"
+#include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
 #include "cashbook/CashLedger.h"
 #include "cashbook/EntryBoxes.h"
@@ -142,7 +143,7 @@ void TFrmAccountEdit::btnOkClick()
             barProgress->setValue(done);
         });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("출납 내용을 저장하지 못했습니다."), e);
         return;
     }
     accept();

@@ -1,4 +1,5 @@
 #include "cashbook/uAccountInput.h"
+#include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
 #include "cashbook/CashLedger.h"
 #include "cashbook/EntryBoxes.h"
@@ -135,7 +136,7 @@ bool TFrmAccountInPut::postEntry()
     try {
         PostNewEntry(*a, date, in, out);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("출납 내용을 저장하지 못했습니다."), e);
         return false;
     }
     ++m_posted;
@@ -159,7 +160,7 @@ void TFrmAccountInPut::btnOkClick()
     try {
         RebuildBalances(*Dm->DbAccount);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("잔액을 다시 계산하지 못했습니다."), e);
     }
     accept();
 }
@@ -174,7 +175,7 @@ void TFrmAccountInPut::btnCancelClick()
         try {
             RebuildBalances(*a);
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("잔액을 다시 계산하지 못했습니다."), e);
         }
     }
     reject();

@@ -82,8 +82,12 @@ namespace {
 bool readOne(sqlite3 *db, const char *sql, QString &out, QString &error)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
+    // The reason in Korean first; the engine's own text follows as detail for the log.
+    auto reason = [db](int rc) {
+        return SqliteDb::koreanReason(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')');
+    };
+    if (const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr); rc != SQLITE_OK) {
+        error = reason(rc);
         sqlite3_finalize(st);
         return false;
     }
@@ -91,7 +95,7 @@ bool readOne(sqlite3 *db, const char *sql, QString &out, QString &error)
     if (r == SQLITE_ROW)
         out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     else if (r != SQLITE_DONE)
-        error = QString::fromUtf8(sqlite3_errmsg(db));
+        error = reason(r);
     sqlite3_finalize(st);
     return r == SQLITE_ROW || r == SQLITE_DONE;
 }
@@ -139,7 +143,8 @@ QString rollBackInterruptedWrite(const QString &path)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     QString problem;
     if (rc != SQLITE_OK) {
-        problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("파일을 열 수 없습니다");
+        problem = db ? SqliteDb::koreanReason(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
+                     : QStringLiteral("파일을 열 수 없습니다");
     } else {
         sqlite3_busy_timeout(db, 3000);
         QString count, error;
@@ -203,7 +208,8 @@ QString checkDatabaseFile(const QString &path)
     int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString problem;
     if (rc != SQLITE_OK) {
-        problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("파일을 열 수 없습니다");
+        problem = db ? SqliteDb::koreanReason(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
+                     : QStringLiteral("파일을 열 수 없습니다");
     } else {
         // A file another program holds locked is refused after a short wait, not taken later.
         sqlite3_busy_timeout(db, 3000);

@@ -2,6 +2,7 @@
 #include "data/Catalogue.h"
 #include <QString>
 
+class DbError;
 class SqliteDb;
 
 // Brings the data folder to the current schema at every start: CreateDatabase makes sure the
@@ -15,8 +16,9 @@ constexpr int kCurrentVersion = 340;
 bool CreateDatabase();
 bool UpgradeDatabase();
 
-// The message of a data file the program cannot work with: the file, the engine's text as detail.
-void showDataFileError(const QString &file, const QString &detail);
+// The message of a data file the program cannot work with: the file and the engine's reason in
+// Korean; the statement and the engine's own text go to the log.
+void showDataFileError(const QString &file, const DbError &e);
 
 QString dataPath();        // the data folder found by CreateDatabase (empty before)
 void clearDataPath();

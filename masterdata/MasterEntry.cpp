@@ -31,13 +31,8 @@ void TMasterEntryDialog::addAmountBox(QLineEdit *edit, const QString &label)
 QString TMasterEntryDialog::refusal(QLineEdit *edit) const
 {
     // An empty price is no price, as before.
-    const Money::Rule rule = Money::notNegative();
-    const Money::Verdict v = Money::judge(edit->text(), rule);
-    if (v == Money::Verdict::Taken)
-        return {};
-    if (v == Money::Verdict::NotANumber)
-        return Money::notANumberMessage(edit->text());
-    return Money::refusalMessage(v, m_labels.value(m_amounts.indexOf(edit)), rule);
+    return Money::refusal(edit->text(), Money::notNegative(), m_labels.value(m_amounts.indexOf(edit)),
+                          Money::notANumberMessage(edit->text()));
 }
 
 bool TMasterEntryDialog::checkAmount(QLineEdit *edit)

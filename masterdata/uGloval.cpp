@@ -71,7 +71,7 @@ void appendMemberRow(const QString &number, const QString &name)
     try {
         RunUserAction(Dm->Database, {g}, [g] { g->post(); });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
     }
 }
 

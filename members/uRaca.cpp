@@ -103,18 +103,22 @@ bool TFrmRaca::datesTyped(QDate &start, QDate &end)
             return false;
         }
     }
+    if (end < start) {
+        Dlg::showMessage(QStringLiteral("대여만료일이 대여시작일보다 빠릅니다."));
+        eDate->setFocus();
+        return false;
+    }
     return true;
 }
 
 bool TFrmRaca::amountTyped(QLineEdit *box, const QString &label, double &amount)
 {
-    // A rent or deposit below zero would log a refund as a sale; an empty box is no money.
-    const Money::Rule rule = Money::notNegative();
-    const Money::Verdict v = Money::judge(box->text(), rule, &amount);
-    if (v == Money::Verdict::Taken)
+    // A rent or deposit below zero would log a refund as a sale; an emptied box is asked for,
+    // as the payment asks for its amount.
+    const QString why = Money::refusal(box->text(), Money::notNegative(false), label, {}, &amount);
+    if (why.isEmpty())
         return true;
-    Dlg::showMessage(v == Money::Verdict::NotANumber ? Money::notANumberMessage(box->text(), label)
-                                                     : Money::refusalMessage(v, label, rule));
+    Dlg::showMessage(why);
     box->setFocus();
     return false;
 }

@@ -46,7 +46,7 @@ int RunVantorel(QApplication &app)
         dm = std::make_unique<TDm>();
     } catch (const DbError &e) {
         // Nothing may touch a data module that did not open: the start ends here.
-        Schema::showDataFileError(Engine::databaseFile(DataPath), e.message());
+        Schema::showDataFileError(Engine::databaseFile(DataPath), e);
         IniFileName.clear();
         DataPath.clear();
         ImagesPath.clear();

@@ -128,7 +128,7 @@ void TFrmUserInput::btnOKClick()
             t->post();
         });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("사용자를 저장하지 못했습니다."), e);
         return;
     }
     accept();

@@ -114,7 +114,7 @@ void TFrmUserList::btnDeleteClick()
     try {
         RunUserAction(Dm->Database, {t}, [t] { t->deleteRecord(); });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("사용자를 삭제하지 못했습니다."), e);
     }
 }
 

@@ -16,6 +16,10 @@
 #include "masterdata/MasterList.h"
 #include "masterdata/PriceEntry.h"
 #include "masterdata/uSangPum.h"
+#include "masterdata/uTicket.h"
+#include "frontdesk/uProRegistry.h"
+#include "frontdesk/uRegistry2.h"
+#include "common/widgets/DateEdit.h"
 #include "members/uCustomer.h"
 #include "members/LockerBoardTab.h"
 #include "members/uRaca.h"
@@ -33,13 +37,23 @@ using TestSupport::typeAndLeave;
 
 namespace {
 
-// The typed texts every box is tried with.
-void addTypedTexts(const QStringList &refusals, const QList<QVariant> &stored, const QStringList &shown)
+// The typed texts every box is tried with; the last two are no numbers and are refused with the
+// box's message for that (notANumber of the text).
+const QStringList kTyped{"2.5", "-3", "0", "", "9999999999999", "12,000", "1e5", "--5"};
+void addTypedTexts(const QStringList &refusals, const QList<QVariant> &stored, const QStringList &shown,
+                   const std::function<QString(const QString &)> &notANumber, const QString &prefix = {})
 {
-    const QStringList typed{"2.5", "-3", "0", "", "9999999999999", "12,000"};
-    for (int i = 0; i < typed.size(); ++i)
-        QTest::addRow("%s", typed[i].isEmpty() ? "empty" : qPrintable(typed[i]))
-            << typed[i] << refusals[i] << stored[i] << shown[i];
+    for (int i = 0; i < kTyped.size(); ++i) {
+        const QString &t = kTyped[i];
+        const bool number = i < refusals.size();
+        QTest::addRow("%s", qPrintable(prefix + (t.isEmpty() ? QStringLiteral("empty") : t)))
+            << t << (number ? refusals[i] : notANumber(t)) << (number ? stored[i] : QVariant())
+            << (number ? shown[i] : QString());
+    }
+}
+std::function<QString(const QString &)> fixed(const QString &message)
+{
+    return [message](const QString &) { return message; };
 }
 
 void addColumns()
@@ -83,7 +97,8 @@ private slots:
         addColumns();
         addTypedTexts({"", "수량은 1 이상이어야 합니다.", "수량은 1 이상이어야 합니다.", "수량을 입력하세요.",
                        "수량은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {2.5, {}, {}, {}, {}, 12000.0}, {"2.5", "", "", "", "", "12,000"});
+                      {2.5, {}, {}, {}, {}, 12000.0}, {"2.5", "", "", "", "", "12,000"},
+                      fixed("수량을 정확히 입력하세요"));
     }
     void goodsQuantity()
     {
@@ -127,7 +142,8 @@ private slots:
         addColumns();
         addTypedTexts({"", "입금액은 0보다 작을 수 없습니다.", "", "입금액을 입력하세요.",
                        "입금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"});
+                      {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
+                      fixed("입금액을 정확히 입력하세요"));
     }
     void goodsPaid()
     {
@@ -174,7 +190,8 @@ private slots:
         addColumns();
         addTypedTexts({"", "금액은 0보다 작을 수 없습니다.", "", "금액을 입력하세요.",
                        "금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"});
+                      {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
+                      fixed("금액을 정확히 입력하세요"));
     }
     void payment()
     {
@@ -217,7 +234,8 @@ private slots:
         addColumns();
         addTypedTexts({"인원수를 정확히 입력하세요", "인원수는 1 이상이어야 합니다.", "인원수는 1 이상이어야 합니다.", "",
                        "인원수는 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {{}, {}, {}, 1.0, {}, 12000.0}, {"", "", "", "1", "", "12,000"});
+                      {{}, {}, {}, 1.0, {}, 12000.0}, {"", "", "", "1", "", "12,000"},
+                      fixed("인원수를 정확히 입력하세요"));
     }
     void dayTicketPersons()
     {
@@ -265,23 +283,20 @@ private slots:
     // The 7th men's locker rented to the member from the board: the rent or the deposit typed.
     void locker_data()
     {
-        QTest::addColumn<bool>("deposit");
         addColumns();
         for (bool deposit : {false, true}) {
-            const QString label = deposit ? "보증금은" : "대여료는";
-            const QString name = deposit ? "deposit " : "rent ";
-            const QStringList typed{"2.5", "-3", "0", "", "9999999999999", "12,000"};
-            const QStringList refusals{"", label + " 0보다 작을 수 없습니다.", "", "",
-                                       label + " 소수점 앞 10자리까지만 입력할 수 있습니다.", ""};
-            const QList<QVariant> stored{2.5, {}, 0.0, 0.0, {}, 12000.0};
-            for (int i = 0; i < typed.size(); ++i)
-                QTest::addRow("%s", qPrintable(name + (typed[i].isEmpty() ? "empty" : typed[i])))
-                    << deposit << typed[i] << refusals[i] << stored[i] << QString();
+            const QString label = deposit ? "보증금" : "대여료";
+            const QString topic = label + (deposit ? "은" : "는");
+            addTypedTexts({"", topic + " 0보다 작을 수 없습니다.", "", label + (deposit ? "을" : "를") + " 입력하세요.",
+                           topic + " 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                          {2.5, {}, 0.0, {}, {}, 12000.0}, {"", "", "", "", "", ""},
+                          [label](const QString &t) { return Money::notANumberMessage(t, label); },
+                          deposit ? "deposit " : "rent ");
         }
     }
     void locker()
     {
-        QFETCH(bool, deposit);
+        const bool deposit = QString::fromLatin1(QTest::currentDataTag()).startsWith("deposit");
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -347,15 +362,21 @@ private slots:
         QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast").isNull());
     }
 
-    // 상품등록, "추가": the price of a new item.
+    // 상품등록 and 입장권 등록, "추가": the price of a new item or day-ticket kind.
     void goodsPrice_data()
     {
         addColumns();
-        addTypedTexts({"", "판매가는 0보다 작을 수 없습니다.", "", "", "판매가는 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {2.5, {}, 0.0, QVariant(), {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"});
+        for (const QString label : {"판매가", "금액"}) {
+            const QString topic = label + (label == "금액" ? "은" : "는");
+            addTypedTexts({"", topic + " 0보다 작을 수 없습니다.", "", "", topic + " 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                          {2.5, {}, 0.0, QVariant(), {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
+                          [](const QString &t) { return Money::notANumberMessage(t); },
+                          label == "금액" ? "ticket " : "goods ");
+        }
     }
     void goodsPrice()
     {
+        const bool ticket = QString::fromLatin1(QTest::currentDataTag()).startsWith("ticket");
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -364,7 +385,7 @@ private slots:
         QVERIFY(f.start());
         TestSupport::ModalScript script;
         QString shownNow;
-        script.on("FrmSangpumInput", [&](QDialog *d) {
+        script.on(ticket ? "FrmTicketInput" : "FrmSangpumInput", [&](QDialog *d) {
             auto *dlg = static_cast<TPriceEntryDialog *>(d);
             if (!bringUp(dlg))
                 return int(QDialog::Rejected);
@@ -373,14 +394,22 @@ private slots:
             shownNow = dlg->priceEdit->text();
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
-        TFrmSangPum screen;
-        screen.panel->addRow();
+        if (ticket)
+            TFrmTicket().panel->addRow();
+        else
+            TFrmSangPum().panel->addRow();
+        QVERIFY(script.unexpected.isEmpty());
         checkRefusal(f.dialogs, refusal);
+        const QString table = ticket ? "Program2" : "SangMast";
         if (!refusal.isEmpty()) {
-            QCOMPARE(countRows("SangMast"), 0);
+            QCOMPARE(countRows(table), 0);
             return;
         }
         QCOMPARE(shownNow, shown);
+        if (ticket) {
+            QCOMPARE(firstRow("SELECT ProgramName, Pay FROM Program2"), (QVariantList{"Towel", stored}));
+            return;
+        }
         QCOMPARE(firstRow("SELECT SangPumName, Pay FROM SangMast"), (QVariantList{"Towel", stored}));
     }
 
@@ -390,7 +419,8 @@ private slots:
     {
         addColumns();
         addTypedTexts({"", "", "", "", "금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {2.5, -3.0, 0.0, 0.0, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"});
+                      {2.5, -3.0, 0.0, 0.0, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"},
+                      [](const QString &t) { return QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(t); });
         QTest::addRow("500000 over the zero") << "500000" << "" << QVariant(500000.0) << "500000";
     }
     void cashBookAmount()
@@ -431,6 +461,149 @@ private slots:
         QCOMPARE(shownNow, shown);
         QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"),
                  (QVariantList{"dues", stored, 0.0, stored}));
+    }
+
+    // F3 for a coupon member: the price or the visits of the coupon typed (the other box holds a
+    // good value). Visits are a whole number of one and more, taken as typed.
+    void coupon_data()
+    {
+        addColumns();
+        addTypedTexts({"", "판매금액은 0보다 작을 수 없습니다.", "", "판매금액을 입력하세요.",
+                       "판매금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                      {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
+                      fixed("판매금액을 정확히 입력하세요"), "price ");
+        addTypedTexts({"이용횟수를 정확히 입력하세요", "이용횟수는 1 이상이어야 합니다.", "이용횟수는 1 이상이어야 합니다.",
+                       "이용횟수를 입력하세요.", "이용횟수는 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                      {{}, {}, {}, {}, {}, 12000}, {"", "", "", "", "", "12,000"},
+                      fixed("이용횟수를 정확히 입력하세요"), "visits ");
+    }
+    void coupon()
+    {
+        const bool visits = QString::fromLatin1(QTest::currentDataTag()).startsWith("visits");
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        DataFixture f;
+        QVERIFY(f.start());
+        addDesk(f);
+        Dm->Database.exec("UPDATE Gomast SET Gubun = '쿠폰회원', OutCount = 4, JanCount = 4");
+        Dm->DbGomast->refresh();
+        TestSupport::ModalScript script;
+        QString shownNow;
+        script.on("FrmRegistry2", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmRegistry2 *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            typeAndLeave(visits ? dlg->edtPrice : dlg->edtVisits, visits ? "100000" : "10");
+            typeAndLeave(visits ? dlg->edtVisits : dlg->edtPrice, typed);
+            dlg->edtGoods->setFocus();
+            shownNow = (visits ? dlg->edtVisits : dlg->edtPrice)->text();
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        TFrmCustomer s;
+        s.show();
+        QTest::keyClick(s.memberGrid(), Qt::Key_F3);
+        QCOMPARE(script.opened, QStringList{"FrmRegistry2"});
+        checkRefusal(f.dialogs, refusal);
+        QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(countRows("Inout3"), 0);
+            QCOMPARE(firstRow("SELECT OutPay, MiPay, OutCount, JanCount FROM Gomast"), (QVariantList{10000.0, 1000.0, 4.0, 4.0}));
+            return;
+        }
+        QCOMPARE(shownNow, shown);
+        const QVariantList sale = visits ? QVariantList{100000.0, stored} : QVariantList{stored, 10};
+        QCOMPARE(firstRow("SELECT OutPay, Cnt FROM Inout3"), sale);
+        QCOMPARE(firstRow("SELECT OutPay, OutCount, JanCount FROM Gomast"),
+                 (QVariantList{10000.0 + sale[0].toDouble(), 4.0 + sale[1].toDouble(), 4.0 + sale[1].toDouble()}));
+    }
+
+    // F3 for a period member: the amount, the paid amount or what is left owing typed (the others
+    // hold 0). What is owed may be below zero (paid over), as in the goods sale.
+    void enrolment_data()
+    {
+        addColumns();
+        for (const QString label : {"금액", "입금액"})
+            addTypedTexts({"", label + "은 0보다 작을 수 없습니다.", "", label + "을 입력하세요.",
+                           label + "은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                          {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
+                          fixed(label + "을 정확히 입력하세요"), label == "금액" ? "amount " : "paid ");
+        addTypedTexts({"", "", "", "잔금을 입력하세요.", "잔금은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                      {2.5, -3.0, 0.0, {}, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"},
+                      fixed("잔금을 정확히 입력하세요"), "owed ");
+    }
+    void enrolment()
+    {
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        DataFixture f;
+        QVERIFY(f.start());
+        addDesk(f);
+        Dm->Database.exec("UPDATE Gomast SET Gubun = '기간회원'");
+        Dm->DbGomast->refresh();
+        TestSupport::ModalScript script;
+        QString shownNow;
+        script.on("FrmProRegistry", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmProRegistry *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            dlg->sDate->setText("2026-12-17");
+            dlg->eDate->setText("2027-03-16");
+            QLineEdit *box = tag.startsWith("amount") ? dlg->edtAmount : tag.startsWith("paid") ? dlg->edtPaid : dlg->edtOutstanding;
+            typeAndLeave(box, typed);
+            dlg->edtTrainer->setFocus();
+            shownNow = box->text();
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        TFrmCustomer s;
+        s.show();
+        QTest::keyClick(s.memberGrid(), Qt::Key_F3);
+        QCOMPARE(script.opened, QStringList{"FrmProRegistry"});
+        checkRefusal(f.dialogs, refusal);
+        QCOMPARE(Dm->DbRegistry->state(), DataSet::dsBrowse);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(countRows("Registry"), 0);
+            QCOMPARE(memberTotals(), kTotalsBefore);
+            return;
+        }
+        QCOMPARE(shownNow, shown);
+        const QString column = tag.startsWith("amount") ? "OutPay" : tag.startsWith("paid") ? "InPay" : "MiPay";
+        QCOMPARE(Dm->Database.scalar("SELECT " + column + " FROM Registry"), stored);
+        const auto row = firstRow("SELECT OutPay, MiPay FROM Registry");
+        QCOMPARE(firstRow("SELECT OutPay, MiPay FROM Gomast"),
+                 (QVariantList{10000.0 + row[0].toDouble(), 1000.0 + row[1].toDouble()}));
+    }
+
+    // A rental that would end before it starts is refused; so is a change of dates to such a period.
+    void lockerPeriodReversed()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addDesk(f);
+        TFrmCustomer s;
+        s.ApplyRights();
+        s.manLockers()->createButton()->click();
+        Dm->DbGomast->setIndexName("IGono");
+        QVERIFY(Dm->DbGomast->findKey({"00001"}));
+        TestSupport::ModalScript script;
+        script.on("FrmRaca", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmRaca *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            dlg->sDate->setText("2027-02-28");
+            dlg->eDate->setText("2026-12-01");
+            typeAndLeave(dlg->edtPay, "30000");
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        s.manLockers()->board()->setCurrentCell(0, 6);
+        s.manLockers()->GridDblClick();
+        QCOMPARE(f.dialogs.texts(), QStringList{"대여만료일이 대여시작일보다 빠릅니다."});
+        QCOMPARE(countRows("RacaUsed"), 0);
+        QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
     }
 
     // What a new user tries: 3 items of 12,000 paid "30000.5" show 30,000.5 paid and 5,999.5
