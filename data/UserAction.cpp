@@ -65,8 +65,15 @@ PendingRowGuard::~PendingRowGuard()
     }
 }
 
+namespace {
+int g_shown = 0;
+} // namespace
+
+int DbErrorsShown() { return g_shown; }
+
 void ShowDbError(const QString &sentence, const DbError &e)
 {
+    ++g_shown;
     qWarning().noquote() << sentence << e.message();
     // The first line of an engine error is its Korean reason; the rest (engine text, statement)
     // means nothing at the desk.

@@ -36,3 +36,6 @@ private:
 // Tells the user that an action was not saved: the screen's sentence, then the engine's reason
 // when it has one in Korean. The statement and the engine's own text go to the log only.
 void ShowDbError(const QString &sentence, const DbError &e);
+// How many such boxes were shown so far: an action that has told the user already logs a later
+// error of the same trouble (a read that follows a refused write) instead of showing a second box.
+int DbErrorsShown();

@@ -16,6 +16,10 @@
 #include "masterdata/MasterList.h"
 #include "masterdata/PriceEntry.h"
 #include "masterdata/uSangPum.h"
+#include "masterdata/uDamdang.h"
+#include "masterdata/MasterEntry.h"
+#include "cashbook/uGaejung.h"
+#include "data/SqliteDb.h"
 #include "masterdata/uTicket.h"
 #include "frontdesk/uProRegistry.h"
 #include "frontdesk/uRegistry2.h"
@@ -23,7 +27,9 @@
 #include "members/uCustomer.h"
 #include "members/LockerBoardTab.h"
 #include "members/uRaca.h"
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -330,36 +336,197 @@ private slots:
         QCOMPARE(firstRow("SELECT Pay, prePay FROM RacaUsed WHERE Gubun = '판매'"), amounts);
     }
 
-    // A rental the data file refuses: a Korean sentence, the dialog stays, nothing is stored;
-    // the engine's text goes to the log only.
-    void refusedRentalIsToldInKorean()
+    // Every dialog that writes, with what it was given all good, when the data file refuses the
+    // write (a trigger) or another program holds its write lock: one box with the screen's
+    // sentence and the reason in Korean, no statement and no engine text (those go to the log),
+    // nothing stored, also after every table is read again, and no row left half typed.
+    void refusedWritesAreToldInKorean_data()
     {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("locked");
+        for (const char *d : {"goods sale", "payment", "coupon sale", "enrolment", "day ticket", "locker", "cash book",
+                              "goods", "trainers", "day-ticket kinds", "account codes"})
+            for (bool locked : {false, true})
+                QTest::addRow("%s, %s", d, locked ? "held by another program" : "refused by the file") << QString(d) << locked;
+    }
+    void refusedWritesAreToldInKorean()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, locked);
         DataFixture f;
         QVERIFY(f.start());
         addDesk(f);
+        f.insert("GAEJUNG", {{"GaejungCode", "0001"}, {"GaejungName", "회비"}, {"InorOut", "수입"}});
+        const QString gubun = dialog == "coupon sale" ? "쿠폰회원" : dialog == "enrolment" ? "기간회원" : "일반회원";
+        Dm->Database.exec("UPDATE Gomast SET Gubun = ?", {gubun});
+        for (Table *t : Dm->tables())
+            t->refresh();
+        struct Case { QString table, sentence; };
+        const QMap<QString, Case> cases{
+            {"goods sale", {"Inout", "매출을 저장하지 못했습니다."}},
+            {"payment", {"Inout", "입금을 저장하지 못했습니다."}},
+            {"coupon sale", {"Inout3", "쿠폰 판매를 저장하지 못했습니다."}},
+            {"enrolment", {"Registry", "프로그램 등록을 저장하지 못했습니다."}},
+            {"day ticket", {"Inout2", "입장권 판매를 저장하지 못했습니다."}},
+            {"locker", {"RacaUsed", "라카를 부여하지 못했습니다."}},
+            {"cash book", {"Account", "출납 내용을 저장하지 못했습니다."}},
+            {"goods", {"SangMast", "자료를 저장하지 못했습니다."}},
+            {"trainers", {"Damdang", "자료를 저장하지 못했습니다."}},
+            {"day-ticket kinds", {"Program2", "자료를 저장하지 못했습니다."}},
+            {"account codes", {"GAEJUNG", "자료를 저장하지 못했습니다."}},
+        };
+        const Case c = cases.value(dialog);
+        const int rowsBefore = countRows(c.table);
+        if (!locked)
+            Dm->Database.exec("CREATE TRIGGER refuse BEFORE INSERT ON " + c.table + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        // The other program takes its lock once the dialog holds everything, just before "적용".
+        QProcess other;
+        QElapsedTimer took;
+        const int wait = 2000; // the desk's wait for another program, short for the test
+        Dm->Database.setBusyWait(wait);
+        auto takeLock = [&] {
+            if (!locked)
+                return;
+            other.start(TestSupport::builtProgram("tests/members/members_lock_holder"), {Dm->Database.path()});
+            QVERIFY(other.waitForReadyRead(10000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("locked"));
+            took.start();
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)^" + QRegularExpression::escape(c.sentence)
+                                                               + ".*(refused|database is locked)"));
+        TestSupport::ModalScript script;
         TFrmCustomer s;
         s.ApplyRights();
-        s.manLockers()->createButton()->click();
-        Dm->DbGomast->setIndexName("IGono");
-        QVERIFY(Dm->DbGomast->findKey({"00001"}));
-        Dm->Database.exec("CREATE TRIGGER refuse BEFORE INSERT ON RacaUsed BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        TestSupport::ModalScript script;
-        bool stayedOpen = false;
-        script.on("FrmRaca", [&](QDialog *d) {
-            auto *dlg = static_cast<TFrmRaca *>(d);
-            TestSupport::retype(dlg->edtPay, "30000");
-            dlg->btnOk->click();
-            stayedOpen = dlg->result() == 0;
-            dlg->btnCancel->click();
-            return dlg->result();
-        });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)라카를 부여하지 못했습니다.*refused"));
-        s.manLockers()->board()->setCurrentCell(0, 6);
-        s.manLockers()->GridDblClick();
-        QVERIFY(stayedOpen);
-        QCOMPARE(f.dialogs.texts(), QStringList{"라카를 부여하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."});
-        QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
-        QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast").isNull());
+        s.show();
+        if (dialog == "goods sale") {
+            script.on("FrmDansunPay", [&](QDialog *d) {
+                auto *dlg = static_cast<TFrmDansunPay *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
+                takeLock();
+                return confirmOrCancel(dlg, dlg->btnOK, dlg->btnCancel);
+            });
+            QTest::keyClick(s.memberGrid(), Qt::Key_F4);
+        } else if (dialog == "payment") {
+            script.on("FrmInpay", [&](QDialog *d) {
+                auto *dlg = static_cast<TFrmInpay *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                typeAndLeave(dlg->edtPaid, "500");
+                takeLock();
+                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+            });
+            QTest::keyClick(s.memberGrid(), Qt::Key_F5);
+        } else if (dialog == "coupon sale") {
+            script.on("FrmRegistry2", [&](QDialog *d) {
+                auto *dlg = static_cast<TFrmRegistry2 *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                typeAndLeave(dlg->edtPrice, "100000");
+                typeAndLeave(dlg->edtVisits, "10");
+                takeLock();
+                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+            });
+            QTest::keyClick(s.memberGrid(), Qt::Key_F3);
+        } else if (dialog == "enrolment") {
+            script.on("FrmProRegistry", [&](QDialog *d) {
+                auto *dlg = static_cast<TFrmProRegistry *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                dlg->sDate->setText("2026-12-17");
+                dlg->eDate->setText("2027-03-16");
+                typeAndLeave(dlg->edtAmount, "300000");
+                takeLock();
+                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+            });
+            QTest::keyClick(s.memberGrid(), Qt::Key_F3);
+        } else if (dialog == "day ticket") {
+            script.on("FrmDayIn", [](QDialog *d) {
+                auto *dlg = static_cast<TFrmDayIn *>(d);
+                QTest::keyClick(dlg->DBGridCust, Qt::Key_Return);
+                if (dlg->isVisible())
+                    dlg->reject(); // a sale not saved leaves the list open
+                return dlg->result();
+            });
+            script.on("FrmDayInPrint", [&](QDialog *d) {
+                auto *dlg = static_cast<TFrmDayInPrint *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                takeLock();
+                return confirmOrCancel(dlg, dlg->btnOK, dlg->btnCancel);
+            });
+            QTest::keyClick(s.memberGrid(), Qt::Key_F2);
+        } else if (dialog == "locker") {
+            s.manLockers()->createButton()->click();
+            Dm->DbGomast->setIndexName("IGono");
+            QVERIFY(Dm->DbGomast->findKey({"00001"}));
+            bool stayedOpen = false;
+            script.on("FrmRaca", [&](QDialog *d) {
+                auto *dlg = static_cast<TFrmRaca *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                typeAndLeave(dlg->edtPay, "30000");
+                takeLock();
+                QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+                stayedOpen = dlg->isVisible(); // for another try
+                return confirmOrCancel(dlg, dlg->btnCancel, dlg->btnCancel);
+            });
+            s.manLockers()->board()->setCurrentCell(0, 6);
+            s.manLockers()->GridDblClick();
+            QVERIFY(stayedOpen);
+            QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
+            QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast").isNull());
+        } else if (dialog == "cash book") {
+            TFrmAccount screen;
+            screen.FormActivate();
+            script.on("FrmAccountInPut", [&](QDialog *d) {
+                auto *dlg = static_cast<TFrmAccountInPut *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                typeAndLeave(dlg->edtCode, "1");
+                dlg->edtText->setFocus();
+                QTest::keyClicks(dlg->edtText, "dues");
+                QTest::keyClick(dlg->edtText, Qt::Key_Return);
+                typeAndLeave(dlg->edtInpay, "5000");
+                takeLock();
+                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+            });
+            screen.btnInsertClick();
+        } else {
+            // The master lists: a new row of each.
+            const QMap<QString, QString> entry{{"goods", "FrmSangpumInput"}, {"trainers", "FrmDamdangInput"},
+                                               {"day-ticket kinds", "FrmTicketInput"}, {"account codes", "FrmGaejungInput"}};
+            script.on(entry.value(dialog), [&](QDialog *d) {
+                auto *dlg = static_cast<TMasterEntryDialog *>(d);
+                if (!bringUp(dlg))
+                    return int(QDialog::Rejected);
+                takeLock();
+                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+            });
+            if (dialog == "goods")
+                TFrmSangPum().panel->addRow();
+            else if (dialog == "trainers")
+                TFrmDamdang().panel->addRow();
+            else if (dialog == "day-ticket kinds")
+                TFrmTicket().panel->addRow();
+            else
+                TFrmGaejung().panel->addRow();
+        }
+        const qint64 elapsed = locked ? took.elapsed() : 0;
+        other.closeWriteChannel();
+        QVERIFY(!locked || other.waitForFinished(10000));
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(',')));
+        const QString reason = locked ? "다른 프로그램이 데이터 파일을 사용 중입니다." : "이미 있는 값이거나 저장할 수 없는 값입니다.";
+        QCOMPARE(f.dialogs.texts(), QStringList{c.sentence + "\r\n" + reason});
+        // One wait for the other program, not one for each read that follows.
+        QVERIFY2(elapsed < 2 * wait, qPrintable(QString::number(elapsed)));
+        for (Table *t : Dm->tables()) {
+            QVERIFY2(t->state() == DataSet::dsBrowse || t->state() == DataSet::dsInactive, qPrintable(t->tableName()));
+            t->refresh(); // nothing half typed is posted now
+        }
+        QCOMPARE(countRows(c.table), rowsBefore);
+        QCOMPARE(memberTotals(), kTotalsBefore);
     }
 
     // 상품등록 and 입장권 등록, "추가": the price of a new item or day-ticket kind.
@@ -604,6 +771,45 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList{"대여만료일이 대여시작일보다 빠릅니다."});
         QCOMPARE(countRows("RacaUsed"), 0);
         QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
+    }
+
+    // A coupon sale whose write fails while another program holds the whole file: the sale is
+    // dropped, and nothing of it is written later when the desk reads its tables again.
+    void couponSaleNotSavedLeavesNoRow()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addDesk(f);
+        Dm->Database.exec("UPDATE Gomast SET Gubun = '쿠폰회원'");
+        Dm->DbGomast->refresh();
+        Dm->Database.setBusyWait(500);
+        QProcess other;
+        TestSupport::ModalScript script;
+        script.on("FrmRegistry2", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmRegistry2 *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            typeAndLeave(dlg->edtPrice, "100000");
+            typeAndLeave(dlg->edtVisits, "10");
+            other.start(TestSupport::builtProgram("tests/members/members_lock_holder"), {Dm->Database.path(), "exclusive"});
+            if (!other.waitForReadyRead(10000))
+                return int(QDialog::Rejected);
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        TFrmCustomer s;
+        s.show();
+        QTest::keyClick(s.memberGrid(), Qt::Key_F3);
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        // One box: the screen's reading after the refused write does not tell it again.
+        QCOMPARE(f.dialogs.texts(), QStringList{"쿠폰 판매를 저장하지 못했습니다.\r\n다른 프로그램이 데이터 파일을 사용 중입니다."});
+        QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
+        for (Table *t : Dm->tables())
+            t->refresh();
+        s.memberGrid()->setFocus();
+        QTest::keyClick(s.memberGrid(), Qt::Key_Down);
+        QCOMPARE(countRows("Inout3"), 0);
+        QCOMPARE(firstRow("SELECT OutPay, OutCount, JanCount FROM Gomast"), (QVariantList{10000.0, QVariant(), QVariant()}));
     }
 
     // What a new user tries: 3 items of 12,000 paid "30000.5" show 30,000.5 paid and 5,999.5
