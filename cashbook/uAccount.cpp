@@ -262,10 +262,9 @@ void TFrmAccount::btnInsertClick()
             ShowDbError(QStringLiteral("출납 내용을 추가하지 못했습니다."), e);
             return;
         }
+        const PendingRowGuard pending(*a); // closed some other way than its buttons
         dlg.edtGDate->setDate(Clock::today());
         Dlg::execModal(&dlg);
-        if (a->state() == DataSet::dsInsert)
-            a->cancel(); // closed some other way than its buttons
     }
     OpenAccountList();
 }
@@ -301,9 +300,8 @@ void TFrmAccount::btnEditClick()
             ShowDbError(QStringLiteral("출납 내용을 수정하지 못했습니다."), e);
             return;
         }
+        const PendingRowGuard pending(*a);
         Dlg::execModal(&dlg);
-        if (a->state() == DataSet::dsEdit)
-            a->cancel();
     }
     OpenAccountList();
     if (pos >= 0)

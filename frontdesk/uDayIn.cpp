@@ -60,6 +60,7 @@ void TFrmDayIn::btnPayClick()
         return;
     TFrmDayInPrint dlg(this);
     sale->append();
+    const PendingRowGuard pending(*sale); // also when the form or the printer throws
     bool sold = false;
     SoldTicket ticket;
     try {

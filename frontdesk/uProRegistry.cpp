@@ -389,6 +389,7 @@ void NewEnrolment(QWidget *owner)
         return;
     TFrmProRegistry dlg(owner);
     reg->append();
+    const PendingRowGuard pending(*reg);
     reg->fieldByName(QStringLiteral("Gono")).setAsString(member->fieldByName(QStringLiteral("Gono")).asString());
     reg->fieldByName(QStringLiteral("Name")).setAsString(member->fieldByName(QStringLiteral("Name")).asString());
     for (const char *f : {"Outpay", "InPay", "MiPay"})
@@ -398,7 +399,6 @@ void NewEnrolment(QWidget *owner)
     reg->fieldByName(QStringLiteral("StartTime")).setAsString(QStringLiteral("00:00"));
     reg->fieldByName(QStringLiteral("EndTime")).setAsString(QStringLiteral("24:00"));
     Dlg::execModal(&dlg);
-    dlg.FormClose();
 }
 
 void ChangeEnrolment(QWidget *owner)
@@ -409,6 +409,6 @@ void ChangeEnrolment(QWidget *owner)
     TFrmProRegistry dlg(owner);
     dlg.setWindowTitle(QStringLiteral("등록 내용 수정"));
     reg->edit();
+    const PendingRowGuard pending(*reg);
     Dlg::execModal(&dlg);
-    dlg.FormClose();
 }

@@ -50,6 +50,8 @@ void appendMemberRow(const QString &number, const QString &name)
     Table *g = Dm->DbGomast;
     const QString today = Dates::toText(Clock::today());
     g->append();
+    // The entry dialog posts or drops the row; whatever goes wrong, none stays half made.
+    const PendingRowGuard pending(*g);
     auto set = [g](const char *field, const QVariant &v) { g->fieldByName(QLatin1String(field)).setValue(v); };
     set("Gono", number);
     set("Name", name);

@@ -72,6 +72,7 @@ static void refuse(const UserListDecision &d)
 
 void TFrmUserList::runUserInput(bool lockName, bool lockLevel)
 {
+    const PendingRowGuard pending(*Dm->DbUserList);
     TFrmUserInput dlg(this);
     dlg.edtName->setEnabled(!lockName);
     dlg.cboLevel->setEnabled(!lockLevel);
