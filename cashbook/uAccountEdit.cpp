@@ -137,7 +137,8 @@ void TFrmAccountEdit::btnOkClick()
     c.text = edtText->text();
     Table *a = Dm->DbAccount;
     try {
-        PostChangedEntry(*a, c);
+        ChangeEntry(Dm->Database, a->fieldByName(QStringLiteral("Num")).value().toLongLong(), c);
+        a->cancel(); // the row only named the entry
         RebuildBalances(*a, [this](int done, int total) {
             barProgress->setMaximum(total);
             barProgress->setValue(done);

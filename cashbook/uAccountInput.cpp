@@ -134,11 +134,13 @@ bool TFrmAccountInPut::postEntry()
     if (a->state() != DataSet::dsInsert)
         return false;
     try {
-        PostNewEntry(*a, date, in, out);
+        AddEntry(Dm->Database, EntryOnRow(*a, date, in, out));
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("출납 내용을 저장하지 못했습니다."), e);
         return false;
     }
+    a->cancel(); // the row was the form; the entry is stored
+    a->refresh();
     ++m_posted;
     return true;
 }
