@@ -165,21 +165,25 @@ void TFrmRaca::rent()
         return;
     r.gono = edtGono->text();
     r.name = edtName->text();
-    Lockers::RentLocker(*m_lockers, *Dm->DbGomast, *Dm->DbRacaUsed, r, Clock::currentDateTime());
+    Lockers::RentLocker(Dm->Database, m_man, racaNo(), r, Clock::currentDateTime());
+    showWritten(r.gono);
     accept();
 }
 
 void TFrmRaca::takeBack()
 {
-    if (!Lockers::LockerMemberExists(*m_lockers, *Dm->DbGomast)
+    const bool found = Lockers::LockerMemberExists(Dm->Database, m_man, racaNo());
+    Lockers::StandOnMember(*Dm->DbGomast, edtGono->text());
+    if (!found
         && Dlg::messageDlg(QStringLiteral("고객을 찾을 수 없습니다.\r\n라카를 회수할까요?"), Dlg::Type::Warning,
                            Dlg::Yes | Dlg::No)
                != Dlg::mrYes) {
         reject();
         return;
     }
-    Lockers::TakeBackLocker(*m_lockers, *Dm->DbGomast, *Dm->DbRacaUsed, logDate(sDate, "sDate"), logDate(eDate, "eDate"),
+    Lockers::TakeBackLocker(Dm->Database, m_man, racaNo(), logDate(sDate, "sDate"), logDate(eDate, "eDate"),
                             Clock::currentDateTime());
+    showWritten(edtGono->text());
     accept();
 }
 
@@ -188,6 +192,18 @@ void TFrmRaca::changeDates()
     QDate start, end;
     if (!datesTyped(start, end))
         return;
-    Lockers::ChangeLockerDates(*m_lockers, start, end);
+    Lockers::ChangeLockerDates(Dm->Database, m_man, racaNo(), start, end);
+    m_lockers->refresh();
     accept();
+}
+
+int TFrmRaca::racaNo() const { return edtRacaNo->text().toInt(); }
+
+void TFrmRaca::showWritten(const QString &gono)
+{
+    // The screen reads what the rule wrote and stands on the locker's member.
+    m_lockers->refresh();
+    Dm->DbRacaUsed->refresh();
+    Dm->DbGomast->refresh();
+    Lockers::StandOnMember(*Dm->DbGomast, gono);
 }

@@ -39,6 +39,8 @@ private:
     void buildLayout();
     // Both dates real, else the message with the focus in the wrong box.
     bool datesTyped(QDate &start, QDate &end);
+    int racaNo() const; // the locker the dialog is for
+    void showWritten(const QString &gono);
     bool amountTyped(QLineEdit *box, const QString &label, double &amount);
     // The date a log row carries: the box's date when it holds one, else the locker's own.
     QString logDate(TDateEdit *box, const char *field) const;
