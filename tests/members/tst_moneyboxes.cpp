@@ -57,6 +57,21 @@ void addTypedTexts(const QStringList &refusals, const QList<QVariant> &stored, c
             << (number ? shown[i] : QString());
     }
 }
+// The dialog of that name brought up, filled by fill (which names its confirm and cancel
+// buttons) and confirmed; one that refuses and stays open is cancelled.
+template <class D>
+void confirmDialog(TestSupport::ModalScript &script, const QString &name,
+                   const std::function<std::pair<QAbstractButton *, QAbstractButton *>(D *)> &fill)
+{
+    script.on(name, [fill](QDialog *d) {
+        auto *dlg = static_cast<D *>(d);
+        if (!bringUp(dlg))
+            return int(QDialog::Rejected);
+        const auto [ok, cancel] = fill(dlg);
+        return confirmOrCancel(dlg, ok, cancel);
+    });
+}
+
 std::function<QString(const QString &)> fixed(const QString &message)
 {
     return [message](const QString &) { return message; };
@@ -399,46 +414,34 @@ private slots:
         s.ApplyRights();
         s.show();
         if (dialog == "goods sale") {
-            script.on("FrmDansunPay", [&](QDialog *d) {
-                auto *dlg = static_cast<TFrmDansunPay *>(d);
-                if (!bringUp(dlg))
-                    return int(QDialog::Rejected);
+            confirmDialog<TFrmDansunPay>(script, "FrmDansunPay", [&](TFrmDansunPay *dlg) {
                 QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
                 takeLock();
-                return confirmOrCancel(dlg, dlg->btnOK, dlg->btnCancel);
+                return std::pair<QAbstractButton *, QAbstractButton *>{dlg->btnOK, dlg->btnCancel};
             });
             QTest::keyClick(s.memberGrid(), Qt::Key_F4);
         } else if (dialog == "payment") {
-            script.on("FrmInpay", [&](QDialog *d) {
-                auto *dlg = static_cast<TFrmInpay *>(d);
-                if (!bringUp(dlg))
-                    return int(QDialog::Rejected);
+            confirmDialog<TFrmInpay>(script, "FrmInpay", [&](TFrmInpay *dlg) {
                 typeAndLeave(dlg->edtPaid, "500");
                 takeLock();
-                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+                return std::pair<QAbstractButton *, QAbstractButton *>{dlg->btnOk, dlg->btnCancel};
             });
             QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         } else if (dialog == "coupon sale") {
-            script.on("FrmRegistry2", [&](QDialog *d) {
-                auto *dlg = static_cast<TFrmRegistry2 *>(d);
-                if (!bringUp(dlg))
-                    return int(QDialog::Rejected);
+            confirmDialog<TFrmRegistry2>(script, "FrmRegistry2", [&](TFrmRegistry2 *dlg) {
                 typeAndLeave(dlg->edtPrice, "100000");
                 typeAndLeave(dlg->edtVisits, "10");
                 takeLock();
-                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+                return std::pair<QAbstractButton *, QAbstractButton *>{dlg->btnOk, dlg->btnCancel};
             });
             QTest::keyClick(s.memberGrid(), Qt::Key_F3);
         } else if (dialog == "enrolment") {
-            script.on("FrmProRegistry", [&](QDialog *d) {
-                auto *dlg = static_cast<TFrmProRegistry *>(d);
-                if (!bringUp(dlg))
-                    return int(QDialog::Rejected);
+            confirmDialog<TFrmProRegistry>(script, "FrmProRegistry", [&](TFrmProRegistry *dlg) {
                 dlg->sDate->setText("2026-12-17");
                 dlg->eDate->setText("2027-03-16");
                 typeAndLeave(dlg->edtAmount, "300000");
                 takeLock();
-                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+                return std::pair<QAbstractButton *, QAbstractButton *>{dlg->btnOk, dlg->btnCancel};
             });
             QTest::keyClick(s.memberGrid(), Qt::Key_F3);
         } else if (dialog == "day ticket") {
@@ -449,12 +452,9 @@ private slots:
                     dlg->reject(); // a sale not saved leaves the list open
                 return dlg->result();
             });
-            script.on("FrmDayInPrint", [&](QDialog *d) {
-                auto *dlg = static_cast<TFrmDayInPrint *>(d);
-                if (!bringUp(dlg))
-                    return int(QDialog::Rejected);
+            confirmDialog<TFrmDayInPrint>(script, "FrmDayInPrint", [&](TFrmDayInPrint *dlg) {
                 takeLock();
-                return confirmOrCancel(dlg, dlg->btnOK, dlg->btnCancel);
+                return std::pair<QAbstractButton *, QAbstractButton *>{dlg->btnOK, dlg->btnCancel};
             });
             QTest::keyClick(s.memberGrid(), Qt::Key_F2);
         } else if (dialog == "locker") {
@@ -480,17 +480,14 @@ private slots:
         } else if (dialog == "cash book") {
             TFrmAccount screen;
             screen.FormActivate();
-            script.on("FrmAccountInPut", [&](QDialog *d) {
-                auto *dlg = static_cast<TFrmAccountInPut *>(d);
-                if (!bringUp(dlg))
-                    return int(QDialog::Rejected);
+            confirmDialog<TFrmAccountInPut>(script, "FrmAccountInPut", [&](TFrmAccountInPut *dlg) {
                 typeAndLeave(dlg->edtCode, "1");
                 dlg->edtText->setFocus();
                 QTest::keyClicks(dlg->edtText, "dues");
                 QTest::keyClick(dlg->edtText, Qt::Key_Return);
                 typeAndLeave(dlg->edtInpay, "5000");
                 takeLock();
-                return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+                return std::pair<QAbstractButton *, QAbstractButton *>{dlg->btnOk, dlg->btnCancel};
             });
             screen.btnInsertClick();
         } else {
