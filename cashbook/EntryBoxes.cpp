@@ -4,24 +4,19 @@
 #include "common/Money.h"
 #include "cashbook/AccountEntry.h"
 #include "data/uDm.h"
+#include "masterdata/NumberBoxes.h"
 #include <QLineEdit>
 #include <QWidget>
 
-bool AmountBoxTakes(const QString &text)
+void AddAmountBoxes(NumberBoxes &numbers, std::initializer_list<QLineEdit *> boxes)
 {
-    return Money::judge(text, Money::Rule{}) == Money::Verdict::Taken;
+    for (QLineEdit *box : boxes)
+        numbers.add(box, QStringLiteral("금액"), Money::Rule{}, QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다."));
 }
 
-bool ReadAmountBox(QLineEdit *box, double &value)
+double AmountIn(const QLineEdit *box)
 {
-    // A negative amount is a correction and keeps its sign; only the size is bounded.
-    const QString why = Money::refusal(box->text(), Money::Rule{}, QStringLiteral("금액"),
-                                       QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(box->text()), &value);
-    if (why.isEmpty())
-        return true;
-    Dlg::error(why);
-    box->setFocus();
-    return false;
+    return Money::parse(box->text(), true).value_or(0);
 }
 
 bool ReadDateBox(QLineEdit *box, QString &dateText)

@@ -1,4 +1,5 @@
 #include "cashbook/uAccountEdit.h"
+#include "masterdata/NumberBoxes.h"
 #include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
 #include "cashbook/CashLedger.h"
@@ -48,6 +49,8 @@ void TFrmAccountEdit::buildLayout()
     }
     btnOk = new QPushButton(QStringLiteral("저장"), this);
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);
+    m_numbers = new NumberBoxes(this, btnCancel);
+    AddAmountBoxes(*m_numbers, {edtInpay, edtOutPay});
     for (QPushButton *b : {btnOk, btnCancel})
         b->setAutoDefault(false);
     barProgress = new QProgressBar(this);
@@ -130,8 +133,10 @@ void TFrmAccountEdit::DBGridDblClick()
 void TFrmAccountEdit::btnOkClick()
 {
     EntryChange c;
-    if (!ReadDateBox(edtGDate, c.date) || !ReadAmountBox(edtInpay, c.in) || !ReadAmountBox(edtOutPay, c.out))
+    if (!ReadDateBox(edtGDate, c.date) || !m_numbers->checkAll())
         return;
+    c.in = AmountIn(edtInpay);
+    c.out = AmountIn(edtOutPay);
     c.code = edtCode->text(); // a code typed but never picked is kept as typed
     c.name = edtItems->text();
     c.text = edtText->text();

@@ -1,4 +1,5 @@
 #include "cashbook/uAccountInput.h"
+#include "masterdata/NumberBoxes.h"
 #include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
 #include "cashbook/CashLedger.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TFrmAccountInPut::TFrmAccountInPut(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
@@ -49,6 +49,9 @@ void TFrmAccountInPut::buildLayout()
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e); // "0" after the code is typed over, not typed after
     }
+    // An amount that is no number may not be left for another box; "취 소" stays free.
+    m_numbers = new NumberBoxes(this, btnCancel);
+    AddAmountBoxes(*m_numbers, {edtInpay, edtOutpay});
 
     DBGrid = new DbGrid(this);
     DBGrid->setDataSet(Dm->DbGaejung);
@@ -129,8 +132,10 @@ bool TFrmAccountInPut::postEntry()
     Table *a = Dm->DbAccount;
     QString date;
     double in = 0, out = 0;
-    if (!ReadAmountBox(edtInpay, in) || !ReadAmountBox(edtOutpay, out) || !ReadDateBox(edtGDate, date))
+    if (!m_numbers->checkAll() || !ReadDateBox(edtGDate, date))
         return false;
+    in = AmountIn(edtInpay);
+    out = AmountIn(edtOutpay);
     if (a->state() != DataSet::dsInsert)
         return false;
     try {
@@ -190,17 +195,6 @@ bool TFrmAccountInPut::eventFilter(QObject *o, QEvent *e)
         if (static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
             && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
             edtCodeExit();
-    } else if (e->type() == QEvent::FocusOut && (o == edtInpay || o == edtOutpay) && !m_complaining) {
-        // An amount that is no number may not be left for another box; "취 소" stays free.
-        auto *box = static_cast<QLineEdit *>(o);
-        QTimer::singleShot(0, this, [this, box] {
-            if (!isVisible() || m_complaining || focusWidget() == btnCancel || AmountBoxTakes(box->text()))
-                return;
-            m_complaining = true;
-            double ignored = 0;
-            ReadAmountBox(box, ignored);
-            m_complaining = false;
-        });
     } else if (e->type() == QEvent::FocusIn && (o == edtInpay || o == edtOutpay)) {
         DropSeparators(static_cast<QLineEdit *>(o));
     } else if (e->type() == QEvent::KeyPress) {

@@ -127,7 +127,9 @@ QString refusal(const QString &text, const Rule &rule, const QString &label, con
     if (v == Verdict::Taken)
         return {};
     if (v == Verdict::NotANumber)
-        return notANumber.isEmpty() ? notANumberMessage(text, label, rule.whole) : notANumber;
+        return notANumber.isEmpty()                       ? notANumberMessage(text, label, rule.whole)
+               : notANumber.contains(QLatin1String("%1")) ? notANumber.arg(text)
+                                                          : notANumber;
     return refusalMessage(v, label, rule);
 }
 

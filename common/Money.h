@@ -40,7 +40,8 @@ QString refusalMessage(Verdict verdict, const QString &label, const Rule &rule);
 
 // Why a box named label does not take text under rule, the one judgement every money box uses;
 // empty when it does. notANumber is the box's own message for a text that is no number at all
-// (empty: notANumberMessage naming the box). value gets the number when it is taken.
+// (empty: notANumberMessage naming the box; "%1" in it stands for the text). value gets the
+// number when it is taken.
 QString refusal(const QString &text, const Rule &rule, const QString &label, const QString &notANumber = {},
                 double *value = nullptr);
 

@@ -7,7 +7,7 @@
 #include "data/uDm.h"
 #include "data/UserAction.h"
 #include "frontdesk/GoodsSale.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "common/widgets/DateEdit.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/EntryKeys.h"

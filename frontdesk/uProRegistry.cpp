@@ -7,7 +7,7 @@
 #include "masterdata/DbReadOnlyEdit.h"
 #include "common/Dialogs.h"
 #include "frontdesk/Enrolment.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "data/UserAction.h"
 #include "masterdata/EntryKeys.h"
 #include "common/KorFont.h"

@@ -14,7 +14,7 @@
 #include "data/uDm.h"
 #include "common/Money.h"
 #include "data/UserAction.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

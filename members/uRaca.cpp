@@ -10,6 +10,7 @@
 #include "common/widgets/DateEdit.h"
 #include "masterdata/EntryKeys.h"
 #include "masterdata/EntryLayout.h"
+#include "masterdata/NumberBoxes.h"
 #include "members/LockerRental.h"
 #include <QFormLayout>
 #include <QLineEdit>
@@ -75,6 +76,13 @@ void TFrmRaca::buildLayout()
         m_keys->add(w, EntryKeys::All);
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
+    if (rent) {
+        // A rent or deposit below zero would log a refund as a sale; an emptied box is asked
+        // for, as the payment asks for its amount.
+        m_numbers = new NumberBoxes(this, btnCancel);
+        m_numbers->add(edtPay, QStringLiteral("대여료"), Money::notNegative(false), {});
+        m_numbers->add(edtPrePay, QStringLiteral("보증금"), Money::notNegative(false), {});
+    }
     connect(btnOk, &QPushButton::clicked, this, &TFrmRaca::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmRaca::btnCancelClick);
     if (m_man)
@@ -109,18 +117,6 @@ bool TFrmRaca::datesTyped(QDate &start, QDate &end)
         return false;
     }
     return true;
-}
-
-bool TFrmRaca::amountTyped(QLineEdit *box, const QString &label, double &amount)
-{
-    // A rent or deposit below zero would log a refund as a sale; an emptied box is asked for,
-    // as the payment asks for its amount.
-    const QString why = Money::refusal(box->text(), Money::notNegative(false), label, {}, &amount);
-    if (why.isEmpty())
-        return true;
-    Dlg::showMessage(why);
-    box->setFocus();
-    return false;
 }
 
 QString TFrmRaca::logDate(TDateEdit *box, const char *field) const
@@ -160,9 +156,10 @@ void TFrmRaca::btnCancelClick()
 void TFrmRaca::rent()
 {
     Lockers::Rental r;
-    if (!datesTyped(r.sDate, r.eDate) || !amountTyped(edtPay, QStringLiteral("대여료"), r.pay)
-        || !amountTyped(edtPrePay, QStringLiteral("보증금"), r.prePay))
+    if (!datesTyped(r.sDate, r.eDate) || !m_numbers->checkAll())
         return;
+    r.pay = Money::parse(edtPay->text(), true).value_or(0);
+    r.prePay = Money::parse(edtPrePay->text(), true).value_or(0);
     r.gono = edtGono->text();
     r.name = edtName->text();
     Lockers::RentLocker(Dm->Database, m_man, racaNo(), r, Clock::currentDateTime());

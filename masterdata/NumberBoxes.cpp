@@ -1,4 +1,4 @@
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "common/Dialogs.h"
 #include <QEvent>
 #include <QFocusEvent>
