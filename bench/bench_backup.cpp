@@ -2,6 +2,7 @@
 // beside "zip -r" and "unzip" of the same folder in the same run: times, ratios, archive sizes
 // and peak memory.
 #include "BenchSupport.h"
+#include "data/EngineServices.h"
 #include "data/RestoredDatabase.h"
 #include "data/Schema.h"
 #include "shell/BackupRestore.h"
@@ -93,8 +94,18 @@ int main(int argc, char **argv)
         return 1;
     }
     const qint64 backupBytes = QFileInfo(backup.archive).size();
+    // The part of the backup that holds other desks' writes back: the copy of the database.
+    double copySeconds = 0;
+    {
+        QTemporaryDir copy(QFileInfo(data).path() + QStringLiteral("/bench-XXXXXX"));
+        t0 = Bench::nowNs();
+        const QString problem = Engine::copyDatabase(dbFile, copy.filePath(QStringLiteral("KestrumII.sqlite")));
+        copySeconds = Bench::secondsSince(t0);
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "bench_backup: copy: %s\n", qPrintable(problem));
+    }
 
-    // zip -r of the same folder, with the data module closed as for the desk's backup.
+    // zip -r of the same folder, with the data module closed.
     QTemporaryDir scratch(QFileInfo(data).path() + QStringLiteral("/bench-XXXXXX"));
     const QString zipFile = scratch.filePath(QStringLiteral("zip-r.zip"));
     Dm->DataModuleClose();
@@ -137,6 +148,8 @@ int main(int argc, char **argv)
 
     std::printf("backup        %8.2f s  archive %.1f MB (%.1f %% of the data)  peak RSS %lld kB\n", backupSeconds,
                 mb(backupBytes), 100.0 * double(backupBytes) / double(dataBytes), backupPeak);
+    std::printf("  of which    copy of the database and its check %.2f s (other desks' writes wait at most the copy)\n",
+                copySeconds);
     std::printf("zip -r        %8.2f s  archive %.1f MB  peak RSS %lld kB%s\n", zip.seconds, mb(QFileInfo(zipFile).size()),
                 zip.peakKb, zip.ok ? "" : "  (failed)");
     std::printf("restore       %8.2f s  peak RSS %lld kB  members after %d\n", restoreSeconds, restorePeak, after);

@@ -12,7 +12,7 @@
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
-#include "common/widgets/DateEdit.h"
+#include "common/widgets/DateBox.h"
 #include "data/uDm.h"
 #include <QApplication>
 #include <QCommandLineParser>

@@ -159,15 +159,11 @@ public:
             return;
         }
         const QDateTime now = Clock::currentDateTime();
-        const CheckIn::Facts facts = CheckIn::readCurrentMember(Dm->Database, gono, now.date());
-        w.mark(PFacts);
-        const CheckIn::Outcome o = period ? CheckIn::decidePeriod(facts, now) : CheckIn::decideCoupon(facts, now);
-        w.mark(PDecide);
-        if (o.record)
-            CheckIn::recordVisit(Dm->Database, gono, now, o.lowerCoupon);
+        // Read, decided and recorded in one transaction, as the pop-up does: timed as 'record'.
+        const CheckIn::Done done = CheckIn::checkIn(Dm->Database, gono, now, period ? CheckIn::decidePeriod : CheckIn::decideCoupon);
         w.mark(PRecord);
         run.decided = true;
-        run.verdict = o.verdict;
+        run.verdict = done.outcome.verdict;
     }
 
 private:
@@ -499,7 +495,7 @@ void printTimes(const Cell (&cells)[PassCount][KindCount][PathCount])
             }
         }
 
-    std::printf("\nmedian microseconds per phase (the pop-up decides and records in one step, shown as 'record')\n");
+    std::printf("\nmedian microseconds per phase (desk and engine read, decide and record in one step, shown as 'record')\n");
     std::printf("%-40s %-6s", "kind and verdict", "path");
     for (const char *name : kPhaseNames)
         std::printf(" %12s", name);

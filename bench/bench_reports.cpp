@@ -1,18 +1,24 @@
 // bench_reports: every report of the report menu on a large data folder, as the analysis screen
 // opens it (the report's statement, the row count for 자료수, the first screenful of rows), beside
-// the same statements run directly through SQLite's C API on a connection of its own.
+// the same statements run directly through SQLite's C API on a connection of its own. With
+// --print FIELD it also prints each report as the analysis screen does (every shown column laid
+// out and drawn into a PDF file), once in the report's own order and once sorted by FIELD.
 #include "common/AppPaths.h"
 #include "BenchSupport.h"
 #include "DirectSql.h"
 #include "data/EngineServices.h"
 #include "data/Schema.h"
+#include "data/DataSetTable.h"
+#include "reports/AnalysisOutput.h"
 #include "reports/uMyList.h"
 #include "reports/uQuerySQL.h"
 #include "data/uDm.h"
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <sqlite3.h>
 #include <cstdio>
 
@@ -79,6 +85,23 @@ const char *kTakingsDirect[] = {
     "SELECT GDate, TOTAL(Pay) + TOTAL(prePay) FROM RacaUsed WHERE GDate >= :sDate AND GDate <= :eDate GROUP BY GDate",
 };
 
+// Prints the open result as the analysis screen's 출력 does; returns the pages printed.
+int printResult(Query *q, const QString &pdf)
+{
+    QList<int> fields;
+    for (int f = 0; f < q->fieldCount(); ++f)
+        if (q->fieldInfo(f).visible)
+            fields << f;
+    DataSetTable table(q, fields);
+    TablePrintSetup setup = AnalysisPrintSetup(QStringLiteral("bench"), QStringLiteral("2026-01-01"));
+    setup.repeatColumns = AnalysisKeyColumns(table.columns());
+    TablePrinter printer(table, setup);
+    QPdfWriter writer(pdf);
+    if (!printer.print(&writer))
+        throw std::runtime_error("cannot print");
+    return int(printer.pages().size());
+}
+
 struct Case
 {
     int code;
@@ -100,7 +123,11 @@ int main(int argc, char **argv)
                                  QStringLiteral("N"), QStringLiteral("3"));
     QCommandLineOption codesOpt(QStringLiteral("codes"), QStringLiteral("report codes to run, comma-separated (default all)"),
                                 QStringLiteral("list"));
-    p.addOptions({roundsOpt, codesOpt});
+    QCommandLineOption printOpt(QStringLiteral("print"),
+                                QStringLiteral("also print each report unsorted and sorted by this field"),
+                                QStringLiteral("field"));
+    QCommandLineOption yearOpt(QStringLiteral("one-year"), QStringLiteral("run the period reports for the last year only"));
+    p.addOptions({roundsOpt, codesOpt, printOpt, yearOpt});
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
@@ -163,6 +190,8 @@ int main(int argc, char **argv)
         for (const Case &c : cases) {
             if (!only.isEmpty() && !only.contains(QString::number(c.code)))
                 continue;
+            if (p.isSet(yearOpt) && c.label == QStringLiteral("10 yrs"))
+                continue;
             req.code = c.code;
             req.startDate = c.from;
             req.endDate = c.to;
@@ -199,6 +228,25 @@ int main(int argc, char **argv)
             std::printf("%-5d %-7s %10lld %11.1f %11.1f %7.2f %10.1f\n", c.code, qPrintable(c.label), rows, sm, dm,
                         dm > 0 ? sm / dm : 0.0, double(Bench::peakRssKb()) / 1024.0);
             std::fflush(stdout);
+            if (p.isSet(printOpt)) {
+                // One run each: a print of a long report takes seconds to minutes.
+                QDir().mkpath(AppPaths::homeFile(QStringLiteral("Temp")));
+                const QString pdf = AppPaths::homeFile(QStringLiteral("Temp/bench_print.pdf"));
+                for (const QString &sort : {QString(), p.value(printOpt)}) {
+                    req.sortField = sort;
+                    req.sortOrder = QStringLiteral("ASC");
+                    const int64_t t0 = Bench::nowNs();
+                    OpenAnalysis(req);
+                    const int pages = printResult(Dm->QrAnalyze, pdf);
+                    std::printf("      print %-14s %10lld rows %6d pages %10.1f s %10.1f MB\n",
+                                sort.isEmpty() ? "unsorted" : qPrintable(QStringLiteral("by ") + sort),
+                                (long long)Dm->QrAnalyze->recordCount(), pages, Bench::secondsSince(t0),
+                                double(Bench::peakRssKb()) / 1024.0);
+                    std::fflush(stdout);
+                }
+                req.sortField.clear();
+                QFile::remove(pdf);
+            }
         }
         Dm->QrAnalyze->close();
         delete Dm;

@@ -4,6 +4,7 @@
 #include "common/Money.h"
 #include "cashbook/AccountEntry.h"
 #include "data/uDm.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "masterdata/NumberBoxes.h"
 #include <QLineEdit>
 #include <QWidget>
@@ -33,7 +34,7 @@ bool ReadDateBox(QLineEdit *box, QString &dateText)
 
 void DropSeparators(QLineEdit *box)
 {
-    box->setText(box->text().remove(QLatin1Char(',')));
+    setTextKeepingWholeSelection(box, box->text().remove(QLatin1Char(',')));
 }
 
 void JumpByAccountKind(QWidget *income, QWidget *expense)

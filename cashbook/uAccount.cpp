@@ -16,6 +16,8 @@
 #include "data/UserAction.h"
 #include "data/uDm.h"
 #include "common/widgets/DateEdit.h"
+#include "common/widgets/WorkProgress.h"
+#include "common/widgets/DateBox.h"
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -61,8 +63,8 @@ TFrmAccount::~TFrmAccount()
 
 void TFrmAccount::buildLayout()
 {
-    sDate = new TDateEdit(this);
-    eDate = new TDateEdit(this);
+    sDate = new DateBox(this);
+    eDate = new DateBox(this);
     auto *dates = new QVBoxLayout;
     dates->addWidget(sDate);
     dates->addWidget(eDate);
@@ -161,13 +163,12 @@ void TFrmAccount::FormActivate()
 void TFrmAccount::OpenAccountList()
 {
     Query *q = Dm->QrAnalyze;
-    // A date typed as "2024-1-5" still lists by the stored "yyyy-MM-dd" text.
-    auto dateText = [](const QString &typed) {
-        const QDate d = Dates::parse(typed);
-        return d.isValid() ? Dates::toText(d) : typed;
-    };
-    m_listStart = dateText(sDate->text());
-    m_listEnd = dateText(eDate->text());
+    // A period end that is no date would list nothing or everything: it is said instead. A date
+    // typed as "2024-1-5" lists by the stored "yyyy-MM-dd" text.
+    if (!sDate->checkTyped() || !eDate->checkTyped())
+        return;
+    m_listStart = sDate->dateText();
+    m_listEnd = eDate->dateText();
     try {
         ::OpenAccountList(*q, m_listStart, m_listEnd);
     } catch (const DbError &e) {
@@ -347,7 +348,7 @@ void TFrmAccount::btnExportClick()
         return;
     const TableExport::Format format = exportFormatOf(name);
     QString error;
-    if (!TableExport::write(*GridTable(*gridAccount), format, TableExport::withExtension(name, format), &error))
+    if (!WriteTableShowingProgress(this, *GridTable(*gridAccount), format, TableExport::withExtension(name, format), &error))
         Dlg::error(error);
 }
 

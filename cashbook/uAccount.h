@@ -6,7 +6,7 @@ class QFrame;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class TDateEdit;
+class DateBox;
 
 // "금전출납부": the entries of a period with their running balance and the period's sums; the
 // entry, account-code, period-delete and print dialogs open from here.
@@ -17,8 +17,8 @@ public:
     explicit TFrmAccount(QWidget *parent = nullptr);
     ~TFrmAccount() override;
 
-    TDateEdit *sDate = nullptr;
-    TDateEdit *eDate = nullptr;
+    DateBox *sDate = nullptr;
+    DateBox *eDate = nullptr;
     QPushButton *btnTerm = nullptr;           // "검색"
     QPushButton *btnGaejung = nullptr;        // "계정"
     QPushButton *btnReFresh = nullptr;        // "고침"

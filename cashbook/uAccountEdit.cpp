@@ -8,6 +8,7 @@
 #include "common/FormatFloat.h"
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "data/uDm.h"
 #include "common/widgets/DateEdit.h"
 #include "masterdata/EntryKeys.h"
@@ -46,6 +47,7 @@ void TFrmAccountEdit::buildLayout()
         e->setValidator(numbers);
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e);
+        selectWholeOnEntry(e);
     }
     btnOk = new QPushButton(QStringLiteral("저장"), this);
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);

@@ -7,6 +7,7 @@
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "data/uDm.h"
 #include "common/widgets/DateEdit.h"
 #include "masterdata/EntryKeys.h"
@@ -48,6 +49,7 @@ void TFrmAccountInPut::buildLayout()
     for (QLineEdit *e : {edtInpay, edtOutpay}) {
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e); // "0" after the code is typed over, not typed after
+        selectWholeOnEntry(e);
     }
     // An amount that is no number may not be left for another box; "취 소" stays free.
     m_numbers = new NumberBoxes(this, btnCancel);

@@ -4,6 +4,7 @@
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
 #include "common/widgets/BandReport.h"
+#include "common/Clock.h"
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
@@ -61,7 +62,8 @@ TFrmAccountPrint::TFrmAccountPrint(QWidget *parent) : QDialog(parent)
 
 BandReport TFrmAccountPrint::makeReport(QString &caption) const
 {
-    const QString s = sDate->text().trimmed(), e = eDate->text().trimmed();
+    // The period as stored ("yyyy-MM-dd"), whichever form of a date was typed.
+    const QString s = Dates::toText(Dates::parse(sDate->text())), e = Dates::toText(Dates::parse(eDate->text()));
     if (rbTotals->isChecked()) {
         TFrmAccountReport2 r(Dm->Database, s, e);
         r.loadRows();

@@ -140,7 +140,16 @@ QString boxText(double value)
     for (double p = 10; p <= a && whole < 15; p *= 10)
         ++whole;
     // Fifteen significant digits, as the value was typed; the float's noise beyond is dropped.
-    QString t = QString::number(a, 'f', std::max(0, 15 - whole));
+    QString t;
+    if (whole < 15) {
+        t = QString::number(a, 'f', 15 - whole);
+    } else {
+        // Past fifteen digits the rest are zeros, not the float's digits ("9999999988999999488").
+        const QString e = QString::number(a, 'e', 14); // "9.99999998900000e+18"
+        const int power = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+        t = e.left(1) + e.mid(2, 14);
+        t = t.leftJustified(power + 1, QLatin1Char('0'), true);
+    }
     if (t.contains(QLatin1Char('.'))) {
         while (t.endsWith(QLatin1Char('0')))
             t.chop(1);

@@ -10,8 +10,11 @@
 // source over a query can page them in instead of holding them all.
 struct TableColumn
 {
+    TableColumn(QString title = {}, bool numeric = false, QString field = {})
+        : title(std::move(title)), numeric(numeric), field(std::move(field)) {}
     QString title;
     bool numeric = false;
+    QString field; // the stored field it shows, where it has one
 };
 
 class TableData

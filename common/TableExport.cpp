@@ -3,6 +3,7 @@
 #include "common/XlsWriter.h"
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +126,54 @@ QByteArray rtf(const TableData &t)
     return out;
 }
 
+// The rows as a format reads them, counting each row it goes on to.
+class CountedRows : public TableData
+{
+public:
+    CountedRows(const TableData &table, qint64 total, const TableExport::Progress &progress)
+        : m_table(table), m_total(total), m_progress(progress) {}
+    QList<TableColumn> columns() const override { return m_table.columns(); }
+    int rowCount() const override { return m_table.rowCount(); }
+    QString text(int row, int column) const override
+    {
+        count(row);
+        return m_table.text(row, column);
+    }
+    QVariant value(int row, int column) const override
+    {
+        count(row);
+        return m_table.value(row, column);
+    }
+
+private:
+    void count(int row) const
+    {
+        if (row == m_row)
+            return;
+        m_row = row;
+        if (++m_done % 256 == 0)
+            m_progress(std::min(m_done, m_total), m_total);
+    }
+    const TableData &m_table;
+    qint64 m_total;
+    const TableExport::Progress &m_progress;
+    mutable int m_row = -1;
+    mutable qint64 m_done = 0;
+};
+
+QByteArray encodeRows(const TableData &table, TableExport::Format f, const QString &title)
+{
+    using F = TableExport::Format;
+    switch (f) {
+    case F::Text: return separated(table, QLatin1Char('\t'), tabCell);
+    case F::Csv: return separated(table, QLatin1Char(','), csvCell);
+    case F::Html: return html(table, title);
+    case F::Rtf: return rtf(table);
+    case F::Xls: return Xls::compoundFile(Xls::workbook(table));
+    }
+    return {};
+}
+
 } // namespace
 
 namespace TableExport {
@@ -149,25 +198,26 @@ QString withExtension(const QString &fileName, Format f)
     return fileName + QLatin1Char('.') + ext;
 }
 
-QByteArray encode(const TableData &table, Format f, const QString &title)
+QByteArray encode(const TableData &table, Format f, const QString &title, const Progress &progress)
 {
-    switch (f) {
-    case Format::Text: return separated(table, QLatin1Char('\t'), tabCell);
-    case Format::Csv: return separated(table, QLatin1Char(','), csvCell);
-    case Format::Html: return html(table, title);
-    case Format::Rtf: return rtf(table);
-    case Format::Xls: return Xls::compoundFile(Xls::workbook(table));
-    }
-    return {};
+    if (!progress)
+        return encodeRows(table, f, title);
+    // The workbook reads every row twice: once for its shared strings, once for its cells.
+    const qint64 total = qint64(table.rowCount()) * (f == Format::Xls ? 2 : 1);
+    progress(0, total);
+    QByteArray out = encodeRows(CountedRows(table, total, progress), f, title);
+    progress(total, total);
+    return out;
 }
 
-bool write(const TableData &table, Format f, const QString &path, QString *error, const QString &title)
+bool write(const TableData &table, Format f, const QString &path, QString *error, const QString &title,
+           const Progress &progress)
 {
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        ok = file.write(encode(table, f, title)) >= 0 && file.commit();
+        ok = file.write(encode(table, f, title, progress)) >= 0 && file.commit();
     }
     if (!ok && error)
         *error = QStringLiteral("파일을 저장할 수 없습니다.\r\r") + path;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class TableData;
 
@@ -16,10 +17,14 @@ QString extension(Format f); // "txt", "csv", "htm", "rtf", "xls"
 // (case aside), "." and the extension are appended.
 QString withExtension(const QString &fileName, Format f);
 
-QByteArray encode(const TableData &table, Format f, const QString &title = {});
+// Told every few hundred rows while the rows are read: done of total steps (a format that reads
+// the rows twice counts both readings).
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+QByteArray encode(const TableData &table, Format f, const QString &title = {}, const Progress &progress = {});
 // Writes atomically with mode 0600 (the rows hold members' data); false with a Korean message
 // in error when the file cannot be written.
 bool write(const TableData &table, Format f, const QString &path, QString *error = nullptr,
-           const QString &title = {});
+           const QString &title = {}, const Progress &progress = {});
 
 } // namespace TableExport

@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr double kPadMm = 1.0; // space around a cell's text
@@ -54,19 +55,45 @@ void TablePrinter::layout(QPagedPaintDevice *device)
     // A column keeps its widest text; only one wider than the page wraps, at the page width.
     for (double &w : m_widths)
         w = std::min(w, m_pageWidth);
+    // The identifying columns lead every page that goes on with further columns, so the others
+    // wrap at the width left beside them.
+    QList<int> repeat;
+    double repeatWidth = 0;
+    for (int c : m_setup.repeatColumns)
+        if (c >= 0 && c < m_widths.size() && !repeat.contains(c)) {
+            repeat << c;
+            repeatWidth += m_widths[c];
+        }
+    std::sort(repeat.begin(), repeat.end());
+    if (repeatWidth > m_pageWidth / 2) {
+        repeat.clear();
+        repeatWidth = 0;
+    }
     // The columns go in bands that each fit the page width, left to right.
     m_bands.clear();
     double sum = 0;
-    int first = 0;
+    Page band;
+    auto endBand = [&](int end) {
+        band.endColumn = end;
+        m_bands.append(band);
+        band = Page{};
+        band.firstColumn = end;
+        band.columns = QVector<int>(repeat.cbegin(), repeat.cend());
+        sum = repeatWidth;
+    };
     for (int c = 0; c < m_widths.size(); ++c) {
-        if (c > first && sum + m_widths[c] > m_pageWidth) {
-            m_bands.append({first, c});
-            first = c;
-            sum = 0;
-        }
+        const bool repeated = m_bands.size() > 0 && repeat.contains(c);
+        if (repeated)
+            continue; // already at the page's left
+        if (!repeat.isEmpty() && !repeat.contains(c))
+            m_widths[c] = std::min(m_widths[c], m_pageWidth - repeatWidth);
+        if (sum + m_widths[c] > m_pageWidth && band.columns.size() > (m_bands.isEmpty() ? 0 : repeat.size()))
+            endBand(c);
+        band.columns << c;
         sum += m_widths[c];
     }
-    m_bands.append({first, int(m_widths.size())});
+    band.endColumn = int(m_widths.size());
+    m_bands.append(band);
     // A grid that fits on one page is fitted to the page width.
     if (m_bands.size() == 1 && sum > 0)
         for (double &w : m_widths)
@@ -78,7 +105,7 @@ void TablePrinter::layout(QPagedPaintDevice *device)
                      : QFontMetricsF(m_setup.beforeFont, device).height() + kGapMm * m_pxPerMm;
     m_footerHeight = QFontMetricsF(m_setup.footerFont, device).height() + kGapMm * m_pxPerMm;
     m_headerHeight = 0;
-    {
+    if (cols.size() > 0) {
         QFontMetricsF hf(m_setup.font, device);
         for (int c = 0; c < cols.size(); ++c)
             m_headerHeight = std::max(m_headerHeight,
@@ -107,8 +134,11 @@ void TablePrinter::layout(QPagedPaintDevice *device)
     // Each run of rows is printed band after band before the next rows begin.
     m_pages.clear();
     for (const auto &rr : rowRanges)
-        for (const auto &band : m_bands)
-            m_pages << Page{rr.first, rr.second, band.first, band.second};
+        for (Page page : m_bands) {
+            page.firstRow = rr.first;
+            page.endRow = rr.second;
+            m_pages << page;
+        }
 }
 
 QVector<double> TablePrinter::columnWidthsMm() const
@@ -141,7 +171,7 @@ void TablePrinter::paintPage(QPainter &p, int index)
     }
     auto drawRow = [&](double h, const std::function<QString(int)> &text, bool header) {
         double x = 0;
-        for (int c = page.firstColumn; c < page.endColumn; ++c) {
+        for (int c : page.columns) {
             QRectF cell(x, y, m_widths[c], h);
             if (header)
                 p.fillRect(cell, QColor(230, 230, 230));

@@ -13,7 +13,8 @@ class TableData;
 // as their wrapped text, and a footer with the page number. Each column keeps the width of its
 // widest text (a text wider than the page wraps at the page width): a grid that fits the page is
 // widened to the page width, a wider one goes on in further pages that carry the next columns of
-// the same rows. Works on any paged device (the print preview's printer, a PDF writer).
+// the same rows, each led by the grid's identifying columns (repeatColumns) so that a row can be
+// matched to its first page. Works on any paged device (the print preview's printer, a PDF writer).
 struct TablePrintSetup
 {
     QString title;
@@ -21,6 +22,9 @@ struct TablePrintSetup
     QString footer = QStringLiteral("Page. %1");  // %1: the page number
     QFont titleFont, beforeFont, font, footerFont;
     QMarginsF marginsMm{0.5, 10.0, 0.5, 0.5};     // left, top, right, bottom
+    // Columns printed again at the left of every page that goes on with further columns; left
+    // out when they would take more than half the page.
+    QList<int> repeatColumns;
 };
 
 class TablePrinter
@@ -30,8 +34,9 @@ public:
     {
         int firstRow = 0; // rows [firstRow, endRow)
         int endRow = 0;
-        int firstColumn = 0; // columns [firstColumn, endColumn)
+        int firstColumn = 0; // the columns [firstColumn, endColumn) go on here
         int endColumn = 0;
+        QVector<int> columns; // printed, left to right: repeated ones first, then those going on
     };
 
     TablePrinter(const TableData &table, TablePrintSetup setup);
@@ -54,7 +59,7 @@ private:
     TablePrintSetup m_setup;
     QPagedPaintDevice *m_device = nullptr;
     QVector<double> m_widths; // device pixels
-    QVector<QPair<int, int>> m_bands; // columns [first, end) printed side by side on one page
+    QVector<Page> m_bands; // the columns printed side by side on one page
     QVector<double> m_heights;
     QVector<Page> m_pages;
     double m_headerHeight = 0, m_titleHeight = 0, m_beforeHeight = 0, m_footerHeight = 0;

@@ -1,9 +1,9 @@
 #include "common/ZipArchive.h"
+#include "common/DiskSpace.h"
 #include "common/KorCodec.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStorageInfo>
 #include <algorithm>
 #include <cryptopp/aes.h>
 #include <cryptopp/hmac.h>
@@ -334,7 +334,7 @@ bool list(const QString &path, QVector<Entry> &entries, QString *error)
     return true;
 }
 
-Status extract(const ExtractRequest &req, QStringList *written)
+Status extract(const ExtractRequest &req, QStringList *written, qint64 *spaceNeeded)
 {
     ZipPtr z = openForReading(req.archive, nullptr);
     if (!z)
@@ -390,9 +390,12 @@ Status extract(const ExtractRequest &req, QStringList *written)
     }
     if (!plausibleRatio(total, totalPacked, req.limits))
         return Status::TooLarge;
-    const QStorageInfo disk(req.folder);
-    if (disk.isValid() && disk.bytesAvailable() >= 0 && !fitsDisk(total, disk.bytesAvailable(), req.limits))
-        return Status::TooLarge;
+    const qint64 available = DiskSpace::available(req.folder);
+    if (available >= 0 && !fitsDisk(total, available, req.limits)) {
+        if (spaceNeeded)
+            *spaceNeeded = total + req.limits.diskReserve;
+        return Status::DiskFull;
+    }
 
     QByteArray password;
     if (anyEncrypted) {

@@ -38,10 +38,11 @@ enum class Status {
     Ok,
     NotAnArchive,  // unreadable, truncated or damaged, or packed in a way this program cannot unpack
     UnsafeEntry,   // a path, a link, a directory, a duplicate or a refused name
-    TooLarge,      // over the caps, more than the disk holds, or packed at an absurd ratio
+    TooLarge,      // over the caps, or packed at an absurd ratio
     NoPassword,    // encrypted and no password given
     WrongPassword,
     WriteFailed,
+    DiskFull,      // the unpacked files and the reserve do not fit in the disk's free space
 };
 
 struct Limits
@@ -74,7 +75,8 @@ struct ExtractRequest
 };
 
 // Checks every entry first, then extracts each one into the folder under its bare name
-// (owner-only files). On any failure the files it wrote are removed again.
-Status extract(const ExtractRequest &req, QStringList *written = nullptr);
+// (owner-only files). On any failure the files it wrote are removed again. When the disk is too
+// full, spaceNeeded tells the free bytes it would take (the files and the reserve).
+Status extract(const ExtractRequest &req, QStringList *written = nullptr, qint64 *spaceNeeded = nullptr);
 
 } // namespace ZipArchive

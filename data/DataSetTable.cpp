@@ -9,7 +9,7 @@ QList<TableColumn> DataSetTable::columns() const
         return cols;
     for (int f : m_fields) {
         const FieldInfo &fi = m_ds->fieldInfo(f);
-        cols << TableColumn{fi.label.isEmpty() ? fi.name : fi.label, fi.type == 'N' || fi.type == 'I'};
+        cols << TableColumn{fi.label.isEmpty() ? fi.name : fi.label, fi.type == 'N' || fi.type == 'I', fi.name};
     }
     return cols;
 }

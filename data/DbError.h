@@ -10,6 +10,8 @@ public:
         : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
     QString message() const { return m_message; }
     int code() const { return m_code; } // SQLite's primary result code, 0 for our own errors
+    // Another connection holds the file (SQLITE_BUSY or SQLITE_LOCKED): worth trying again.
+    bool busy() const { return (m_code & 0xff) == 5 || (m_code & 0xff) == 6; }
 
 private:
     QString m_message;

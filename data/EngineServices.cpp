@@ -77,36 +77,42 @@ QString databaseFile(const QString &dataFolder)
 
 namespace {
 
+bool isBusy(int rc)
+{
+    rc &= 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
 // Reads one value of the first row; false when the file could not be read (the statement did not
-// prepare or stopped with an error), with the engine's text in error.
-bool readOne(sqlite3 *db, const char *sql, QString &out, QString &error)
+// prepare or stopped with an error), with the engine's text in error; busy is set when another
+// connection held the file.
+bool readOne(sqlite3 *db, const char *sql, QString &out, QString &error, bool *busy = nullptr)
 {
     sqlite3_stmt *st = nullptr;
-    // The reason in Korean first; the engine's own text follows as detail for the log.
-    auto reason = [db](int rc) {
-        return SqliteDb::koreanReason(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')');
-    };
-    if (const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr); rc != SQLITE_OK) {
-        error = reason(rc);
-        sqlite3_finalize(st);
-        return false;
+    int r = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (r == SQLITE_OK) {
+        r = sqlite3_step(st);
+        if (r == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     }
-    int r = sqlite3_step(st);
-    if (r == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    else if (r != SQLITE_DONE)
-        error = reason(r);
+    const bool ok = r == SQLITE_ROW || r == SQLITE_DONE;
+    if (!ok) {
+        // The reason in Korean first; the engine's own text follows as detail for the log.
+        error = SqliteDb::reasonText(r) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')');
+        if (busy && isBusy(r))
+            *busy = true;
+    }
     sqlite3_finalize(st);
-    return r == SQLITE_ROW || r == SQLITE_DONE;
+    return ok;
 }
 
 // A file without our mark is ours only when every table in it is one of the catalogue's with
 // fields of that table (older folders keyed the cash book by No).
-bool tablesMatchCatalogue(sqlite3 *db, QString &error)
+bool tablesMatchCatalogue(sqlite3 *db, QString &error, bool *busy)
 {
     QString list;
     if (!readOne(db, "SELECT group_concat(name, char(1)) FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                 list, error))
+                 list, error, busy))
         return false;
     for (const QString &name : list.split(QChar(1), Qt::SkipEmptyParts)) {
         const Catalogue::TableDef *def = Catalogue::table(name);
@@ -137,18 +143,18 @@ bool tablesMatchCatalogue(sqlite3 *db, QString &error)
 // of that transaction may already be in the file. Only a connection that may write can put the
 // file back as it was before the transaction (reading the schema does it), so this runs before
 // the file is judged. Empty when done, or when there was nothing to roll back.
-QString rollBackInterruptedWrite(const QString &path)
+QString rollBackInterruptedWrite(const QString &path, bool *busy)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     QString problem;
     if (rc != SQLITE_OK) {
-        problem = db ? SqliteDb::koreanReason(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
+        problem = db ? SqliteDb::reasonText(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
                      : QStringLiteral("파일을 열 수 없습니다");
     } else {
         sqlite3_busy_timeout(db, 3000);
         QString count, error;
-        if (!readOne(db, "SELECT count(*) FROM sqlite_schema", count, error))
+        if (!readOne(db, "SELECT count(*) FROM sqlite_schema", count, error, busy))
             problem = QStringLiteral("파일을 읽을 수 없습니다: ") + error;
     }
     if (db)
@@ -158,8 +164,11 @@ QString rollBackInterruptedWrite(const QString &path)
 
 } // namespace
 
-QString checkDatabaseFile(const QString &path)
+QString checkDatabaseFile(const QString &path, bool *busy)
 {
+    bool heldElsewhere = false;
+    if (busy)
+        *busy = false;
     QFileInfo fi(path);
     if (!fi.exists())
         return {};
@@ -183,9 +192,12 @@ QString checkDatabaseFile(const QString &path)
     if (headerAppId != 0 && headerAppId != quint32(kApplicationId))
         return QStringLiteral("다른 프로그램의 파일입니다");
     if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
-        const QString problem = rollBackInterruptedWrite(fi.absoluteFilePath());
-        if (!problem.isEmpty())
+        const QString problem = rollBackInterruptedWrite(fi.absoluteFilePath(), &heldElsewhere);
+        if (!problem.isEmpty()) {
+            if (busy)
+                *busy = heldElsewhere;
             return problem;
+        }
         if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("파일을 읽을 수 없습니다");
         head = f.read(100); // the header as it was last committed
@@ -208,7 +220,7 @@ QString checkDatabaseFile(const QString &path)
     int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString problem;
     if (rc != SQLITE_OK) {
-        problem = db ? SqliteDb::koreanReason(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
+        problem = db ? SqliteDb::reasonText(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
                      : QStringLiteral("파일을 열 수 없습니다");
     } else {
         // A file another program holds locked is refused after a short wait, not taken later.
@@ -217,22 +229,24 @@ QString checkDatabaseFile(const QString &path)
         // large file would cost seconds at every start and is left to restore and packing.
         // Whatever cannot be read refuses the file: a check that could not look has not passed.
         QString schema, appIdText, tablesText, error;
-        if (!readOne(db, "SELECT group_concat(sql) FROM sqlite_schema", schema, error)
-            || !readOne(db, "PRAGMA application_id", appIdText, error)
+        if (!readOne(db, "SELECT group_concat(sql) FROM sqlite_schema", schema, error, &heldElsewhere)
+            || !readOne(db, "PRAGMA application_id", appIdText, error, &heldElsewhere)
             || !readOne(db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                        tablesText, error)) {
+                        tablesText, error, &heldElsewhere)) {
             problem = QStringLiteral("파일을 읽을 수 없습니다: ") + error;
         } else {
             const int appId = appIdText.toInt();
             if (appId != 0 && appId != kApplicationId)
                 problem = QStringLiteral("다른 프로그램의 파일입니다");
-            else if (appId == 0 && tablesText.toInt() > 0 && !tablesMatchCatalogue(db, error))
+            else if (appId == 0 && tablesText.toInt() > 0 && !tablesMatchCatalogue(db, error, &heldElsewhere))
                 problem = error.isEmpty() ? QStringLiteral("이 프로그램의 자료가 아닙니다")
                                           : QStringLiteral("파일을 읽을 수 없습니다: ") + error;
         }
     }
     if (db)
         sqlite3_close_v2(db);
+    if (busy)
+        *busy = !problem.isEmpty() && heldElsewhere;
     return problem;
 }
 
@@ -252,6 +266,42 @@ void openDatabase(SqliteDb &db, const QString &path, bool create)
     db.execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"));
     if (db.scalar(QStringLiteral("PRAGMA application_id")).toInt() == 0)
         db.execScript(QStringLiteral("PRAGMA application_id=%1;").arg(kApplicationId));
+}
+
+QString copyDatabase(const QString &live, const QString &copy)
+{
+    try {
+        SqliteDb source;
+        source.open(live, SqliteDb::OpenMode::ReadWrite);
+        {
+            SqliteDb target;
+            target.open(copy, SqliteDb::OpenMode::ReadWriteCreate);
+            // The copy is checked and then packed: a crash meanwhile loses nothing of the data.
+            target.execScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
+            // One read transaction for the whole copy, so no commit of another desk lands halfway.
+            source.execScript(QStringLiteral("BEGIN;"));
+            source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+            sqlite3_backup *b = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+            if (!b)
+                target.fail(sqlite3_errcode(target.handle()), QStringLiteral("backup of ") + live);
+            const int step = sqlite3_backup_step(b, -1);
+            const int done = sqlite3_backup_finish(b);
+            if (step != SQLITE_DONE)
+                source.fail(step, QStringLiteral("backup of ") + live);
+            if (done != SQLITE_OK)
+                target.fail(done, QStringLiteral("backup of ") + live);
+            source.execScript(QStringLiteral("COMMIT;"));
+        }
+        // Read back from the file, not from the pages the copy still had in memory.
+        SqliteDb check;
+        check.open(copy, SqliteDb::OpenMode::ReadOnly);
+        const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            return QStringLiteral("the copy of %1 failed its check: %2").arg(live, verdict);
+        return {};
+    } catch (const DbError &e) {
+        return e.message();
+    }
 }
 
 } // namespace Engine

@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace IntegrityCheck {
@@ -41,22 +43,51 @@ quint64 bytesHash(const void *data, int n)
     return h ^ quint64(n);
 }
 
+// One value of a row as SQLite hands it over; text and blobs only until the next step.
+struct Value
+{
+    int type = SQLITE_NULL;
+    qint64 i = 0;
+    double d = 0;
+    const char *p = nullptr;
+    size_t n = 0;
+};
+
+Value valueAt(sqlite3_stmt *st, int col)
+{
+    Value v;
+    v.type = sqlite3_column_type(st, col);
+    switch (v.type) {
+    case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: v.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT:
+        v.p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        v.n = size_t(sqlite3_column_bytes(st, col));
+        break;
+    case SQLITE_BLOB:
+        v.p = static_cast<const char *>(sqlite3_column_blob(st, col));
+        v.n = size_t(sqlite3_column_bytes(st, col));
+        break;
+    default: break;
+    }
+    return v;
+}
+
 // One value as it reads back from the table or from the index. A whole-number REAL counts as
 // that integer: a record may keep such a value either way.
-quint64 addValue(quint64 h, sqlite3_stmt *st, int col)
+quint64 addValue(quint64 h, const Value &v)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return step(step(h, 1), quint64(sqlite3_column_int64(st, col)));
+    switch (v.type) {
+    case SQLITE_INTEGER: return step(step(h, 1), quint64(v.i));
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(st, col);
-        if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-            return step(step(h, 1), quint64(qint64(d)));
+        if (v.d == std::trunc(v.d) && v.d >= -9223372036854775808.0 && v.d < 9223372036854775808.0)
+            return step(step(h, 1), quint64(qint64(v.d)));
         quint64 bits;
-        std::memcpy(&bits, &d, sizeof bits);
+        std::memcpy(&bits, &v.d, sizeof bits);
         return step(step(h, 2), bits);
     }
-    case SQLITE_TEXT: return step(step(h, 3), bytesHash(sqlite3_column_text(st, col), sqlite3_column_bytes(st, col)));
-    case SQLITE_BLOB: return step(step(h, 4), bytesHash(sqlite3_column_blob(st, col), sqlite3_column_bytes(st, col)));
+    case SQLITE_TEXT: return step(step(h, 3), bytesHash(v.p, int(v.n)));
+    case SQLITE_BLOB: return step(step(h, 4), bytesHash(v.p, int(v.n)));
     default: return step(h, 0);
     }
 }
@@ -70,16 +101,100 @@ struct RowSet
     quint64 sum = 0;
 };
 
+// How an index compares text: the collations SQLite brings. An index under any other is left
+// to SQLite's own check.
+enum class Collation { Binary, NoCase, RTrim };
+
 struct IndexDef
 {
     QString name;
     bool unique = false;
-    QStringList columns;     // quoted
-    QStringList collations;  // as the index compares
-    std::vector<int> places; // of the columns in the table's query, after the rowid
-    QString scan;            // the index alone, in its order
+    QStringList columns;               // quoted
+    std::vector<Collation> collations; // as the index compares
+    std::vector<bool> descending;
+    std::vector<int> places;           // of the columns in the table's query, after the rowid
+    QString scan;                      // the index alone, in its order
     RowSet fromTable;
 };
+
+// One value of an index entry, kept to compare the next entry with.
+struct Cell
+{
+    Value v;
+    std::string bytes;
+
+    void keep(const Value &from)
+    {
+        v = from;
+        if (from.type == SQLITE_TEXT || from.type == SQLITE_BLOB) {
+            bytes.assign(from.p ? from.p : "", from.n);
+            v.p = bytes.data();
+        }
+    }
+};
+
+int sign(qint64 v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+// An integer against a real, exactly, as SQLite orders them.
+int compareIntReal(qint64 i, double r)
+{
+    if (r < -9223372036854775808.0)
+        return 1;
+    if (r >= 9223372036854775808.0)
+        return -1;
+    const qint64 y = qint64(r);
+    if (i != y)
+        return i < y ? -1 : 1;
+    const double s = double(i);
+    return s < r ? -1 : s > r ? 1 : 0;
+}
+
+int compareBytes(const Value &a, const Value &b, Collation coll)
+{
+    size_t na = a.n, nb = b.n;
+    if (coll == Collation::RTrim) {
+        while (na > 0 && a.p[na - 1] == ' ')
+            --na;
+        while (nb > 0 && b.p[nb - 1] == ' ')
+            --nb;
+    }
+    const size_t n = std::min(na, nb);
+    const int r = n == 0 ? 0 : coll == Collation::NoCase ? sqlite3_strnicmp(a.p, b.p, int(n)) : std::memcmp(a.p, b.p, n);
+    return r != 0 ? sign(r) : sign(qint64(na) - qint64(nb));
+}
+
+// Two values in SQLite's order: no value, numbers, text under the collation, blobs.
+int compareValues(const Value &a, const Value &b, Collation coll)
+{
+    auto rank = [](int type) { return type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1; };
+    const int ra = rank(a.type), rb = rank(b.type);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 0: return 0;
+    case 1:
+        if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT)
+            return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
+        return a.type == SQLITE_INTEGER ? compareIntReal(a.i, b.d) : -compareIntReal(b.i, a.d);
+    case 2: return compareBytes(a, b, coll);
+    default: return compareBytes(a, b, Collation::Binary);
+    }
+}
+
+bool collationOf(const QString &name, Collation &out)
+{
+    if (name.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
+        out = Collation::Binary;
+    else if (name.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
+        out = Collation::NoCase;
+    else if (name.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0)
+        out = Collation::RTrim;
+    else
+        return false;
+    return true;
+}
 
 bool prepares(SqliteDb &db, const QString &sql)
 {
@@ -121,12 +236,14 @@ bool readIndexes(SqliteDb &db, const QString &table, std::vector<IndexDef> &out)
         IndexDef d;
         d.name = ix[0].toString();
         d.unique = ix[1].toInt() != 0;
-        for (const QVariantList &k : db.rows(QStringLiteral("SELECT cid, name, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
+        for (const QVariantList &k : db.rows(QStringLiteral("SELECT cid, name, coll, desc FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
                                              {d.name})) {
-            if (k[0].toInt() < 0 || k[1].isNull())
-                return false; // an expression or the rowid as a key
+            Collation coll;
+            if (k[0].toInt() < 0 || k[1].isNull() || !collationOf(k[2].toString(), coll))
+                return false; // an expression or the rowid as a key, or a collation of another program
             d.columns << SqliteDb::quoteIdent(k[1].toString());
-            d.collations << SqliteDb::quoteIdent(k[2].toString());
+            d.collations.push_back(coll);
+            d.descending.push_back(k[3].toInt() != 0);
         }
         if (d.columns.isEmpty())
             return false;
@@ -154,7 +271,7 @@ quint64 rowHash(quint64 seed, sqlite3_stmt *st, const std::vector<int> &places)
 {
     quint64 h = step(seed, quint64(sqlite3_column_int64(st, 0)));
     for (int p : places)
-        h = addValue(h, st, p);
+        h = addValue(h, valueAt(st, p));
     return finalMix(h);
 }
 
@@ -190,31 +307,52 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
               });
 
     for (const IndexDef &d : indexes) {
+        const size_t keys = size_t(d.columns.size());
         RowSet held;
-        std::vector<int> places;
-        for (int i = 0; i < int(d.columns.size()); ++i)
-            places.push_back(i + 1);
-        const QString ix = SqliteDb::quoteIdent(d.name);
+        // Each entry against the one before it, keys then rowid: the scan walks the stored
+        // order, which the index's collations and directions must give strictly ascending.
+        std::vector<Cell> before(keys);
+        std::vector<Value> entry(keys);
+        qint64 beforeRowid = 0;
+        bool ordered = true, twice = false;
         db.select(d.scan, {}, [&](sqlite3_stmt *st) {
-                      ++held.count;
-                      held.sum += rowHash(seed, st, places);
-                      return true;
-                  });
+            const qint64 rowid = sqlite3_column_int64(st, 0);
+            quint64 h = step(seed, quint64(rowid));
+            bool anyNull = false;
+            for (size_t i = 0; i < keys; ++i) {
+                entry[i] = valueAt(st, int(i) + 1);
+                h = addValue(h, entry[i]);
+                anyNull = anyNull || entry[i].type == SQLITE_NULL;
+            }
+            ++held.count;
+            held.sum += finalMix(h);
+            if (held.count > 1 && ordered) {
+                int c = 0;
+                for (size_t i = 0; i < keys && c == 0; ++i) {
+                    c = compareValues(before[i].v, entry[i], d.collations[i]);
+                    if (d.descending[i])
+                        c = -c;
+                }
+                // Entries without a value in a key may repeat it: they are not the same key.
+                if (c == 0 && d.unique && !anyNull)
+                    twice = true;
+                if (c == 0)
+                    c = beforeRowid < rowid ? -1 : 1;
+                ordered = c < 0;
+            }
+            for (size_t i = 0; i < keys; ++i)
+                before[i].keep(entry[i]);
+            beforeRowid = rowid;
+            return true;
+        });
         if (held.count != d.fromTable.count)
             problems << QStringLiteral("wrong # of entries in index %1").arg(d.name);
         else if (held.sum != d.fromTable.sum)
             problems << QStringLiteral("index %1 does not hold the rows of table %2").arg(d.name, table);
-        if (d.unique) {
-            QStringList notNull, group;
-            for (int i = 0; i < int(d.columns.size()); ++i) {
-                notNull << d.columns[i] + QStringLiteral(" IS NOT NULL");
-                group << d.columns[i] + QStringLiteral(" COLLATE ") + d.collations[i];
-            }
-            const QVariant twice = db.scalar(QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 GROUP BY %4 HAVING count(*) > 1 LIMIT 1")
-                                                 .arg(t, ix, notNull.join(QStringLiteral(" AND ")), group.join(QStringLiteral(", "))));
-            if (twice.isValid() && !twice.isNull())
-                problems << QStringLiteral("non-unique entry in index %1").arg(d.name);
-        }
+        else if (!ordered)
+            problems << QStringLiteral("index %1 is out of order").arg(d.name);
+        else if (twice)
+            problems << QStringLiteral("non-unique entry in index %1").arg(d.name);
     }
 }
 
@@ -227,6 +365,12 @@ QString run(SqliteDb &db)
     if (!problems.isEmpty())
         return problems.join(QLatin1Char('\n'));
 
+    // The order of text is compared on its UTF-8 bytes, as the file keeps it; a file that keeps
+    // text otherwise gets SQLite's own check throughout.
+    if (db.scalar(QStringLiteral("PRAGMA encoding")).toString() != QLatin1String("UTF-8")) {
+        addPragmaProblems(db, QStringLiteral("PRAGMA integrity_check"), problems);
+        return problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char('\n'));
+    }
     const quint64 seed = QRandomGenerator::system()->generate64();
     const auto tables = db.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                                "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));

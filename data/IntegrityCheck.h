@@ -7,9 +7,11 @@ class SqliteDb;
 // integrity_check but without its one index probe per row (on ten years of visits that probing
 // is most of a restore). It runs `PRAGMA quick_check`, which reads every page, record and
 // constraint, and then proves what quick_check leaves out: that each index holds exactly the rows
-// of its table (both are read once in stored order and compared as sets of rowid and key) and
-// that a unique index holds no key twice. A table whose indexes cannot be read that way (an
-// expression or partial index, a table without rowid) gets SQLite's own check of that table.
+// of its table (both are read once in stored order and compared as sets of rowid and key), that
+// its entries lie in the order its collations and directions give (each entry against the one
+// before it, in the same read) and that a unique index holds no key twice. A table whose indexes
+// cannot be read that way (an expression or partial index, a collation of another program, a
+// table without rowid) gets SQLite's own check of that table.
 namespace IntegrityCheck {
 
 // "ok", or what is wrong in SQLite's words or ours.

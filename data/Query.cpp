@@ -1,6 +1,7 @@
 #include "data/Query.h"
 #include "data/SqliteDb.h"
 #include <sqlite3.h>
+#include <utility>
 
 Query::Query(QObject *parent) : DataSet(parent) {}
 
@@ -8,6 +9,7 @@ void Query::setSql(const QString &sql)
 {
     if (active())
         close();
+    dropRowCopy();
     m_sql = sql.trimmed();
     m_kinds.clear();
     while (m_sql.endsWith(QLatin1Char(';')))
@@ -63,18 +65,31 @@ void Query::open()
                 f.type = it.value();
         m_fields.push_back(f);
     }
+    dropRowCopy();
     m_pages.clear();
     m_count = -1;
     clearCurrent();
     m_pos = -1;
     m_state = dsBrowse;
-    // Expression columns take their kind from the first row.
-    if (const Row *r = rowAt(0)) {
-        for (int i = 0; i < n; ++i)
-            if (m_fields[i].type == '?') {
-                const QVariant &v = r->values[i];
-                m_fields[i].type = v.typeId() == QMetaType::Double ? 'N' : v.typeId() == QMetaType::LongLong ? 'I' : 'A';
+    // An expression column takes its kind from the values of the first rows read: numbers when
+    // every value given is a number, so a sum that is empty in its first row is still one.
+    if (rowAt(0)) {
+        const std::vector<Row> &rows = m_pages.at(0);
+        for (int i = 0; i < n; ++i) {
+            if (m_fields[i].type != '?')
+                continue;
+            char kind = '?';
+            for (const Row &r : rows) {
+                const int type = r.values[i].typeId();
+                if (r.values[i].isNull())
+                    continue;
+                const char k = type == QMetaType::Double ? 'N' : type == QMetaType::LongLong ? 'I' : 'A';
+                kind = kind == '?' ? k : (kind == k ? kind : (kind != 'A' && k != 'A' ? 'N' : 'A'));
+                if (kind == 'A')
+                    break;
             }
+            m_fields[i].type = kind;
+        }
     }
     for (auto &f : m_fields)
         if (f.type == '?')
@@ -86,6 +101,7 @@ void Query::open()
 
 void Query::close()
 {
+    dropRowCopy();
     m_pages.clear();
     m_count = -1;
     m_pos = -1;
@@ -108,12 +124,72 @@ int Query::execSql()
     return sqlite3_changes(m_db->handle());
 }
 
+bool Query::haveRowCopy()
+{
+    if (!m_copy.isEmpty() && m_copySerial == m_db->openSerial())
+        return true;
+    m_copy.clear();
+    // Inside a user action the copy would go with a rollback; read by place as before.
+    if (m_db->transactionDepth() > 0 || !sqlite3_get_autocommit(m_db->handle()))
+        return false;
+    // One name per query, so that its read statement is prepared once.
+    if (m_copyId == 0) {
+        static quint64 ids = 0;
+        m_copyId = ++ids;
+    }
+    const QString name = QStringLiteral("result_copy_%1").arg(m_copyId);
+    m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name); // one a rollback brought back
+    const QByteArray sql = (QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" AS SELECT * FROM (") + m_sql
+                            + QLatin1Char(')')).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db->handle(), sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK) {
+        try {
+            bindNamed(*m_db, st, m_params);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        m_db->fail(rc, m_sql);
+    m_copy = name;
+    m_copySerial = m_db->openSerial();
+    return true;
+}
+
+void Query::dropRowCopy()
+{
+    if (m_copy.isEmpty())
+        return;
+    const QString name = std::exchange(m_copy, QString());
+    if (!m_db || !m_db->isOpen() || m_copySerial != m_db->openSerial())
+        return; // went with its connection
+    try {
+        m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
+    } catch (const DbError &) {
+        // Left to the connection's end: it holds no data of anybody else.
+    }
+}
+
 void Query::loadPage(int page, int limit)
 {
-    QString sql = QStringLiteral("SELECT * FROM (") + m_sql + QStringLiteral(") LIMIT ") + QString::number(limit)
-                  + QStringLiteral(" OFFSET ") + QString::number(qint64(page) * kPage);
-    sqlite3_stmt *st = m_db->prepare(sql);
-    bindNamed(*m_db, st, m_params);
+    sqlite3_stmt *st = nullptr;
+    const bool copied = !m_copy.isEmpty() && m_copySerial == m_db->openSerial();
+    // A list scrolled a little reads its second page by place still; the copy pays off for a
+    // reader that goes on.
+    if (copied || (page > 1 && haveRowCopy())) {
+        // The copy's row ids count its rows from 1 in the statement's order.
+        st = m_db->prepare(QStringLiteral("SELECT * FROM temp.") + m_copy
+                           + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"));
+        m_db->bind(st, {qint64(page) * kPage, limit});
+    } else {
+        st = m_db->prepare(QStringLiteral("SELECT * FROM (") + m_sql + QStringLiteral(") LIMIT ") + QString::number(limit)
+                           + QStringLiteral(" OFFSET ") + QString::number(qint64(page) * kPage));
+        bindNamed(*m_db, st, m_params);
+    }
     std::vector<Row> rows;
     int rc;
     int n = int(m_fields.size());
@@ -257,6 +333,7 @@ void Query::refresh()
     if (!active())
         return;
     int keep = m_pos;
+    dropRowCopy();
     m_pages.clear();
     m_count = -1;
     if (keep >= 0 && rowAt(keep))

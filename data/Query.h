@@ -47,6 +47,9 @@ private:
     const Row *rowAt(int pos);
     void moveTo(int pos);
     void loadPage(int page, int limit);
+    bool haveRowCopy();
+    void dropRowCopy();
+
 
     QString m_sql;
     QVariantMap m_params;
@@ -56,4 +59,10 @@ private:
     std::map<int, std::vector<Row>> m_pages; // page number -> rows
     static constexpr int kPage = 512;
     bool m_firstShort = false; // page 0 holds only kFirstRows rows and more follow
+    // Reading past the second page copies the result, in its order, into a temporary table that
+    // later pages are read from by place: a page of a sorted statement read by OFFSET would sort
+    // the whole result again. The copy lives until the statement is closed or refreshed.
+    QString m_copy;
+    quint64 m_copySerial = 0;
+    quint64 m_copyId = 0;
 };

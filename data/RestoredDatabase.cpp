@@ -5,6 +5,8 @@
 #include "data/IntegrityCheck.h"
 #include "data/Schema.h"
 #include "data/SqliteDb.h"
+#include <QHash>
+#include <sqlite3.h>
 
 namespace RestoredDatabase {
 namespace {
@@ -20,6 +22,44 @@ void dropTriggersAndViews(SqliteDb &db)
         db.exec(QStringLiteral("DROP %1 IF EXISTS %2")
                     .arg(row[0].toString() == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TRIGGER"),
                          SqliteDb::quoteIdent(row[1].toString())));
+}
+
+// Indexes decide which rows may be written (a unique one refuses a member's second visit) and
+// how the desk's statements read: a file from outside keeps only the program's own, exactly as
+// the program makes them. The rest go; completing each table makes the program's own again.
+void dropForeignIndexes(SqliteDb &db)
+{
+    QHash<QString, QString> own; // by lower-case name
+    for (const auto &t : Catalogue::tables())
+        for (const auto &ix : t.indexes)
+            own.insert(Schema::sqliteIndexName(t, ix.name).toLower(), Schema::storedIndexSql(t, ix));
+    // Those made with a table's own definition have no statement and cannot be dropped.
+    const auto found = db.rows(QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"));
+    for (const QVariantList &row : found) {
+        const QString name = row[0].toString();
+        if (own.value(name.toLower()) != row[1].toString())
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqliteDb::quoteIdent(name)));
+    }
+}
+
+// A rule of a desk table's own definition that the program never makes and no statement can
+// drop: a unique or key column other than the table's key, a field that must hold a value (the
+// desk stores empty text as none). Empty when there is none.
+QString foreignTableRule(SqliteDb &db)
+{
+    for (const auto &t : Catalogue::tables()) {
+        if (!db.tableExists(t.name()))
+            continue;
+        for (const QVariantList &ix : db.rows(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin IN ('u', 'pk')"), {t.name()})) {
+            const auto key = db.rows(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {ix[0]});
+            if (key.size() != 1 || t.primaryKey.isEmpty() || key[0][0].toString().compare(t.primaryKey, Qt::CaseInsensitive) != 0)
+                return QStringLiteral("table %1 has a unique key of its own").arg(t.name());
+        }
+        const QVariant required = db.scalar(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE \"notnull\" AND NOT pk"), {t.name()});
+        if (!required.isNull() && required.isValid())
+            return QStringLiteral("field %1.%2 must hold a value").arg(t.name(), required.toString());
+    }
+    return {};
 }
 
 // The live table with its indexes and every row, in place of one the archive does not hold.
@@ -39,7 +79,7 @@ void copyLiveTable(SqliteDb &db, const Catalogue::TableDef &t)
 
 } // namespace
 
-QString checkAndUpgrade(const QString &file, const QString &liveFile)
+QString checkAndUpgrade(const QString &file, const QString &liveFile, bool *diskFull)
 {
     QString problem = Engine::checkDatabaseFile(file);
     if (!problem.isEmpty())
@@ -58,6 +98,9 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile)
         for (const char *t : {"Gomast", "Setup"})
             if (!db.tableExists(QString::fromLatin1(t)))
                 return QStringLiteral("table %1 is missing").arg(QString::fromLatin1(t));
+        problem = foreignTableRule(db);
+        if (!problem.isEmpty())
+            return problem;
         const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
         if (version > Schema::kCurrentVersion)
             return QStringLiteral("written by a newer version (%1)").arg(version);
@@ -77,6 +120,7 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile)
         {
             Transaction tx(db);
             dropTriggersAndViews(db);
+            dropForeignIndexes(db);
             for (const auto &t : Catalogue::tables()) {
                 if (db.tableExists(t.name()))
                     Schema::completeTable(db, t);
@@ -93,6 +137,8 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile)
             db.exec(QStringLiteral("DETACH DATABASE live"));
         db.close();
     } catch (const DbError &e) {
+        if (diskFull)
+            *diskFull = (e.code() & 0xff) == SQLITE_FULL;
         return e.message();
     }
     return {};

@@ -12,7 +12,9 @@
 #include "data/UserAction.h"
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace Schema {
 namespace {
@@ -22,6 +24,56 @@ QString g_dataPath;
 bool g_createdGomast = false, g_createdInout3 = false, g_createdSetup = false, g_createdTemp = false;
 
 const QString kAlias = QStringLiteral("KestrumII");
+
+ConversionWatch g_watch;
+bool g_converting = false;
+
+// A step is about to change a table or index that already holds data.
+void converting()
+{
+    if (g_converting)
+        return;
+    g_converting = true;
+    if (g_watch.started)
+        g_watch.started();
+}
+
+// While the schema routines' statements run, the watch hears from them now and then.
+class WorkTicks
+{
+public:
+    explicit WorkTicks(SqliteDb &db) : m_db(db)
+    {
+        if (!g_watch.working)
+            return;
+        m_clock.start();
+        sqlite3_progress_handler(m_db.handle(), 20000, &WorkTicks::tick, this);
+    }
+    ~WorkTicks()
+    {
+        if (m_db.isOpen())
+            sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr);
+    }
+    WorkTicks(const WorkTicks &) = delete;
+    WorkTicks &operator=(const WorkTicks &) = delete;
+
+private:
+    static int tick(void *self)
+    {
+        auto *t = static_cast<WorkTicks *>(self);
+        if (t->m_clock.elapsed() < 50)
+            return 0;
+        try {
+            g_watch.working();
+        } catch (...) {
+            // the work goes on whatever a screen did with the moment
+        }
+        t->m_clock.restart();
+        return 0; // never interrupts
+    }
+    SqliteDb &m_db;
+    QElapsedTimer m_clock;
+};
 
 void markCreated(const QString &name)
 {
@@ -75,6 +127,17 @@ void showDataFileError(const QString &file, const DbError &e)
     ShowDbError(QStringLiteral("데이터 파일을 사용할 수 없어 프로그램을 종료합니다.\r\n%1").arg(file), e);
 }
 
+bool askRetryWhileBusy(const QString &file)
+{
+    return Dlg::messageBox(QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\n%1\r\n"
+                                          "잠시 후 다시 시도하십시오. 취소하면 프로그램을 종료합니다.")
+                               .arg(file),
+                           Dlg::appTitle(), Dlg::Retry | Dlg::Cancel, Dlg::Type::Warning)
+           == Dlg::mrRetry;
+}
+
+void setConversionWatch(const ConversionWatch &watch) { g_watch = watch; }
+
 QString dataPath() { return g_dataPath; }
 void clearDataPath() { g_dataPath.clear(); }
 QString iniFileName() { return AppPaths::homeFile(QStringLiteral("Vantorel.ini")); }
@@ -112,7 +175,8 @@ QString createTableSql(const Catalogue::TableDef &t)
     return QStringLiteral("CREATE TABLE ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+// "<name> ON <table> (<key>)", the part of the statement SQLite keeps as written.
+static QString indexDefinition(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
 {
     QStringList parts;
     for (const auto &f : ix.fields)
@@ -120,8 +184,18 @@ QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &
                      + (ix.desc.contains(f, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString());
     for (const auto &f : ix.carried)
         parts << SqliteDb::quoteIdent(f);
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)) + QStringLiteral(" ON ")
-           + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)) + QStringLiteral(" ON ") + SqliteDb::quoteIdent(t.name())
+           + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexDefinition(t, ix);
+}
+
+QString storedIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix)
+{
+    return QStringLiteral("CREATE INDEX ") + indexDefinition(t, ix);
 }
 
 // The member search's indexes and the member grid's row counts follow the member table wherever
@@ -163,15 +237,25 @@ int completeTable(SqliteDb &db, const Catalogue::TableDef &t)
     int added = 0;
     for (const auto &f : t.fields)
         if (!hasColumn(db, t.name(), f.name)) {
+            converting();
             db.exec(QStringLiteral("ALTER TABLE ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" ADD COLUMN ") + columnSql(f, false));
             ++added;
         }
+    const QStringList have = db.indexNames(t.name());
     for (const auto &ix : t.indexes) {
+        const QString name = sqliteIndexName(t, ix.name);
+        const bool present = have.contains(name, Qt::CaseInsensitive);
+        if (present && indexHasFields(db, t, ix))
+            continue;
+        // Made over every row of the table: long on a large file.
+        converting();
         // An index made by an older version over other fields is made again as it is now.
-        if (!indexHasFields(db, t, ix))
-            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + SqliteDb::quoteIdent(sqliteIndexName(t, ix.name)));
+        if (present)
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + SqliteDb::quoteIdent(name));
         db.exec(createIndexSql(t, ix));
     }
+    if (t.name() == QLatin1String("Gomast") && !(SearchIndex::present(db) && RankIndex::present(db, t.name())))
+        converting();
     completeSearchIndex(db, t);
     return added;
 }
@@ -208,115 +292,151 @@ bool CreateDatabase()
         }
     }
 
-    QString file = Engine::databaseFile(g_dataPath);
-    QString problem = Engine::checkDatabaseFile(file);
-    if (problem.isEmpty())
-        problem = Engine::checkWritable(g_dataPath, file); // said now, not at the first check-in
-    if (!problem.isEmpty()) {
-        damagedMessage(file, problem);
-        return false;
+    const QString file = Engine::databaseFile(g_dataPath);
+    g_converting = false;
+    for (;;) {
+        bool busy = false;
+        QString problem = Engine::checkDatabaseFile(file, &busy);
+        if (busy) {
+            if (askRetryWhileBusy(file))
+                continue;
+            return false;
+        }
+        if (problem.isEmpty())
+            problem = Engine::checkWritable(g_dataPath, file); // said now, not at the first check-in
+        if (!problem.isEmpty()) {
+            damagedMessage(file, problem);
+            return false;
+        }
+        break;
     }
 
-    SqliteDb db;
-    try {
-        Engine::openDatabase(db, file, true);
-        // Older data folders named the cash book's key No. The stored version is not trusted
-        // alone: a folder whose ini was lost or replaced gets the rename too.
-        if (db.tableExists(QStringLiteral("Account")) && hasColumn(db, QStringLiteral("Account"), QStringLiteral("No"))
-            && !hasColumn(db, QStringLiteral("Account"), QStringLiteral("Num"))) {
-            try {
-                TParadoxChange change(db);
-                change.DatabaseName = kAlias;
-                change.TableName = QStringLiteral("Account");
-                change.ChangeFieldName(QStringLiteral("No"), QStringLiteral("Num"));
-                for (const auto &ix : db.indexNames(QStringLiteral("Account")))
-                    if (!ix.startsWith(QLatin1String("sqlite_")))
-                        db.exec(QStringLiteral("DROP INDEX ") + SqliteDb::quoteIdent(ix));
-            } catch (const DbError &) {
-                // as before: a table that cannot be renamed is left for the upgrade to meet
+    for (;;) {
+        SqliteDb db;
+        try {
+            Engine::openDatabase(db, file, true);
+            const WorkTicks ticks(db);
+            // Older data folders named the cash book's key No. The stored version is not trusted
+            // alone: a folder whose ini was lost or replaced gets the rename too.
+            if (db.tableExists(QStringLiteral("Account")) && hasColumn(db, QStringLiteral("Account"), QStringLiteral("No"))
+                && !hasColumn(db, QStringLiteral("Account"), QStringLiteral("Num"))) {
+                try {
+                    converting();
+                    TParadoxChange change(db);
+                    change.DatabaseName = kAlias;
+                    change.TableName = QStringLiteral("Account");
+                    change.ChangeFieldName(QStringLiteral("No"), QStringLiteral("Num"));
+                    for (const auto &ix : db.indexNames(QStringLiteral("Account")))
+                        if (!ix.startsWith(QLatin1String("sqlite_")))
+                            db.exec(QStringLiteral("DROP INDEX ") + SqliteDb::quoteIdent(ix));
+                } catch (const DbError &e) {
+                    // as before: a table that cannot be renamed is left for the upgrade to meet;
+                    // one that another program holds is tried again with the rest
+                    if (e.busy())
+                        throw;
+                }
             }
-        }
-        g_createdGomast = g_createdInout3 = g_createdSetup = g_createdTemp = false;
-        // Every table with its indexes and seed in one transaction: a second program starting at
-        // the same moment finds the schema whole or missing, and an empty folder costs one
-        // commit (one round of syncs) instead of one per table.
-        Transaction tx(db);
-        bool createdAll = true;
-        for (const auto &t : Catalogue::tables()) {
-            if (!db.tableExists(t.name())) {
-                createTable(db, t);
-                markCreated(t.name());
-            } else {
-                createdAll = false;
-                for (const auto &ix : t.indexes)
-                    db.exec(createIndexSql(t, ix));
+            g_createdGomast = g_createdInout3 = g_createdSetup = g_createdTemp = false;
+            // Every table with its indexes and seed in one transaction: a second program starting
+            // at the same moment finds the schema whole or missing, and an empty folder costs one
+            // commit (one round of syncs) instead of one per table.
+            Transaction tx(db);
+            bool createdAll = true;
+            for (const auto &t : Catalogue::tables()) {
+                if (!db.tableExists(t.name())) {
+                    createTable(db, t);
+                    markCreated(t.name());
+                } else {
+                    createdAll = false;
+                    const QStringList have = db.indexNames(t.name());
+                    for (const auto &ix : t.indexes)
+                        if (!have.contains(sqliteIndexName(t, ix.name), Qt::CaseInsensitive)) {
+                            converting();
+                            db.exec(createIndexSql(t, ix));
+                        }
+                }
             }
+            // A file made whole here is already of the current version.
+            if (createdAll)
+                db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
+            tx.commit();
+            return true;
+        } catch (const DbError &e) {
+            if (e.busy() && askRetryWhileBusy(file))
+                continue;
+            if (!e.busy())
+                showDataFileError(file, e);
+            return false;
         }
-        // A file made whole here is already of the current version.
-        if (createdAll)
-            db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
-        tx.commit();
-    } catch (const DbError &e) {
-        showDataFileError(file, e);
-        return false;
     }
-    return true;
 }
 
 bool UpgradeDatabase()
 {
     IniFile ini(iniFileName());
     int version = ini.readInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), 2);
-    QString file = Engine::databaseFile(g_dataPath);
-    SqliteDb db;
-    try {
-        Engine::openDatabase(db, file, false);
-        struct Step { QString table; int bound; QStringList columns; };
-        const Step steps[] = {
-            {QStringLiteral("Gomast"), 1, {QStringLiteral("StartTime"), QStringLiteral("EndTime"), QStringLiteral("imgpath")}},
-            {QStringLiteral("Gomast"), 2, {QStringLiteral("imgpath")}},
-            {QStringLiteral("Gomast"), 320, {QStringLiteral("ExpireDate")}},
-            {QStringLiteral("Inout3"), 320, {QStringLiteral("ExpireDate")}},
-            {QStringLiteral("Setup"), 2, {QStringLiteral("BackupPath")}},
-            {QStringLiteral("Temp"), 3, {QStringLiteral("SalePayPoint")}},
-        };
-        // The whole upgrade is one transaction: one commit, and a failed start leaves the file
-        // as it was for the next one to try again.
-        Transaction tx(db);
-        for (const auto &s : steps) {
-            if (version > s.bound || wasCreated(s.table) || !db.tableExists(s.table))
-                continue;
-            const Catalogue::TableDef *def = Catalogue::table(s.table);
-            for (const auto &c : s.columns)
-                if (!hasColumn(db, s.table, c))
-                    db.exec(QStringLiteral("ALTER TABLE ") + SqliteDb::quoteIdent(s.table) + QStringLiteral(" ADD COLUMN ")
-                            + columnSql(*def->field(c), false));
+    const QString file = Engine::databaseFile(g_dataPath);
+    for (;;) {
+        SqliteDb db;
+        try {
+            Engine::openDatabase(db, file, false);
+            const WorkTicks ticks(db);
+            struct Step { QString table; int bound; QStringList columns; };
+            const Step steps[] = {
+                {QStringLiteral("Gomast"), 1, {QStringLiteral("StartTime"), QStringLiteral("EndTime"), QStringLiteral("imgpath")}},
+                {QStringLiteral("Gomast"), 2, {QStringLiteral("imgpath")}},
+                {QStringLiteral("Gomast"), 320, {QStringLiteral("ExpireDate")}},
+                {QStringLiteral("Inout3"), 320, {QStringLiteral("ExpireDate")}},
+                {QStringLiteral("Setup"), 2, {QStringLiteral("BackupPath")}},
+                {QStringLiteral("Temp"), 3, {QStringLiteral("SalePayPoint")}},
+            };
+            // The whole upgrade is one transaction: one commit, and a failed start leaves the file
+            // as it was for the next one to try again.
+            Transaction tx(db);
+            for (const auto &s : steps) {
+                if (version > s.bound || wasCreated(s.table) || !db.tableExists(s.table))
+                    continue;
+                const Catalogue::TableDef *def = Catalogue::table(s.table);
+                for (const auto &c : s.columns)
+                    if (!hasColumn(db, s.table, c)) {
+                        converting();
+                        db.exec(QStringLiteral("ALTER TABLE ") + SqliteDb::quoteIdent(s.table) + QStringLiteral(" ADD COLUMN ")
+                                + columnSql(*def->field(c), false));
+                    }
+            }
+            // A field already 90 wide (a table made in this start) needs no rebuild of its table.
+            if (version <= 330 && db.tableExists(QStringLiteral("Emoticon"))
+                && db.scalar(QStringLiteral("SELECT type FROM pragma_table_info('Emoticon') WHERE name = 'aText' COLLATE NOCASE"))
+                           .toString()
+                           .compare(QLatin1String("VARCHAR(90)"), Qt::CaseInsensitive)
+                       != 0) {
+                converting();
+                TParadoxChange change(db);
+                change.DatabaseName = kAlias;
+                change.TableName = QStringLiteral("Emoticon");
+                change.ChangeFieldSize(QStringLiteral("aText"), 90);
+            }
+            // Whatever the stored version says, every table gets every column and index it lacks,
+            // so a lost or stale ini file cannot leave a data folder behind.
+            for (const auto &t : Catalogue::tables())
+                if (db.tableExists(t.name()))
+                    completeTable(db, t);
+            // Marks the file with the version that wrote it, so a restore can refuse a newer one.
+            // Only when it differs: a start with nothing to change leaves the file as it was.
+            if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() != kCurrentVersion)
+                db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
+            tx.commit();
+            break;
+        } catch (const DbError &e) {
+            if (e.busy()) {
+                if (askRetryWhileBusy(file))
+                    continue;
+                return false;
+            }
+            // The version stays as it was, so the next start tries again.
+            ShowDbError(QStringLiteral("데이터 파일을 새 형식으로 바꾸지 못했습니다.\r\n%1").arg(file), e);
+            return true;
         }
-        // A field already 90 wide (a table made in this start) needs no rebuild of its table.
-        if (version <= 330 && db.tableExists(QStringLiteral("Emoticon"))
-            && db.scalar(QStringLiteral("SELECT type FROM pragma_table_info('Emoticon') WHERE name = 'aText' COLLATE NOCASE"))
-                       .toString()
-                       .compare(QLatin1String("VARCHAR(90)"), Qt::CaseInsensitive)
-                   != 0) {
-            TParadoxChange change(db);
-            change.DatabaseName = kAlias;
-            change.TableName = QStringLiteral("Emoticon");
-            change.ChangeFieldSize(QStringLiteral("aText"), 90);
-        }
-        // Whatever the stored version says, every table gets every column and index it lacks,
-        // so a lost or stale ini file cannot leave a data folder behind.
-        for (const auto &t : Catalogue::tables())
-            if (db.tableExists(t.name()))
-                completeTable(db, t);
-        // Marks the file with the version that wrote it, so a restore can refuse a newer one.
-        // Only when it differs: a start with nothing to change leaves the file as it was.
-        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() != kCurrentVersion)
-            db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentVersion));
-        tx.commit();
-    } catch (const DbError &e) {
-        // The version stays as it was, so the next start tries again.
-        ShowDbError(QStringLiteral("데이터 파일을 새 형식으로 바꾸지 못했습니다.\r\n%1").arg(file), e);
-        return true;
     }
     ini.writeInteger(QStringLiteral("VerInfo"), QStringLiteral("Ver"), kCurrentVersion);
     return true;

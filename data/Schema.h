@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Catalogue.h"
 #include <QString>
+#include <functional>
 
 class DbError;
 class SqliteDb;
@@ -20,6 +21,22 @@ bool UpgradeDatabase();
 // Korean; the statement and the engine's own text go to the log.
 void showDataFileError(const QString &file, const DbError &e);
 
+// Another program holds the data file (another desk writing, a copy being taken): says so and
+// asks whether to try again. True on "다시 시도"; false means the program ends.
+bool askRetryWhileBusy(const QString &file);
+
+// Work of a start that takes long on a large file of an older version (an index made again over
+// every visit, a table rebuilt, the member search built): started is called once before the
+// first such step, working about twenty times a second while the schema routines run, so the
+// start can say that the file is being converted and keep its window painted. Unset functions
+// are not called; an empty watch tells nobody.
+struct ConversionWatch
+{
+    std::function<void()> started;
+    std::function<void()> working;
+};
+void setConversionWatch(const ConversionWatch &watch);
+
 QString dataPath();        // the data folder found by CreateDatabase (empty before)
 void clearDataPath();
 QString iniFileName();     // "<home>/Vantorel.ini"
@@ -27,6 +44,8 @@ QString iniFileName();     // "<home>/Vantorel.ini"
 // Statement texts generated from the catalogue.
 QString createTableSql(const Catalogue::TableDef &t);
 QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix);
+// The same index as the schema table keeps its statement.
+QString storedIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix);
 QString columnSql(const Catalogue::FieldDef &f, bool primaryKey);
 QString sqliteIndexName(const Catalogue::TableDef &t, const QString &indexName);
 

@@ -27,7 +27,7 @@ QString koreanLead(int primary)
 
 SqliteDb::~SqliteDb() { close(); }
 
-QString SqliteDb::koreanReason(int resultCode) { return koreanLead(resultCode & 0xff); }
+QString SqliteDb::reasonText(int code) { return koreanLead(code & 0xff); }
 
 void SqliteDb::open(const QString &path, OpenMode mode)
 {

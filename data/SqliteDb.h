@@ -69,8 +69,8 @@ public:
     void bind(sqlite3_stmt *st, const QVariantList &params);
     [[noreturn]] void fail(int rc, const QString &context = {}) const;
     QString errorText() const;
-    // What the user reads for an engine result code (Korean); the engine's text is detail.
-    static QString koreanReason(int resultCode);
+    // What the user reads first for an engine result code ("다른 프로그램이 ..." for a busy file).
+    static QString reasonText(int code);
 
     static QVariant columnValue(sqlite3_stmt *st, int col);
     static QString quoteIdent(const QString &name);

@@ -148,7 +148,7 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now)
     return o;
 }
 
-Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
+Facts readFacts(SqliteDb &db, const QString &gono, const QDate &today)
 {
     Facts f;
     // Read at every card, in one statement with the member's row: whether the member visited
@@ -157,7 +157,7 @@ Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
                          {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("StartDate"),
                           QStringLiteral("EndDate"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
                           QStringLiteral("Jancount"), QStringLiteral("ExpireDate"), QStringLiteral("RacaNo"),
-                          QStringLiteral("Cloth")},
+                          QStringLiteral("Cloth"), QStringLiteral("Incount")},
                          {QStringLiteral("EXISTS (SELECT 1 FROM Visit WHERE Gono = g.Gono AND InDate = ?)"),
                           QStringLiteral("(SELECT PrinterUse FROM Setup ORDER BY rowid LIMIT 1)")},
                          {DateToYmd(today)});
@@ -172,6 +172,8 @@ Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
     f.expireDate = m.text(QStringLiteral("ExpireDate"));
     f.racaNo = m.text(QStringLiteral("RacaNo"));
     f.cloth = m.text(QStringLiteral("Cloth"));
+    f.incount = m.number(QStringLiteral("Incount"));
+    f.row = m.row();
     f.visitedToday = m.also(0).toLongLong() != 0;
     // A logical field reads as a whole number.
     const QVariant several = m.also(1);
@@ -199,29 +201,59 @@ Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today)
     return f;
 }
 
-qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon)
+namespace {
+
+// The visit row and the member's counters, counted from the member's row as read inside the
+// caller's transaction.
+qint64 writeVisit(SqliteDb &db, const Facts &m, const QDateTime &now, bool lowerCoupon)
 {
     const QString today = DateToYmd(now.date());
+    db.exec(QStringLiteral("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {m.gono, m.name, 1.0, today, Dates::monthText(now.date()), Dates::timeTextSec(now.time()), KorWeekDay(now)});
+    const qint64 visitRow = db.lastInsertRowId();
+    QString sql = QStringLiteral("UPDATE Gomast SET Incount = ?, LastDate = ?");
+    QVariantList params{m.incount + 1, today};
+    if (lowerCoupon) {
+        sql += QStringLiteral(", Jancount = ?");
+        params << m.jancount - 1;
+    }
+    db.exec(sql + QStringLiteral(" WHERE rowid = ?"), params << m.row);
+    return visitRow;
+}
+
+} // namespace
+
+qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon)
+{
     qint64 visitRow = 0;
     RunUserAction(db, {}, [&] {
         const MemberValues m(db, gono, {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Incount"),
                                         QStringLiteral("Jancount")});
-        db.exec(QStringLiteral("INSERT INTO Visit (Gono, Name, Incount, InDate, InMonth, InTime, InWeek) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {m.text(QStringLiteral("Gono")), m.text(QStringLiteral("Name")), 1.0, today,
-                 Dates::monthText(now.date()), Dates::timeTextSec(now.time()), KorWeekDay(now)});
-        visitRow = db.lastInsertRowId();
-
-        // The counts as stored now, inside the transaction: another desk may have changed them.
-        QString sql = QStringLiteral("UPDATE Gomast SET Incount = ?, LastDate = ?");
-        QVariantList params{m.number(QStringLiteral("Incount")) + 1, today};
-        if (lowerCoupon) {
-            sql += QStringLiteral(", Jancount = ?");
-            params << m.number(QStringLiteral("Jancount")) - 1;
-        }
-        db.exec(sql + QStringLiteral(" WHERE rowid = ?"), params << m.row());
+        Facts f;
+        f.gono = m.text(QStringLiteral("Gono"));
+        f.name = m.text(QStringLiteral("Name"));
+        f.incount = m.number(QStringLiteral("Incount"));
+        f.jancount = m.number(QStringLiteral("Jancount"));
+        f.row = m.row();
+        visitRow = writeVisit(db, f, now, lowerCoupon);
     });
     return visitRow;
+}
+
+Done checkIn(SqliteDb &db, const QString &gono, const QDateTime &now, const Decision &decide)
+{
+    Done d;
+    // Read, decided and written under one write lock: another desk checking the same member in
+    // meanwhile waits and then reads what this one wrote, so a last coupon or the one visit of
+    // a day is used once.
+    RunUserAction(db, {}, [&] {
+        const Facts f = readFacts(db, gono, now.date());
+        d.outcome = decide(f, now);
+        if (d.outcome.record)
+            d.visitRow = writeVisit(db, f, now, d.outcome.lowerCoupon);
+    });
+    return d;
 }
 
 QString promptPath(const QString &prompt)

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class SqliteDb;
@@ -42,6 +43,9 @@ struct Facts
     bool severalVisitsAllowed = false; // "Setup.DB" PrinterUse
     std::vector<Enrolment> enrolments;
     Locker locker;
+    // What the record of an accepted check-in counts on.
+    qint64 row = 0;
+    double incount = 0;
 };
 
 struct Line
@@ -69,8 +73,8 @@ QString paddedTime(const QString &t);
 
 // What the check-in knows about the member with number gono on today: the member's row with
 // its visits, enrolments and locker, and the settings row. Throws DbError when nobody has that
-// number.
-Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today);
+// number. checkIn reads them inside its write.
+Facts readFacts(SqliteDb &db, const QString &gono, const QDate &today);
 
 // Records an accepted check-in of the member with number gono in one transaction: a row in
 // "Visit.DB", then the member's Incount + 1 (and Jancount - 1 for coupons) and LastDate, counted
@@ -78,6 +82,20 @@ Facts readCurrentMember(SqliteDb &db, const QString &gono, const QDate &today);
 // written when any step fails. The cursors that show the member are not touched: their screen
 // re-reads them.
 qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon);
+
+using Decision = std::function<Outcome(const Facts &, const QDateTime &)>;
+
+struct Done
+{
+    Outcome outcome;
+    qint64 visitRow = 0; // the recorded visit's row, 0 when nothing was recorded
+};
+
+// The whole check-in of the member with number gono at now: reads what is known about the
+// member, decides, and records an accepted check-in, all in one write transaction. Another desk
+// checking the same member in at the same moment waits, and is then decided on what this one
+// wrote. Throws DbError with nothing written.
+Done checkIn(SqliteDb &db, const QString &gono, const QDateTime &now, const Decision &decide);
 
 // Where a voice prompt lives: the home folder's "sound" folder.
 QString promptPath(const QString &prompt);

@@ -7,7 +7,6 @@
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
-#include <QLibrary>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -94,34 +93,11 @@ TicketPrinterFactory &ticketPrinterFactory()
     return f;
 }
 
-TicketJobCheck &jobCheck()
-{
-    static TicketJobCheck c;
-    return c;
-}
-
-// The printing library Qt hands system printers' jobs to keeps the status of its last request
-// per thread; codes from 0x0400 on are refusals (client and server errors).
-bool CupsTookLastJob()
-{
-    using LastError = int (*)();
-    static LastError lastError = [] {
-        QLibrary cups(QStringLiteral("cups"), 2);
-        return reinterpret_cast<LastError>(cups.resolve("cupsLastError"));
-    }();
-    return !lastError || lastError() < 0x0400;
-}
-
 } // namespace
 
 void SetTicketPrinterFactory(TicketPrinterFactory f)
 {
     ticketPrinterFactory() = std::move(f);
-}
-
-void SetTicketJobCheck(TicketJobCheck check)
-{
-    jobCheck() = std::move(check);
 }
 
 std::unique_ptr<QPrinter> TicketPrinter()
@@ -134,14 +110,14 @@ std::unique_ptr<QPrinter> TicketPrinter()
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-bool PrintDayTicket(const QVector<TicketLine> &lines)
+PrintOutcome PrintDayTicket(const QVector<TicketLine> &lines)
 {
     std::unique_ptr<QPrinter> printer = TicketPrinter();
     if (!printer)
-        return false;
+        return PrintOutcome::Refused;
     QPainter p;
     if (!p.begin(printer.get()))
-        return false;
+        return PrintOutcome::Refused;
     // Units of 0.1 mm, counted from the paper's corner rather than the printable area's.
     const double dpiX = printer->logicalDpiX(), dpiY = printer->logicalDpiY();
     p.scale(dpiX / 254.0, dpiY / 254.0);
@@ -154,8 +130,6 @@ bool PrintDayTicket(const QVector<TicketLine> &lines)
         throw;
     }
     if (!p.end())
-        return false;
-    if (jobCheck())
-        return jobCheck()(*printer);
-    return printer->outputFormat() != QPrinter::NativeFormat || CupsTookLastJob();
+        return PrintOutcome::Refused;
+    return PrintJobOutcome(*printer);
 }

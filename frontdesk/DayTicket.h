@@ -1,4 +1,5 @@
 #pragma once
+#include "common/widgets/PrintJob.h"
 #include <QDateTime>
 #include <QPointF>
 #include <QString>
@@ -51,13 +52,6 @@ using TicketPrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void SetTicketPrinterFactory(TicketPrinterFactory factory);
 std::unique_ptr<QPrinter> TicketPrinter();
 
-// Whether the print system took the document just ended on this printer as a job. A queue that
-// refuses jobs still lets the document end without an error, so this asks the system itself.
-// The default asks CUPS for the outcome of its last request for printers of the system and takes
-// any other printer (a file) as accepted. Tests replace it; nullptr restores the default.
-using TicketJobCheck = std::function<bool(const QPrinter &printer)>;
-void SetTicketJobCheck(TicketJobCheck check);
-
-// Prints the lines on the ticket printer; false when there is no printer, it cannot start a
-// document or the print system refused the job.
-bool PrintDayTicket(const QVector<TicketLine> &lines);
+// Prints the lines on the ticket printer: refused when there is no printer, it cannot start a
+// document or the print system refused the job; waiting when the queue holds it.
+PrintOutcome PrintDayTicket(const QVector<TicketLine> &lines);

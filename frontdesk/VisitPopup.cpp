@@ -190,9 +190,12 @@ void TVisitPopup::FormActivate()
     lblThirdLine->clear();
     try {
         const QDateTime now = Clock::currentDateTime();
-        m_outcome = decide(CheckIn::readCurrentMember(Dm->Database, m_gono, now.date()), now);
+        const CheckIn::Done done = CheckIn::checkIn(Dm->Database, m_gono, now, [this](const CheckIn::Facts &facts, const QDateTime &at) {
+            return decide(facts, at);
+        });
+        m_outcome = done.outcome;
         if (m_outcome.record)
-            showRecorded(CheckIn::recordVisit(Dm->Database, m_gono, now, m_outcome.lowerCoupon));
+            showRecorded(done.visitRow);
     } catch (const DbError &e) {
         // Nothing was recorded: show why instead of a welcome.
         m_outcome = CheckIn::Outcome();

@@ -96,9 +96,7 @@ void TFrmDayIn::printTicket(const SoldTicket &t)
     user->first();
     const QString business = user->isEmpty() ? QString() : user->fieldByName(QStringLiteral("Sangho")).asString();
     const auto lines = DayTicketLines(t.name, t.price, t.persons, t.total, business, Clock::currentDateTime());
-    if (!PrintDayTicket(lines))
-        Dlg::messageDlg(QStringLiteral("프린터를 사용할 수 없어 입장권을 출력하지 못했습니다.\r\n판매 내용은 저장되었습니다."),
-                        Dlg::Type::Warning, Dlg::Ok);
+    TellPrintOutcome(PrintDayTicket(lines), QStringLiteral("입장권"), QStringLiteral("판매 내용은 저장되었습니다."));
 }
 
 bool TFrmDayIn::eventFilter(QObject *o, QEvent *e)

@@ -14,13 +14,14 @@
 namespace {
 
 std::function<void()> g_memberEntry;
+// The number AppendNewMember gave the new member row on the member cursor, until it is saved.
+QString g_givenNumber;
 
 // One value of the single settings row, as a whole number.
-int setupInteger(const char *field)
+int setupInteger(SqliteDb &db, const char *field)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
-                            .arg(SqliteDb::quoteIdent(QLatin1String(field)), Dm->DbSetUp->quotedTable());
-    return int(Dm->Database.scalar(sql).toDouble());
+    const QString sql = QStringLiteral("SELECT %1 FROM Setup LIMIT 1").arg(SqliteDb::quoteIdent(QLatin1String(field)));
+    return int(db.scalar(sql).toDouble());
 }
 
 // Decimal text plus one, of any length.
@@ -37,10 +38,23 @@ QString incremented(QString digits)
     return QLatin1Char('1') + digits;
 }
 
-bool memberNumberExists(const QString &number)
+bool memberNumberExists(SqliteDb &db, const QString &number)
 {
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE Gono = ? LIMIT 1").arg(Dm->DbGomast->quotedTable());
-    return Dm->Database.scalar(sql, {number}).isValid();
+    return db.scalar(QStringLiteral("SELECT 1 FROM Gomast WHERE Gono = ? LIMIT 1"), {number}).isValid();
+}
+
+// On the member cursor while a new member is entered: saved with the number it was given, which
+// another desk has taken meanwhile, the member gets the next free number, read inside the write.
+void keepGivenNumberFree(DataSet &members)
+{
+    if (g_givenNumber.isEmpty() || members.state() != DataSet::dsInsert)
+        return;
+    Field gono = members.fieldByName(QStringLiteral("Gono"));
+    SqliteDb &db = *members.database();
+    if (gono.asString() != g_givenNumber || !memberNumberExists(db, g_givenNumber))
+        return;
+    g_givenNumber = NextMemberNumber(db, setupInteger(db, "ReadEnd"));
+    gono.setAsString(g_givenNumber);
 }
 
 // A new member row with the desk's defaults, then the entry dialog (which posts or cancels it);
@@ -48,6 +62,10 @@ bool memberNumberExists(const QString &number)
 void appendMemberRow(const QString &number, const QString &name)
 {
     Table *g = Dm->DbGomast;
+    if (!g->beforePost) {
+        g->beforePost = keepGivenNumberFree;
+        QObject::connect(g, &DataSet::afterPost, g, [] { g_givenNumber.clear(); });
+    }
     const QString today = Dates::toText(Clock::today());
     g->append();
     // The entry dialog posts or drops the row; whatever goes wrong, none stays half made.
@@ -107,7 +125,7 @@ void ShowBirthdayGreeting()
     calc.SetStartTime(Clock::today());
     calc.SetEndTime(Dates::fromText(QString(yBirthDay).remove(QLatin1Char(' '))));
     const qint64 days = qAbs(calc.Days());
-    if (days > setupInteger("BirthChk"))
+    if (days > setupInteger(Dm->Database, "BirthChk"))
         return;
     TFrmMessage msg(QApplication::activeWindow());
     msg.lblFirstLine->setText(g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("님의"));
@@ -115,29 +133,34 @@ void ShowBirthdayGreeting()
     Dlg::execModal(&msg);
 }
 
-QString NextMemberNumber(int readEnd)
+QString NextMemberNumber(SqliteDb &db, int readEnd)
 {
     // Numeric order over texts of any width: fewer significant digits first, then the digits.
     const QString sql = QStringLiteral(
-        "SELECT ltrim(Gono, '0') FROM %1 WHERE Gono GLOB '[0-9]*' AND Gono NOT GLOB '*[^0-9]*' "
-        "ORDER BY length(ltrim(Gono, '0')) DESC, ltrim(Gono, '0') DESC LIMIT 1").arg(Dm->DbGomast->quotedTable());
-    QString highest = Dm->Database.scalar(sql).toString();
+        "SELECT ltrim(Gono, '0') FROM Gomast WHERE Gono GLOB '[0-9]*' AND Gono NOT GLOB '*[^0-9]*' "
+        "ORDER BY length(ltrim(Gono, '0')) DESC, ltrim(Gono, '0') DESC LIMIT 1");
+    QString highest = db.scalar(sql).toString();
     if (highest.isEmpty())
         highest = QStringLiteral("0");
     QString next = incremented(highest);
     auto format = [readEnd](const QString &n) {
         return readEnd >= 1 && readEnd <= 25 ? n.rightJustified(readEnd, QLatin1Char('0')) : n;
     };
-    while (memberNumberExists(format(next)))
+    while (memberNumberExists(db, format(next)))
         next = incremented(next);
     return format(next);
 }
 
 void AppendNewMember(const QString &name)
 {
-    const QString number = NextMemberNumber(setupInteger("ReadEnd"));
+    const QString number = NextMemberNumber(Dm->Database, setupInteger(Dm->Database, "ReadEnd"));
     Dm->DbGomast->setIndexFieldNames(QStringLiteral("Gono"));
+    g_givenNumber = number;
     appendMemberRow(number, name);
 }
 
-void AppendMemberWithNumber(const QString &number) { appendMemberRow(number, QString()); }
+void AppendMemberWithNumber(const QString &number)
+{
+    g_givenNumber.clear(); // the card's number is the member's, taken or not
+    appendMemberRow(number, QString());
+}

@@ -161,8 +161,6 @@ void CustomerCountsStrip::ShowBanners(const QString &FirmName, int formWidth)
         m_bannerTimer->stop();
 }
 
-bool CustomerCountsStrip::bannersAnimated() const { return m_bannerTimer->isActive(); }
-
 void CustomerCountsStrip::stopBanners() { m_bannerTimer->stop(); }
 
 void CustomerCountsStrip::openNotice(const QString &path)

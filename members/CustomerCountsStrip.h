@@ -37,7 +37,6 @@ public:
     void ShowMemberCounts();
     // The banners show for the dealer's own brand, and only on a form at least 1024 pixels wide.
     void ShowBanners(const QString &FirmName, int formWidth);
-    bool bannersAnimated() const;
     void stopBanners();
 
     // Opens a page of the dealer's notice site; replaceable so nothing leaves the machine in tests.

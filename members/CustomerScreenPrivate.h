@@ -8,9 +8,8 @@ class TReaderInfo;
 class TSeeid;
 
 // What the member screen keeps to itself: its parts, its devices and the commands it wires to
-// its own buttons and menu. Only the screen's files include it: uCustomer.cpp (creation and
-// layout), uCustomerList.cpp (activation, grid layouts, keys, the list's commands) and
-// uCustomerDesk.cpp (desk actions, card reader and caller ID).
+// its own buttons and menu. Only the screen's files include it: uCustomer.cpp (the screen's own
+// functions) and CustomerScreenPrivate.cpp (these).
 struct TFrmCustomer::Private
 {
     explicit Private(TFrmCustomer *screen) : q(screen) {}
@@ -29,11 +28,11 @@ struct TFrmCustomer::Private
     QString KeyIn;       // digits typed by a keyboard-wedge reader, not yet looked up
     bool m_closed = false, m_activating = false;
 
-    // uCustomer.cpp
+    // Creation and layout.
     void buildLayout();
     DbGrid *focusedGrid() const;
 
-    // uCustomerList.cpp
+    // Closing, grid layouts, keys, the list's commands.
     void FormClose();
     void FormResize();
     void LoadGridLayouts();
@@ -47,8 +46,7 @@ struct TFrmCustomer::Private
     void editCouponeRow();
     void MenuLockDeleteClick();
 
-    // uCustomerDesk.cpp: desk actions on the current member: check-in, registration, payment,
-    // sale, day ticket, SMS.
+    // Desk actions on the current member: check-in, registration, payment, sale, day ticket, SMS.
     void btnVisitClick();
     void checkIn(); // of the current member, whichever way it was asked for
     void btnRegistryClick();

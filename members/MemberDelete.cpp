@@ -1,12 +1,12 @@
 #include "members/MemberDelete.h"
-#include "common/Clock.h"
+#include "data/SqliteDb.h"
+#include "data/UserAction.h"
 #include "masterdata/MemberPeriod.h"
+#include "masterdata/MemberRow.h"
 #include "members/MemberPhoto.h"
-#include "data/uDm.h"
 #include <QFile>
-#include <initializer_list>
+#include <QStringList>
 #include <optional>
-#include <vector>
 
 namespace MemberTotals {
 
@@ -50,119 +50,98 @@ TotalsDelta forCoupon(double outPay, double cnt)
     return d;
 }
 
-void apply(Table &member, const TotalsDelta &d)
-{
-    member.edit();
-    auto add = [&member](const char *field, double delta) {
-        if (delta == 0)
-            return;
-        Field f = member.fieldByName(QString::fromLatin1(field));
-        f.setAsFloat(f.asFloat() + delta);
-    };
-    add("OutPay", d.outPay);
-    add("MiPay", d.miPay);
-    add("BonusJanPay", d.bonusJanPay);
-    add("Incount", d.inCount);
-    add("Jancount", d.janCount);
-    add("Outcount", d.outCount);
-    member.post();
-}
-
-void recomputeStatus(Table &member)
-{
-    const QString gubun = member.fieldByName(QStringLiteral("Gubun")).asString();
-    if (gubun == QStringLiteral("일반회원")) {
-        member.edit();
-        member.fieldByName(QStringLiteral("Status")).setAsString(QStringLiteral("Anyall"));
-    } else if (gubun == QStringLiteral("기간회원")) {
-        // The period, time window and status come from the enrolments still running, as when
-        // an enrolment is saved.
-        RecomputeMemberPeriod(*member.database(), member.fieldByName(QStringLiteral("Gono")).asString());
-        member.refresh();
-        return;
-    } else if (gubun == QStringLiteral("쿠폰회원")) {
-        member.edit();
-        const bool left = member.fieldByName(QStringLiteral("Jancount")).asFloat() >= 1;
-        member.fieldByName(QStringLiteral("Status")).setAsString(left ? QStringLiteral("True") : QStringLiteral("False"));
-    } else {
-        return;
-    }
-    member.post();
-}
-
 } // namespace MemberTotals
 
 namespace {
 
-// One delete as one transaction. Left without commit, the transaction is rolled back and the
-// tables it touched drop their pending edits and read their rows again, so the screen shows what
-// is stored.
-class DeleteAction
+const QStringList kTotalColumns{QStringLiteral("OutPay"),   QStringLiteral("MiPay"),    QStringLiteral("BonusJanPay"),
+                                QStringLiteral("Incount"),  QStringLiteral("Jancount"), QStringLiteral("Outcount")};
+
+// Columns of one stored row by its row id, Gono first; nothing when the row is gone.
+std::optional<QVariantList> storedRow(SqliteDb &db, const QString &table, qint64 row, const QStringList &columns)
 {
-public:
-    DeleteAction(std::initializer_list<Table *> tables) : m_tables(tables) { m_tx.emplace(Dm->Database); }
-    ~DeleteAction()
-    {
-        if (m_done)
-            return;
-        m_tx.reset();
-        for (Table *t : m_tables) {
-            try {
-                t->cancel();
-                if (t->active())
-                    t->refresh();
-            } catch (...) {
-            }
-        }
-    }
-    void commit()
-    {
-        m_tx->commit();
-        m_done = true;
-    }
-
-private:
-    std::vector<Table *> m_tables;
-    std::optional<Transaction> m_tx;
-    bool m_done = false;
-};
-
-bool hasRow(Table *t) { return t && t->active() && t->hasRow(); }
-
-// Deletes the current row of a member's history table after correcting the member.
-template <typename DeltaOf>
-bool deleteHistoryRow(Table *rows, DeltaOf deltaOf)
-{
-    if (!hasRow(rows))
-        return false;
-    Table *member = Dm->DbGomast;
-    DeleteAction action{rows, member};
-    TotalsDelta d = deltaOf(*rows);
-    if (d.any() && hasRow(member))
-        MemberTotals::apply(*member, d);
-    rows->deleteRecord();
-    action.commit();
-    return true;
+    QStringList quoted{QStringLiteral("Gono")};
+    for (const QString &c : columns)
+        quoted << SqliteDb::quoteIdent(c);
+    const auto rows = db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted.join(QStringLiteral(", ")), table), {row});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
 }
+
+// Adds the delta to the member's totals as stored. The member's kind, for the rules that ask.
+QString correctMember(SqliteDb &db, qint64 member, const TotalsDelta &d)
+{
+    const MemberValues m(db, member, kTotalColumns + QStringList{QStringLiteral("Gubun")});
+    const double add[] = {d.outPay, d.miPay, d.bonusJanPay, d.inCount, d.janCount, d.outCount};
+    QVariantList values;
+    for (int i = 0; i < kTotalColumns.size(); ++i)
+        values << m.number(kTotalColumns[i]) + add[i];
+    values << member;
+    db.exec(QStringLiteral("UPDATE Gomast SET OutPay = ?, MiPay = ?, BonusJanPay = ?, Incount = ?, Jancount = ?, "
+                           "Outcount = ? WHERE rowid = ?"),
+            values);
+    return m.text(QStringLiteral("Gubun"));
+}
+
+// The member's Status (and for period members the period and daily time window) after an
+// enrolment went, from the enrolments still ending today or later.
+void recomputeStatus(SqliteDb &db, qint64 member, const QString &gono, const QString &gubun)
+{
+    if (gubun == QStringLiteral("일반회원")) {
+        db.exec(QStringLiteral("UPDATE Gomast SET Status = 'Anyall' WHERE rowid = ?"), {member});
+    } else if (gubun == QStringLiteral("기간회원")) {
+        // As when an enrolment is saved.
+        RecomputeMemberPeriod(db, gono);
+    } else if (gubun == QStringLiteral("쿠폰회원")) {
+        const bool left = MemberValues(db, member, {QStringLiteral("Jancount")}).number(QStringLiteral("Jancount")) >= 1;
+        db.exec(QStringLiteral("UPDATE Gomast SET Status = ? WHERE rowid = ?"),
+                {left ? QStringLiteral("True") : QStringLiteral("False"), member});
+    }
+}
+
+// Deletes one history row after correcting the member it names; deltaOf gets the row's columns
+// (after its Gono) and the member's kind.
+template <typename DeltaOf>
+bool deleteHistoryRow(SqliteDb &db, const QString &table, qint64 row, const QStringList &columns, DeltaOf deltaOf)
+{
+    bool found = false;
+    RunUserAction(db, {}, [&] {
+        const std::optional<QVariantList> r = storedRow(db, table, row, columns);
+        if (!r)
+            return;
+        found = true;
+        const QString gono = r->value(0).toString();
+        const std::optional<qint64> member = FindMemberByNumber(db, gono);
+        const QString gubun = member ? MemberValues(db, *member, {QStringLiteral("Gubun")}).text(QStringLiteral("Gubun")) : QString();
+        const TotalsDelta d = deltaOf(r->mid(1), gubun);
+        if (member && d.any())
+            correctMember(db, *member, d);
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {row});
+    });
+    return found;
+}
+
+double number(const QVariant &v) { return v.toDouble(); }
 
 } // namespace
 
 namespace MemberDelete {
 
-bool deleteMember(bool *photoRemoved)
+bool deleteMember(SqliteDb &db, qint64 member, const QString &imagesPath, bool *photoRemoved)
 {
     if (photoRemoved)
         *photoRemoved = false;
-    Table *member = Dm->DbGomast;
-    if (!hasRow(member))
-        return false;
-    const QString gono = member->fieldByName(QStringLiteral("Gono")).asString();
-    const QString photo = MemberPhoto::existingFile(ImagesPath, member->fieldByName(QStringLiteral("imgpath")).asString());
-    const bool man = member->fieldByName(QStringLiteral("Sex")).asString() == QStringLiteral("남");
-    Table *lockers = man ? Dm->DbRaca : Dm->DbRaca1;
-    {
-        DeleteAction action{member, lockers, Dm->DbVisit, Dm->DbRegistry, Dm->DbInout, Dm->DbInout3, Dm->DbRacaUsed};
-        SqliteDb &db = Dm->Database;
+    bool found = false;
+    QString photo;
+    RunUserAction(db, {}, [&] {
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM Gomast WHERE rowid = ?"), {member}).isValid())
+            return;
+        found = true;
+        const MemberValues m(db, member, {QStringLiteral("Gono"), QStringLiteral("Sex"), QStringLiteral("imgpath")});
+        const QString gono = m.text(QStringLiteral("Gono"));
+        photo = MemberPhoto::existingFile(imagesPath, m.text(QStringLiteral("imgpath")));
+        const bool man = m.text(QStringLiteral("Sex")) == QStringLiteral("남");
         // Every value is bound; an empty member number is bound as null and so matches nothing.
         db.exec(QStringLiteral("UPDATE %1 SET Gono = NULL, Name = NULL, sDate = NULL, eDate = NULL, Pay = 0, "
                                "prePay = 0, Status = 0 WHERE Gono = ?")
@@ -170,67 +149,75 @@ bool deleteMember(bool *photoRemoved)
                 {gono});
         for (const char *table : {"RacaUsed", "Registry", "Inout", "Inout3", "Visit"})
             db.exec(QStringLiteral("DELETE FROM %1 WHERE Gono = ?").arg(QString::fromLatin1(table)), {gono});
-        member->deleteRecord();
-        action.commit();
-    }
-    if (lockers->active())
-        lockers->refresh();
+        db.exec(QStringLiteral("DELETE FROM Gomast WHERE rowid = ?"), {member});
+    });
     // The photo goes only once the member is surely gone.
     if (!photo.isEmpty() && QFile::remove(photo) && photoRemoved)
         *photoRemoved = true;
-    return true;
+    return found;
 }
 
-bool deleteEnrolment()
+bool deleteEnrolment(SqliteDb &db, qint64 row)
 {
-    Table *rows = Dm->DbRegistry;
-    if (!hasRow(rows))
-        return false;
-    Table *member = Dm->DbGomast;
-    DeleteAction action{rows, member};
-    const TotalsDelta d = MemberTotals::forEnrolment(rows->fieldByName(QStringLiteral("Outpay")).asFloat(),
-                                                     rows->fieldByName(QStringLiteral("MiPay")).asFloat());
-    if (hasRow(member))
-        MemberTotals::apply(*member, d);
-    rows->deleteRecord();
-    if (hasRow(member))
-        MemberTotals::recomputeStatus(*member);
-    action.commit();
-    return true;
-}
-
-bool deleteVisit()
-{
-    return deleteHistoryRow(Dm->DbVisit, [](Table &) {
-        return MemberTotals::forVisit(Dm->DbGomast->fieldByName(QStringLiteral("Gubun")).asString());
+    bool found = false;
+    RunUserAction(db, {}, [&] {
+        const std::optional<QVariantList> r = storedRow(db, QStringLiteral("Registry"), row,
+                                                        {QStringLiteral("Outpay"), QStringLiteral("MiPay")});
+        if (!r)
+            return;
+        found = true;
+        const QString gono = r->value(0).toString();
+        const std::optional<qint64> member = FindMemberByNumber(db, gono);
+        QString gubun;
+        if (member)
+            gubun = correctMember(db, *member, MemberTotals::forEnrolment(number(r->value(1)), number(r->value(2))));
+        db.exec(QStringLiteral("DELETE FROM Registry WHERE rowid = ?"), {row});
+        if (member)
+            recomputeStatus(db, *member, gono, gubun);
     });
+    return found;
 }
 
-bool deleteSale()
+bool deleteVisit(SqliteDb &db, qint64 row)
 {
-    return deleteHistoryRow(Dm->DbInout, [](Table &r) {
-        auto v = [&r](const char *f) { return r.fieldByName(QString::fromLatin1(f)).asFloat(); };
-        return MemberTotals::forSale(r.fieldByName(QStringLiteral("Gjong")).asString(), v("OutPay"), v("InPay"),
-                                     v("MiPay"), v("Point"));
+    return deleteHistoryRow(db, QStringLiteral("Visit"), row, {},
+                            [](const QVariantList &, const QString &gubun) { return MemberTotals::forVisit(gubun); });
+}
+
+bool deleteSale(SqliteDb &db, qint64 row)
+{
+    return deleteHistoryRow(db, QStringLiteral("Inout"), row,
+                            {QStringLiteral("Gjong"), QStringLiteral("OutPay"), QStringLiteral("InPay"),
+                             QStringLiteral("MiPay"), QStringLiteral("Point")},
+                            [](const QVariantList &r, const QString &) {
+                                return MemberTotals::forSale(r.value(0).toString(), number(r.value(1)), number(r.value(2)),
+                                                             number(r.value(3)), number(r.value(4)));
+                            });
+}
+
+bool deleteTicket(SqliteDb &db, qint64 row)
+{
+    // Day tickets belong to nobody: the row has no member number.
+    bool found = false;
+    RunUserAction(db, {}, [&] {
+        found = db.scalar(QStringLiteral("SELECT 1 FROM Inout2 WHERE rowid = ?"), {row}).isValid();
+        db.exec(QStringLiteral("DELETE FROM Inout2 WHERE rowid = ?"), {row});
     });
+    return found;
 }
 
-bool deleteTicket()
+bool deleteCoupon(SqliteDb &db, qint64 row)
 {
-    return deleteHistoryRow(Dm->DbInout2, [](Table &) { return TotalsDelta(); });
+    return deleteHistoryRow(db, QStringLiteral("Inout3"), row, {QStringLiteral("OutPay"), QStringLiteral("Cnt")},
+                            [](const QVariantList &r, const QString &) {
+                                return MemberTotals::forCoupon(number(r.value(0)), number(r.value(1)));
+                            });
 }
 
-bool deleteCoupon()
+bool deleteLockerLog(SqliteDb &db, qint64 row)
 {
-    return deleteHistoryRow(Dm->DbInout3, [](Table &r) {
-        return MemberTotals::forCoupon(r.fieldByName(QStringLiteral("OutPay")).asFloat(),
-                                       r.fieldByName(QStringLiteral("Cnt")).asFloat());
-    });
-}
-
-bool deleteLockerLog()
-{
-    return deleteHistoryRow(Dm->DbRacaUsed, [](Table &) { return TotalsDelta(); });
+    return deleteHistoryRow(db, QStringLiteral("RacaUsed"), row, {},
+                            [](const QVariantList &, const QString &) { return TotalsDelta(); });
 }
 
 } // namespace MemberDelete

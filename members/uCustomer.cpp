@@ -31,6 +31,7 @@
 #include "members/uGoInput.h"
 #include "members/devices/uReader.h"
 #include "members/devices/uSeeId.h"
+#include "members/devices/widgets/MemoDeviceLog.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -50,11 +51,12 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "common/widgets/ActiveForm.h"
+#include "data/UserAction.h"
+#include "members/LockerBoard.h"
+#include "common/AppPaths.h"
 
 using namespace CustomerScreen;
-
-// ---------------------------------------------------------------------------------------------
-// Creation and layout
 
 TFrmCustomer::TFrmCustomer(QWidget *owner)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -65,9 +67,10 @@ TFrmCustomer::TFrmCustomer(QWidget *owner)
     setWindowTitle(QStringLiteral("회원관리"));
     d->buildLayout();
     d->LoadGridLayouts();
-    d->ReaderInfo = new TReaderInfo(this, d->m_details->log(), Dm->Database);
+    auto *deviceLog = new MemoDeviceLog(d->m_details->log());
+    d->ReaderInfo = new TReaderInfo(this, deviceLog, Dm->Database);
     d->ReaderInfo->OnReadDataEvent = [this](QObject *s, const QString &card) { ReaderReadData(s, card); };
-    d->Seeid = new TSeeid(this, d->m_details->log(), Dm->Database);
+    d->Seeid = new TSeeid(this, deviceLog, Dm->Database);
     d->Seeid->OnReadDataEvent = [this](QObject *s, const QDateTime &t, const QString &tel, const QString &id) {
         SeeidReadData(s, t, tel, id);
     };
@@ -76,88 +79,7 @@ TFrmCustomer::TFrmCustomer(QWidget *owner)
 
 TFrmCustomer::~TFrmCustomer() = default; // the device objects go with the screen and close their ports
 
-void TFrmCustomer::Private::buildLayout()
-{
-    QFont f = KorFont::font(QStringLiteral("굴림체"), 10);
-    f.setPixelSize(13);
-    q->setFont(f);
-    q->resize(1012, 739);
-    q->setMinimumWidth(130);
-
-    pgClient = new QTabWidget(q);
-    pgClient->setObjectName(QStringLiteral("pgClient"));
-    pgClient->setFocusPolicy(Qt::NoFocus);
-    auto *tabCustInfo = new QWidget;
-    tabCustInfo->setObjectName(QStringLiteral("tabCustInfo"));
-    pgClient->addTab(tabCustInfo, QStringLiteral("회원정보 "));
-    for (bool man : {true, false}) {
-        auto *tab = new LockerBoardTab(man, pgClient);
-        QObject::connect(tab, &LockerBoardTab::lockersChanged, q, &TFrmCustomer::ApplyRights);
-        QObject::connect(tab, &LockerBoardTab::custInfoRequested, q, [this] { pgClient->setCurrentIndex(0); });
-        pgClient->addTab(tab, man ? QStringLiteral("남성 라카 관리 ") : QStringLiteral("여성 라카 관리 "));
-        (man ? m_manLockers : m_womanLockers) = tab;
-    }
-
-    DBGridCust = dataGrid(QStringLiteral("DBGridCust"), Dm->DbGomast, tabCustInfo);
-    auto *custColors = new MemberRowDelegate(DBGridCust->dataModel(),
-                                             {QStringLiteral("Gubun"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
-                                              QStringLiteral("Jancount")},
-                                             DBGridCust);
-    DBGridCust->setItemDelegate(custColors);
-    DBGridCust->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    PopupMenu = new QMenu(q);
-    auto action = [this](const char *name, const char16_t *caption, const std::function<void()> &command) {
-        QAction *a = PopupMenu->addAction(QString::fromUtf16(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        QObject::connect(a, &QAction::triggered, q, command);
-    };
-    action("SortGono", u"회원번호로 정렬", [this] { q->SortGonoClick(); });
-    action("SortName", u"회원성명으로 정렬", [this] { q->SortNameClick(); });
-    PopupMenu->addSeparator();
-    action("MenuSms", u"문자 보내기", [this] { MenuSmsClick(); });
-    action("MenuLockDelete", u"라카 번호 삭제", [this] { MenuLockDeleteClick(); });
-    action("MenuFindCidTel", u"마지막 걸려온 전화번호 고객으로 이동", [this] { q->MenuFindCidTelClick(); });
-    QObject::connect(DBGridCust, &QWidget::customContextMenuRequested, q,
-            [this](const QPoint &p) { PopupMenu->popup(DBGridCust->viewport()->mapToGlobal(p)); });
-
-    auto *middle = new QHBoxLayout;
-    middle->setContentsMargins(0, 0, 0, 0);
-    middle->setSpacing(2);
-    middle->addWidget(DBGridCust, 1);
-    middle->addWidget(m_details = new CustomerDetailPanel(tabCustInfo));
-
-    auto *info = new QVBoxLayout(tabCustInfo);
-    info->setContentsMargins(2, 2, 2, 2);
-    info->setSpacing(2);
-    info->addWidget(m_strip = new CustomerCountsStrip(tabCustInfo));
-    info->addLayout(middle, 1);
-    info->addWidget(m_history = new CustomerHistoryTabs(tabCustInfo));
-    const auto wire = [this](QPushButton *b, const std::function<void()> &command) {
-        QObject::connect(b, &QPushButton::clicked, q, command);
-    };
-    wire(m_strip->newButton(), [this] { q->btnInPutClick(); });
-    wire(m_strip->editButton(), [this] { q->btnEditClick(); });
-    wire(m_strip->deleteButton(), [this] { q->btnDeleteClick(); });
-    wire(m_strip->findButton(), [this] { btnFindClick(); });
-    wire(m_strip->payButton(), [this] { btnInPayClick(); });
-    wire(m_strip->registryButton(), [this] { btnRegistryClick(); });
-    wire(m_strip->closeButton(), [this] { q->reject(); });
-    wire(m_strip->visitButton(), [this] { btnVisitClick(); });
-    wire(m_strip->salesButton(), [this] { btnSalesClick(); });
-    wire(m_strip->dayTicketButton(), [this] { btnDayInClick(); });
-
-    auto *main = new QVBoxLayout(q);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(pgClient);
-
-    for (DbGrid *g : q->grids())
-        g->installEventFilter(q);
-}
-
-// ---------------------------------------------------------------------------------------------
 // The parts, for the screen's callers
-
 CustomerCountsStrip *TFrmCustomer::strip() const { return d->m_strip; }
 CustomerDetailPanel *TFrmCustomer::details() const { return d->m_details; }
 CustomerHistoryTabs *TFrmCustomer::history() const { return d->m_history; }
@@ -175,21 +97,241 @@ QList<DbGrid *> TFrmCustomer::grids() const
             h->ticketGrid(), h->couponGrid(), h->lockerGrid()};
 }
 
-DbGrid *TFrmCustomer::Private::focusedGrid() const
-{
-    QWidget *w = q->focusWidget();
-    for (DbGrid *g : q->grids())
-        if (w && (w == g || g->isAncestorOf(w)))
-            return g;
-    return nullptr;
-}
-
 QAction *TFrmCustomer::menuAction(const QString &name) const { return d->PopupMenu->findChild<QAction *>(name); }
-
-// ---------------------------------------------------------------------------------------------
 
 void ShowCustomerScreen(QWidget *owner)
 {
     TFrmCustomer screen(owner);
     Dlg::execModal(&screen);
+}
+
+void TFrmCustomer::ReaderReadData(QObject *, const QString &CardNo)
+{
+    run([this, CardNo] {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        // A card read while another window of the program is in front is not for this screen.
+        if (IsNotActiveForm(objectName()))
+            return;
+        d->BringToTop();
+        if (FindMemberByNumber(*Dm->DbGomast, CardNo)) {
+            d->checkIn();
+        } else if (d->m_strip->newButton()->isEnabled()) {
+            if (Dlg::messageBox(QStringLiteral("미등록 카드 입니다.\r\n신규 고객으로 등록할까요?"), QStringLiteral("신규 고객 등록"),
+                                Dlg::Yes | Dlg::No, Dlg::Type::Confirmation)
+                == Dlg::mrYes)
+                AppendMemberWithNumber(CardNo);
+        } else {
+            Dlg::showMessage(QStringLiteral("등록되어 있지  않은 번호입니다."));
+        }
+    });
+}
+
+void TFrmCustomer::SeeidReadData(QObject *, const QDateTime &, const QString &Tel, const QString &CustId)
+{
+    run([this, Tel, CustId] {
+        setWindowTitle((CustId.isEmpty() ? QStringLiteral("비회원 [") : QStringLiteral("회원 [")) + Tel
+                       + QStringLiteral("] 에서 전화가 왔습니다."));
+        if (CustId.isEmpty())
+            return;
+        d->m_details->log()->appendPlainText(QStringLiteral("전화번호 : ") + Tel);
+        d->m_details->log()->appendPlainText(QStringLiteral("회원번호 : ") + CustId);
+        menuAction(QStringLiteral("MenuFindCidTel"))->setEnabled(true);
+        d->LastCidGono = CustId;
+        if (IsNotActiveForm(objectName()))
+            return;
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        d->BringToTop();
+        if (FindMemberByNumber(*Dm->DbGomast, CustId)) {
+            Table *g = Dm->DbGomast;
+            d->LastCidGono = g->fieldByName(QStringLiteral("Gono")).asString();
+            setWindowTitle(QStringLiteral("회원 [") + g->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("/")
+                           + Tel + QStringLiteral("] 를 검색하였습니다."));
+        }
+    });
+}
+
+void TFrmCustomer::MenuFindCidTelClick()
+{
+    run([this] { FindMemberByNumber(*Dm->DbGomast, d->LastCidGono); });
+}
+
+void TFrmCustomer::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFrmCustomer::FormActivate()
+{
+    if (d->m_activating || d->m_closed)
+        return;
+    d->m_activating = true;
+    run([this] {
+        if (!isMaximized())
+            showMaximized();
+        // A created locker board starts on its first page.
+        if (LockersExist(Dm->Database, true))
+            d->m_manLockers->showFirstPage();
+        if (LockersExist(Dm->Database, false))
+            d->m_womanLockers->showFirstPage();
+        d->pgClient->setCurrentIndex(0);
+        d->DBGridCust->setFocus();
+        ApplyRights();
+        d->m_strip->ShowMemberCounts();
+    });
+    d->m_activating = false;
+}
+
+void TFrmCustomer::ApplyRights()
+{
+    CustomerRights::ScreenState state;
+    if (Dm && Dm->isOpen()) {
+        state.manLockersExist = LockersExist(Dm->Database, true);
+        state.womanLockersExist = LockersExist(Dm->Database, false);
+    }
+    const auto states = CustomerRights::controlStates(CustomerRights::levelOf(EffectiveLevel(LoginUserLevel)), state);
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        if (auto *w = findChild<QWidget *>(it.key()))
+            w->setEnabled(it.value());
+        else if (auto *a = findChild<QAction *>(it.key()))
+            a->setEnabled(it.value());
+    }
+}
+
+void TFrmCustomer::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    d->FormResize();
+}
+
+bool TFrmCustomer::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && grids().contains(qobject_cast<DbGrid *>(watched))) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (d->DBGridCustKeyDown(k) || d->DBGridCustKeyPress(k))
+            return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TFrmCustomer::done(int r)
+{
+    d->FormClose();
+    QDialog::done(r);
+}
+
+void TFrmCustomer::btnInPutClick()
+{
+    if (!d->m_strip->newButton()->isEnabled())
+        return;
+    run([this] {
+        QString name;
+        if (!InputQuery(QStringLiteral("신규고객등록"), QStringLiteral("성명을 입력하세요"), name))
+            return;
+        Table *g = Dm->DbGomast;
+        g->setIndexName(QStringLiteral("IName"));
+        const bool exists = g->findKey({name});
+        if (!exists || yes(QStringLiteral("같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?")))
+            AppendNewMember(name);
+        // The list stays in name order, the new member current.
+        g->setIndexName(QStringLiteral("IName"));
+        d->m_strip->ShowMemberCounts();
+    });
+}
+
+void TFrmCustomer::btnEditClick()
+{
+    if (!d->m_strip->editButton()->isEnabled())
+        return;
+    run([this] {
+        DbGrid *g = d->focusedGrid();
+        const bool limited = CustomerRights::levelOf(EffectiveLevel(LoginUserLevel)) != CustomerRights::Level::Full;
+        if (g == d->DBGridCust && Dm->DbGomast->hasRow()) {
+            Dm->DbGomast->edit();
+            ShowMemberEntry(this, limited);
+            // The dialog saves or drops the row; nothing stays half edited after the command.
+            if (Dm->DbGomast->state() == DataSet::dsEdit)
+                Dm->DbGomast->cancel();
+        } else if (g == d->m_history->registGrid() && Dm->DbRegistry->hasRow()) {
+            if (limited)
+                Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
+            else
+                d->editRegistRow();
+        } else if (g == d->m_history->couponGrid() && Dm->DbInout3->hasRow()) {
+            if (limited)
+                Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));
+            else
+                d->editCouponeRow();
+        }
+        d->m_strip->ShowMemberCounts();
+    });
+}
+
+void TFrmCustomer::btnDeleteClick()
+{
+    if (!d->m_strip->deleteButton()->isEnabled())
+        return;
+    run([this] {
+        DbGrid *g = d->focusedGrid();
+        if (!g || !g->dataSet() || !g->dataSet()->hasRow())
+            return;
+        DataSet *rows = g->dataSet();
+        const qint64 row = rows->bookmark();
+        SqliteDb &db = Dm->Database;
+        if (g == d->DBGridCust) {
+            if (!yes(QStringLiteral("고객의 모든 자료가 삭제됩니다.\r\r삭제 할까요?")))
+                return;
+            bool photoRemoved = false;
+            MemberDelete::deleteMember(db, row, ImagesPath, &photoRemoved);
+            for (Table *t : {Dm->DbGomast, Dm->DbRaca, Dm->DbRaca1})
+                if (t->active())
+                    t->refresh();
+            if (photoRemoved)
+                d->m_details->photo()->clear();
+            d->m_manLockers->showPage(0);
+            d->m_womanLockers->showPage(0);
+            d->m_strip->ShowMemberCounts();
+            return;
+        }
+        struct HistoryDelete
+        {
+            DbGrid *grid;
+            bool (*remove)(SqliteDb &, qint64);
+            const char16_t *question;
+        };
+        const CustomerHistoryTabs *h = d->m_history;
+        const HistoryDelete deletes[] = {
+            {h->registGrid(), MemberDelete::deleteEnrolment, u"프로그램 등록 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->visitGrid(), MemberDelete::deleteVisit, u"방문내역이 삭제됩니다.\r\r삭제 할까요?"},
+            {h->salesGrid(), MemberDelete::deleteSale, u"상품 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->ticketGrid(), MemberDelete::deleteTicket, u"일일 입장권 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->couponGrid(), MemberDelete::deleteCoupon, u"쿠폰 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+            {h->lockerGrid(), MemberDelete::deleteLockerLog, u"라카 판매 자료가 삭제됩니다.\r\r삭제 할까요?"},
+        };
+        bool (*deleteRow)(SqliteDb &, qint64) = nullptr;
+        QString question;
+        for (const HistoryDelete &hd : deletes)
+            if (hd.grid == g) {
+                deleteRow = hd.remove;
+                question = QString::fromUtf16(hd.question);
+            }
+        if (!deleteRow || !yes(question))
+            return;
+        deleteRow(db, row);
+        rows->refresh();
+        Dm->DbGomast->refresh(); // the member's totals as corrected
+    });
+}
+
+void TFrmCustomer::SortGonoClick()
+{
+    run([] { Dm->DbGomast->setIndexName(QStringLiteral("IGono")); });
+}
+
+void TFrmCustomer::SortNameClick()
+{
+    run([] { Dm->DbGomast->setIndexName(QStringLiteral("IName")); });
 }

@@ -1,11 +1,12 @@
 #include "members/uGoInput.h"
+#include "members/MemberEntryPage.h"
 #include "members/MemberLookups.h"
 #include "data/UserAction.h"
 #include "common/Clock.h"
 #include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
-#include "common/widgets/PhoneDbEdit.h"
+#include "common/widgets/DateEdit.h"
 #include "common/SolarLunar.h"
 #include "members/Birthday.h"
 #include "data/uDm.h"
@@ -13,11 +14,10 @@
 #include "members/uGonoEdit.h"
 #include "common/ScreenRegistry.h"
 #include <QApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -27,29 +27,12 @@ namespace {
 
 ZipcodeSearchFn g_zipcodeSearch;
 
-const QStringList &memberKinds()
-{
-    static const QStringList kinds{QStringLiteral("일반회원"), QStringLiteral("기간회원"), QStringLiteral("쿠폰회원")};
-    return kinds;
-}
-
-// Detail tables that repeat the member's name beside the number.
-enum class BoxKind { Edit, List, Memo };
-
-// A date box shows "yyyy-MM-dd" as typed; an untouched box is no date at all.
-QString dateBoxText(const QLineEdit *box)
-{
-    QString t = box->text();
-    QString digits = t;
-    digits.remove(QLatin1Char('-'));
-    return digits.trimmed().isEmpty() ? QString() : t.trimmed();
-}
+using BoxKind = MemberEntryPage::BoxKind;
 
 // The stored form of a date box ("" when it is empty); false when its text is no date.
 bool dateBoxValue(const QLineEdit *box, QString &stored)
 {
-    QString t = dateBoxText(box);
-    t.remove(QLatin1Char(' ')); // the mask leaves blanks where one digit was typed for two
+    const QString t = box->text().trimmed();
     const QDate d = Dates::parse(t);
     if (!t.isEmpty() && !d.isValid())
         return false;
@@ -57,281 +40,117 @@ bool dateBoxValue(const QLineEdit *box, QString &stored)
     return true;
 }
 
-// Binds a telephone box to a field: it shows the stored number with its dashes and writes
-// what the user types.
-void bindPhone(TPhoneDBEdit *box, DataSet *ds, const QString &fieldName)
-{
-    auto *link = new FieldLink(box);
-    auto writing = std::make_shared<bool>(false);
-    QObject::connect(link, &FieldLink::refreshNeeded, box, [box, link, writing] {
-        if (*writing)
-            return;
-        Field f = link->field();
-        const QString t = f.isValid() ? f.asString() : QString();
-        if (t != box->storedText())
-            box->setStoredText(t);
-        box->setReadOnly(!link->canModify());
-    });
-    QObject::connect(box, &TPhoneDBEdit::edited, link, [link, writing](const QString &t) {
-        *writing = true;
-        try {
-            link->write(t);
-        } catch (...) {
-            *writing = false;
-            throw;
-        }
-        *writing = false;
-    });
-    link->setField(ds, fieldName);
-    Field f = link->field();
-    if (f.isValid())
-        setByteLimit(box, f.info().size);
-}
-
 } // namespace
 
-TFrmGoInput::TFrmGoInput(QWidget *owner) : QDialog(owner)
+struct TFrmGoInput::Private
+{
+    explicit Private(TFrmGoInput *dialog) : q(dialog) {}
+
+    TFrmGoInput *const q;
+    QPushButton *btnOk = nullptr, *btnCancel = nullptr;
+    QTabWidget *tabPages = nullptr;
+    MemberEntryPage *personal = nullptr, *work = nullptr, *account = nullptr, *lockerHobby = nullptr;
+    TSolarLunar *SolarLunar1 = nullptr;
+    bool m_activated = false;
+    QPointer<QWidget> m_lastBox; // the box that last had the focus
+
+    void buildLayout();
+    // Every date box with its field: the four unbound ones, written to their fields on OK, and
+    // the two bound ones (registration and last visit).
+    QList<std::pair<QLineEdit *, QString>> dateBoxes() const;
+    void FormClose();
+    void findZipcode(int tag, QLineEdit *secondLine);
+    // Keys of the boxes; true when the key was used.
+    bool arrowKeyDown(QKeyEvent *e);   // edit and date boxes
+    bool enterKeyPress(QKeyEvent *e);  // edit and date boxes, lists
+    bool commandKeyDown(QKeyEvent *e); // lists and the memo
+};
+
+TFrmGoInput::TFrmGoInput(QWidget *owner) : QDialog(owner), d(std::make_unique<Private>(this))
 {
     setObjectName(QStringLiteral("FrmGoInput"));
-    SolarLunar1 = new TSolarLunar(this);
-    SolarLunar1->setObjectName(QStringLiteral("SolarLunar1"));
-    buildLayout();
+    d->SolarLunar1 = new TSolarLunar(this);
+    d->SolarLunar1->setObjectName(QStringLiteral("SolarLunar1"));
+    d->buildLayout();
 }
 
-void TFrmGoInput::buildLayout()
+TFrmGoInput::~TFrmGoInput() = default;
+
+QPushButton *TFrmGoInput::okButton() const { return d->btnOk; }
+QPushButton *TFrmGoInput::cancelButton() const { return d->btnCancel; }
+QTabWidget *TFrmGoInput::pages() const { return d->tabPages; }
+MemberEntryPage *TFrmGoInput::personalPage() const { return d->personal; }
+MemberEntryPage *TFrmGoInput::workPage() const { return d->work; }
+MemberEntryPage *TFrmGoInput::accountPage() const { return d->account; }
+MemberEntryPage *TFrmGoInput::lockerHobbyPage() const { return d->lockerHobby; }
+
+void TFrmGoInput::Private::buildLayout()
 {
-    setWindowTitle(QStringLiteral("회원 [등록 / 수정]"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    q->setWindowTitle(QStringLiteral("회원 [등록 / 수정]"));
+    q->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont font = KorFont::gulim(9);
     font.setPixelSize(13);
-    setFont(font);
-    resize(462, 438);
+    q->setFont(font);
+    q->resize(462, 438);
 
-    Table *m = Dm->DbGomast;
-    QHash<QObject *, BoxKind> boxes;
-
-    auto edit = [&](QWidget *page, const char *name, const char *field) {
-        auto *e = new DbEdit(page);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setField(m, QString::fromLatin1(field));
-        boxes.insert(e, BoxKind::Edit);
-        return e;
-    };
-    auto phone = [&](QWidget *page, const char *name, const char *field) {
-        auto *e = new TPhoneDBEdit(page);
-        e->setObjectName(QString::fromLatin1(name));
-        bindPhone(e, m, QString::fromLatin1(field));
-        boxes.insert(e, BoxKind::Edit);
-        return e;
-    };
-    auto dateBox = [&](QWidget *page, const char *name) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setInputMask(QStringLiteral("9999-99-99"));
-        boxes.insert(e, BoxKind::Edit);
-        return e;
-    };
-    auto list = [&](QWidget *page, const char *name, const char *field, const QStringList &items) {
-        auto *c = new DbComboBox(page);
-        c->setObjectName(QString::fromLatin1(name));
-        {
-            QSignalBlocker quiet(c); // filling the list is no choice of the user
-            c->addItems(items);
-        }
-        c->setField(m, QString::fromLatin1(field));
-        boxes.insert(c, BoxKind::List);
-        return c;
-    };
-    auto button = [&](QWidget *page, const char *name, const QString &text) {
-        auto *b = new QPushButton(text, page);
+    // Buttons above the pages.
+    auto *top = new QWidget(q);
+    auto button = [top](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, top);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
     };
-    auto latin = [](QWidget *w) { w->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText); };
-    // label, box and an optional second label and box on one row of a tab
-    auto row = [](QGridLayout *g, int r, const QString &label, QWidget *w, QWidget *extra = nullptr,
-                  const QString &label2 = {}, QWidget *w2 = nullptr) {
-        if (!label.isEmpty())
-            g->addWidget(new QLabel(label, w->parentWidget()), r, 0);
-        g->addWidget(w, r, 1, 1, extra || w2 ? 1 : 4);
-        if (extra)
-            g->addWidget(extra, r, 2);
-        if (w2) {
-            if (!label2.isEmpty())
-                g->addWidget(new QLabel(label2, w2->parentWidget()), r, 3);
-            g->addWidget(w2, r, 4);
-        }
-    };
-
-    // Buttons above the pages.
-    auto *top = new QWidget(this);
-    btnOk = button(top, "btnOk", QStringLiteral("적용(F9)"));
-    btnCancel = button(top, "btnCancel", QStringLiteral("취소"));
-    connect(btnOk, &QPushButton::clicked, this, &TFrmGoInput::BtnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmGoInput::BtnCancelClick);
+    btnOk = button("btnOk", QStringLiteral("적용(F9)"));
+    btnCancel = button("btnCancel", QStringLiteral("취소"));
+    connect(btnOk, &QPushButton::clicked, q, &TFrmGoInput::BtnOkClick);
+    connect(btnCancel, &QPushButton::clicked, q, &TFrmGoInput::BtnCancelClick);
     auto *topRow = new QHBoxLayout(top);
     topRow->addStretch();
     topRow->addWidget(btnOk);
     topRow->addWidget(btnCancel);
 
-    tabPages = new QTabWidget(this);
+    tabPages = new QTabWidget(q);
     tabPages->setObjectName(QStringLiteral("PageControl1"));
-    auto page = [&](const char *name, const QString &caption) {
-        auto *w = new QWidget(tabPages);
-        w->setObjectName(QString::fromLatin1(name));
-        tabPages->addTab(w, caption);
-        return w;
-    };
+    DataSet *m = Dm->DbGomast;
+    personal = MemberEntryPage::personal(m, tabPages);
+    work = MemberEntryPage::work(m, tabPages);
+    account = MemberEntryPage::account(m, tabPages);
+    lockerHobby = MemberEntryPage::lockerHobby(m, tabPages);
 
-    // "신 상"
-    tabPersonal = page("TabSheet1", QStringLiteral("신 상"));
-    edtMemberNo = edit(tabPersonal, "DBEdit1", "Gono");
-    edtMemberNo->setAlwaysReadOnly(true);
-    latin(edtMemberNo);
-    btnChangeGono = button(tabPersonal, "btnChangeGono", QStringLiteral("변경"));
-    cboKind = list(tabPersonal, "DBComboBox5", "Gubun", memberKinds());
-    edtName = edit(tabPersonal, "DBEdit2", "Name");
-    edtNameEng = edit(tabPersonal, "DBEdit3", "NameEng");
-    latin(edtNameEng);
-    edtHomeTel = phone(tabPersonal, "DBEdit4", "Tel1");
-    edtMobile = phone(tabPersonal, "DBEdit7", "HandPhone");
-    edtResidentNo = edit(tabPersonal, "DBEdit33", "Juno");
-    edtResidentNo->setEnabled(false);
-    cboSex = list(tabPersonal, "DBComboBox1", "Sex", {QStringLiteral("남"), QStringLiteral("여")});
-    edtBirthDay = dateBox(tabPersonal, "edtBirthDay");
-    cboSolarLunar = list(tabPersonal, "DBComboBox2", "bEm", {QStringLiteral("양"), QStringLiteral("음")});
-    edtThisYearBirthday = edit(tabPersonal, "DBEdit8", "YbirthDay");
-    edtThisYearBirthday->setFocusPolicy(Qt::ClickFocus);
-    edtAge = edit(tabPersonal, "DBEdit9", "Nai");
-    edtHomePost = edit(tabPersonal, "DBEdit10", "Post1");
-    btnFindHomeZipcode = button(tabPersonal, "btnFindZipcode1", QStringLiteral("검색"));
-    edtHomeAddress1 = edit(tabPersonal, "DBEdit11", "Juso11");
-    edtHomeAddress1->setFocusPolicy(Qt::ClickFocus);
-    edtHomeAddress2 = edit(tabPersonal, "DBEdit12", "Juso12");
-    edtEmail = edit(tabPersonal, "DBEdit32", "Email");
-    latin(edtEmail);
-    {
-        auto *g = new QGridLayout(tabPersonal);
-        auto *kindRow = new QHBoxLayout;
-        kindRow->addWidget(edtMemberNo, 1);
-        kindRow->addWidget(btnChangeGono);
-        kindRow->addWidget(cboKind, 1);
-        g->addWidget(new QLabel(QStringLiteral("고객번호"), tabPersonal), 0, 0);
-        g->addLayout(kindRow, 0, 1, 1, 4);
-        row(g, 1, QStringLiteral("성  명"), edtName);
-        row(g, 2, QStringLiteral("영문"), edtNameEng);
-        row(g, 3, QStringLiteral("전  화"), edtHomeTel);
-        row(g, 4, QStringLiteral("휴대폰"), edtMobile);
-        row(g, 5, QStringLiteral("주민번호"), edtResidentNo, nullptr, QStringLiteral("성별"), cboSex);
-        row(g, 6, QStringLiteral("생년월일"), edtBirthDay, nullptr, QStringLiteral("양음"), cboSolarLunar);
-        row(g, 7, QStringLiteral("금년생일"), edtThisYearBirthday, nullptr, QStringLiteral("나이"), edtAge);
-        row(g, 8, QStringLiteral("우편번호"), edtHomePost, btnFindHomeZipcode);
-        row(g, 9, QStringLiteral("자택주소"), edtHomeAddress1);
-        row(g, 10, {}, edtHomeAddress2);
-        row(g, 11, QStringLiteral("이메일"), edtEmail);
-        g->setRowStretch(12, 1);
-    }
-
-    // "직 장"
-    tabWork = page("TabSheet2", QStringLiteral("직 장"));
-    edtJob = edit(tabWork, "DBEdit13", "Jikup");
-    edtCompany = edit(tabWork, "DBEdit14", "Company");
-    edtDepartment = edit(tabWork, "DBEdit15", "Buseo");
-    edtJobTitle = edit(tabWork, "DBEdit16", "Jikwi");
-    edtWorkTel = edit(tabWork, "DBEdit17", "Tel2");
-    edtWorkFax = edit(tabWork, "DBEdit18", "Fax");
-    edtWorkPost = edit(tabWork, "DBEdit19", "Post2");
-    btnFindWorkZipcode = button(tabWork, "btnFindZipcode2", QStringLiteral("검색"));
-    edtWorkAddress1 = edit(tabWork, "DBEdit20", "Juso21");
-    edtWorkAddress2 = edit(tabWork, "DBEdit21", "Juso22");
-    {
-        auto *g = new QGridLayout(tabWork);
-        row(g, 0, QStringLiteral("직 업"), edtJob);
-        row(g, 1, QStringLiteral("직 장"), edtCompany);
-        row(g, 2, QStringLiteral("부 서"), edtDepartment);
-        row(g, 3, QStringLiteral("직 위"), edtJobTitle);
-        row(g, 4, QStringLiteral("전 화"), edtWorkTel);
-        row(g, 5, QStringLiteral("팩 스"), edtWorkFax);
-        row(g, 6, QStringLiteral("우편번호"), edtWorkPost, btnFindWorkZipcode);
-        row(g, 7, QStringLiteral("직장주소"), edtWorkAddress1);
-        row(g, 8, {}, edtWorkAddress2);
-        g->setRowStretch(9, 1);
-    }
-
-    // "거래/담당"
-    tabAccount = page("TabSheet3", QStringLiteral("거래/담당"));
-    edtSalesTotal = edit(tabAccount, "DBEdit22", "Outpay");
-    edtOutstanding = edit(tabAccount, "DBEdit23", "MiPay");
-    edtBonusPoints = edit(tabAccount, "DBEdit24", "BonusJanPay");
-    edtVisitCount = edit(tabAccount, "DBEdit25", "Incount");
-    edtFirstDate = edit(tabAccount, "DBEdit26", "FirstDate");
-    edtLastDate = edit(tabAccount, "DBEdit27", "LastDate");
-    cboMailTo = list(tabAccount, "DBComboBox3", "Dmto", {QStringLiteral("자택"), QStringLiteral("직장")});
-    cboMailWanted = list(tabAccount, "DBComboBox4", "Dmyn", {QStringLiteral("발송함"), QStringLiteral("발송안함")});
-    edtSDate = dateBox(tabAccount, "edtSDate");
-    edtEdate = dateBox(tabAccount, "edtEdate");
-    edtStartTime = edit(tabAccount, "DBEdit34", "StartTime");
-    edtEndTime = edit(tabAccount, "DBEdit35", "EndTime");
-    edtCouponsBought = edit(tabAccount, "DBEdit29", "Outcount");
-    edtCouponsLeft = edit(tabAccount, "DBEdit30", "Jancount");
-    edtExpireDate = dateBox(tabAccount, "edtExpireDate");
-    cboTrainer = list(tabAccount, "DBComboBox8", "DamDangName", {});
-    {
-        auto *g = new QGridLayout(tabAccount);
-        row(g, 0, QStringLiteral("총매출"), edtSalesTotal, nullptr, QStringLiteral("미수금"), edtOutstanding);
-        row(g, 1, QStringLiteral("적립금"), edtBonusPoints, nullptr, QStringLiteral("방문횟수"), edtVisitCount);
-        row(g, 2, QStringLiteral("등록일"), edtFirstDate, nullptr, QStringLiteral("최종방문"), edtLastDate);
-        row(g, 3, QStringLiteral("DM발송처"), cboMailTo, nullptr, QStringLiteral("발송여부"), cboMailWanted);
-        row(g, 4, QStringLiteral("유효기간"), edtSDate, nullptr, QStringLiteral("~"), edtEdate);
-        row(g, 5, QStringLiteral("이용시간"), edtStartTime, nullptr, QStringLiteral("~"), edtEndTime);
-        row(g, 6, QStringLiteral("등록합계"), edtCouponsBought);
-        row(g, 7, QStringLiteral("잔여횟수"), edtCouponsLeft, nullptr, {}, edtExpireDate);
-        row(g, 8, QStringLiteral("담당자"), cboTrainer);
-        g->setRowStretch(9, 1);
-    }
-
-    // "라커/취미"
-    tabLockerHobby = page("TabSheet5", QStringLiteral("라커/취미"));
-    edtLockerNo = edit(tabLockerHobby, "DBEdit28", "RacaNo");
-    edtLockerNo->setAlwaysReadOnly(true);
-    edtHobby = edit(tabLockerHobby, "DBEdit31", "Chuimi");
-    memNote = new DbMemo(tabLockerHobby);
-    memNote->setObjectName(QStringLiteral("DBMemo1"));
-    memNote->setField(m, QStringLiteral("Memo"));
-    memNote->setTabChangesFocus(true);
-    boxes.insert(memNote, BoxKind::Memo);
-    {
-        auto *g = new QGridLayout(tabLockerHobby);
-        row(g, 0, QStringLiteral("라  커"), edtLockerNo);
-        row(g, 1, QStringLiteral("취  미"), edtHobby);
-        g->addWidget(new QLabel(QStringLiteral("메  모"), tabLockerHobby), 2, 0, Qt::AlignTop);
-        g->addWidget(memNote, 2, 1, 1, 4);
-        g->setRowStretch(2, 1);
-    }
-
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(q);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(top);
     layout->addWidget(tabPages, 1);
 
-    connect(cboSolarLunar, &QComboBox::activated, this, &TFrmGoInput::cboSolarLunarChange);
-    connect(btnChangeGono, &QPushButton::clicked, this, &TFrmGoInput::btnChangeGonoClick);
-    connect(btnFindHomeZipcode, &QPushButton::clicked, this, &TFrmGoInput::btnFindHomeZipcodeClick);
-    connect(btnFindWorkZipcode, &QPushButton::clicked, this, &TFrmGoInput::btnFindWorkZipcodeClick);
+    connect(personal->list(QStringLiteral("bEm")), &QComboBox::activated, q, &TFrmGoInput::cboSolarLunarChange);
+    connect(personal->button(QStringLiteral("btnChangeGono")), &QPushButton::clicked, q, &TFrmGoInput::btnChangeGonoClick);
+    connect(personal->button(QStringLiteral("btnFindZipcode1")), &QPushButton::clicked, q, &TFrmGoInput::btnFindHomeZipcodeClick);
+    connect(work->button(QStringLiteral("btnFindZipcode2")), &QPushButton::clicked, q, &TFrmGoInput::btnFindWorkZipcodeClick);
 
-    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
-        it.key()->setProperty("boxKind", int(it.value()));
-        it.key()->installEventFilter(this);
-    }
+    for (MemberEntryPage *page : {personal, work, account, lockerHobby})
+        for (const auto &[box, kind] : page->boxes()) {
+            box->setProperty("boxKind", int(kind));
+            box->installEventFilter(q);
+        }
+}
+
+QList<std::pair<QLineEdit *, QString>> TFrmGoInput::Private::dateBoxes() const
+{
+    QList<std::pair<QLineEdit *, QString>> boxes;
+    for (const auto &[page, field] : {std::pair{personal, "BirthDay"}, std::pair{account, "StartDate"},
+                                      std::pair{account, "EndDate"}, std::pair{account, "ExpireDate"}})
+        boxes.append({page->date(QLatin1String(field)), QLatin1String(field)});
+    for (const char *field : {"FirstDate", "LastDate"})
+        boxes.append({account->edit(QLatin1String(field)), QLatin1String(field)});
+    return boxes;
 }
 
 void TFrmGoInput::setLimitedRights(bool limited)
 {
-    edtSDate->setReadOnly(limited);
-    edtEdate->setReadOnly(limited);
-    edtExpireDate->setReadOnly(limited);
-    edtCouponsLeft->setAlwaysReadOnly(limited);
+    for (const char *field : {"StartDate", "EndDate", "ExpireDate"})
+        d->account->date(QLatin1String(field))->setReadOnly(limited);
+    d->account->edit(QStringLiteral("Jancount"))->setAlwaysReadOnly(limited);
 }
 
 void TFrmGoInput::showEvent(QShowEvent *e)
@@ -344,9 +163,9 @@ void TFrmGoInput::FormActivate()
 {
     // Coming back from the address search or the number change is no new opening: what was
     // typed into the date boxes stays.
-    if (m_activated)
+    if (d->m_activated)
         return;
-    m_activated = true;
+    d->m_activated = true;
 
     Table *trainers = Dm->DbDamdang;
     if (trainers->active()) {
@@ -354,75 +173,76 @@ void TFrmGoInput::FormActivate()
         QStringList names;
         for (const auto &r : trainers->fetchRows(0, trainers->recordCount()))
             names << r.values.value(col).toString();
+        DbComboBox *trainer = d->account->list(QStringLiteral("DamDangName"));
         {
-            QSignalBlocker quiet(cboTrainer);
-            cboTrainer->addItems(names);
+            QSignalBlocker quiet(trainer);
+            trainer->addItems(names);
         }
-        cboTrainer->setField(Dm->DbGomast, QStringLiteral("DamDangName")); // shows the member's trainer
+        trainer->setField(Dm->DbGomast, QStringLiteral("DamDangName")); // shows the member's trainer
     }
 
     Table *m = Dm->DbGomast;
-    edtBirthDay->setText(m->fieldByName(QStringLiteral("BirthDay")).asString());
-    edtSDate->setText(m->fieldByName(QStringLiteral("StartDate")).asString());
-    edtEdate->setText(m->fieldByName(QStringLiteral("EndDate")).asString());
-    edtExpireDate->setText(m->fieldByName(QStringLiteral("ExpireDate")).asString());
+    for (const auto &[box, field] : d->dateBoxes())
+        box->setText(m->fieldByName(field).asString());
 
-    tabPages->setCurrentIndex(0);
-    cboKind->setFocus();
+    d->tabPages->setCurrentIndex(0);
+    d->personal->list(QStringLiteral("Gubun"))->setFocus();
 }
 
 bool TFrmGoInput::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn && watched->property("boxKind").isValid())
-        m_lastBox = static_cast<QWidget *>(watched);
+        d->m_lastBox = static_cast<QWidget *>(watched);
     if (e->type() == QEvent::KeyPress) {
         const QVariant kind = watched->property("boxKind");
         if (kind.isValid()) {
             auto *k = static_cast<QKeyEvent *>(e);
             switch (BoxKind(kind.toInt())) {
             case BoxKind::Edit:
-                return arrowKeyDown(k) || enterKeyPress(k);
+                return d->arrowKeyDown(k) || d->enterKeyPress(k);
             case BoxKind::List:
-                return commandKeyDown(k) || enterKeyPress(k);
+                return d->commandKeyDown(k) || d->enterKeyPress(k);
             case BoxKind::Memo:
-                return commandKeyDown(k);
+                return d->commandKeyDown(k);
             }
         }
     }
     return QDialog::eventFilter(watched, e);
 }
 
-bool TFrmGoInput::arrowKeyDown(QKeyEvent *e)
+bool TFrmGoInput::Private::arrowKeyDown(QKeyEvent *e)
 {
+    if (e->modifiers() & Qt::AltModifier)
+        return commandKeyDown(e); // Alt+Down opens a date box's calendar
     switch (e->key()) {
     case Qt::Key_Down:
-        focusNextPrevChild(true);
+        q->focusNextPrevChild(true);
         return true;
     case Qt::Key_Up:
-        focusNextPrevChild(false);
+        q->focusNextPrevChild(false);
         return true;
     default:
         return commandKeyDown(e);
     }
 }
 
-bool TFrmGoInput::commandKeyDown(QKeyEvent *e)
+bool TFrmGoInput::Private::commandKeyDown(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F9) {
-        BtnOkClick();
+        q->BtnOkClick();
         return true;
     }
     if (e->key() == Qt::Key_Escape) {
-        BtnCancelClick();
+        q->BtnCancelClick();
         return true;
     }
     return false;
 }
 
-bool TFrmGoInput::enterKeyPress(QKeyEvent *e)
+bool TFrmGoInput::Private::enterKeyPress(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextPrevChild(true);
+        q->focusNextPrevChild(true);
         return true;
     }
     return false;
@@ -430,20 +250,21 @@ bool TFrmGoInput::enterKeyPress(QKeyEvent *e)
 
 void TFrmGoInput::BtnOkClick()
 {
-    if (!memberKinds().contains(cboKind->currentText())) {
+    if (!MemberEntryPage::memberKinds().contains(d->personal->list(QStringLiteral("Gubun"))->currentText())) {
         Dlg::showMessage(QStringLiteral("회원구분을 입력하세요"));
         return;
     }
     // A date that does not exist is said, not stored.
-    QString birthDay, startDate, endDate, expireDate;
-    for (auto [box, value] : {std::pair{edtBirthDay, &birthDay}, std::pair{edtSDate, &startDate},
-                              std::pair{edtEdate, &endDate}, std::pair{edtExpireDate, &expireDate}}) {
-        if (!dateBoxValue(box, *value)) {
-            tabPages->setCurrentWidget(box->parentWidget());
+    QList<std::pair<QString, QString>> dates; // field, stored form
+    for (const auto &[box, field] : d->dateBoxes()) {
+        QString value;
+        if (!dateBoxValue(box, value)) {
+            d->tabPages->setCurrentWidget(box->parentWidget());
             box->setFocus();
-            Dlg::error(Dates::notADateMessage(dateBoxText(box)));
+            Dlg::error(Dates::notADateMessage(box->text().trimmed()));
             return;
         }
+        dates.append({field, value});
     }
     Table *m = Dm->DbGomast;
     bool posted = false;
@@ -451,14 +272,12 @@ void TFrmGoInput::BtnOkClick()
         // No cursor to restore: a failed save leaves the dialog on the member as typed.
         RunUserAction(Dm->Database, {}, [&] {
             m->edit();
-            m->fieldByName(QStringLiteral("BirthDay")).setAsString(birthDay);
-            m->fieldByName(QStringLiteral("StartDate")).setAsString(startDate);
-            m->fieldByName(QStringLiteral("EndDate")).setAsString(endDate);
-            m->fieldByName(QStringLiteral("ExpireDate")).setAsString(expireDate);
+            for (const auto &[field, value] : dates)
+                m->fieldByName(field).setAsString(value);
             // The name is repeated in the member's detail rows; every OK writes it there again.
-            const QString gono = edtMemberNo->text();
+            const QString gono = d->personal->edit(QStringLiteral("Gono"))->text();
             if (!gono.isEmpty())
-                CopyMemberNameToDetails(Dm->Database, gono, edtName->text());
+                CopyMemberNameToDetails(Dm->Database, gono, d->personal->edit(QStringLiteral("Name"))->text());
             m->post();
             posted = true;
         });
@@ -479,11 +298,11 @@ void TFrmGoInput::BtnCancelClick() { reject(); }
 
 void TFrmGoInput::done(int r)
 {
-    FormClose();
+    d->FormClose();
     QDialog::done(r);
 }
 
-void TFrmGoInput::FormClose()
+void TFrmGoInput::Private::FormClose()
 {
     // A new member appended by the caller is dropped, typed changes are discarded.
     Table *m = Dm ? Dm->DbGomast : nullptr;
@@ -494,7 +313,8 @@ void TFrmGoInput::FormClose()
 void TFrmGoInput::cboSolarLunarChange()
 {
     const int year = Clock::today().year();
-    ThisYearBirthday b = CalcThisYearBirthday(edtBirthDay->text(), cboSolarLunar->currentText(), year, *SolarLunar1);
+    ThisYearBirthday b = CalcThisYearBirthday(d->personal->date(QStringLiteral("BirthDay"))->text(),
+                                              d->personal->list(QStringLiteral("bEm"))->currentText(), year, *d->SolarLunar1);
     if (!b.valid)
         return;
     Table *m = Dm->DbGomast;
@@ -514,12 +334,12 @@ void TFrmGoInput::btnChangeGonoClick()
     TFrmGonoEdit dlg(this);
     Dlg::execModal(&dlg);
     // Back in the boxes, so F9 and Esc work again without a click.
-    cboKind->setFocus();
+    d->personal->list(QStringLiteral("Gubun"))->setFocus();
 }
 
-void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)
+void TFrmGoInput::Private::findZipcode(int tag, QLineEdit *secondLine)
 {
-    if (!g_zipcodeSearch || !g_zipcodeSearch(this, tag)) {
+    if (!g_zipcodeSearch || !g_zipcodeSearch(q, tag)) {
         // Back in the box the user was in before "검색", so F9 and Esc work without a click.
         if (m_lastBox)
             m_lastBox->setFocus();
@@ -529,8 +349,8 @@ void TFrmGoInput::findZipcode(int tag, QLineEdit *secondLine)
     secondLine->setCursorPosition(int(secondLine->text().size()));
 }
 
-void TFrmGoInput::btnFindHomeZipcodeClick() { findZipcode(1, edtHomeAddress2); }
-void TFrmGoInput::btnFindWorkZipcodeClick() { findZipcode(2, edtWorkAddress2); }
+void TFrmGoInput::btnFindHomeZipcodeClick() { d->findZipcode(1, d->personal->edit(QStringLiteral("Juso12"))); }
+void TFrmGoInput::btnFindWorkZipcodeClick() { d->findZipcode(2, d->work->edit(QStringLiteral("Juso22"))); }
 
 void ShowMemberEntry(QWidget *owner, bool limitedRights)
 {

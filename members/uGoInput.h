@@ -1,61 +1,30 @@
 #pragma once
 #include <QDialog>
-#include <QPointer>
 #include <functional>
+#include <memory>
 
-class DbComboBox;
-class DbEdit;
-class DbMemo;
-class QLineEdit;
+class MemberEntryPage;
 class QPushButton;
 class QTabWidget;
-class QWidget;
-class TPhoneDBEdit;
-class TSolarLunar;
 
 // "회원 [등록 / 수정]": every field of the current row of the member table, which the caller
-// put into insert or edit state (or only positioned). OK saves the row and copies the name into
-// the member's detail rows; every other way out drops what was not saved.
+// put into insert or edit state (or only positioned), on four pages of boxes. OK saves the row
+// and copies the name into the member's detail rows; every other way out drops what was not saved.
 class TFrmGoInput : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFrmGoInput(QWidget *owner = nullptr);
+    ~TFrmGoInput() override;
 
-    QPushButton *btnOk, *btnCancel;
-    QTabWidget *tabPages;
-    QWidget *tabPersonal, *tabWork, *tabAccount, *tabLockerHobby;
-
-    // "신 상"
-    DbEdit *edtMemberNo;            // Gono, shown only
-    QPushButton *btnChangeGono;
-    DbComboBox *cboKind;    // Gubun
-    DbEdit *edtName, *edtNameEng;  // Name, NameEng
-    TPhoneDBEdit *edtHomeTel, *edtMobile; // Tel1, HandPhone
-    DbEdit *edtResidentNo;           // Juno, shown only
-    DbComboBox *cboSex;    // Sex
-    QLineEdit *edtBirthDay;
-    DbComboBox *cboSolarLunar;    // bEm
-    DbEdit *edtThisYearBirthday, *edtAge;  // YbirthDay, Nai
-    DbEdit *edtHomePost;           // Post1
-    QPushButton *btnFindHomeZipcode;
-    DbEdit *edtHomeAddress1, *edtHomeAddress2, *edtEmail; // Juso11, Juso12, Email
-    // "직 장"
-    DbEdit *edtJob, *edtCompany, *edtDepartment, *edtJobTitle, *edtWorkTel, *edtWorkFax, *edtWorkPost;
-    QPushButton *btnFindWorkZipcode;
-    DbEdit *edtWorkAddress1, *edtWorkAddress2;
-    // "거래/담당"
-    DbEdit *edtSalesTotal, *edtOutstanding, *edtBonusPoints, *edtVisitCount, *edtFirstDate, *edtLastDate;
-    DbComboBox *cboMailTo, *cboMailWanted;
-    QLineEdit *edtSDate, *edtEdate;
-    DbEdit *edtStartTime, *edtEndTime, *edtCouponsBought, *edtCouponsLeft;
-    QLineEdit *edtExpireDate;
-    DbComboBox *cboTrainer;    // DamDangName
-    // "라커/취미"
-    DbEdit *edtLockerNo, *edtHobby;
-    DbMemo *memNote;
-
-    TSolarLunar *SolarLunar1;
+    // The parts, as tests reach them.
+    QPushButton *okButton() const;     // "적용(F9)"
+    QPushButton *cancelButton() const; // "취소"
+    QTabWidget *pages() const;
+    MemberEntryPage *personalPage() const;    // "신 상"
+    MemberEntryPage *workPage() const;        // "직 장"
+    MemberEntryPage *accountPage() const;     // "거래/담당"
+    MemberEntryPage *lockerHobbyPage() const; // "라커/취미"
 
     // Operators of level "기능제한" may not change the membership dates or the visits left.
     void setLimitedRights(bool limited);
@@ -70,11 +39,6 @@ public slots:
     void btnFindWorkZipcodeClick();
 
 public:
-    // Keys of the boxes; true when the key was used.
-    bool arrowKeyDown(QKeyEvent *e);   // edit and date boxes
-    bool enterKeyPress(QKeyEvent *e);  // edit and date boxes, lists
-    bool commandKeyDown(QKeyEvent *e); // lists and the memo
-
     void done(int r) override; // FormClose on every way out
 
 protected:
@@ -82,11 +46,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void buildLayout();
-    void FormClose();
-    void findZipcode(int tag, QLineEdit *secondLine);
-    bool m_activated = false;
-    QPointer<QWidget> m_lastBox; // the box that last had the focus
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 // Shows the entry dialog modally on the current member row.

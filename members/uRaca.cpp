@@ -4,6 +4,7 @@
 #include "common/KorFont.h"
 #include "common/Money.h"
 #include "data/widgets/DbControls.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "data/DbError.h"
 #include "data/UserAction.h"
 #include "data/uDm.h"
@@ -47,8 +48,10 @@ void TFrmRaca::buildLayout()
     eDate = new TDateEdit(this);
     edtPay = new QLineEdit(QStringLiteral("0"), this);
     edtPrePay = new QLineEdit(QStringLiteral("0"), this);
-    replaceLoneZeroWhenTyping(edtPay);
-    replaceLoneZeroWhenTyping(edtPrePay);
+    for (QLineEdit *e : {edtPay, edtPrePay}) {
+        replaceLoneZeroWhenTyping(e);
+        selectWholeOnEntry(e);
+    }
     const bool rent = m_mode == Mode::Rent;
     btnOk = new QPushButton(rent ? QStringLiteral("부여") : QStringLiteral("회수"), this);
     btnCancel = new QPushButton(rent ? QStringLiteral("취소") : QStringLiteral("변경"), this);

@@ -30,6 +30,18 @@ TablePrintSetup AnalysisPrintSetup(const QString &title, const QString &today)
     return s;
 }
 
+QList<int> AnalysisKeyColumns(const QList<TableColumn> &columns)
+{
+    QList<int> keys;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field.compare(QLatin1String("Gono"), Qt::CaseInsensitive) == 0
+            || columns[c].field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            keys << c;
+    if (keys.isEmpty() && !columns.isEmpty())
+        keys << 0;
+    return keys;
+}
+
 QList<CustList::Row> BuildSendList(DataSet &mailList)
 {
     QList<CustList::Row> rows;

@@ -4,6 +4,8 @@
 #include "common/Clock.h"
 #include "common/CustList.h"
 #include "common/Dialogs.h"
+#include "common/widgets/PrintJob.h"
+#include "common/widgets/WorkProgress.h"
 #include "common/IniFile.h"
 #include "common/ScreenRegistry.h"
 #include "common/SmsHandOff.h"
@@ -27,7 +29,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -308,8 +309,9 @@ AnalysisPrint TFrmAnalyze::preparePrint() const
     if (!resultOpen())
         return job;
     job.table = gridTable();
-    job.printer = std::make_unique<TablePrinter>(*job.table,
-                                                 AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today())));
+    TablePrintSetup setup = AnalysisPrintSetup(printTitle(), Dates::toText(Clock::today()));
+    setup.repeatColumns = AnalysisKeyColumns(job.table->columns());
+    job.printer = std::make_unique<TablePrinter>(*job.table, setup);
     return job;
 }
 
@@ -326,10 +328,9 @@ void TFrmAnalyze::btnprintClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(printTitle());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("AnalyzePreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { printTo(p); });
-    Dlg::execModal(&preview);
+    PrintPreviewSetup setup;
+    setup.name = QStringLiteral("AnalyzePreview");
+    ShowPrintPreview(printer, this, setup, [this](QPrinter *p) { printTo(p); });
 }
 
 void TFrmAnalyze::btnSaveClick()
@@ -343,7 +344,7 @@ void TFrmAnalyze::btnSaveClick()
     const auto format = TableExport::Format(index);
     std::unique_ptr<DataSetTable> table = gridTable();
     QString error;
-    if (!TableExport::write(*table, format, TableExport::withExtension(name, format), &error, windowTitle()))
+    if (!WriteTableShowingProgress(this, *table, format, TableExport::withExtension(name, format), &error, windowTitle()))
         Dlg::error(error);
 }
 

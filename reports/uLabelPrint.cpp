@@ -1,5 +1,6 @@
 #include "reports/uLabelPrint.h"
 #include "common/Dialogs.h"
+#include "common/widgets/PrintJob.h"
 #include "common/KorFont.h"
 #include "data/DataSet.h"
 #include <QFormLayout>
@@ -8,7 +9,6 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -140,10 +140,9 @@ void TFrmLabelPrint::btnPrnClick()
     Bar1->setValue(Bar1->maximum());
     // Each click previews this set alone: pages of earlier clicks would print the labels twice.
     QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("LabelPreview"));
+    PrintPreviewSetup setup;
+    setup.name = QStringLiteral("LabelPreview");
+    setup.what = QStringLiteral("라벨");
     const QList<LabelRow> rows = m_rows;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [rows](QPrinter *p) { LabelSheet::print(rows, p); });
-    Dlg::execModal(&preview);
+    ShowPrintPreview(printer, this, setup, [rows](QPrinter *p) { LabelSheet::print(rows, p); });
 }

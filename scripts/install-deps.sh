@@ -16,6 +16,8 @@ PACKAGES=(
   ccache  # keeps object files between builds and clones (~/.cache/ccache)
   mold  # links the test programs
   libxlsxwriter-dev  # .xlsx fixtures of the SMS program's tests only
+  desktop-file-utils  # the install test validates the menu entry as a desktop would
+  unzip  # the backup test lists an archive as Info-ZIP reads it
 )
 
 SUDO=""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: once in the usual build, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan, no benchmarks, -O1 without
-# debug information to keep the run short). Both builds treat compiler warnings as errors.
+# Installs what is missing, builds, and runs every test headless: once in the usual build (with
+# the benchmarks, built but not run, so that they cannot rot unseen), once under AddressSanitizer
+# and UndefinedBehaviorSanitizer (build-asan, no benchmarks, -O1 without debug information to keep
+# the run short). Both builds treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,7 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 
 # Line tables are enough for a failing test's backtrace and build in about half the time of full
 # debug information.
-BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh -DVANTOREL_BENCH=OFF -DVANTOREL_WERROR=ON \
+BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh -DVANTOREL_BENCH=ON -DVANTOREL_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 (cd "${BUILD_DIR:-build}" && ctest --output-on-failure -j "$JOBS")
 

@@ -1,7 +1,9 @@
 #include "shell/AutoBackupCheck.h"
 #include "common/Clock.h"
 #include "common/DTCalc.h"
-#include "data/uDm.h"
+#include "data/SqliteDb.h"
+#include "data/UserAction.h"
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -20,23 +22,25 @@ bool AutoBackupDue(const QString &backupDate, int backupChk, const QDate &today)
     return std::llabs(calc.Days()) >= backupChk;
 }
 
-bool RunAutoBackupCheck(QWidget *owner)
+bool ClaimAutoBackup(SqliteDb &db, const QDate &today)
 {
-    Table *setup = Dm ? Dm->DbSetUp : nullptr;
-    if (!setup || !setup->active() || setup->isEmpty())
+    bool due = false;
+    RunUserAction(db, {}, [&] {
+        const auto rows = db.rows(QStringLiteral("SELECT rowid, BackupDate, BackupChk FROM Setup ORDER BY rowid LIMIT 1"));
+        if (rows.empty())
+            return;
+        const QVariantList &setup = rows.front();
+        due = AutoBackupDue(setup.at(1).toString(), int(std::llround(setup.at(2).toDouble())), today);
+        if (due)
+            db.exec(QStringLiteral("UPDATE Setup SET BackupDate = ? WHERE rowid = ?"), {Dates::toText(today), setup.at(0)});
+    });
+    return due;
+}
+
+bool RunAutoBackupCheck(SqliteDb &db, QWidget *owner)
+{
+    if (!db.isOpen() || !ClaimAutoBackup(db, Clock::today()))
         return false;
-    const QDate today = Clock::today();
-    if (!AutoBackupDue(setup->fieldByName(QStringLiteral("BackupDate")).asString(),
-                       setup->fieldByName(QStringLiteral("BackupChk")).asInteger(), today))
-        return false;
-    setup->edit();
-    try {
-        setup->fieldByName(QStringLiteral("BackupDate")).setAsString(Dates::toText(today));
-        setup->post();
-    } catch (...) {
-        setup->cancel();
-        throw;
-    }
     if (g_showBackupWindow)
         g_showBackupWindow(owner);
     return true;

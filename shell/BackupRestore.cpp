@@ -1,17 +1,24 @@
 #include "shell/BackupRestore.h"
 #include "common/AppPaths.h"
 #include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "common/KorCodec.h"
 #include "data/DbError.h"
 #include "data/EngineServices.h"
 #include "data/RestoredDatabase.h"
+#include "data/SqliteDb.h"
 #include "data/uDm.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +27,78 @@ namespace {
 
 const QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 const QString kStagingPrefix = QStringLiteral(".restore-");
+const QString kCopyPrefix = QStringLiteral("backup-");
+// How long a restore waits for another program to finish its write before it refuses.
+const int kHoldWaitMs = 3000;
+
+// A backup or restore holds the folder it works in (shared) while the work lasts; tidying takes
+// it exclusively and without waiting, so it removes only what no running program still owns.
+// The lock is on the folder itself: nothing is added to it.
+class FolderLock
+{
+public:
+    enum Kind { Working, Tidying };
+    FolderLock(const QString &folder, Kind kind)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        const int how = kind == Working ? LOCK_SH : (LOCK_EX | LOCK_NB);
+        int rc = -1;
+        if (m_fd >= 0)
+            do
+                rc = ::flock(m_fd, how);
+            while (rc != 0 && errno == EINTR);
+        m_held = rc == 0;
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+// Removes the entries of folder that match, when no program works in it.
+void tidy(const QString &folder, QDir::Filters kind, const QRegularExpression &leftover)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const FolderLock idle(folder, FolderLock::Tidying);
+    if (!idle.held())
+        return; // another program's work in progress; its leftovers go another time
+    for (const QFileInfo &fi : QDir(folder).entryInfoList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!leftover.match(fi.fileName()).hasMatch() || fi.isSymLink())
+            continue;
+        if (fi.isDir())
+            QDir(fi.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(fi.absoluteFilePath());
+    }
+}
+
+// Takes the database's exclusive lock, waiting a short time for another program's write to end,
+// so that no write is halfway (its journal beside the file) when the file is replaced. A missing
+// file needs no lock. Restored when held (or not needed), otherwise why the restore must stop.
+RestoreResult holdDatabase(SqliteDb &hold, const QString &file, QString *detail)
+{
+    if (!QFileInfo::exists(file))
+        return RestoreResult::Restored;
+    try {
+        hold.open(file, SqliteDb::OpenMode::ReadWrite);
+        hold.execScript(QStringLiteral("PRAGMA busy_timeout=%1; BEGIN EXCLUSIVE;").arg(kHoldWaitMs));
+        return RestoreResult::Restored;
+    } catch (const DbError &e) {
+        hold.close();
+        if (detail)
+            *detail = e.message();
+        return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED ? RestoreResult::DataInUse : RestoreResult::ArchiveFault;
+    }
+}
 
 QString canonicalOrClean(const QString &path)
 {
@@ -42,12 +121,8 @@ void syncFolder(const QString &folder)
     }
 }
 
-QString settingsBackupPath()
-{
-    if (!Dm || !Dm->DbSetUp || !Dm->DbSetUp->active() || Dm->DbSetUp->isEmpty())
-        return {};
-    return Dm->DbSetUp->fieldByName(QStringLiteral("BackupPath")).asString();
-}
+// The backup folder of the data module's database, where a backup or restore works.
+QString dataModuleBackupFolder() { return Dm ? backupFolder(Dm->Database) : backupFolder(QString()); }
 
 bool reopenDataModule(QString *why)
 {
@@ -129,23 +204,41 @@ private:
     QStringList m_journals;
 };
 
+// The files beside the database are few and small: in all they may unpack to this much at any
+// ratio, and beyond it only at a ratio real files pack to. Each entry under the ratio rule's
+// floor is not judged alone, so without this a mix of them fills the live data folder.
+constexpr qint64 kBesideBytes = qint64(64) << 20;
+constexpr qint64 kBesideRatio = 20;
+// Free space a restore leaves on the disk for the desk's own work.
+constexpr qint64 kDiskReserve = qint64(64) << 20;
+
 // Extracts an archive into a fresh staging folder and checks its database.
 RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const RestoreRequest &req,
-                    QStringList &names, QString *detail)
+                    QStringList &names, QString *detail, qint64 *spaceNeeded)
 {
     const QString db = Engine::databaseFileName();
     QVector<ZipArchive::Entry> entries;
     if (!ZipArchive::list(archive, entries, detail))
         return RestoreResult::UnreadableArchive;
     bool hasDb = false, paradox = false;
+    qint64 beside = 0, besidePacked = 0;
     for (const auto &e : entries) {
         hasDb = hasDb || e.name == db;
         paradox = paradox || e.name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+        if (e.name != db) {
+            beside += e.size;
+            besidePacked += e.packedSize;
+        }
     }
     if (!hasDb) {
         if (detail)
             *detail = QStringLiteral("no database in the archive");
         return paradox ? RestoreResult::OldProgramArchive : RestoreResult::ArchiveFault;
+    }
+    if (beside > kBesideBytes && (besidePacked <= 0 || beside / besidePacked >= kBesideRatio)) {
+        if (detail)
+            *detail = QStringLiteral("the files beside the database unpack to %1 bytes from %2").arg(beside).arg(besidePacked);
+        return RestoreResult::ArchiveFault;
     }
     ZipArchive::ExtractRequest x;
     x.archive = archive;
@@ -155,12 +248,14 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
     x.progress = req.progress;
     // Every plain file is restored, but not a bomb: room is left on the disk for the desk's own
     // work, and nothing unpacks at a ratio no real data packs to.
-    x.limits.diskReserve = qint64(64) << 20;
+    x.limits.diskReserve = kDiskReserve;
     x.limits.maxRatio = 200;
-    const ZipArchive::Status s = ZipArchive::extract(x, &names);
+    const ZipArchive::Status s = ZipArchive::extract(x, &names, spaceNeeded);
     if (s != ZipArchive::Status::Ok) {
         if (detail)
             *detail = QStringLiteral("extraction failed (%1)").arg(int(s));
+        if (s == ZipArchive::Status::DiskFull)
+            return RestoreResult::DiskFull;
         if (s == ZipArchive::Status::WrongPassword)
             return RestoreResult::WrongPassword;
         if (s == ZipArchive::Status::NotAnArchive)
@@ -169,11 +264,18 @@ RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const 
     }
     for (QString &n : names)
         n = QFileInfo(n).fileName();
-    const QString problem = RestoredDatabase::checkAndUpgrade(staging.path() + QLatin1Char('/') + db,
-                                                              Engine::databaseFile(DataPath));
+    const QString stagedDb = staging.path() + QLatin1Char('/') + db;
+    bool diskFull = false;
+    const QString problem = RestoredDatabase::checkAndUpgrade(stagedDb, Engine::databaseFile(DataPath), &diskFull);
     if (!problem.isEmpty()) {
         if (detail)
             *detail = problem;
+        if (diskFull) {
+            // The staged file and the upgrade's journal, which holds at most the file once more.
+            if (spaceNeeded)
+                *spaceNeeded = 2 * QFileInfo(stagedDb).size() + kDiskReserve;
+            return RestoreResult::DiskFull;
+        }
         return RestoreResult::DataRejected;
     }
     return RestoreResult::Restored;
@@ -194,17 +296,23 @@ void removeLeftovers(const QString &dataFolder, const QString &backupFolder)
     // Only names this program makes: another program's ".part" download in the same folder stays.
     static const QRegularExpression part(QStringLiteral("^(auto_)?\\d{6}_\\d{6}\\.zip\\.part(\\.[A-Za-z0-9]{6})?$"));
     static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
-    if (!backupFolder.isEmpty())
-        for (const QFileInfo &fi : QDir(backupFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            if (part.match(fi.fileName()).hasMatch() && !fi.isSymLink())
-                QFile::remove(fi.absoluteFilePath());
-    if (!dataFolder.isEmpty())
-        for (const QFileInfo &fi : QDir(dataFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (staging.match(fi.fileName()).hasMatch() && !fi.isSymLink())
-                QDir(fi.absoluteFilePath()).removeRecursively();
+    static const QRegularExpression copy(QStringLiteral("^backup-[A-Za-z0-9]{6}$"));
+    tidy(backupFolder, QDir::Files, part);
+    tidy(dataFolder, QDir::Dirs, staging);
+    tidy(AppPaths::homeFile(QStringLiteral("Temp")), QDir::Dirs, copy);
 }
 
-QString currentBackupFolder() { return backupFolder(settingsBackupPath()); }
+QString backupFolder(SqliteDb &db)
+{
+    QString path;
+    try {
+        if (db.isOpen())
+            path = db.scalar(QStringLiteral("SELECT BackupPath FROM Setup ORDER BY rowid LIMIT 1")).toString();
+    } catch (const DbError &) {
+        // Unreadable settings: the default folder, as for a settings row without a path.
+    }
+    return backupFolder(path);
+}
 
 QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix)
 {
@@ -252,38 +360,59 @@ QStringList filesToBackUp(const QString &dataFolder, const QString &backupFolder
     return files;
 }
 
+QString passwordProblem(const QString &password)
+{
+    QString refused;
+    for (const char32_t c : password.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (KorCodec::decode(KorCodec::encode(one)) != one && !refused.contains(one))
+            refused += one;
+    }
+    if (refused.isEmpty())
+        return {};
+    return QStringLiteral("압축 암호에는 한글, 영문, 숫자와 키보드의 기호만 쓸 수 있습니다.\r\r쓸 수 없는 글자: ") + refused;
+}
+
 BackupResult makeBackup(const BackupRequest &req)
 {
     BackupResult r;
-    const QString folder = currentBackupFolder();
+    const QString folder = dataModuleBackupFolder();
     removeLeftovers(DataPath, folder);
-    const bool wasOpen = Dm && Dm->isOpen();
-    // One complete file: nothing may hold the database while it is read.
-    if (Dm)
-        Dm->DataModuleClose();
     r.archive = archiveName(folder, Clock::currentDateTime(), req.prefix);
     if (req.onArchiveName)
         req.onArchiveName(r.archive);
     if (!ensureFolder(folder)) {
         r.error = QStringLiteral("cannot create ") + folder;
-    } else {
-        const QStringList files = filesToBackUp(DataPath, folder);
-        r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error);
+        return r;
     }
-    if (wasOpen) {
-        QString why;
-        if (!reopenDataModule(&why)) {
-            r.ok = false;
-            r.error = why;
-        }
+    const FolderLock writing(folder, FolderLock::Working);
+    // Other desks may write the database meanwhile: the archive gets a copy of it taken as one
+    // committed state, never the live file as it lies.
+    const QString temp = GetTempFolder();
+    const FolderLock copying(temp, FolderLock::Working);
+    const QTemporaryDir staging(temp + kCopyPrefix + QStringLiteral("XXXXXX"));
+    const QString live = Engine::databaseFile(DataPath);
+    const QString copy = staging.path() + QLatin1Char('/') + Engine::databaseFileName();
+    QStringList files = filesToBackUp(DataPath, folder);
+    const auto isLive = [](const QString &f) { return QFileInfo(f).fileName() == Engine::databaseFileName(); };
+    const qsizetype at = std::find_if(files.cbegin(), files.cend(), isLive) - files.cbegin();
+    if (!staging.isValid() || at == files.size()) {
+        r.error = QStringLiteral("no database to copy in ") + DataPath;
+        return r;
     }
+    r.error = Engine::copyDatabase(live, copy);
+    if (!r.error.isEmpty())
+        return r;
+    files[at] = copy;
+    r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error);
     return r;
 }
 
-RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
+RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 *spaceNeeded)
 {
     const QString data = DataPath;
-    removeLeftovers(data, currentBackupFolder());
+    removeLeftovers(data, dataModuleBackupFolder());
+    const FolderLock working(data, FolderLock::Working);
     QTemporaryDir staging(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
     QTemporaryDir keep(data + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
     if (!staging.isValid() || !keep.isValid()) {
@@ -292,18 +421,28 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
         return RestoreResult::ArchiveFault;
     }
     QStringList names;
-    const RestoreResult staged = stage(req.archive, staging, req, names, detail);
+    const RestoreResult staged = stage(req.archive, staging, req, names, detail, spaceNeeded);
     if (staged != RestoreResult::Restored)
         return staged; // the live data and the data module were never touched
 
     if (Dm)
         Dm->DataModuleClose();
+    const QString live = Engine::databaseFile(data);
+    SqliteDb hold;
+    if (const RestoreResult held = holdDatabase(hold, live, detail); held != RestoreResult::Restored) {
+        reopenDataModule(nullptr);
+        return held; // another program is writing: nothing was changed
+    }
     Swap swap(data, keep.path());
-    if (swap.run(staging.path(), names) && reopenDataModule(detail))
+    const bool swapped = swap.run(staging.path(), names);
+    hold.close();
+    if (swapped && reopenDataModule(detail))
         return RestoreResult::Restored;
 
     // Back to the files as they were.
+    holdDatabase(hold, live, nullptr);
     swap.undo();
+    hold.close();
     if (reopenDataModule(detail))
         return RestoreResult::DataRejected;
 
@@ -315,7 +454,7 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail)
         RestoreRequest safety = req;
         safety.askPassword = nullptr;
         if (again.isValid() && keep2.isValid()
-            && stage(req.safetyArchive, again, safety, safetyNames, nullptr) == RestoreResult::Restored) {
+            && stage(req.safetyArchive, again, safety, safetyNames, nullptr, nullptr) == RestoreResult::Restored) {
             Swap back(data, keep2.path());
             if (back.run(again.path(), safetyNames) && reopenDataModule(detail))
                 return RestoreResult::DataRejected;

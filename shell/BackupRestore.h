@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class SqliteDb;
+
 // The work behind the backup and restore windows, without widgets: archive names, what a backup
 // holds, writing it with the data module closed, and a restore that never leaves half-replaced
 // data behind (staged, checked, swapped in by rename, put back when anything fails).
@@ -13,19 +15,25 @@ namespace BackupRestore {
 // BackupPath of the settings row, or home + "/Backup" when it is empty; a relative path is a
 // folder below the home folder, wherever the program was started.
 QString backupFolder(const QString &backupPath);
-// The backup folder named by the data module's settings row.
-QString currentBackupFolder();
+// The backup folder named by the settings row of db as stored; the default one when db is not
+// open, has no settings row or cannot be read.
+QString backupFolder(SqliteDb &db);
 // "<folder>/<prefix>yyMMdd_HHmmss.zip"
 QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix = {});
 // Creates the folder with any missing parents; the levels it creates are owner-only.
 bool ensureFolder(const QString &folder);
 // Removes what a backup or restore that was killed left behind: unfinished archives of the
 // program's own names in the backup folder, staging folders (full copies of the data) in the
-// data folder. Runs at start and before each backup and restore.
+// data folder and in the home's Temp folder. Runs at start and before each backup and restore;
+// a folder another running backup or restore (of any desk) is working in is left for later.
 void removeLeftovers(const QString &dataFolder, const QString &backupFolder);
 // Every plain file directly in the data folder that belongs in a backup: no sub-folders, links
 // or journal files, and no archives when the backups are written into the data folder itself.
 QStringList filesToBackUp(const QString &dataFolder, const QString &backupFolder);
+
+// Why a backup password cannot be used, in Korean; empty when it can. The password is kept in
+// the Korean code page, so a character outside it would turn into "?" in the archive.
+QString passwordProblem(const QString &password);
 
 struct BackupRequest
 {
@@ -40,8 +48,8 @@ struct BackupResult
     QString archive;
     QString error;
 };
-// MakeBackup: closes the data module, zips the data folder into the backup folder named by the
-// settings row and opens the data module again, whatever happened.
+// MakeBackup: zips the data folder into the backup folder named by the settings row, the database
+// as a checked copy of one committed state, while the data module and other desks go on.
 BackupResult makeBackup(const BackupRequest &req);
 
 enum class RestoreResult {
@@ -51,7 +59,9 @@ enum class RestoreResult {
     UnreadableArchive, // damaged, or packed in a way the program cannot unpack: nothing changed
     OldProgramArchive, // tables of the older Windows program: nothing changed
     DataRejected,      // the archive's database failed the check: nothing changed
+    DataInUse,         // another program kept writing the database: nothing changed
     LiveDataLost,      // the data module could not be opened again, not even on the old data
+    DiskFull,          // the unpacked files do not fit in the disk's free space: nothing changed
 };
 struct RestoreRequest
 {
@@ -61,10 +71,12 @@ struct RestoreRequest
     ZipArchive::Progress progress;
 };
 // Extracts into a staging folder inside the data folder, checks and upgrades the staged
-// database, then swaps the files in with the data module closed and reopens it. Any failure
+// database, then swaps the files in with the data module closed and the database's exclusive
+// lock held (refused when another program keeps writing), and reopens the data module. Any failure
 // before the swap leaves the live files untouched and the data module open; a failure after it
-// moves the old files back (or restores the safety archive) and reopens.
-RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr);
+// moves the old files back (or restores the safety archive) and reopens. On DiskFull,
+// spaceNeeded tells the free bytes the restore takes.
+RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr, qint64 *spaceNeeded = nullptr);
 
 // True for names a restore must never write into the data folder (journals of the database).
 bool isJournalName(const QString &name);

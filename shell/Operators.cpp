@@ -1,18 +1,15 @@
 #include "shell/Operators.h"
 #include "data/UserAction.h"
 #include "common/IniFile.h"
-#include "data/uDm.h"
+#include "data/DbError.h"
+#include "data/SqliteDb.h"
 #include "shell/uEncode.h"
 #include "shell/uLogIn.h"
 
-std::vector<OperatorRow> LoadOperators()
+std::vector<OperatorRow> LoadOperators(SqliteDb &db)
 {
     std::vector<OperatorRow> out;
-    if (!Dm || !Dm->isOpen())
-        return out;
-    const QString sql = QStringLiteral("SELECT Num, dName, Passwd, Level FROM %1 ORDER BY Num")
-                            .arg(Dm->DbUserList->quotedTable());
-    for (const QVariantList &r : Dm->Database.rows(sql))
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT Num, dName, Passwd, Level FROM UserList ORDER BY Num")))
         out.push_back({r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString()});
     return out;
 }
@@ -22,17 +19,17 @@ bool SameOperatorName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-std::optional<OperatorRow> FindOperator(const QString &name)
+std::optional<OperatorRow> FindOperator(SqliteDb &db, const QString &name)
 {
-    for (const OperatorRow &op : LoadOperators())
+    for (const OperatorRow &op : LoadOperators(db))
         if (SameOperatorName(op.name, name))
             return op;
     return std::nullopt;
 }
 
-bool OperatorNameTaken(const QString &name, qint64 exceptNum)
+bool OperatorNameTaken(SqliteDb &db, const QString &name, qint64 exceptNum)
 {
-    for (const OperatorRow &op : LoadOperators())
+    for (const OperatorRow &op : LoadOperators(db))
         if (op.num != exceptNum && SameOperatorName(op.name, name))
             return true;
     return false;
@@ -47,26 +44,67 @@ QString InitialMasterPassword(const QString &iniFile)
     return v.isEmpty() ? delivered : v;
 }
 
-bool CreateMasterIfEmpty(const QString &initialPassword)
+bool CreateMasterIfEmpty(SqliteDb &db, const QString &initialPassword)
 {
-    if (!Dm || !Dm->isOpen())
-        return false;
-    Table *t = Dm->DbUserList;
-    if (!LoadOperators().empty())
-        return false;
-    RunUserAction(Dm->Database, {t}, [&] {
-        t->append();
-        t->fieldByName(QStringLiteral("dName")).setAsString(MasterOperatorName());
-        t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(initialPassword));
-        t->fieldByName(QStringLiteral("Level")).setAsString(Level::unrestricted());
-        t->post();
+    bool created = false;
+    RunUserAction(db, {}, [&] {
+        // Two desks starting on an empty table make one master between them.
+        if (db.scalar(QStringLiteral("SELECT 1 FROM UserList LIMIT 1")).isValid())
+            return;
+        db.exec(QStringLiteral("INSERT INTO UserList (dName, Passwd, Level) VALUES (?, ?, ?)"),
+                {MasterOperatorName(), EncryptPassword(initialPassword), Level::unrestricted()});
+        created = true;
     });
-    return true;
+    return created;
 }
 
-LogInResult CheckLogIn(const QString &name, const QString &password, OperatorRow *row)
+SaveOperatorResult SaveOperator(SqliteDb &db, qint64 num, const QString &name, const QString &level,
+                                const QString &newPassword, qint64 *saved)
 {
-    const std::optional<OperatorRow> op = FindOperator(name);
+    SaveOperatorResult result = SaveOperatorResult::Saved;
+    RunUserAction(db, {}, [&] {
+        QString stored;
+        if (num != 0) {
+            const auto rows = db.rows(QStringLiteral("SELECT Passwd FROM UserList WHERE Num = ?"), {num});
+            if (rows.empty())
+                throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: UserList"));
+            stored = rows.front().value(0).toString();
+        }
+        if (newPassword.isEmpty() && stored.isEmpty()) {
+            result = SaveOperatorResult::NoPassword;
+            return;
+        }
+        if (OperatorNameTaken(db, name, num)) {
+            result = SaveOperatorResult::NameTaken;
+            return;
+        }
+        const QString passwd = newPassword.isEmpty() ? stored : EncryptPassword(newPassword);
+        if (num == 0) {
+            db.exec(QStringLiteral("INSERT INTO UserList (dName, Passwd, Level) VALUES (?, ?, ?)"), {name, passwd, level});
+            num = db.lastInsertRowId();
+        } else {
+            db.exec(QStringLiteral("UPDATE UserList SET dName = ?, Passwd = ?, Level = ? WHERE Num = ?"),
+                    {name, passwd, level, num});
+        }
+    });
+    if (saved && result == SaveOperatorResult::Saved)
+        *saved = num;
+    return result;
+}
+
+bool DeleteOperator(SqliteDb &db, qint64 num)
+{
+    int gone = 0;
+    RunUserAction(db, {}, [&] {
+        gone = db.exec(QStringLiteral("DELETE FROM UserList WHERE Num = ? AND ifnull(dName, '') <> ?"),
+                       {num, MasterOperatorName()});
+    });
+    return gone > 0;
+}
+
+LogInResult CheckLogIn(SqliteDb &db, const QString &name, const QString &password, OperatorRow *row)
+{
+    const std::optional<OperatorRow> op = FindOperator(db, name);
     if (!op)
         return LogInResult::UnknownUser;
     if (!VerifyPassword(password, op->passwd))

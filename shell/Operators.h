@@ -4,8 +4,11 @@
 #include <optional>
 #include <vector>
 
+class SqliteDb;
+
 // The operators of "UserList.DB" and the rules around them, without any screen, so that the
-// log-in, the operator list and the operator dialog decide the same way.
+// log-in, the operator list and the operator dialog decide the same way. Each takes the database;
+// the writes take the operator's Num and read the stored rows inside their one transaction.
 
 inline QString MasterOperatorName() { return QStringLiteral("마스터"); }
 
@@ -18,14 +21,14 @@ struct OperatorRow
 };
 
 // Every operator in the table's order (Num).
-std::vector<OperatorRow> LoadOperators();
+std::vector<OperatorRow> LoadOperators(SqliteDb &db);
 
 // Operator names are matched without regard to case, whole value, as the log-in always did.
 bool SameOperatorName(const QString &a, const QString &b);
 // The first operator of that name in the table's order.
-std::optional<OperatorRow> FindOperator(const QString &name);
+std::optional<OperatorRow> FindOperator(SqliteDb &db, const QString &name);
 // True when another operator (Num other than exceptNum) already has that name.
-bool OperatorNameTaken(const QString &name, qint64 exceptNum);
+bool OperatorNameTaken(SqliteDb &db, const QString &name, qint64 exceptNum);
 
 // The initial master password: "Vantorel.ini" [LOGIN] "MasterPassword"; the delivered value
 // stands when the setting is missing or empty.
@@ -33,10 +36,21 @@ QString InitialMasterPassword(const QString &iniFile);
 
 // On an empty table: appends the master operator with the initial password and level
 // "제한없음". True when it was created.
-bool CreateMasterIfEmpty(const QString &initialPassword);
+bool CreateMasterIfEmpty(SqliteDb &db, const QString &initialPassword);
 
 enum class LogInResult { Ok, UnknownUser, WrongPassword };
-LogInResult CheckLogIn(const QString &name, const QString &password, OperatorRow *row = nullptr);
+LogInResult CheckLogIn(SqliteDb &db, const QString &name, const QString &password, OperatorRow *row = nullptr);
+
+// Saves the operator with that Num (0: a new one) with name and level; the password is stored
+// (as a salted hash) only when one is given. Refused, with nothing written, when another operator
+// has the name (the log-in could never tell them apart) or when the operator would be left
+// without a password. Saved tells the Num saved. Throws DbError when the operator was deleted
+// elsewhere meanwhile.
+enum class SaveOperatorResult { Saved, NameTaken, NoPassword };
+SaveOperatorResult SaveOperator(SqliteDb &db, qint64 num, const QString &name, const QString &level,
+                                const QString &newPassword, qint64 *saved = nullptr);
+// Deletes the operator with that Num; the master operator stays. False when nothing went.
+bool DeleteOperator(SqliteDb &db, qint64 num);
 
 // What the operator list may do for the logged-in operator on the current row.
 enum class UserListCommand { Add, Edit, Delete };

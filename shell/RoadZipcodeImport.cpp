@@ -132,7 +132,18 @@ void checkHeader(const QStringList &fields, const QString &file)
         throw ImportError{QStringLiteral("%1: the first line does not name the columns").arg(file)};
 }
 
-qint64 importFile(SqliteDb &db, const QString &path, const QStringList &sidoNames, const QString &insert)
+constexpr qint64 kProgressRows = 2048;
+
+// Where the rows of several files stand, for the progress.
+struct Tally
+{
+    const Progress &progress;
+    qint64 rows = 0;
+    qint64 bytesBefore = 0; // of the files done
+    qint64 bytesTotal = 0;
+};
+
+qint64 importFile(SqliteDb &db, const QString &path, const QStringList &sidoNames, const QString &insert, Tally &tally)
 {
     const QString name = QFileInfo(path).fileName();
     QFile f(path);
@@ -164,7 +175,13 @@ qint64 importFile(SqliteDb &db, const QString &path, const QStringList &sidoName
             throw ImportError{QStringLiteral("%1 line %2: another province").arg(name).arg(csv.line())};
         db.exec(insert, values);
         ++rows;
+        if (tally.progress && (tally.rows + rows) % kProgressRows == 0)
+            tally.progress(tally.rows + rows, tally.bytesBefore + f.pos(), tally.bytesTotal);
     }
+    tally.rows += rows;
+    tally.bytesBefore += f.size();
+    if (tally.progress)
+        tally.progress(tally.rows, tally.bytesBefore, tally.bytesTotal);
     return rows;
 }
 
@@ -177,7 +194,7 @@ QStringList columns()
             QStringLiteral("bdNo"), QStringLiteral("Dong"), QStringLiteral("abulk")};
 }
 
-Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames)
+Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames, const Progress &progress)
 {
     Result r;
     if (files.isEmpty() || sidoNames.isEmpty()) {
@@ -196,11 +213,14 @@ Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sido
     QVariantList sido;
     for (const QString &s : sidoNames)
         sido << s;
+    Tally tally{progress};
+    for (const QString &file : files)
+        tally.bytesTotal += QFileInfo(file).size();
     try {
         RunUserAction(db, std::vector<DataSet *>{}, [&] {
             db.exec(remove, sido);
             for (const QString &file : files)
-                r.rows += importFile(db, file, sidoNames, insert);
+                r.rows += importFile(db, file, sidoNames, insert, tally);
             if (r.rows == 0)
                 throw ImportError{QStringLiteral("no rows")};
         });
@@ -215,7 +235,8 @@ Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sido
     return r;
 }
 
-Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames)
+Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames,
+                     const Progress &progress)
 {
     Result r;
     if (!QDir().mkpath(tempFolder)) {
@@ -245,7 +266,7 @@ Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFo
     QStringList files;
     for (const QString &n : names)
         files << staging.filePath(QFileInfo(n).fileName());
-    return importCsv(db, files, sidoNames);
+    return importCsv(db, files, sidoNames, progress);
 }
 
 } // namespace RoadZipcodeImport

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class SqliteDb;
 
@@ -45,12 +46,17 @@ struct Result
     QString error; // which file and line, for the log; the window shows its own text
 };
 
+// Told every few thousand rows and at the end of each file: the rows read so far, and the bytes
+// read so far of all the files' bytes. A window shows it and handles its events there.
+using Progress = std::function<void(qint64 rows, qint64 bytesRead, qint64 bytesTotal)>;
+
 // Reads and checks every file and, in one transaction, replaces all rows whose Sido is one of
 // sidoNames with the files' rows. On any fault nothing changes.
-Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames);
+Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames, const Progress &progress = {});
 
 // Extracts the archive's CSV files into a private staging folder in tempFolder (removed
 // afterwards) and imports them as importCsv does.
-Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames);
+Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames,
+                     const Progress &progress = {});
 
 } // namespace RoadZipcodeImport

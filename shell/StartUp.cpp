@@ -36,21 +36,39 @@ int RunVantorel(QApplication &app)
         return code;
     };
 
-    if (!Schema::CreateDatabase())
-        return finish(1);
-    Schema::UpgradeDatabase();
+    {
+        // An index made again over millions of visits takes a while: the splash says why, and
+        // stays painted meanwhile.
+        Schema::setConversionWatch({[&] {
+                                        splash->showStatus(QStringLiteral("데이터 파일을 새 형식으로 변환하고 있습니다.\n"
+                                                                          "잠시만 기다려 주십시오."));
+                                        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                    },
+                                    [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }});
+        const bool ready = Schema::CreateDatabase() && Schema::UpgradeDatabase();
+        Schema::setConversionWatch({});
+        if (!ready)
+            return finish(1);
+    }
     Dlg::setAppTitle(QStringLiteral("반토렐"));
 
     std::unique_ptr<TDm> dm;
-    try {
-        dm = std::make_unique<TDm>();
-    } catch (const DbError &e) {
-        // Nothing may touch a data module that did not open: the start ends here.
-        Schema::showDataFileError(Engine::databaseFile(DataPath), e);
-        IniFileName.clear();
-        DataPath.clear();
-        ImagesPath.clear();
-        return finish(1);
+    for (;;) {
+        try {
+            dm = std::make_unique<TDm>();
+            break;
+        } catch (const DbError &e) {
+            const QString file = Engine::databaseFile(DataPath);
+            if (e.busy() && Schema::askRetryWhileBusy(file))
+                continue;
+            // Nothing may touch a data module that did not open: the start ends here.
+            if (!e.busy())
+                Schema::showDataFileError(file, e);
+            IniFileName.clear();
+            DataPath.clear();
+            ImagesPath.clear();
+            return finish(1);
+        }
     }
     Dm = dm.get();
 
@@ -64,7 +82,7 @@ int RunVantorel(QApplication &app)
         return finish(0);
     }
     // Only the one running copy may tidy up: another copy's restore may be staging right now.
-    BackupRestore::removeLeftovers(DataPath, BackupRestore::currentBackupFolder());
+    BackupRestore::removeLeftovers(DataPath, BackupRestore::backupFolder(dm->Database));
     QObject::connect(&instance, &SingleInstance::activationRequested, main.get(), &TFrmMain::bringToFront);
     splash.reset();
     // Whatever the outcome: the main window's first activation ends the program when nobody

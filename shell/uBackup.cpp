@@ -45,6 +45,26 @@ TFrmBackup::TFrmBackup(QWidget *owner) : QDialog(owner)
     connect(btnBackupDo, &QPushButton::clicked, this, &TFrmBackup::btnBackupDoClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmBackup::btnCloseClick);
     connect(cbPassword, &QCheckBox::clicked, this, &TFrmBackup::cbPasswordClick);
+    connect(edPassword, &QLineEdit::textEdited, this, &TFrmBackup::passwordEdited);
+}
+
+bool TFrmBackup::passwordAccepted(const QString &password)
+{
+    const QString problem = BackupRestore::passwordProblem(password);
+    if (problem.isEmpty())
+        return true;
+    Dlg::messageDlg(problem, Dlg::Type::Warning, Dlg::Ok);
+    edPassword->setFocus();
+    return false;
+}
+
+// A character the archive could not keep is refused as it is typed (or pasted).
+void TFrmBackup::passwordEdited(const QString &text)
+{
+    if (passwordAccepted(text))
+        m_typedPassword = text;
+    else
+        edPassword->setText(m_typedPassword);
 }
 
 void TFrmBackup::cbPasswordClick() { edPassword->setEnabled(cbPassword->isChecked()); }
@@ -71,6 +91,8 @@ void TFrmBackup::btnBackupDoClick()
         edPassword->setFocus();
         return;
     }
+    if (cbPassword->isChecked() && !passwordAccepted(edPassword->text()))
+        return;
     m_busy = true;
     btnBackupDo->setEnabled(false);
     btnClose->setEnabled(false);

@@ -19,7 +19,7 @@ public:
     QPushButton *btnBackupDo; // "압축저장"
     QPushButton *btnClose;    // "닫기"
 
-    // True when the archive was written and the data module is open again.
+    // True when the archive was written.
     bool MakeBackup();
     QString lastArchive() const { return m_lastArchive; }
 
@@ -32,6 +32,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void passwordEdited(const QString &text);
+    // False after telling the user why the password cannot be used.
+    bool passwordAccepted(const QString &password);
     QString m_lastArchive;
+    QString m_typedPassword; // the password as last accepted while typed
     bool m_busy = false;
 };

@@ -7,6 +7,8 @@
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
 #include "data/DbError.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -135,18 +137,28 @@ void TFrmLogIn::FormShow()
     }
 
     const QString initial = InitialMasterPassword(IniFileName);
-    try {
-        if (CreateMasterIfEmpty(initial))
-            dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
-    } catch (const DbError &e) {
-        // A data file that takes no writes: nobody could log in, so the program ends.
-        m_unusable = true;
-        Dlg::error(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.\r\n(%1)").arg(e.message()));
-        return;
+    const bool open = Dm && Dm->isOpen();
+    std::vector<OperatorRow> operators;
+    for (;;) {
+        try {
+            if (open && CreateMasterIfEmpty(Dm->Database, initial))
+                dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
+            if (open)
+                operators = LoadOperators(Dm->Database);
+            break;
+        } catch (const DbError &e) {
+            if (e.busy() && Schema::askRetryWhileBusy(Engine::databaseFile(DataPath)))
+                continue;
+            // A data file that takes no writes: nobody could log in, so the program ends.
+            m_unusable = true;
+            if (!e.busy())
+                Dlg::error(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.\r\n(%1)").arg(e.message()));
+            return;
+        }
     }
 
     edtUser->clear();
-    for (const OperatorRow &op : LoadOperators())
+    for (const OperatorRow &op : operators)
         edtUser->addItem(op.name);
     if (edtUser->count() > 0)
         edtUser->setCurrentIndex(0);
@@ -155,7 +167,9 @@ void TFrmLogIn::FormShow()
 void TFrmLogIn::btnLoginClick()
 {
     OperatorRow row;
-    switch (CheckLogIn(edtUser->currentText(), edtPasswd->text(), &row)) {
+    const LogInResult checked = Dm && Dm->isOpen() ? CheckLogIn(Dm->Database, edtUser->currentText(), edtPasswd->text(), &row)
+                                                   : LogInResult::UnknownUser;
+    switch (checked) {
     case LogInResult::UnknownUser:
         dspStatus->setText(QStringLiteral("등록되지 않은 사용자."));
         return;

@@ -395,7 +395,14 @@ void TFrmMain::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-void TFrmMain::CheckAutoBackup() { RunAutoBackupCheck(this); }
+void TFrmMain::CheckAutoBackup()
+{
+    if (!Dm)
+        return;
+    RunAutoBackupCheck(Dm->Database, this);
+    if (Dm->DbSetUp->active())
+        Dm->DbSetUp->refresh(); // BackupDate as stored
+}
 
 // ------------------------------------------------------------------ commands
 

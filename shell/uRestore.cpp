@@ -1,7 +1,10 @@
 #include "shell/uRestore.h"
 #include "common/AppState.h"
 #include "common/Dialogs.h"
+#include "common/DiskSpace.h"
 #include "common/KorFont.h"
+#include "data/SqliteDb.h"
+#include "data/uDm.h"
 #include "shell/BackupView.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 namespace {
 const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요");
@@ -70,6 +74,19 @@ QString TFrmRestore::unreadableMessage()
                           "사용중인 자료는 바뀌지 않았습니다.");
 }
 
+QString TFrmRestore::dataInUseMessage()
+{
+    return SqliteDb::reasonText(SQLITE_BUSY) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.");
+}
+
+QString TFrmRestore::diskFullMessage(qint64 needed, qint64 available)
+{
+    return QStringLiteral("디스크 공간이 부족하여 자료를 불러올 수 없습니다.\r\r"
+                          "데이터 폴더가 있는 디스크에 %1의 빈 공간이 필요합니다. (남은 공간: %2)\r\r"
+                          "사용중인 자료는 바뀌지 않았습니다.")
+        .arg(DiskSpace::sizeText(needed), DiskSpace::sizeText(qMax<qint64>(available, 0)));
+}
+
 void TFrmRestore::setStatus(const QString &text)
 {
     StatusBar->showMessage(text);
@@ -102,7 +119,8 @@ BackupRestore::RestoreResult TFrmRestore::ExtractBackupArchive(const QString &ar
         pbExtract->setValue(int(f * 100));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    return BackupRestore::restoreArchive(req);
+    m_spaceNeeded = 0;
+    return BackupRestore::restoreArchive(req, nullptr, &m_spaceNeeded);
 }
 
 void TFrmRestore::btnOpenClick()
@@ -110,7 +128,7 @@ void TFrmRestore::btnOpenClick()
     if (Dlg::messageDlg(QStringLiteral("기존의 사용중인 모든 자료가 삭제됩니다.\r\r불러오시겠습니까?."),
                         Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
         return;
-    const QString archive = Dlg::service().openFileName(windowTitle(), BackupRestore::currentBackupFolder(),
+    const QString archive = Dlg::service().openFileName(windowTitle(), BackupRestore::backupFolder(Dm->Database),
                                                         QStringLiteral("압축 파일 (*.zip *.ZIP)"));
     if (archive.isEmpty())
         return;
@@ -150,9 +168,17 @@ void TFrmRestore::btnOpenClick()
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));
         Dlg::messageDlg(oldProgramMessage(), Dlg::Type::Error, Dlg::Ok);
         return;
+    case R::DataInUse:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(dataInUseMessage(), Dlg::Type::Error, Dlg::Ok);
+        return;
     case R::DataRejected:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));
         Dlg::messageDlg(kRejected, Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::DiskFull:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(diskFullMessage(m_spaceNeeded, DiskSpace::available(DataPath)), Dlg::Type::Error, Dlg::Ok);
         return;
     case R::LiveDataLost:
         // Nothing may be written at close over data that did not open.

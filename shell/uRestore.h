@@ -29,6 +29,8 @@ public:
     static QString oldProgramMessage();
     static QString wrongPasswordMessage();
     static QString unreadableMessage(); // damaged, or packed in a way the program cannot unpack
+    static QString dataInUseMessage();  // another program kept writing the data
+    static QString diskFullMessage(qint64 needed, qint64 available);
 
 public slots:
     void btnOpenClick();
@@ -41,5 +43,6 @@ protected:
 private:
     void setStatus(const QString &text);
     QString m_safetyArchive;
+    qint64 m_spaceNeeded = 0; // of a restore refused for lack of disk space
     bool m_busy = false;
 };

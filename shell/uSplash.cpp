@@ -46,8 +46,22 @@ QPixmap TFrmSplash::builtInPicture()
     return pm;
 }
 
+void TFrmSplash::showStatus(const QString &text)
+{
+    m_status = text;
+    repaint();
+}
+
 void TFrmSplash::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.drawPixmap(rect(), m_picture);
+    if (m_status.isEmpty())
+        return;
+    // On a band of its own, readable over any picture a centre puts there.
+    const QRect band(0, height() - 52, width(), 52);
+    p.fillRect(band, QColor(0, 0, 0, 170));
+    p.setPen(Qt::white);
+    p.setFont(KorFont::gulim(10));
+    p.drawText(band.adjusted(8, 2, -8, -2), Qt::AlignCenter | Qt::TextWordWrap, m_status);
 }

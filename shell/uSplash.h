@@ -11,6 +11,9 @@ public:
     const QPixmap &picture() const { return m_picture; }
     bool usesOwnPicture() const { return m_fromFile; }
     static QPixmap builtInPicture();
+    // A line under the picture saying what the start is doing; painted at once.
+    void showStatus(const QString &text);
+    QString status() const { return m_status; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -19,4 +22,5 @@ private:
     void FormCreate();
     QPixmap m_picture;
     bool m_fromFile = false;
+    QString m_status;
 };

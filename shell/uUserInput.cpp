@@ -113,24 +113,31 @@ void TFrmUserInput::btnOKClick()
         edtName->setFocus();
         return;
     }
-    // The log-in finds operators by name without regard to case: a second one could never log in.
     const qint64 num = t->state() == DataSet::dsInsert ? 0 : qint64(t->fieldByName(QStringLiteral("Num")).asFloat());
-    if (OperatorNameTaken(name, num)) {
-        Dlg::showMessage(QStringLiteral("이미 등록된 사용자입니다."));
-        edtName->setFocus();
-        return;
-    }
+    qint64 saved = 0;
     try {
-        // No cursor to restore: a failed save leaves the dialog on the row as typed.
-        RunUserAction(Dm->Database, {}, [&] {
-            if (!pw1.isEmpty())
-                t->fieldByName(QStringLiteral("Passwd")).setAsString(EncryptPassword(pw1));
-            t->post();
-        });
+        // A failed save leaves the dialog on the row as typed.
+        switch (SaveOperator(Dm->Database, num, name, t->fieldByName(QStringLiteral("Level")).asString(), pw1, &saved)) {
+        case SaveOperatorResult::Saved:
+            break;
+        case SaveOperatorResult::NameTaken:
+            // The log-in finds operators by name without regard to case: a second one could never log in.
+            Dlg::showMessage(QStringLiteral("이미 등록된 사용자입니다."));
+            edtName->setFocus();
+            return;
+        case SaveOperatorResult::NoPassword:
+            Dlg::showMessage(QStringLiteral("비밀번호를 입력하세요."));
+            edtPw1->setFocus();
+            return;
+        }
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("사용자를 저장하지 못했습니다."), e);
         return;
     }
+    // The list shows the operator as saved.
+    t->cancel();
+    t->refresh();
+    t->locate(QStringLiteral("Num"), saved);
     accept();
 }
 

@@ -113,10 +113,11 @@ void TFrmUserList::btnDeleteClick()
     if (Dlg::messageDlg(UserListText::confirmDelete(), Dlg::Type::Confirmation, Dlg::Yes | Dlg::No) != Dlg::mrYes)
         return;
     try {
-        RunUserAction(Dm->Database, {t}, [t] { t->deleteRecord(); });
+        DeleteOperator(Dm->Database, qint64(t->fieldByName(QStringLiteral("Num")).asFloat()));
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("사용자를 삭제하지 못했습니다."), e);
     }
+    t->refresh();
 }
 
 void TFrmUserList::btnQuitClick() { reject(); }

@@ -2,14 +2,17 @@
 #include "common/AppPaths.h"
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
+#include "common/FormatFloat.h"
 #include "common/ServerSettings.h"
 #include "data/uDm.h"
 #include "shell/MaintenanceDownload.h"
 #include "shell/RoadZipcodeImport.h"
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -45,6 +48,11 @@ TFrmZipcodeDownload::TFrmZipcodeDownload(QWidget *owner)
     DebugListBox->setGeometry(16, 108, 452, 356 - 19 - 108 - 44);
 }
 
+QString TFrmZipcodeDownload::importingText(qint64 rows)
+{
+    return QStringLiteral("우편번호 가져오는 중: %1건").arg(FormatFloat(QStringLiteral("#,##0"), double(rows)));
+}
+
 void TFrmZipcodeDownload::btnDownloadClick()
 {
     const int index = cbSido->currentIndex();
@@ -61,14 +69,27 @@ void TFrmZipcodeDownload::btnDownloadClick()
         return;
     }
 
+    // Millions of rows take a while: the window shows how many went in and keeps painting. It
+    // takes no input and no device or channel event meanwhile: what they wrote would go into the
+    // import's transaction.
     setBusy(true);
-    const RoadZipcodeImport::Result imported =
-        RoadZipcodeImport::importArchive(Dm->Database, archive, GetTempFolder(), province.sidoNames);
+    StatusText->setText(importingText(0));
+    ProgressBar->setRange(0, 1000);
+    ProgressBar->setValue(0);
+    const RoadZipcodeImport::Result imported = RoadZipcodeImport::importArchive(
+        Dm->Database, archive, GetTempFolder(), province.sidoNames, [this](qint64 rows, qint64 read, qint64 total) {
+            StatusText->setText(importingText(rows));
+            ProgressBar->setValue(total > 0 ? int(qBound(qint64(0), read * 1000 / total, qint64(1000))) : 0);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        });
     setBusy(false);
+    ProgressBar->setValue(0);
     if (!imported.ok) {
+        StatusText->setText(QStringLiteral("우편번호 가져오기 실패."));
         Dlg::messageDlg(QStringLiteral("압축을 풀는 과정에서 오류가 발생 하였습니다."), Dlg::Type::Error, Dlg::Ok);
         return;
     }
+    StatusText->setText(QStringLiteral("우편번호 %1건 가져오기 완료.").arg(FormatFloat(QStringLiteral("#,##0"), double(imported.rows))));
     Dlg::messageBox(QStringLiteral("받기가 완료 되었습니다.프로그램을 다시 실행하세요"), QStringLiteral("Status Message"), Dlg::Ok);
     QFile::remove(archive);
     accept();

@@ -18,4 +18,6 @@ public:
     QPushButton *btnDownload = nullptr; // "전송 받기"
 
     void btnDownloadClick();
+    // The status line while the rows go in.
+    static QString importingText(qint64 rows);
 };

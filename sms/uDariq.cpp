@@ -6,17 +6,17 @@
 #include "common/IniFile.h"
 #include "common/TableData.h"
 #include "common/TableExport.h"
+#include "common/widgets/WorkProgress.h"
+#include "common/widgets/DateEdit.h"
 #include "sms/FormSize.h"
 #include "sms/GatewayWeb.h"
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "sms/uNumIntEdit.h"
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -177,10 +177,7 @@ void TFrmDariq::buildLayout()
     edtMessage = new QPlainTextEdit(this);
     auto *sendBox = new QGroupBox(QStringLiteral("발송 예약 일시"), this);
     auto *sendGrid = new QGridLayout(sendBox);
-    edtDate = new QDateEdit(this);
-    edtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtDate->setCalendarPopup(true);
-    edtDate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    edtDate = new TDateEdit(this);
     edtDate->setDate(Clock::today()); // until the log-in proposes the send time
     edtTime = new QLineEdit(this);
     edtTime->setInputMask(QStringLiteral("90:00;_"));
@@ -690,7 +687,7 @@ void TFrmDariq::MenuSaveClick()
         table.addRow(values);
     }
     QString error;
-    if (!TableExport::write(table, TableExport::Format::Xls, file, &error))
+    if (!WriteTableShowingProgress(this, table, TableExport::Format::Xls, file, &error))
         Dlg::error(error, QStringLiteral("알림"));
 }
 

@@ -10,7 +10,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -19,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class TDateEdit;
 class QTabWidget;
 class QTableWidget;
 class TNumIntEdit;
@@ -52,7 +52,7 @@ public:
     QLabel *dspLen = nullptr;
     QLineEdit *edtUserName = nullptr, *edtSenderTel1 = nullptr, *edtSenderTel2 = nullptr, *edtSenderTel3 = nullptr;
     QPlainTextEdit *edtMessage = nullptr;
-    QDateEdit *edtDate = nullptr;
+    TDateEdit *edtDate = nullptr;
     QLineEdit *edtTime = nullptr;
     QRadioButton *gubunSms = nullptr, *gubunLms = nullptr;
     QPushButton *btnSend = nullptr;

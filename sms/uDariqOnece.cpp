@@ -7,7 +7,7 @@
 #include "sms/GatewayWeb.h"
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
-#include "sms/WaitCursor.h"
+#include "common/widgets/WaitCursor.h"
 #include "sms/uNumIntEdit.h"
 #include "sms/uPreView.h"
 #include <QApplication>

@@ -2,13 +2,13 @@
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "common/KorCodec.h"
+#include "common/widgets/DateEdit.h"
 #include "sms/GatewayLogin.h"
 #include "sms/Recipients.h"
-#include "sms/WaitCursor.h"
+#include "common/widgets/WaitCursor.h"
 #include "sms/uDariq.h"
 #include "sms/uNumIntEdit.h"
 #include <QApplication>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +160,15 @@ void TFrmDariq::btnSendClick()
 {
     if (m_run)
         return;
+    // The reserved moment goes to the gateway as it stands: a text that is no date is said.
+    const QDate sendDate = Dates::parse(edtDate->text());
+    if (!sendDate.isValid()) {
+        Dlg::error(Dates::notADateMessage(edtDate->text().trimmed()), kRunNotice);
+        edtDate->setFocus();
+        edtDate->selectAll();
+        return;
+    }
+    edtDate->setDate(sendDate);
     if (!isLms()) {
         RunSmsSend();
         return;

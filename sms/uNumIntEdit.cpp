@@ -1,14 +1,15 @@
 #include "sms/uNumIntEdit.h"
 #include "common/Dialogs.h"
+#include "common/widgets/SelectOnEntry.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QTimer>
 
 TNumIntEdit::TNumIntEdit(QWidget *parent) : QLineEdit(parent), m_dec(QLocale().decimalPoint().at(0))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValue(0);
+    selectWholeOnEntry(this);
 }
 
 qint64 TNumIntEdit::readNumber(const QString &text, QChar dec)
@@ -169,13 +170,7 @@ void TNumIntEdit::keyPressEvent(QKeyEvent *event)
 void TNumIntEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    setText(plain(Value()));
-    // A mouse click places the cursor after focus arrives; select once that has happened.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            selectAll();
-    });
-    selectAll();
+    setTextKeepingWholeSelection(this, plain(Value()));
 }
 
 void TNumIntEdit::focusOutEvent(QFocusEvent *event)

@@ -1,11 +1,9 @@
 #include "common/widgets/BandReport.h"
-#include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "common/widgets/PrintJob.h"
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 QString ReportBand::textAfter(const QString &label) const
@@ -126,12 +124,9 @@ bool BandReport::writePdf(const QString &path) const
 void PreviewReport(const BandReport &report, const QString &caption, QWidget *owner)
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, owner);
-    preview.setWindowTitle(caption);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&report](QPrinter *pr) { report.print(*pr); });
-    if (auto *view = preview.findChild<QPrintPreviewWidget *>())
-        view->setZoomMode(QPrintPreviewWidget::FitInView);
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-    Dlg::execModal(&preview);
+    PrintPreviewSetup setup;
+    setup.caption = caption;
+    setup.maximised = true;
+    setup.wholePage = true;
+    ShowPrintPreview(printer, owner, setup, [&report](QPrinter *pr) { report.print(*pr); });
 }

@@ -1,8 +1,8 @@
 #include "common/widgets/DateEdit.h"
 #include "common/Clock.h"
+#include "common/widgets/SelectOnEntry.h"
 #include <QAction>
 #include <QCalendarWidget>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -13,6 +13,9 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
     drop->setToolTip(QStringLiteral("달력"));
     connect(drop, &QAction::triggered, this, &TDateEdit::showCalendar);
     connect(this, &QLineEdit::textEdited, this, &TDateEdit::showTypedDigitsAsDate);
+    // A date typed into the box replaces the one it holds instead of being refused past the
+    // tenth character, however the box was entered.
+    selectWholeOnEntry(this);
 }
 
 QDate TDateEdit::date() const
@@ -25,14 +28,19 @@ void TDateEdit::setDate(const QDate &d)
     setText(Dates::toText(d));
 }
 
-void TDateEdit::showTypedDigitsAsDate(const QString &text)
+QDate TDateEdit::digitsDate(const QString &text)
 {
     if (text.size() != 8)
-        return;
+        return {};
     for (QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return;
-    const QDate d = Dates::parse(text);
+            return {};
+    return Dates::parse(text);
+}
+
+void TDateEdit::showTypedDigitsAsDate(const QString &text)
+{
+    const QDate d = digitsDate(text);
     if (d.isValid())
         setDate(d);
 }
@@ -99,13 +107,4 @@ void TDateEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     QLineEdit::keyPressEvent(e);
-}
-
-void TDateEdit::focusInEvent(QFocusEvent *e)
-{
-    QLineEdit::focusInEvent(e);
-    // A click puts the caret where it was clicked; every other way in selects the date, so that
-    // a date typed now replaces it instead of being refused past the tenth character.
-    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason)
-        selectAll();
 }

@@ -8,8 +8,8 @@ class QCalendarWidget;
 // (and so may also be empty or wrong: callers check it with IsDateText), with a calendar to pick
 // from. A pick sets the text and reports the date. Eight digits typed in a row ("20261130") that
 // make a date are shown at once the way the box shows dates ("2026-11-30"), so what the callers
-// read and store is the date as shown. Reached by the keyboard, the box selects its text, so a
-// date typed over it replaces it.
+// read and store is the date as shown. Entering the box selects its text, so a date typed over
+// it replaces it.
 class TDateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     // Never narrower than a whole date beside the calendar button.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    // The date eight digits typed in a row make ("20261130"); invalid for any other text.
+    static QDate digitsDate(const QString &text);
 
 public slots:
     void showCalendar();
@@ -33,7 +35,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
 
 private:
     void showTypedDigitsAsDate(const QString &text);

@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/KorCodec.h"
 #include "common/Money.h"
+#include "common/widgets/SelectOnEntry.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStackedWidget>
@@ -124,8 +125,20 @@ QString shownValue(const Field &f)
     if ((type != 'N' && type != 'I') || f.isNull())
         return formatted;
     const double v = f.asFloat();
+    if (f.info().format.isEmpty())
+        return Money::boxText(v); // never a float's own form ("9.999999989e+18", "30000")
     const auto shown = Money::parse(formatted, true);
     return shown && *shown == v ? formatted : Money::boxText(v);
+}
+
+QString typedValue(const Field &f)
+{
+    if (!f.isValid())
+        return {};
+    const char type = f.info().type;
+    if ((type != 'N' && type != 'I') || f.isNull())
+        return f.asString();
+    return shownValue(f).remove(QLatin1Char(','));
 }
 
 namespace {
@@ -165,6 +178,7 @@ void DbEdit::setField(DataSet *ds, const QString &fieldName)
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (!m_zeroReplaced) {
             replaceLoneZeroWhenTyping(this);
+            selectWholeOnEntry(this);
             m_zeroReplaced = true;
         }
     }
@@ -202,11 +216,14 @@ void DbEdit::showFocused()
     QString text;
     if (f.isValid()) {
         bool number = f.info().type == 'N' || f.info().type == 'I';
-        text = (number && m_formatted && !hasFocus()) ? shownValue(f) : f.asString();
+        if (number && m_formatted)
+            text = hasFocus() ? typedValue(f) : shownValue(f);
+        else
+            text = f.asString();
     }
     if (text != this->text()) {
         m_loading = true;
-        setText(text);
+        setTextKeepingWholeSelection(this, text); // a box just entered stays selected
         m_loading = false;
     }
 }
@@ -261,7 +278,7 @@ void DbEdit::checkTyped()
 void DbEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    showFocused(); // amounts lose their separators while being typed in
+    showFocused(); // amounts lose their separators while being typed in, and stay selected
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *e)

@@ -176,3 +176,5 @@ void replaceLoneZeroWhenTyping(QLineEdit *edit);
 // A field's value as a box shows it: the field's display format, unless that would show another
 // number than the one stored (decimals the format drops): then separators and the decimals.
 QString shownValue(const Field &f);
+// The same value as a box shows it while it is typed in: no separators, never an exponent.
+QString typedValue(const Field &f);

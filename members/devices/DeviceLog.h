@@ -1,9 +1,14 @@
 #pragma once
+#include <QObject>
 #include <QString>
 
-class QWidget;
-
-// The member screen's device memo: a plain or rich text box, written to only while it is
-// switched visible (it may sit on a screen that is not shown yet).
-bool DeviceLogVisible(const QWidget *memo);
-void DeviceLogAdd(QWidget *memo, const QString &line);
+// Where the card reader and the caller ID write what they read (the member screen's memo): a
+// device writes only while it is switched visible, which it may be on a screen not shown yet.
+class DeviceLog : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool visible() const = 0;
+    virtual void add(const QString &line) = 0;
+};

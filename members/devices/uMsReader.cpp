@@ -3,7 +3,7 @@
 #include "members/devices/DeviceLog.h"
 #include "common/Dialogs.h"
 
-TMsReader::TMsReader(QObject *AOwner, const QString &Port, const QString &Model, QWidget *Log)
+TMsReader::TMsReader(QObject *AOwner, const QString &Port, const QString &Model, DeviceLog *Log)
     : QObject(AOwner), Comport(new TComPort(this)), Memo(Log), FModel(Model)
 {
     Comport->BaudRate = 9600;
@@ -52,10 +52,10 @@ void TMsReader::ComportRxChar(int Count)
 
 void TMsReader::ParseData(const QString &chunk)
 {
-    const bool logging = DeviceLogVisible(Memo);
+    const bool logging = Memo && Memo->visible();
     const CardTextParser::Result r = FParser.feed(chunk, logging);
     for (const QString &line : r.log)
-        DeviceLogAdd(Memo, line);
+        Memo->add(line);
     if (!r.complete)
         return;
     FCardNo = r.cardText;

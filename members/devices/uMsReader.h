@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include <QWidget>
+class DeviceLog;
 class TComPort;
 
 // Sender and the collected card text.
@@ -18,7 +18,7 @@ class TMsReader : public QObject
     Q_OBJECT
 public:
     // A port that cannot be opened shows an error box; the object stays usable.
-    TMsReader(QObject *AOwner, const QString &Port, const QString &Model, QWidget *Log);
+    TMsReader(QObject *AOwner, const QString &Port, const QString &Model, DeviceLog *Log);
     ~TMsReader() override;
 
     TMyEvent OnReadDataEvent;
@@ -36,7 +36,7 @@ private:
     void ComportRxChar(int Count);
     void ClearMessage();
 
-    QPointer<QWidget> Memo;
+    QPointer<DeviceLog> Memo;
     QString FModel;
     QString FCardNo;
     CardTextParser FParser;

@@ -3,7 +3,7 @@
 #include "data/Table.h"
 #include "members/devices/uMsReader.h"
 
-TReaderInfo::TReaderInfo(QObject *AOwner, QWidget *Log, SqliteDb &Database)
+TReaderInfo::TReaderInfo(QObject *AOwner, DeviceLog *Log, SqliteDb &Database)
     : QObject(AOwner), DbSetup(new Table(this))
 {
     DbSetup->setDatabase(&Database);

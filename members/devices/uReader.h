@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
+class DeviceLog;
 class SqliteDb;
 class Table;
 class TMsReader;
@@ -19,7 +19,7 @@ class TReaderInfo : public QObject
 {
     Q_OBJECT
 public:
-    TReaderInfo(QObject *AOwner, QWidget *Log, SqliteDb &Database);
+    TReaderInfo(QObject *AOwner, DeviceLog *Log, SqliteDb &Database);
     ~TReaderInfo() override;
 
     QString Model() const { return FModel; }

@@ -8,7 +8,7 @@
 #include "common/StringUtils.h"
 #include "data/Table.h"
 
-TSeeid::TSeeid(QObject *AOwner, QWidget *Log, SqliteDb &Database)
+TSeeid::TSeeid(QObject *AOwner, DeviceLog *Log, SqliteDb &Database)
     : QObject(AOwner), Comport(new TComPort(this)), Memo(Log), FDatabase(Database), DbSetup(new Table(this))
 {
     Comport->BaudRate = 9600;
@@ -61,8 +61,8 @@ void TSeeid::ComportRxChar(int Count)
 
 void TSeeid::ParseData(const QString &chunk)
 {
-    if (DeviceLogVisible(Memo))
-        DeviceLogAdd(Memo, QStringLiteral("읽은 데이터 : ") + chunk);
+    if (Memo && Memo->visible())
+        Memo->add(QStringLiteral("읽은 데이터 : ") + chunk);
     CidRecord rec;
     if (!FParser.feed(chunk, Clock::currentDateTime(), rec))
         return;

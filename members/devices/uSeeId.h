@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include <QWidget>
+class DeviceLog;
 class SqliteDb;
 class Table;
 class TComPort;
@@ -22,7 +22,7 @@ class TSeeid : public QObject
     Q_OBJECT
 public:
     // A port that cannot be opened shows an error box; State() then stays false.
-    TSeeid(QObject *AOwner, QWidget *Log, SqliteDb &Database);
+    TSeeid(QObject *AOwner, DeviceLog *Log, SqliteDb &Database);
     ~TSeeid() override;
 
     bool State() const { return FState; }
@@ -40,7 +40,7 @@ private:
     bool ReadSetup();
     void ComportRxChar(int Count);
 
-    QPointer<QWidget> Memo;
+    QPointer<DeviceLog> Memo;
     SqliteDb &FDatabase;
     Table *DbSetup;
     QString FPort;

@@ -13,7 +13,7 @@
 #include "cashbook/uGaejungInput.h"
 #include "data/DbError.h"
 #include "data/widgets/DbControls.h"
-#include "common/widgets/DateEdit.h"
+#include "common/widgets/DateBox.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -362,6 +362,47 @@ private slots:
             QCOMPARE(e->text(), QString("0"));
     }
 
+    // A period end that is no date is said and the list stays as it was: it would list nothing
+    // ("2024.02.01") or everything to the year's end ("2024-13-01"). Dates typed in other forms list.
+    void periodThatIsNoDate_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("refused"); // the text named in the message, "" when it lists
+        QTest::addColumn<int>("listed");
+        QTest::addRow("dotted start") << "2024.02.01" << "2024-02-29" << "2024.02.01" << 1;
+        QTest::addRow("month 13 end") << "2024-02-01" << "2024-13-01" << "2024-13-01" << 1;
+        QTest::addRow("digits") << "20240201" << "20240229" << "" << 1;
+        QTest::addRow("one-digit day") << "2024-2-1" << "2024-02-29" << "" << 1;
+        QTest::addRow("to the year's end") << "2024-02-01" << "2024-12-31" << "" << 2;
+    }
+    void periodThatIsNoDate()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, refused);
+        QFETCH(int, listed);
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("INSERT INTO Account (GDate, Inpay, Outpay) VALUES ('2024-02-10', 50, 0), ('2024-07-01', 70, 0)");
+        TFrmAccount screen;
+        screen.FormActivate();
+        screen.sDate->setText("2024-02-01");
+        screen.eDate->setText("2024-02-29");
+        screen.btnTermClick();
+        QCOMPARE(Dm->QrAnalyze->recordCount(), 1);
+        screen.sDate->setText(start);
+        screen.eDate->setText(end);
+        screen.btnTermClick();
+        if (refused.isEmpty()) {
+            QCOMPARE(f.dialogs.texts(), QStringList());
+        } else {
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(refused)});
+            QCOMPARE(screen.focusWidget(), refused == start ? screen.sDate : screen.eDate);
+        }
+        QCOMPARE(Dm->QrAnalyze->recordCount(), listed);
+    }
+
     // The name chosen decides the format; a name already ending in the extension, in any case and
     // also without a dot, gets no second one.
     void exportList_data()
@@ -386,7 +427,13 @@ private slots:
         TFrmAccount screen;
         screen.FormActivate();
         f.dialogs.answerFile(f.home.file(chosen));
-        screen.btnExportClick();
+        {
+            TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
+            screen.btnExportClick();
+            QVERIFY(watch.waitCursor);
+            QCOMPARE(watch.highest, 1000);
+        }
+        QVERIFY(!QApplication::overrideCursor());
         QFile file(f.home.file(written));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
         const QByteArray bytes = file.readAll();

@@ -137,6 +137,8 @@ private slots:
         QTest::addRow("zero") << 0.0 << "0";
         QTest::addRow("float noise") << 0.1 + 0.2 << "0.3";
         QTest::addRow("ten digits and cents") << 9999999999.97 << "9,999,999,999.97";
+        QTest::addRow("past fifteen digits") << 9999999999.0 * 999999999.0 << "9,999,999,989,000,000,000";
+        QTest::addRow("fifteen digits") << 123456789012345.0 << "123,456,789,012,345";
     }
     void boxTexts()
     {

@@ -2,6 +2,7 @@
 // kind of damage it looks for, including indexes that do not hold their table's rows.
 #include "data/IntegrityCheck.h"
 #include "data/SqliteDb.h"
+#include "SqliteFile.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@ CREATE TABLE Gomast (Gono TEXT, Name TEXT, Card BLOB, Phone TEXT);
 CREATE UNIQUE INDEX Gomast_IGono ON Gomast (Gono);
 CREATE INDEX Gomast_IName ON Gomast (Name);
 CREATE INDEX Gomast_ICard ON Gomast (Card);
+CREATE INDEX Gomast_IPhone ON Gomast (Phone COLLATE RTRIM DESC, Name COLLATE NOCASE);
 INSERT INTO Gomast VALUES ('1', '홍길동', x'00ff', NULL), (NULL, '김', NULL, '010'), (NULL, '이', NULL, NULL);
 CREATE TABLE Note (Body TEXT, Phone TEXT);
 CREATE INDEX Note_ILower ON Note (lower(Body));
@@ -33,22 +35,15 @@ CREATE VIRTUAL TABLE Find USING fts5(Name);
 INSERT INTO Find VALUES ('홍길동');
 )";
 
-struct Case
-{
-    const char *name;
-    const char *damage; // run on the whole file with the schema writable
-};
-
-QString pragmaVerdict(sqlite3 *db)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
-    QString first;
-    if (sqlite3_step(st) == SQLITE_ROW)
-        first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return first;
-}
+// Enough rows that the indexes of Visit and Gomast take several pages, in every kind of value
+// their keys compare: case-blind text, trailing blanks, whole and fractional numbers.
+const char *kMany =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+    "INSERT INTO Visit (Gono, InDate, Incount) SELECT CASE i % 2 WHEN 0 THEN 'a' ELSE 'A' END || printf('%05d', i % 500), "
+    "printf('2026-01-%02d', i % 28 + 1), CASE i % 3 WHEN 0 THEN 1.5 WHEN 1 THEN i % 7 ELSE NULL END FROM n;"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+    "INSERT INTO Gomast (Gono, Name, Phone) SELECT printf('M%05d', i), CASE i % 2 WHEN 0 THEN 'k' ELSE 'K' END || (i % 50), "
+    "printf('010 %d', i % 9) || substr('   ', 1, i % 3) FROM n;";
 
 } // namespace
 
@@ -59,45 +54,58 @@ private slots:
     void sameVerdictAsSqlite_data()
     {
         QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("swapped"); // an index whose first two pages change places afterwards
         QTest::addColumn<bool>("whole");
         QTest::addColumn<QString>("saying");
-        QTest::addRow("whole file") << QString() << true << QString();
+        const QString many = QString::fromLatin1(kMany);
+        QTest::addRow("whole file") << QString() << QString() << true << QString();
+        QTest::addRow("whole file, indexes of several pages") << many << QString() << true << QString();
+        // The same entries, two runs of them in the wrong order.
+        QTest::addRow("index pages swapped") << many << "Visit_IGono_InDate" << false
+                                             << "index Visit_IGono_InDate is out of order";
+        QTest::addRow("unique index pages swapped") << many << "Gomast_IGono" << false << "index Gomast_IGono is out of order";
+        // The entries were sorted case by case; the schema now says case-blind.
+        QTest::addRow("index collation changed")
+            << "INSERT INTO Gomast (Gono, Name) VALUES ('2', 'b'), ('3', 'C'), ('4', 'a'), ('5', 'D');"
+               "UPDATE sqlite_schema SET sql = 'CREATE INDEX Gomast_IName ON Gomast (Name COLLATE NOCASE)' WHERE name = 'Gomast_IName';"
+            << QString() << false << "index Gomast_IName is out of order";
         // The index was made over fewer rows than its table holds.
         QTest::addRow("index lacks rows")
             << "DROP INDEX Gomast_IName; CREATE INDEX Gomast_IName ON Gomast (Name) WHERE Name > '이';"
                "UPDATE sqlite_schema SET sql = 'CREATE INDEX Gomast_IName ON Gomast (Name)' WHERE name = 'Gomast_IName';"
-            << false << "wrong # of entries in index Gomast_IName";
+            << QString() << false << "wrong # of entries in index Gomast_IName";
         // As many entries as rows, but over another field.
         QTest::addRow("index holds other values")
             << "UPDATE sqlite_schema SET sql = 'CREATE INDEX Gomast_IName ON Gomast (Phone)' WHERE name = 'Gomast_IName';"
-            << false << "index Gomast_IName does not hold the rows of table Gomast";
+            << QString() << false << "index Gomast_IName does not hold the rows of table Gomast";
         // The same for the big table, by key order alone.
         QTest::addRow("index in another order")
             << "UPDATE sqlite_schema SET sql = 'CREATE INDEX Visit_IGono_InDate ON Visit (InDate, Gono, Incount)' "
                "WHERE name = 'Visit_IGono_InDate';"
-            << false << "index Visit_IGono_InDate does not hold the rows of table Visit";
+            << QString() << false << "index Visit_IGono_InDate does not hold the rows of table Visit";
         // Two keys equal as the index compares them, case-blind.
         QTest::addRow("unique index holds a key twice")
             << "UPDATE Gomast SET Gono = 'K' WHERE Name = '김'; UPDATE Gomast SET Gono = 'k' WHERE Name = '이';"
                "DROP INDEX Gomast_IGono; CREATE INDEX Gomast_IGono ON Gomast (Gono COLLATE NOCASE);"
                "UPDATE sqlite_schema SET sql = 'CREATE UNIQUE INDEX Gomast_IGono ON Gomast (Gono COLLATE NOCASE)' "
                "WHERE name = 'Gomast_IGono';"
-            << false << "non-unique entry in index Gomast_IGono";
+            << QString() << false << "non-unique entry in index Gomast_IGono";
         // Kinds the set comparison leaves to SQLite's own check of the table.
         QTest::addRow("partial index lacks rows")
             << "DROP INDEX Note_IPhone; CREATE INDEX Note_IPhone ON Note (Phone) WHERE Phone > '010';"
                "UPDATE sqlite_schema SET sql = 'CREATE INDEX Note_IPhone ON Note (Phone) WHERE Phone IS NOT NULL' "
                "WHERE name = 'Note_IPhone';"
-            << false << QString();
+            << QString() << false << QString();
         QTest::addRow("table without rowid, index lacks rows")
             << "DROP INDEX Pair_v; CREATE INDEX Pair_v ON Pair (v) WHERE k > 'x';"
                "UPDATE sqlite_schema SET sql = 'CREATE INDEX Pair_v ON Pair (v)' WHERE name = 'Pair_v';"
-            << false << QString();
+            << QString() << false << QString();
     }
 
     void sameVerdictAsSqlite()
     {
         QFETCH(QString, damage);
+        QFETCH(QString, swapped);
         QFETCH(bool, whole);
         QFETCH(QString, saying);
         QTemporaryDir dir;
@@ -111,12 +119,11 @@ private slots:
             QVERIFY2(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK, error);
         }
         sqlite3_close(raw);
+        if (!swapped.isEmpty())
+            QVERIFY(TestSupport::swapIndexPages(QString::fromLocal8Bit(path), swapped));
 
         // SQLite's verdict, read on a connection of its own that sees the schema as changed.
-        QCOMPARE(sqlite3_open(path.constData(), &raw), SQLITE_OK);
-        const QString sqlite = pragmaVerdict(raw);
-        sqlite3_close(raw);
-        QCOMPARE(sqlite == QLatin1String("ok"), whole);
+        QCOMPARE(TestSupport::sqliteVerdict(QString::fromLocal8Bit(path)) == QLatin1String("ok"), whole);
 
         SqliteDb db;
         db.open(QString::fromLocal8Bit(path), SqliteDb::OpenMode::ReadWrite);

@@ -2,7 +2,9 @@
 // statements it made once per order, and makes values only of the row that becomes current.
 // Whatever the batches, a walk sees the rows of one plain query in the same order.
 #include "DataFixture.h"
+#include "data/Query.h"
 #include "data/SqliteDb.h"
+#include <sqlite3.h>
 #include <algorithm>
 
 namespace {
@@ -46,6 +48,32 @@ void fillMembersAndVisits()
         Dm->Database.exec("INSERT INTO Visit (Gono, InDate, Incount) VALUES (?, ?, 1)", {gono, date});
     }
     tx.commit();
+}
+
+// Counts the runs of statements on the connection whose text holds a mark.
+struct StatementRuns
+{
+    sqlite3 *db;
+    QByteArray mark;
+    int runs = 0;
+    StatementRuns(sqlite3 *handle, const char *text) : db(handle), mark(text)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void *self, void *st, void *) {
+            auto *me = static_cast<StatementRuns *>(self);
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(st))).contains(me->mark))
+                ++me->runs;
+            return 0;
+        }, this);
+    }
+    ~StatementRuns() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+};
+
+QList<QVariantList> walkQuery(Query &q)
+{
+    QList<QVariantList> out;
+    for (q.first(); !q.eof(); q.next())
+        out << QVariantList{q.fieldByName("Gono").value(), q.fieldByName("Name").value(), q.fieldByName("Amount").value()};
+    return out;
 }
 
 } // namespace
@@ -100,6 +128,65 @@ private slots:
         v.open();
         QCOMPARE(walk(g), plainOrder(byName));
         QCOMPARE(walk(v), plainOrder(byGonoDate));
+    }
+
+    // A long sorted statement is run once however often it is walked through: its later pages
+    // are read from a copy in its order, with the values as stored. A refresh, a reopened
+    // connection and a walk inside a user action see the statement's rows as well.
+    void sortedStatementRunsOnce()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        {
+            Transaction tx(Dm->Database);
+            for (int i = 0; i < 40000; ++i)
+                Dm->Database.exec("INSERT INTO Gomast (Gono, Name, MiPay) VALUES (?, ?, ?)",
+                                  {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                                   i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("이름%1").arg(i % 997)),
+                                   i % 5 == 0 ? QVariant() : QVariant(i * 1.5)});
+            tx.commit();
+        }
+        const QString sql = "SELECT Gono, Name, MiPay AS Amount FROM Gomast ORDER BY Name DESC, Gono";
+        auto plain = [&] {
+            QList<QVariantList> rows;
+            for (const QVariantList &r : Dm->Database.rows(sql))
+                rows << r;
+            return rows;
+        };
+        Query q;
+        q.setDatabase(&Dm->Database);
+        q.setSql(sql);
+        const QList<QVariantList> expected = plain();
+        {
+            StatementRuns runs(Dm->Database.handle(), "ORDER BY Name DESC");
+            q.open();
+            QCOMPARE(walkQuery(q), expected);
+            QCOMPARE(walkQuery(q), expected);
+            QVERIFY2(runs.runs <= 4, qPrintable(QString::number(runs.runs)));
+        }
+        QCOMPARE(q.fetchRows(39990, 20).size(), size_t(10));
+        QCOMPARE(q.recordCount(), 40000);
+
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name) VALUES ('999999', '가')");
+        q.refresh();
+        QCOMPARE(walkQuery(q), plain());
+        {
+            Transaction tx(Dm->Database);
+            Dm->Database.exec("DELETE FROM Gomast WHERE Gono = '999999'");
+            q.refresh();
+            QCOMPARE(walkQuery(q), plain());
+        }
+        q.refresh(); // the user action rolled back
+        QCOMPARE(q.recordCount(), 40001);
+        QCOMPARE(walkQuery(q), plain());
+
+        const QString file = Dm->Database.path();
+        Dm->Database.close();
+        Dm->Database.open(file);
+        q.refresh();
+        QCOMPARE(walkQuery(q), plain());
+        q.close();
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM temp.sqlite_master").toInt(), 0);
     }
 
     // The data module's visits follow the member: a walk through one member's many visits.

@@ -1,8 +1,20 @@
-// The check-in decision of both pop-ups as one table each, and the record path on a real
-// data folder.
+// The check-in decision of both pop-ups as one table each, the record path on a real data
+// folder, and two desks checking one member in at the same moment.
 #include "frontdesk/CheckIn.h"
 #include "DataFixture.h"
+#include "data/EngineServices.h"
+#include "frontdesk/uVisit.h"
+#include "frontdesk/uVisit2.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <sqlite3.h>
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 using namespace CheckIn;
 
@@ -86,6 +98,78 @@ void compareOutcome(const Outcome &o)
 }
 
 QDateTime at(int h, int m) { return QDateTime(kNow.date(), QTime(h, m)); }
+
+Outcome decideKind(const QString &kind, const Facts &f, const QDateTime &now)
+{
+    return kind == QLatin1String("coupon") ? decideCoupon(f, now) : decidePeriod(f, now);
+}
+
+// The member both desks check in: a coupon member with one visit left, or a period member who
+// may come once a day (the settings' default).
+void addContestedMember(const QString &kind)
+{
+    if (kind == QLatin1String("coupon")) {
+        addMember({{"Gubun", "쿠폰회원"}, {"Jancount", 1}, {"Incount", 4}});
+        return;
+    }
+    addMember({{"Gubun", "기간회원"}, {"StartDate", "2026-12-01"}, {"EndDate", "2026-12-31"}, {"Incount", 4}, {"Jancount", 1}});
+    Dm->Database.exec("INSERT INTO Registry (Gono, StartDate, EndDate, Week) VALUES ('00001', '2026-12-01', '2026-12-31', '월화수목금토일')");
+}
+
+// The other desk of the in-process interleaving: its own connection to the file, on a thread of
+// its own, telling when it has to wait for the file.
+struct OtherDesk
+{
+    std::thread thread;
+    std::atomic<bool> waiting{false}, finished{false};
+    Done done;
+    QString error;
+
+    static int busy(void *self, int tries)
+    {
+        static_cast<OtherDesk *>(self)->waiting = true;
+        QThread::msleep(5);
+        return tries < 2000; // gives up after about ten seconds
+    }
+    void start(const QString &file, const QString &kind)
+    {
+        thread = std::thread([this, file, kind] {
+            try {
+                SqliteDb db;
+                Engine::openDatabase(db, file, false);
+                sqlite3_busy_handler(db.handle(), &OtherDesk::busy, this);
+                done = checkIn(db, "00001", kNow, [&](const Facts &f, const QDateTime &now) { return decideKind(kind, f, now); });
+            } catch (const DbError &e) {
+                error = e.message();
+            }
+            finished = true;
+        });
+    }
+    // Until the other desk has either checked in or is held at the file.
+    bool settled() const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!waiting && !finished && t.elapsed() < 10000)
+            QThread::msleep(1);
+        return waiting || finished;
+    }
+};
+
+// The other desk as a real second process: this test program in its child mode.
+int otherDeskProcess(const QString &kind, const QString &file, const QString &now)
+{
+    SqliteDb db;
+    Engine::openDatabase(db, file, false);
+    const Done d = checkIn(db, "00001", QDateTime::fromString(now, Qt::ISODate), [&](const Facts &f, const QDateTime &at) {
+        std::printf("deciding\n");
+        std::fflush(stdout);
+        QThread::msleep(400); // long enough for the first desk to reach the member meanwhile
+        return decideKind(kind, f, at);
+    });
+    std::printf("verdict %d %lld\n", int(d.outcome.verdict), d.visitRow);
+    return 0;
+}
 
 } // namespace
 
@@ -261,7 +345,7 @@ private slots:
 
     // ---- on a real data folder ----
 
-    void readsTheCurrentMember()
+    void readsTheMemberGiven()
     {
         DataFixture f;
         QVERIFY(f.start());
@@ -294,7 +378,7 @@ private slots:
 
         // The rule reads the member it is given, wherever the member cursor stands.
         QVERIFY(Dm->DbGomast->locate("Gono", "00003"));
-        Facts a = readCurrentMember(db, "00001", kNow.date());
+        Facts a = readFacts(db, "00001", kNow.date());
         QCOMPARE(a.name, QStringLiteral("회원00001"));
         QCOMPARE(a.startTime, QStringLiteral("9:00"));
         QVERIFY(a.visitedToday);
@@ -304,14 +388,14 @@ private slots:
         QVERIFY(a.locker.found && a.locker.inUse);
         QCOMPARE(a.locker.eDate, QStringLiteral("2026-12-01"));
 
-        Facts b = readCurrentMember(db, "00002", kNow.date());
+        Facts b = readFacts(db, "00002", kNow.date());
         QVERIFY(!b.visitedToday);
         QVERIFY(b.enrolments.empty());
         QVERIFY(b.locker.found); // from the women's lockers
         QVERIFY(!b.locker.inUse);
         QCOMPARE(b.locker.eDate, QStringLiteral("2027-01-01"));
 
-        Facts c = readCurrentMember(db, "00003", kNow.date());
+        Facts c = readFacts(db, "00003", kNow.date());
         QVERIFY(!c.locker.found); // neither "남" nor "여": no locker is checked
         QCOMPARE(decidePeriod(with(c, [](Facts &x) {
                                   x.startDate = "2026-12-01";
@@ -325,7 +409,7 @@ private slots:
         for (const QString &gono : {QStringLiteral("99999"), QString()}) {
             bool thrown = false;
             try {
-                readCurrentMember(db, gono, kNow.date());
+                readFacts(db, gono, kNow.date());
             } catch (const DbError &e) {
                 thrown = e.message().startsWith(QStringLiteral("다른 곳에서 지워진 자료입니다."));
             }
@@ -405,7 +489,106 @@ private slots:
         QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Visit").toInt(), 0);
         QCOMPARE(Dm->Database.transactionDepth(), 0);
     }
+
+    // ---- two desks, one member, the same moment ----
+
+    void twoDesks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Verdict>("refusal");
+        QTest::addColumn<QString>("refusalLine");
+        QTest::addColumn<double>("jancount"); // after both
+        QTest::addRow("coupon, one visit left") << "coupon" << Verdict::NotUsable << "이용 하실 수 없습니다." << 0.0;
+        QTest::addRow("period, once a day") << "period" << Verdict::VisitedToday << "오늘은 이용하셨습니다. " << 1.0;
+    }
+
+    // The second desk reaches the member after the first has read it and before it has
+    // written: it waits for the first, then is refused on what the first wrote.
+    void twoDesksInterleaved_data() { twoDesks_data(); }
+    void twoDesksInterleaved()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Verdict, refusal);
+        QFETCH(double, jancount);
+        DataFixture f;
+        QVERIFY(f.start());
+        addContestedMember(kind);
+
+        OtherDesk other;
+        const Done first = checkIn(Dm->Database, "00001", kNow, [&](const Facts &facts, const QDateTime &now) {
+            other.start(Engine::databaseFile(f.home.dataFolder()), kind);
+            [&] { QVERIFY(other.settled()); }();
+            return decideKind(kind, facts, now);
+        });
+        other.thread.join();
+        QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+        QCOMPARE(first.outcome.verdict, Verdict::Accepted);
+        QCOMPARE(other.done.outcome.verdict, refusal);
+        QCOMPARE(other.done.visitRow, 0);
+        QCOMPARE(countRows("Visit"), 1);
+        QCOMPARE(firstRow("SELECT Incount, Jancount FROM Gomast"), (QVariantList{5.0, jancount}));
+    }
+
+    // The same with the other desk a real second process, and this desk's check-in the pop-up
+    // the member screen opens.
+    void twoDeskProcesses_data() { twoDesks_data(); }
+    void twoDeskProcesses()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusalLine);
+        QFETCH(double, jancount);
+        DataFixture f;
+        QVERIFY(f.start());
+        addContestedMember(kind);
+
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CHECKIN_OTHER_DESK", kind);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(),
+                    {Engine::databaseFile(f.home.dataFolder()), Clock::currentDateTime().toString(Qt::ISODate)});
+        QVERIFY2(other.waitForStarted(), qPrintable(other.errorString()));
+        QByteArray said;
+        while (!said.contains("deciding") && other.waitForReadyRead(10000))
+            said += other.readAllStandardOutput();
+        QVERIFY2(said.contains("deciding"), said.constData());
+
+        TestSupport::ModalScript script;
+        QStringList lines;
+        auto decideHere = [&](QDialog *d) {
+            auto *popup = qobject_cast<TVisitPopup *>(d);
+            popup->FormActivate();
+            lines = QStringList{popup->lblFirstLine->text(), popup->lblSecondLine->text()};
+            return int(QDialog::Accepted);
+        };
+        script.on("FrmVisit", decideHere);
+        script.on("FrmVisit2", decideHere);
+        if (kind == "coupon")
+            RunCouponCheckIn(nullptr, "00001");
+        else
+            RunPeriodCheckIn(nullptr, "00001");
+        QVERIFY(other.waitForFinished(10000));
+        said += other.readAllStandardOutput();
+        QVERIFY2(said.contains(QByteArray("verdict ") + QByteArray::number(int(Verdict::Accepted)) + ' '), said.constData());
+        QCOMPARE(f.dialogs.texts(), QStringList());
+        QCOMPARE(lines, (QStringList{"홍길동 회원님", refusalLine}));
+        QCOMPARE(countRows("Visit"), 1);
+        QCOMPARE(firstRow("SELECT Incount, Jancount FROM Gomast"), (QVariantList{5.0, jancount}));
+    }
 };
 
-QTEST_MAIN(TestCheckIn)
+int main(int argc, char **argv)
+{
+    const QString other = qEnvironmentVariable("CHECKIN_OTHER_DESK");
+    if (!other.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        const QStringList args = app.arguments();
+        return otherDeskProcess(other, args.value(1), args.value(2));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestCheckIn tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_checkin.moc"

@@ -241,31 +241,43 @@ private slots:
                  QStringList{"프린터를 사용할 수 없어 입장권을 출력하지 못했습니다.\r\n판매 내용은 저장되었습니다."});
     }
 
-    // A queue that refuses jobs lets the document end as if printed: the desk asks the print
-    // system and says so as when there is no printer; the sale stays.
-    void refusedJobIsSaid()
+    // A queue that refuses jobs lets the document end as if printed, and a stopped one keeps the
+    // job: the desk asks the print system and says so; the sale stays.
+    void queueOutcomeIsSaid_data()
     {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("refused") << int(PrintOutcome::Refused)
+                                 << "프린터를 사용할 수 없어 입장권을 출력하지 못했습니다.\r\n판매 내용은 저장되었습니다.";
+        QTest::addRow("stopped") << int(PrintOutcome::Waiting)
+                                 << "프린터가 일시 중지되어 있어 입장권이 인쇄 대기열에서 기다립니다.\r\n"
+                                    "프린터를 다시 시작하면 출력됩니다.\r\n판매 내용은 저장되었습니다.";
+        QTest::addRow("printed") << int(PrintOutcome::Printed) << QString();
+    }
+    void queueOutcomeIsSaid()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, told);
         DataFixture f;
         QVERIFY(f.start());
         addTicketKind("0001", "헬스 1일", 5000);
         setPrinterAndBusiness("SRP-350");
         PdfTickets tickets(f.home.file("ticket.pdf"));
         int asked = 0;
-        SetTicketJobCheck([&asked](const QPrinter &) {
+        SetPrintOutcomeCheck([&asked, outcome](const QPrinter &) {
             ++asked;
-            return false; // this queue refuses every job
+            return PrintOutcome(outcome);
         });
         TestSupport::ModalScript script;
         answerQuantity(script, "2", true);
         TFrmDayIn screen;
         screen.btnPayClick();
-        SetTicketJobCheck(nullptr);
+        SetPrintOutcomeCheck(nullptr);
         QCOMPARE(asked, 1);
         QCOMPARE(tickets.printed, 1);
         QCOMPARE(screen.result(), int(QDialog::Accepted));
         QCOMPARE(Dm->Database.rows("SELECT su, OutPay FROM Inout2"), (std::vector<QVariantList>{{2.0, 10000.0}}));
-        QCOMPARE(f.dialogs.texts(),
-                 QStringList{"프린터를 사용할 수 없어 입장권을 출력하지 못했습니다.\r\n판매 내용은 저장되었습니다."});
+        QCOMPARE(f.dialogs.texts(), told.isEmpty() ? QStringList{} : QStringList{told});
     }
 
     // A cancelled quantity dialog leaves no row and the list open; an empty list sells nothing.

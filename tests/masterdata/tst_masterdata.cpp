@@ -16,13 +16,6 @@ using TestSupport::typeText;
 
 namespace {
 
-QStringList column(const QString &sql)
-{
-    QStringList out;
-    for (const auto &r : Dm->Database.rows(sql))
-        out << r.value(0).toString();
-    return out;
-}
 
 
 } // namespace
@@ -203,7 +196,7 @@ private slots:
         screen.btnAddGubunClick();
         f.dialogs.answerInput("없음", false);
         screen.btnAddGubunClick();
-        QCOMPARE(column("SELECT GubunCode || '=' || ifnull(Gubun, '') FROM Gubun ORDER BY No"),
+        QCOMPARE(columnValues("SELECT GubunCode || '=' || ifnull(Gubun, '') FROM Gubun ORDER BY No"),
                  (QStringList{"0001=헬스", "0002="}));
         QCOMPARE(f.dialogs.inputPrompts, QStringList(3, "프로그램명을 입력하세요"));
 

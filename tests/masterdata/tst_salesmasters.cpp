@@ -18,14 +18,6 @@ using TestSupport::retype;
 
 namespace {
 
-QStringList column(const QString &sql)
-{
-    QStringList out;
-    for (const auto &r : Dm->Database.rows(sql))
-        out << r.value(0).toString();
-    return out;
-}
-
 // Fills the code-name-price dialog, or cancels it when name is empty.
 TestSupport::ModalScript::Handler fillPriceEntry(const QString &name, const QString &price)
 {
@@ -99,7 +91,7 @@ private slots:
         screen->panel->addRow();
         const QString sql = goods ? "SELECT SangCode || ' ' || SangPumName || ' ' || Pay FROM SangMast ORDER BY SangCode"
                                   : "SELECT ProgramCode || ' ' || ProgramName || ' ' || Pay FROM Program2 ORDER BY ProgramCode";
-        QCOMPARE(column(sql), (QStringList{"0001 첫째 12000.0", "0002 셋째 5000.0"}));
+        QCOMPARE(columnValues(sql), (QStringList{"0001 첫째 12000.0", "0002 셋째 5000.0"}));
     }
 
     // The goods find: nearest name in name order, ignoring case; past the last name the last row.
@@ -130,7 +122,7 @@ private slots:
         TestSupport::ModalScript script;
         script.on("FrmSangpumInput", fillPriceEntry("Date", "1000"));
         screen.btnInputClick();
-        QCOMPARE(column("SELECT SangCode FROM SangMast WHERE SangPumName = 'Date'"), QStringList{"0004"});
+        QCOMPARE(columnValues("SELECT SangCode FROM SangMast WHERE SangPumName = 'Date'"), QStringList{"0004"});
         QCOMPARE(Dm->DbSangMast->indexFieldNames(), QStringLiteral("SangCode"));
     }
 

@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "masterdata/uGloval.h"
 #include "masterdata/uMessage.h"
+#include "data/UserAction.h"
 #include <QLabel>
 #include <QPushButton>
 
@@ -133,7 +134,7 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         addMembers(existing);
-        QCOMPARE(NextMemberNumber(readEnd), next);
+        QCOMPARE(NextMemberNumber(Dm->Database, readEnd), next);
     }
 
     // ---- new member rows
@@ -165,6 +166,35 @@ private slots:
             QCOMPARE(values.value(it.key()).toString() + " " + it.key(), it.value().toString() + " " + it.key());
         QCOMPARE(Dm->DbGomast->indexFieldNames(), "Gono");
         QCOMPARE(memberCount(), 2);
+    }
+
+    // Another desk saves a member with the number the entry dialog shows: the new member is
+    // saved with the next free number, found inside the save.
+    void numberTakenMeanwhileGivesTheNext()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        setSetup({{"ReadEnd", 5}});
+        addMembers({"00041"});
+        SqliteDb otherDesk;
+        otherDesk.open(Dm->Database.path());
+        QString shown;
+        SetMemberEntryDialog([&] {
+            shown = Dm->DbGomast->fieldByName("Gono").asString();
+            otherDesk.exec("INSERT INTO Gomast (Gono, Name) VALUES ('00042', '다른 데스크')");
+            otherDesk.exec("INSERT INTO Gomast (Gono, Name) VALUES ('00043', '다른 데스크')");
+            RunUserAction(Dm->Database, {}, [] { Dm->DbGomast->post(); }); // as the dialog's OK saves
+        });
+        AppendNewMember("김철수");
+        SetMemberEntryDialog(nullptr);
+        QCOMPARE(shown, QStringLiteral("00042"));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"),
+                 (QStringList{"00041 회원00041", "00042 다른 데스크", "00043 다른 데스크", "00044 김철수"}));
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00044"));
+
+        // A card's number is the member's own: kept even when taken.
+        AppendMemberWithNumber("00041");
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast WHERE Gono = '00041'"), 2);
     }
 
     void numberFromTheCardIsKeptAsItIs()

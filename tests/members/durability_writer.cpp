@@ -1,6 +1,7 @@
 // Writes to the data folder of VANTOREL_HOME as the desk does, until it is killed.
 // Without an argument: check-ins of the one member, and every fifth time a new member number;
-// one line on stdout after each commit.
+// one line on stdout after each commit. With "visits": the check-ins only, a few milliseconds
+// apart.
 // With "reformat": the telephone re-format as the menu runs it, on a page cache so small that the
 // transaction's pages reach the database file long before its commit; halfway through the members
 // it prints "halfway" and waits, inside the transaction, to be killed.
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     Dm = &dm;
     if (argc > 1 && std::strcmp(argv[1], "reformat") == 0)
         return reformatUntilKilled(dm);
+    const bool visitsOnly = argc > 1 && std::strcmp(argv[1], "visits") == 0;
     Dm->DbGomast->first();
     const QString images = qEnvironmentVariable("VANTOREL_HOME") + QStringLiteral("/Images/");
     for (int i = 1;; ++i) {
@@ -84,7 +86,9 @@ int main(int argc, char **argv)
                              QDateTime::currentDateTime(), false);
         std::printf("visit %d\n", i);
         std::fflush(stdout);
-        if (i % 5 == 0) {
+        if (visitsOnly)
+            ::usleep(5000); // a busy desk, not a lock held without a pause
+        if (!visitsOnly && i % 5 == 0) {
             const QString gono = QStringLiteral("M%1").arg(i);
             GonoChange::changeMemberNumber(dm, gono, images);
             std::printf("gono %s\n", qPrintable(gono));

@@ -3,6 +3,7 @@
 #include "common/CommonUtils.h"
 #include "members/CustomerRights.h"
 #include "DataFixture.h"
+#include "members/MemberDelete.h"
 #include "data/DataSetModel.h"
 #include "data/widgets/DbControls.h"
 #include "common/IniFile.h"
@@ -13,6 +14,7 @@
 #include "members/CustomerHistoryTabs.h"
 #include "members/LockerBoardTab.h"
 #include "masterdata/uGloval.h"
+#include "members/MemberEntryPage.h"
 #include "members/uGoInput.h"
 #include "frontdesk/uRegistry2.h"
 #include "common/widgets/DateEdit.h"
@@ -35,7 +37,18 @@
 
 namespace {
 
-int count(const QString &sql) { return Dm->Database.scalar(sql).toInt(); }
+// The colours a banner is drawn in, just inside its border, over a second and a half.
+QSet<QRgb> coloursDrawn(QLabel *banner)
+{
+    QSet<QRgb> seen;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500) {
+        seen.insert(banner->grab().toImage().pixel(2, 2));
+        QTest::qWait(100);
+    }
+    return seen;
+}
 
 void createLockers()
 {
@@ -131,7 +144,7 @@ private slots:
         QCOMPARE(modal.opened, QStringList{"FrmGoFind"});
         QCOMPARE(f.dialogs.inputPrompts.size(), level == "제한없음" || level == "기능제한" ? 1 : 0);
         QCOMPARE(f.dialogs.shown.size(), level == "제한없음" ? 1 : 0); // the member delete question
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);                // answered with OK, not Yes
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), 1);                // answered with OK, not Yes
         QVERIFY(s.isHidden());                                            // Esc closed the screen
     }
 
@@ -293,7 +306,7 @@ private slots:
             QCOMPARE(f.dialogs.lastText(), QStringLiteral("같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"));
         else
             QVERIFY(f.dialogs.shown.isEmpty());
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), members);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), members);
         QCOMPARE(Dm->DbGomast->indexName(), QStringLiteral("IName"));
         QCOMPARE(s.strip()->totalLabel()->text(), QString::number(members));
         if (members == 2)
@@ -302,7 +315,7 @@ private slots:
         // A cancelled prompt does nothing at all.
         f.dialogs.answerInput(QString(), false);
         s.btnInPutClick();
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), members);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), members);
     }
 
     void deleteByFocusedGrid()
@@ -317,12 +330,12 @@ private slots:
         f.dialogs.answer(Dlg::mrNo);
         QTest::keyClick(s.history()->visitGrid(), Qt::Key_Delete);
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("방문내역이 삭제됩니다.\r\r삭제 할까요?"));
-        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Visit"), 1);
 
         f.dialogs.answer(Dlg::mrYes);
         s.history()->visitGrid()->setFocus();
         s.strip()->deleteButton()->click();
-        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Visit"), 0);
         QCOMPARE(Dm->DbGomast->fieldByName("Incount").asInteger(), 1);
         QCOMPARE(Dm->DbGomast->fieldByName("Jancount").asInteger(), 2);
 
@@ -345,7 +358,7 @@ private slots:
         s.memberGrid()->setFocus();
         s.btnDeleteClick();
         QCOMPARE(f.dialogs.lastText(), QStringLiteral("고객의 모든 자료가 삭제됩니다.\r\r삭제 할까요?"));
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), 0);
         QCOMPARE(s.strip()->totalLabel()->text(), QStringLiteral("0"));
     }
 
@@ -370,7 +383,7 @@ private slots:
         bool readOnly = false;
         DataSet::State state = DataSet::dsInactive;
         modal.on("FrmGoInput", [&](QDialog *d) {
-            readOnly = static_cast<TFrmGoInput *>(d)->edtSDate->isReadOnly();
+            readOnly = static_cast<TFrmGoInput *>(d)->accountPage()->date("StartDate")->isReadOnly();
             state = Dm->DbGomast->state();
             d->reject();
             return QDialog::Rejected;
@@ -526,8 +539,7 @@ private slots:
         QVERIFY(f.dialogs.shown.isEmpty());
         QVERIFY(QFile::exists(outside));
         // Nor does deleting the member touch it.
-        s.memberGrid()->setFocus();
-        QVERIFY(MemberDeleteAll());
+        QVERIFY(MemberDelete::deleteMember(Dm->Database, Dm->DbGomast->bookmark(), ImagesPath));
         QVERIFY(QFile::exists(outside));
     }
 
@@ -586,14 +598,14 @@ private slots:
         s.resize(1101, 739);
         for (QLabel *b : {s.strip()->banner(1), s.strip()->banner(2), s.strip()->banner(3)})
             QVERIFY(!b->isHidden() && b->isEnabled());
-        QVERIFY(s.strip()->bannersAnimated());
+        QCOMPARE(coloursDrawn(s.strip()->banner(1)).size(), 2); // blinking
         QTest::mouseClick(s.strip()->banner(1), Qt::LeftButton);
         QTest::mouseClick(s.strip()->banner(3), Qt::LeftButton);
         QCOMPARE(opened, (QList<QUrl>{QUrl("http://notice.test/notice/notice_List3_02.asp"),
                                       QUrl("http://notice.test/notice/notice_List3.asp")}));
         s.resize(1000, 739);
         QVERIFY(s.strip()->banner(2)->isHidden() && !s.strip()->banner(2)->isEnabled());
-        QVERIFY(!s.strip()->bannersAnimated());
+        QCOMPARE(coloursDrawn(s.strip()->banner(2)).size(), 1); // and still
         SalerInfo = saved;
     }
 
@@ -649,13 +661,7 @@ private slots:
             QVERIFY(s.grab().save(dir + "/member-screen-lockers.png"));
         }
     }
-
-private:
-    static bool MemberDeleteAll();
 };
-
-#include "members/MemberDelete.h"
-bool TestCustomer::MemberDeleteAll() { return MemberDelete::deleteMember(); }
 
 QTEST_MAIN(TestCustomer)
 #include "tst_customer.moc"

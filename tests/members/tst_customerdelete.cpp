@@ -1,9 +1,12 @@
-// Deleting a member or one of its history rows: the exact corrections of the member's totals,
-// the right row gone, and a member delete as one transaction.
+// Deleting a member or one of its history rows: the exact corrections of the member the row
+// names (not the one the screen shows), the right row gone, a member delete as one transaction,
+// and corrections counted from the stored totals while another desk writes.
 #include "DataFixture.h"
+#include "TestSupport.h"
 #include "members/MemberDelete.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -18,14 +21,15 @@ Table *tableOf(const QString &kind)
     return Dm->DbRacaUsed;
 }
 
-bool deleteCurrent(const QString &kind)
+bool deleteRow(const QString &kind, qint64 row)
 {
-    if (kind == "visit") return MemberDelete::deleteVisit();
-    if (kind == "enrolment") return MemberDelete::deleteEnrolment();
-    if (kind == "sale") return MemberDelete::deleteSale();
-    if (kind == "coupon") return MemberDelete::deleteCoupon();
-    if (kind == "ticket") return MemberDelete::deleteTicket();
-    return MemberDelete::deleteLockerLog();
+    SqliteDb &db = Dm->Database;
+    if (kind == "visit") return MemberDelete::deleteVisit(db, row);
+    if (kind == "enrolment") return MemberDelete::deleteEnrolment(db, row);
+    if (kind == "sale") return MemberDelete::deleteSale(db, row);
+    if (kind == "coupon") return MemberDelete::deleteCoupon(db, row);
+    if (kind == "ticket") return MemberDelete::deleteTicket(db, row);
+    return MemberDelete::deleteLockerLog(db, row);
 }
 
 QString tableName(const QString &kind)
@@ -38,10 +42,6 @@ QString tableName(const QString &kind)
     return "RacaUsed";
 }
 
-int count(const QString &sql, const QVariantList &params = {})
-{
-    return Dm->Database.scalar(sql, params).toInt();
-}
 
 const QVariantMap kTotals{{"OutPay", 100000}, {"MiPay", 30000}, {"BonusJanPay", 5000},
                           {"Incount", 5},     {"Jancount", 3},  {"Outcount", 20}};
@@ -134,12 +134,17 @@ private slots:
         const qint64 doomedId = t->bookmark();
         if (kind != "ticket")
             QCOMPARE(t->recNo(), 0); // newest first
+        // The screen has moved on to the other member meanwhile.
+        QVERIFY(m->findKey({"00002"}));
 
-        QVERIFY(deleteCurrent(kind));
+        QVERIFY(deleteRow(kind, doomedId));
 
         const QString table = tableName(kind);
-        QCOMPARE(count("SELECT COUNT(*) FROM " + table + " WHERE rowid = ?", {doomedId}), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM " + table), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + table + " WHERE rowid = ?", {doomedId}), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + table), 1);
+        QVERIFY(!deleteRow(kind, doomedId)); // gone: nothing more to do
+        m->refresh();
+        QCOMPARE(m->fieldByName("Gono").asString(), QStringLiteral("00002"));
         QVERIFY(m->findKey({"00001"}));
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             if (it.value().typeId() == QMetaType::QString)
@@ -150,18 +155,19 @@ private slots:
         // The stored row says the same, and the other member is untouched.
         QCOMPARE(Dm->Database.scalar("SELECT OutPay FROM Gomast WHERE Gono = '00001'").toDouble(),
                  m->fieldByName("OutPay").asFloat());
-        QCOMPARE(Dm->Database.scalar("SELECT OutPay FROM Gomast WHERE Gono = '00002'").toDouble(), 1.0);
-        QCOMPARE(Dm->Database.scalar("SELECT Incount FROM Gomast WHERE Gono = '00002'").toDouble(), 1.0);
+        QCOMPARE(firstRow("SELECT OutPay, Incount, Status FROM Gomast WHERE Gono = '00002'"), (QVariantList{1.0, 1.0, QVariant()}));
     }
 
-    void emptyHistoryDoesNothing()
+    void rowNotStoredDoesNothing()
     {
         DataFixture f;
         QVERIFY(f.start());
         addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Incount", 3}});
-        QVERIFY(!MemberDelete::deleteVisit());
-        QVERIFY(!MemberDelete::deleteCoupon());
-        QCOMPARE(Dm->DbGomast->fieldByName("Incount").asInteger(), 3);
+        for (const QString kind : {"visit", "enrolment", "sale", "coupon", "ticket", "locker"})
+            QVERIFY2(!deleteRow(kind, 1), qPrintable(kind));
+        QVERIFY(!MemberDelete::deleteMember(Dm->Database, 99, ImagesPath));
+        QCOMPARE(sqlInt("SELECT Incount FROM Gomast"), 3);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), 1);
     }
 
     void periodMemberLosesItsLastEnrolment()
@@ -173,8 +179,9 @@ private slots:
         // One enrolment ended long ago, the running one goes.
         addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"GDate", "2025-01-01"}, {"StartDate", "2025-01-01"}, {"EndDate", "2025-03-31"}});
         addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"}, {"EndDate", "2027-02-28"}});
-        QVERIFY(MemberDelete::deleteEnrolment());
+        QVERIFY(MemberDelete::deleteEnrolment(Dm->Database, Dm->DbRegistry->bookmark()));
         Table *m = Dm->DbGomast;
+        m->refresh();
         QCOMPARE(m->fieldByName("StartDate").asString(), QString());
         QCOMPARE(m->fieldByName("EndDate").asString(), QString());
         QCOMPARE(m->fieldByName("Status").asString(), QStringLiteral("False"));
@@ -221,18 +228,19 @@ private slots:
         QCOMPARE(m->fieldByName("Gono").asString(), QStringLiteral("00001"));
 
         bool photoRemoved = false;
-        QVERIFY(MemberDelete::deleteMember(&photoRemoved));
+        QVERIFY(MemberDelete::deleteMember(Dm->Database, m->bookmark(), ImagesPath, &photoRemoved));
+        m->refresh();
 
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), 1);
         for (const char *table : {"Visit", "Registry", "Inout", "Inout3", "RacaUsed"})
-            QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE Gono = '00001'").arg(table)), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Visit WHERE Gono = '00002'"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Inout2"), 1); // day tickets belong to nobody
-        QCOMPARE(count("SELECT COUNT(*) FROM " + clearedLockers + " WHERE RacaNo = 7 AND Gono IS NULL AND Name IS NULL "
+            QCOMPARE(sqlInt(QString("SELECT COUNT(*) FROM %1 WHERE Gono = '00001'").arg(table)), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Visit WHERE Gono = '00002'"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout2"), 1); // day tickets belong to nobody
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + clearedLockers + " WHERE RacaNo = 7 AND Gono IS NULL AND Name IS NULL "
                        "AND sDate IS NULL AND eDate IS NULL AND Pay = 0 AND prePay = 0 AND Status = 0"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM " + keptLockers + " WHERE RacaNo = 7 AND Gono = '00001' AND Status = 1"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM " + keptLockers + " WHERE RacaNo = 7 AND Gono = '00001' AND Status = 1"), 1);
         for (const char *lockers : {"Raca", "Raca1"})
-            QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE RacaNo = 8 AND Gono = '00002'").arg(lockers)), 1);
+            QCOMPARE(sqlInt(QString("SELECT COUNT(*) FROM %1 WHERE RacaNo = 8 AND Gono = '00002'").arg(lockers)), 1);
         QVERIFY(photoRemoved);
         QVERIFY(!QFile::exists(ImagesPath + "00001.jpg"));
         QCOMPARE(m->fieldByName("Gono").asString(), QStringLiteral("00002"));
@@ -251,14 +259,46 @@ private slots:
         Dm->Database.exec("INSERT INTO Raca (RacaNo, Gono, Status) VALUES (1, '00001', 1)");
         // The member row itself cannot go (a locked table, say): nothing may be half done.
         Dm->Database.exec("CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Gomast BEGIN SELECT RAISE(ABORT, 'locked'); END");
-        QVERIFY_THROWS_EXCEPTION(DbError, MemberDelete::deleteMember());
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Gono = '00001' AND Status = 1"), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, MemberDelete::deleteMember(Dm->Database, Dm->DbGomast->bookmark(), ImagesPath));
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Visit"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Gono = '00001' AND Status = 1"), 1);
         QVERIFY(QFile::exists(ImagesPath + "00001.jpg"));
         QVERIFY(Dm->DbGomast->hasRow());
         QCOMPARE(Dm->DbVisit->recordCount(), 1);
         QCOMPARE(Dm->Database.transactionDepth(), 0);
+    }
+
+    // Another desk checks the member in while visits are deleted here: every correction counts
+    // from the visits as stored, so the member's visit count stays the number of its visits.
+    void visitsDeletedWhileAnotherDeskChecksIn()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Gubun", "일반회원"}, {"Incount", 0}});
+        QProcess desk;
+        desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"), {"visits"});
+        QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
+        // One visit deleted for every two the other desk reports.
+        int deleted = 0, reported = 0;
+        QElapsedTimer t;
+        t.start();
+        while (deleted < 40 && t.elapsed() < 60000) {
+            if (!desk.canReadLine())
+                desk.waitForReadyRead(1000);
+            while (desk.canReadLine())
+                reported += desk.readLine().startsWith("visit");
+            if (reported < 2 * (deleted + 1))
+                continue;
+            const QVariant newest = Dm->Database.scalar("SELECT max(rowid) FROM Visit WHERE Gono = '00001'");
+            if (MemberDelete::deleteVisit(Dm->Database, newest.toLongLong()))
+                ++deleted;
+        }
+        desk.kill();
+        QVERIFY(desk.waitForFinished());
+        QCOMPARE(deleted, 40);
+        QVERIFY(countRows("Visit") > 0); // the other desk went on meanwhile
+        QCOMPARE(sqlInt("SELECT Incount FROM Gomast"), countRows("Visit"));
     }
 };
 

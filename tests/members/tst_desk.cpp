@@ -31,7 +31,6 @@ QString current() { return Dm->DbGomast->fieldByName("Gono").asString(); }
 
 QVariantList row(const QString &sql) { return Dm->Database.rows(sql).front(); }
 
-int count(const QString &sql) { return Dm->Database.scalar(sql).toInt(); }
 
 // The screen in front, as the desk has it.
 void showActive(QWidget &w)
@@ -126,7 +125,7 @@ private slots:
         QCOMPARE(popups.opened + sales, opened.isEmpty() ? QStringList() : QStringList{opened});
         QCOMPARE(f.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse); // the sale form saved nothing: the row is gone
-        QCOMPARE(count("SELECT COUNT(*) FROM Inout"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout"), 0);
     }
 
     // A keyboard-wedge reader types into any grid; Enter looks up the number cut by the
@@ -238,7 +237,7 @@ private slots:
             QCOMPARE(f.dialogs.lastCaption(), caption);
         QCOMPARE(f.dialogs.shown.last().req.type == Dlg::Type::Confirmation, answer != Dlg::mrOk);
         QCOMPARE(entries, added ? QStringList{"99999"} : QStringList());
-        QCOMPARE(count("SELECT COUNT(*) FROM Gomast WHERE Gono = '99999'"), added ? 1 : 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast WHERE Gono = '99999'"), added ? 1 : 0);
     }
 
     void cardIgnoredWhileAnotherWindowIsInFront()
@@ -304,7 +303,7 @@ private slots:
         QCOMPARE(s.menuAction("MenuFindCidTel")->isEnabled(), !custId.isEmpty());
         QVERIFY(popups.opened.isEmpty());
         QVERIFY(f.dialogs.shown.isEmpty());
-        QCOMPARE(count("SELECT COUNT(*) FROM Visit"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Visit"), 0);
         // The pop-up item goes to the last caller later.
         other.close();
         QVERIFY(FindMemberByNumber(*Dm->DbGomast, "00001"));
@@ -332,7 +331,7 @@ private slots:
         QCOMPARE(script.opened.size(), 1);
         QCOMPARE(seen, (QVariantList{true, "00001", "홍길동", 0.0, 0.0, 0.0, "2026-12-17", "현금", "00:00", "24:00"}));
         QCOMPARE(Dm->DbRegistry->state(), DataSet::dsBrowse);
-        QCOMPARE(count("SELECT COUNT(*) FROM Registry"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Registry"), 0);
     }
 
     // A coupon member with 5 visits left buys 10 visits for 100,000 today (2026-12-17).
@@ -378,7 +377,7 @@ private slots:
         s.strip()->registryButton()->click();
         QCOMPARE(script.opened, QStringList{"FrmRegistry2"});
         QCOMPARE(row("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast"), after);
-        QCOMPARE(count("SELECT COUNT(*) FROM Inout3"), newExpiry == "-" ? 0 : 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout3"), newExpiry == "-" ? 0 : 1);
         QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
         QCOMPARE(s.strip()->couponLabel()->text(), couponCount); // the counts follow the sale
     }
@@ -431,7 +430,7 @@ private slots:
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse);
         QCOMPARE(row("SELECT MiPay, BonusJanPay, LastDate FROM Gomast"), member);
         if (saved.isEmpty()) {
-            QCOMPARE(count("SELECT COUNT(*) FROM Inout"), 0);
+            QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout"), 0);
             return;
         }
         QCOMPARE(row("SELECT InPay, PayGubun, Point, GDate, GWeek FROM Inout"), saved);
@@ -451,7 +450,7 @@ private slots:
         s.details()->captureButton()->click();
         s.menuAction("MenuSms")->trigger();
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse);
-        QCOMPARE(count("SELECT COUNT(*) FROM Inout"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout"), 0);
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 

@@ -8,6 +8,7 @@
 #include "members/devices/uMsReader.h"
 #include "members/devices/uReader.h"
 #include "members/devices/uSeeId.h"
+#include "members/devices/widgets/MemoDeviceLog.h"
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QTest>
@@ -175,7 +176,7 @@ private slots:
         QWidget screen;
         auto *memo = new QPlainTextEdit(&screen);
 
-        TReaderInfo info(&screen, memo, Dm->Database);
+        TReaderInfo info(&screen, new MemoDeviceLog(memo), Dm->Database);
         QCOMPARE(info.Model(), QStringLiteral("KT2220"));
         QCOMPARE(info.TrimLeftStr(), 3);
         QCOMPARE(info.CardNoLength(), 5);
@@ -280,7 +281,7 @@ private slots:
         QWidget screen;
         auto *memo = new QPlainTextEdit(&screen);
 
-        TSeeid cid(&screen, memo, Dm->Database);
+        TSeeid cid(&screen, new MemoDeviceLog(memo), Dm->Database);
         QVERIFY(cid.State());
         QVERIFY(f.dialogs.shown.isEmpty());
         termios t = pty.settings();

@@ -2,7 +2,9 @@
 #include "DataFixture.h"
 #include "data/widgets/DbControls.h"
 #include "common/widgets/PhoneDbEdit.h"
+#include "members/MemberEntryPage.h"
 #include "members/uGoInput.h"
+#include "common/widgets/DateEdit.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
 #include "common/Money.h"
@@ -53,23 +55,23 @@ private slots:
 
         TFrmGoInput dlg;
         open(dlg);
-        QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1980-02-10"));
-        QCOMPARE(dlg.edtSDate->text(), QStringLiteral("2026-01-01"));
-        QCOMPARE(dlg.cboTrainer->count(), 2);
-        QVERIFY(dlg.edtMemberNo->isReadOnly());
-        QVERIFY(!dlg.edtResidentNo->isEnabled());
+        QCOMPARE(dlg.personalPage()->date("BirthDay")->text(), QStringLiteral("1980-02-10"));
+        QCOMPARE(dlg.accountPage()->date("StartDate")->text(), QStringLiteral("2026-01-01"));
+        QCOMPARE(dlg.accountPage()->list("DamDangName")->count(), 2);
+        QVERIFY(dlg.personalPage()->edit("Gono")->isReadOnly());
+        QVERIFY(!dlg.personalPage()->edit("Juno")->isEnabled());
 
-        dlg.edtName->selectAll();
-        typeText(dlg.edtName, "홍길순");
-        typeText(dlg.edtMobile, "01012345678");
-        QCOMPARE(dlg.edtMobile->text(), QStringLiteral("010-1234-5678"));
-        dlg.edtEdate->setText("2026-12-31");
-        dlg.cboTrainer->setCurrentIndex(1);
-        dlg.cboSolarLunar->setCurrentIndex(0); // "양"
-        emit dlg.cboSolarLunar->activated(0);
-        QCOMPARE(dlg.edtThisYearBirthday->text(), QStringLiteral("2026-02-10"));
+        dlg.personalPage()->edit("Name")->selectAll();
+        typeText(dlg.personalPage()->edit("Name"), "홍길순");
+        typeText(dlg.personalPage()->phone("HandPhone"), "01012345678");
+        QCOMPARE(dlg.personalPage()->phone("HandPhone")->text(), QStringLiteral("010-1234-5678"));
+        dlg.accountPage()->date("EndDate")->setText("2026-12-31");
+        dlg.accountPage()->list("DamDangName")->setCurrentIndex(1);
+        dlg.personalPage()->list("bEm")->setCurrentIndex(0); // "양"
+        emit dlg.personalPage()->list("bEm")->activated(0);
+        QCOMPARE(dlg.personalPage()->edit("YbirthDay")->text(), QStringLiteral("2026-02-10"));
 
-        QTest::keyClick(dlg.edtName, Qt::Key_F9);
+        QTest::keyClick(dlg.personalPage()->edit("Name"), Qt::Key_F9);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
         auto row = Dm->Database.rows("SELECT Name, HandPhone, EndDate, BirthDay, yBirthDay, Nai, DamdangName "
@@ -96,7 +98,7 @@ private slots:
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsInsert);
         QCOMPARE(gomastCount(), 0);
-        dlg.cboKind->setCurrentIndex(1);
+        dlg.personalPage()->list("Gubun")->setCurrentIndex(1);
         dlg.BtnOkClick();
         QCOMPARE(Dm->Database.scalar("SELECT Gubun FROM Gomast WHERE Gono = '00077'").toString(), QStringLiteral("기간회원"));
     }
@@ -118,9 +120,9 @@ private slots:
         Dm->DbGomast->refresh();
         auto leave = [way](TFrmGoInput &dlg) {
             switch (way) {
-            case 0: dlg.btnCancel->click(); break;
-            case 1: QTest::keyClick(dlg.edtNameEng, Qt::Key_Escape); break;
-            case 2: QTest::keyClick(dlg.memNote, Qt::Key_Escape); break;
+            case 0: dlg.cancelButton()->click(); break;
+            case 1: QTest::keyClick(dlg.personalPage()->edit("NameEng"), Qt::Key_Escape); break;
+            case 2: QTest::keyClick(dlg.lockerHobbyPage()->memo(), Qt::Key_Escape); break;
             case 3: dlg.show(); dlg.close(); break;
             }
         };
@@ -130,8 +132,8 @@ private slots:
         {
             TFrmGoInput dlg;
             open(dlg);
-            dlg.cboKind->setCurrentIndex(0);
-            typeText(dlg.edtName, "새회원");
+            dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
+            typeText(dlg.personalPage()->edit("Name"), "새회원");
             leave(dlg);
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
@@ -142,9 +144,9 @@ private slots:
         {
             TFrmGoInput dlg;
             open(dlg);
-            dlg.edtName->selectAll();
-            typeText(dlg.edtName, "바뀐이름");
-            dlg.edtBirthDay->setText("1999-09-09");
+            dlg.personalPage()->edit("Name")->selectAll();
+            typeText(dlg.personalPage()->edit("Name"), "바뀐이름");
+            dlg.personalPage()->date("BirthDay")->setText("1999-09-09");
             leave(dlg);
         }
         QCOMPARE(Dm->DbGomast->fieldByName("Name").asString(), QStringLiteral("홍길동"));
@@ -161,7 +163,7 @@ private slots:
         script.on("FrmGoInput", [&confirm](QDialog *d) {
             auto *dlg = static_cast<TFrmGoInput *>(d);
             dlg->FormActivate();
-            dlg->cboKind->setCurrentIndex(2);
+            dlg->personalPage()->list("Gubun")->setCurrentIndex(2);
             confirm ? dlg->BtnOkClick() : dlg->BtnCancelClick();
             return dlg->result();
         });
@@ -191,11 +193,11 @@ private slots:
         Dm->DbGomast->fieldByName("Gono").setAsString("00055");
         TFrmGoInput dlg;
         open(dlg);
-        dlg.cboKind->setCurrentIndex(0);
-        typeText(dlg.edtName, "새회원");
-        dlg.btnChangeGono->click();
+        dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
+        typeText(dlg.personalPage()->edit("Name"), "새회원");
+        dlg.personalPage()->button("btnChangeGono")->click();
         QCOMPARE(script.opened, QStringList{"FrmGonoEdit"});
-        QCOMPARE(dlg.edtMemberNo->text(), QStringLiteral("00056"));
+        QCOMPARE(dlg.personalPage()->edit("Gono")->text(), QStringLiteral("00056"));
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsEdit);
         dlg.BtnCancelClick();
         QCOMPARE(Dm->Database.rows("SELECT Gono, Name FROM Gomast"), (std::vector<QVariantList>{{"00056", "새회원"}}));
@@ -229,14 +231,14 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.tabPages->setCurrentWidget(dlg.tabAccount);
-        dlg.edtOutstanding->setFocus();
-        TestSupport::retype(dlg.edtOutstanding, typed);
-        QWidget *keyAt = dlg.edtOutstanding;
+        dlg.pages()->setCurrentWidget(dlg.accountPage());
+        dlg.accountPage()->edit("MiPay")->setFocus();
+        TestSupport::retype(dlg.accountPage()->edit("MiPay"), typed);
+        QWidget *keyAt = dlg.accountPage()->edit("MiPay");
         if (leaveFirst) {
-            dlg.tabPages->setCurrentWidget(dlg.tabPersonal);
-            dlg.edtName->setFocus();
-            keyAt = dlg.edtName;
+            dlg.pages()->setCurrentWidget(dlg.personalPage());
+            dlg.personalPage()->edit("Name")->setFocus();
+            keyAt = dlg.personalPage()->edit("Name");
         }
         QTest::keyClick(keyAt, Qt::Key_F9);
         const double now = Dm->Database.scalar("SELECT MiPay FROM Gomast WHERE Gono = '00012'").toDouble();
@@ -249,12 +251,12 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList{Money::notANumberMessage(typed, QStringLiteral("미수금액"))});
         QVERIFY(dlg.isVisible());
         QCOMPARE(now, 5000.0);
-        QCOMPARE(dlg.edtOutstanding->text(), typed);
-        QCOMPARE(dlg.tabPages->currentWidget(), dlg.tabAccount);
-        QCOMPARE(QApplication::focusWidget(), dlg.edtOutstanding);
+        QCOMPARE(dlg.accountPage()->edit("MiPay")->text(), typed);
+        QCOMPARE(dlg.pages()->currentWidget(), dlg.accountPage());
+        QCOMPARE(QApplication::focusWidget(), dlg.accountPage()->edit("MiPay"));
         // Mended, the same F9 saves.
-        TestSupport::retype(dlg.edtOutstanding, "12");
-        QTest::keyClick(dlg.edtOutstanding, Qt::Key_F9);
+        TestSupport::retype(dlg.accountPage()->edit("MiPay"), "12");
+        QTest::keyClick(dlg.accountPage()->edit("MiPay"), Qt::Key_F9);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(Dm->Database.scalar("SELECT MiPay FROM Gomast WHERE Gono = '00012'").toDouble(), 12.0);
     }
@@ -307,7 +309,7 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        QTest::mouseClick(dlg.btnChangeGono, Qt::LeftButton);
+        QTest::mouseClick(dlg.personalPage()->button("btnChangeGono"), Qt::LeftButton);
         QCOMPARE(script.opened, QStringList{"FrmGonoEdit"});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -322,26 +324,26 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        QCOMPARE(QApplication::focusWidget(), dlg.cboKind);
-        QTest::keyClick(dlg.cboKind, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dlg.edtName);
-        QTest::keyClick(dlg.edtName, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), dlg.edtNameEng);
-        QTest::keyClick(dlg.edtNameEng, Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), dlg.edtName);
+        QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->list("Gubun"));
+        QTest::keyClick(dlg.personalPage()->list("Gubun"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->edit("Name"));
+        QTest::keyClick(dlg.personalPage()->edit("Name"), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->edit("NameEng"));
+        QTest::keyClick(dlg.personalPage()->edit("NameEng"), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->edit("Name"));
         // A pick from a row not yet in edit mode stays shown (and written).
         QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
-        dlg.cboKind->setCurrentIndex(2);
-        QCOMPARE(dlg.cboKind->currentText(), QStringLiteral("쿠폰회원"));
+        dlg.personalPage()->list("Gubun")->setCurrentIndex(2);
+        QCOMPARE(dlg.personalPage()->list("Gubun")->currentText(), QStringLiteral("쿠폰회원"));
         QCOMPARE(Dm->DbGomast->fieldByName("Gubun").asString(), QStringLiteral("쿠폰회원"));
         Dm->DbGomast->cancel();
         // Enter in the memo is a new line.
-        dlg.tabPages->setCurrentWidget(dlg.tabLockerHobby);
-        dlg.memNote->setFocus();
-        QTest::keyClick(dlg.memNote, Qt::Key_A);
-        QTest::keyClick(dlg.memNote, Qt::Key_Return);
-        QTest::keyClick(dlg.memNote, Qt::Key_B);
-        QCOMPARE(dlg.memNote->toPlainText(), QStringLiteral("a\nb"));
+        dlg.pages()->setCurrentWidget(dlg.lockerHobbyPage());
+        dlg.lockerHobbyPage()->memo()->setFocus();
+        QTest::keyClick(dlg.lockerHobbyPage()->memo(), Qt::Key_A);
+        QTest::keyClick(dlg.lockerHobbyPage()->memo(), Qt::Key_Return);
+        QTest::keyClick(dlg.lockerHobbyPage()->memo(), Qt::Key_B);
+        QCOMPARE(dlg.lockerHobbyPage()->memo()->toPlainText(), QStringLiteral("a\nb"));
         QVERIFY(dlg.isVisible());
         dlg.BtnCancelClick();
     }
@@ -355,13 +357,12 @@ private slots:
         TFrmGoInput dlg;
         dlg.setLimitedRights(true);
         open(dlg);
-        for (QLineEdit *e : {static_cast<QLineEdit *>(dlg.edtSDate), dlg.edtEdate, dlg.edtExpireDate,
-                             static_cast<QLineEdit *>(dlg.edtCouponsLeft)})
+        for (QLineEdit *e : std::initializer_list<QLineEdit *>{dlg.accountPage()->date("StartDate"), dlg.accountPage()->date("EndDate"), dlg.accountPage()->date("ExpireDate"), dlg.accountPage()->edit("Jancount")})
             QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
         // A change of the row does not open the box again.
         Dm->DbGomast->edit();
-        QVERIFY(dlg.edtCouponsLeft->isReadOnly());
-        QTest::keyClicks(dlg.edtCouponsLeft, "9");
+        QVERIFY(dlg.accountPage()->edit("Jancount")->isReadOnly());
+        QTest::keyClicks(dlg.accountPage()->edit("Jancount"), "9");
         QVERIFY(Dm->DbGomast->fieldByName("Jancount").isNull());
         dlg.BtnCancelClick();
     }
@@ -377,15 +378,15 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.edtHomePost->setFocus();
-        QTest::mouseClick(dlg.btnFindHomeZipcode, Qt::LeftButton);
+        dlg.personalPage()->edit("Post1")->setFocus();
+        QTest::mouseClick(dlg.personalPage()->button("btnFindZipcode1"), Qt::LeftButton);
         QCOMPARE(searches, 1);
-        QCOMPARE(QApplication::focusWidget(), dlg.edtHomePost);
-        dlg.tabPages->setCurrentWidget(dlg.tabWork);
-        dlg.edtWorkTel->setFocus();
-        QTest::mouseClick(dlg.btnFindWorkZipcode, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->edit("Post1"));
+        dlg.pages()->setCurrentWidget(dlg.workPage());
+        dlg.workPage()->edit("Tel2")->setFocus();
+        QTest::mouseClick(dlg.workPage()->button("btnFindZipcode2"), Qt::LeftButton);
         QCOMPARE(searches, 2);
-        QCOMPARE(QApplication::focusWidget(), dlg.edtWorkTel);
+        QCOMPARE(QApplication::focusWidget(), dlg.workPage()->edit("Tel2"));
         // F9 works at once.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -408,12 +409,12 @@ private slots:
         TFrmGoInput dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.btnFindHomeZipcode->click();
-        QCOMPARE(QApplication::focusWidget(), dlg.edtHomeAddress2);
-        QCOMPARE(dlg.edtHomeAddress2->cursorPosition(), 4);
-        dlg.tabPages->setCurrentWidget(dlg.tabWork);
-        dlg.btnFindWorkZipcode->click();
-        QCOMPARE(QApplication::focusWidget(), dlg.edtWorkAddress2);
+        dlg.personalPage()->button("btnFindZipcode1")->click();
+        QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->edit("Juso12"));
+        QCOMPARE(dlg.personalPage()->edit("Juso12")->cursorPosition(), 4);
+        dlg.pages()->setCurrentWidget(dlg.workPage());
+        dlg.workPage()->button("btnFindZipcode2")->click();
+        QCOMPARE(QApplication::focusWidget(), dlg.workPage()->edit("Juso22"));
         QCOMPARE(tags, (QList<int>{1, 2}));
         SetZipcodeSearch({});
         dlg.BtnCancelClick();

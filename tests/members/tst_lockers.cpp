@@ -9,7 +9,6 @@ using namespace Lockers;
 
 namespace {
 
-int count(const QString &sql, const QVariantList &params = {}) { return Dm->Database.scalar(sql, params).toInt(); }
 QVariant value(const QString &sql, const QVariantList &params = {}) { return Dm->Database.scalar(sql, params); }
 
 void refreshAll()
@@ -105,17 +104,17 @@ private slots:
         addLockers(f, "Raca", {5, 9000});
         refreshAll();
         CreateLockers(Dm->Database, *Dm->DbRaca);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), kCount);
-        QCOMPARE(count("SELECT COUNT(DISTINCT RacaNo) FROM Raca WHERE RacaNo BETWEEN 1 AND 1620 AND Status = 0"), kCount);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), kCount);
+        QCOMPARE(sqlInt("SELECT COUNT(DISTINCT RacaNo) FROM Raca WHERE RacaNo BETWEEN 1 AND 1620 AND Status = 0"), kCount);
         QVERIFY(Dm->DbRaca->hasRow());
 
         // A table of 500 lockers is topped up to 1620; a full one is left alone.
         Dm->Database.exec("DELETE FROM Raca WHERE RacaNo > 500");
         TopUpLockers(Dm->Database, *Dm->DbRaca);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), kCount);
-        QCOMPARE(count("SELECT MAX(RacaNo) FROM Raca"), kCount);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), kCount);
+        QCOMPARE(sqlInt("SELECT MAX(RacaNo) FROM Raca"), kCount);
         TopUpLockers(Dm->Database, *Dm->DbRaca);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), kCount);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), kCount);
 
         // Reset empties the men's lockers and the men's numbers only; the log stays.
         addLockers(f, "Raca1", {3});
@@ -124,11 +123,11 @@ private slots:
         f.insert("RacaUsed", {{"Gubun", "판매"}, {"RacaNo", 7}, {"Gono", "00001"}});
         refreshAll();
         ResetLockers(Dm->Database, *Dm->DbRaca, *Dm->DbGomast, true);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca1"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca1"), 1);
         QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
         QCOMPARE(memberLocker("00002"), QString("3"));
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 1);
     }
 
     void doubleClickDecision_data()
@@ -227,7 +226,7 @@ private slots:
         Dm->DbGomast->first();
         QCOMPARE(ClearMemberLockerNumber(Dm->Database, *Dm->DbGomast), cleared);
         QCOMPARE(memberLocker("00001"), cleared ? QString() : racaNo);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1"), 2);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1"), 2);
     }
 
     // Renting, taking back and changing dates, with the log rows the daily takings add up. The
@@ -261,7 +260,7 @@ private slots:
         ChangeLockerDates(Dm->Database, true, 15, QDate(2026, 12, 2), QDate(2027, 3, 31));
         QCOMPARE(Dm->Database.rows("SELECT sDate, eDate, Pay, prePay FROM Raca WHERE RacaNo = 15").front(),
                  (QVariantList{"2026-12-02", "2027-03-31", 30000.0, 10000.0}));
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 1);
 
         // "회수": the deposit back as a negative amount, member and locker cleared.
         QVERIFY(LockerMemberExists(Dm->Database, true, 15));
@@ -275,9 +274,9 @@ private slots:
 
         // Without a deposit nothing is refunded and nothing logged.
         RentLocker(Dm->Database, true, 14, {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 0}, now);
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 3);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
         QVERIFY(TakeBackLocker(Dm->Database, true, 14, "2026-12-01", "2026-12-31", now));
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 3);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
         QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
 
         // The member is gone: the locker is freed without a log row.
@@ -285,8 +284,8 @@ private slots:
         Dm->Database.exec("DELETE FROM Gomast WHERE Gono = '00001'");
         QVERIFY(!LockerMemberExists(Dm->Database, true, 16));
         QVERIFY(!TakeBackLocker(Dm->Database, true, 16, "2026-12-01", "2026-12-31", now));
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 4);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 4);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
     }
 
     // A rental the log refuses leaves the locker free and the member without a number; a locker
@@ -302,11 +301,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, RentLocker(Dm->Database, true, 15,
                                                      {"00002", "이순신", QDate(2026, 12, 1), QDate(2027, 2, 28), 30000, 10000},
                                                      QDateTime(QDate(2026, 12, 17), QTime(9, 30))));
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
         QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00002'").isNull());
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 0);
         QVERIFY_THROWS_EXCEPTION(DbError, ChangeLockerDates(Dm->Database, true, 16, QDate(2026, 12, 1), QDate(2026, 12, 2)));
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), 1);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), 1);
     }
 };
 

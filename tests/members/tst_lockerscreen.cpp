@@ -17,7 +17,6 @@ using TestSupport::retype;
 
 namespace {
 
-int count(const QString &sql) { return Dm->Database.scalar(sql).toInt(); }
 
 QString cell(QTableWidget *g, int row, int column)
 {
@@ -168,8 +167,8 @@ private slots:
             return dlg->result();
         });
         doubleClick(men, 0, 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 0);
         QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
 
         // Closed by its title bar: the same.
@@ -177,7 +176,7 @@ private slots:
         closed.on("FrmRaca", [](QDialog *d) { d->reject(); return d->result(); });
         doubleClick(men, 0, 0);
         QCOMPARE(closed.opened.size(), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
         QCOMPARE(cell(men->board(), 0, 0), QString("0001"));
     }
 
@@ -225,7 +224,7 @@ private slots:
             QCOMPARE(f.dialogs.shown.first().req.text, QString("고객을 찾을 수 없습니다.\r\n라카를 회수할까요?"));
         QCOMPARE(Dm->Database.rows("SELECT Status, eDate, prePay FROM Raca1 WHERE RacaNo = 2").front(),
                  (QVariantList{free ? 0 : 1, eDate.isEmpty() ? QVariant() : QVariant(eDate), free ? 0.0 : 10000.0}));
-        QCOMPARE(count("SELECT COUNT(*) FROM RacaUsed"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 0);
         QCOMPARE(cell(women->board(), 0, 1), free ? QString("0002") : QString("0002 김영희"));
     }
 
@@ -242,12 +241,12 @@ private slots:
         f.dialogs.answer(Dlg::mrNo);
         men->resetButton()->click();
         QCOMPARE(f.dialogs.lastText(), QString("남성 라카의 모든 자료가 삭제됩니다.\r\r삭제 할까요?"));
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), Lockers::kCount);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), Lockers::kCount);
         QCOMPARE(men->page(), 0);
         QCOMPARE(cell(men->board(), 0, 0), QString("0001"));
         f.dialogs.answer(Dlg::mrYes);
         men->resetButton()->click();
-        QCOMPARE(count("SELECT COUNT(*) FROM Raca"), 0);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), 0);
         QVERIFY(Dm->Database.scalar("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
         QCOMPARE(cell(men->board(), 0, 0), QString());
         QVERIFY(men->createButton()->isEnabled());

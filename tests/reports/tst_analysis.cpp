@@ -259,6 +259,17 @@ private slots:
         QCOMPARE(q->fieldByName("sumpay").displayText(), QStringLiteral("0"));
         q->next();
         QCOMPARE(q->fieldByName("sumpay").displayText(), QStringLiteral("1,235,567"));
+
+        // A statement that names no kinds: the sum is a number by its column's values, although
+        // its first row is empty.
+        q->close();
+        q->setSql("SELECT GDate, SUM(Outpay) AS Amount, Gono || '' AS Code FROM Registry GROUP BY GDate ORDER BY GDate");
+        q->open();
+        QCOMPARE(q->fieldInfo(q->fieldIndex("Amount")).type, 'N');
+        QCOMPARE(q->fieldInfo(q->fieldIndex("Code")).type, 'A');
+        QCOMPARE(q->fieldByName("Amount").displayText(), QString());
+        q->next();
+        QCOMPARE(q->fieldByName("Amount").displayText(), QStringLiteral("1,235,567"));
     }
 
     void memberCaptions()

@@ -102,7 +102,8 @@ QStringList headerOfFile(const QString &path, int format)
     return {};
 }
 
-// Titles of the printed columns, in the order the pages of the first rows carry them.
+// Titles of the printed columns, in the order the pages of the first rows go on with them (the
+// columns a continued page repeats at its left left out).
 QStringList printedTitles(const TableData &table, const TablePrinter &printer)
 {
     QStringList titles;
@@ -110,8 +111,9 @@ QStringList printedTitles(const TableData &table, const TablePrinter &printer)
     for (const TablePrinter::Page &p : printer.pages()) {
         if (p.firstRow != 0)
             break;
-        for (int c = p.firstColumn; c < p.endColumn; ++c)
-            titles << cols[c].title;
+        for (int c : p.columns)
+            if (c >= p.firstColumn && c < p.endColumn)
+                titles << cols[c].title;
     }
     return titles;
 }
@@ -161,7 +163,13 @@ class TstReportColumns : public QObject
         for (int format = 1; format <= 5; ++format) {
             const QString path = fx->home.file(QStringLiteral("%1-%2").arg(tag).arg(format));
             fx->dialogs.answerSave(path, format);
-            s.btnSaveClick();
+            {
+                TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
+                s.btnSaveClick();
+                QVERIFY(watch.waitCursor);
+                QCOMPARE(watch.highest, 1000);
+            }
+            QVERIFY(!QApplication::overrideCursor());
             const QString saved = path + QLatin1Char('.') + QStringList{"txt", "csv", "htm", "rtf", "xls"}[format - 1];
             QVERIFY2(QFileInfo::exists(saved), qPrintable(saved));
             QCOMPARE(headerOfFile(saved, format), expected);
@@ -289,10 +297,32 @@ private slots:
         QVERIFY(!lines.join(QString()).contains(QStringLiteral("/photos/1.jpg")));
     }
 
-    // Report 101 printed: its columns go on as further pages, none narrower than its contents.
+    // A wide report printed: its columns go on as further pages, none narrower than its contents,
+    // and every page that goes on starts with the columns that say whose row it is.
+    void widePrintStaysReadable_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("leading");
+        QTest::addRow("members") << 101 << QStringLiteral("회원 등록 현황") << QStringList{"회원번호", "성명"};
+        QTest::addRow("daily takings") << 601 << QStringLiteral("일별 매출 합계") << QStringList{"월일"};
+    }
     void widePrintStaysReadable()
     {
-        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
+        QFETCH(int, code);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, leading);
+        // Takings large enough to need their width in every amount column.
+        for (const char *kind : {"현금", "신용카드", "적립금"}) {
+            fx->insert("Inout", {{"Gono", "00000001"}, {"GDate", "2024-03-05"}, {"PayGubun", kind},
+                                 {"InPay", 123456789.0}, {"MiPay", 98765432.0}});
+            fx->insert("Registry", {{"Gono", "00000001"}, {"GDate", "2024-03-05"}, {"PayGubun", kind},
+                                    {"InPay", 123456789.0}, {"MiPay", 98765432.0}});
+            fx->insert("Inout3", {{"Gono", "00000001"}, {"GDate", "2024-03-05"}, {"PayGubun", kind},
+                                  {"OutPay", 123456789.0}});
+        }
+        fx->insert("Inout2", {{"GDate", "2024-03-05"}, {"OutPay", 123456789.0}});
+        withAnalysisScreen(fx->request(code), caption, [&](TFrmAnalyze &s) {
             AnalysisPrint job = s.preparePrint();
             QPdfWriter pdf(fx->home.file("wide.pdf"));
             QVERIFY(job.printer->print(&pdf));
@@ -313,23 +343,29 @@ private slots:
                     need = std::max(need, fm.horizontalAdvance(t.text(r, c)));
                 QVERIFY2(widths[c] * pxPerMm >= need, qPrintable(cols[c].title));
             }
-            // The pages of the first rows carry every column once, in order, each page within its width.
+            // The pages of the first rows go on with every column once, in order, each page
+            // within its width; every page after the first starts with the leading columns.
             int next = 0, pages = 0;
             for (const TablePrinter::Page &page : p.pages()) {
+                QStringList titles;
+                double sum = 0;
+                for (int c : page.columns) {
+                    titles << cols[c].title;
+                    sum += widths[c];
+                }
+                QVERIFY2(sum <= pageMm + 0.01, qPrintable(titles.join(',')));
+                if (page.firstColumn > 0)
+                    QCOMPARE(titles.mid(0, leading.size()), leading);
+                QVERIFY2(titles.size() > (page.firstColumn > 0 ? leading.size() : 0), qPrintable(titles.join(',')));
                 if (page.firstRow != 0)
-                    break;
+                    continue;
                 ++pages;
                 QCOMPARE(page.firstColumn, next);
-                QVERIFY(page.endColumn > page.firstColumn);
-                double sum = 0;
-                for (int c = page.firstColumn; c < page.endColumn; ++c)
-                    sum += widths[c];
-                QVERIFY(sum <= pageMm + 0.01);
                 next = page.endColumn;
             }
             QCOMPARE(next, int(cols.size()));
             QVERIFY(pages > 1);
-            QCOMPARE(pdf.pageLayout().pageSize().id(), QPageSize::A4);
+            QCOMPARE(printedTitles(t, p), shownTitles(*s.DBGrid));
         });
     }
 

@@ -25,9 +25,8 @@ done
 
 desktop=$prefix/share/applications/vantorel.desktop
 [ -f "$desktop" ] || fail "share/applications/vantorel.desktop missing"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the entry"
-fi
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (scripts/install-deps.sh installs it)"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the entry"
 [ "$(head -n 1 "$desktop")" = "[Desktop Entry]" ] || fail "the entry does not open with [Desktop Entry]"
 for line in 'Type=Application' 'Name=Vantorel' 'Name[ko]=반토렐' 'Exec=Vantorel' 'Icon=vantorel' 'Categories=Office;'; do
   grep -qxF "$line" "$desktop" || fail "the entry lacks $line"

@@ -1,11 +1,18 @@
 // Backups and restores on a real data folder: archive names and contents, passwords, and
 // hostile or unfit archives that must leave the live data exactly as it was.
 #include "common/AppState.h"
+#include "common/IniFile.h"
+#include "common/SingleInstance.h"
+#include "common/DiskSpace.h"
 #include "DeskStart.h"
+#include "SqliteFile.h"
 #include "RawZip.h"
+#include "frontdesk/CheckIn.h"
 #include "data/RankIndex.h"
+#include "data/Schema.h"
 #include "data/SearchIndex.h"
 #include "shell/BackupRestore.h"
+#include "shell/BackupView.h"
 #include "shell/uAutoBackup.h"
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
@@ -13,9 +20,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QThread>
+#include <utility>
+#include <QRandomGenerator>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -28,6 +42,7 @@ const QString kRejected = QStringLiteral("복구한 자료에 문제가 있거�
 const QString kDone = QStringLiteral("불러오기가 완료되었습니다.");
 const QString kWrongPassword = TFrmRestore::wrongPasswordMessage();
 const QString kUnreadable = TFrmRestore::unreadableMessage();
+const QString kInUse = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\r사용중인 자료는 바뀌지 않았습니다.");
 
 // An archive made by 7-Zip (zip format, AES-256, password "Desk#4321") of a data folder whose one
 // member is "칠집".
@@ -85,6 +100,15 @@ struct BackupFixture
         Dm->Database.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name) VALUES (?, ?)"), {QStringLiteral("99001"), name});
         Dm->DbGomast->refresh();
     }
+    // Visits of other members (40,000 of them), so that reading or packing the file takes a
+    // while and reports progress meanwhile.
+    void addOtherVisits()
+    {
+        Dm->Database.execScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO Visit (Gono, Name, InDate, InTime) "
+            "SELECT printf('%05d', 10 + i % 500), hex(randomblob(40)), '2026-11-01', '10:00:00' FROM n;"));
+    }
     int members(const QString &name)
     {
         return Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = ?"), {name}).toInt();
@@ -97,13 +121,16 @@ struct BackupFixture
         return r.ok ? r.archive : QString();
     }
     // The restore window as the user drives it: Yes to the question, the archive in the file box.
-    QString restoreThroughWindow(const QString &archive, const QStringList &passwords = {})
+    QString restoreThroughWindow(const QString &archive, const QStringList &passwords = {},
+                                 const std::function<void(TFrmRestore &)> &prepare = {})
     {
         f.dialogs.answer(Dlg::mrYes);
         f.dialogs.answerFile(archive);
         for (const QString &p : passwords)
             f.dialogs.answerInput(p, !p.isNull());
         TFrmRestore w;
+        if (prepare)
+            prepare(w);
         w.btnOpenClick();
         return f.dialogs.lastText();
     }
@@ -120,6 +147,139 @@ QByteArray changedDatabase(const QString &live, const QString &scratch, const ch
     sqlite3_close(db);
     return readAll(scratch);
 }
+
+// A program beside the test that writes the data folder as another desk does (desk_peer.cpp).
+struct DeskPeer
+{
+    QProcess p;
+    QString stop;
+    QByteArray out;
+
+    DeskPeer(const BackupFixture &x, const QString &mode) : stop(x.f.home.file(QStringLiteral("stop")))
+    {
+        p.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")), {mode, stop});
+    }
+    ~DeskPeer()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    bool says(const QByteArray &word)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!out.contains(word) && !deadline.hasExpired() && (p.waitForReadyRead(100) || p.state() == QProcess::Running))
+            out += p.readAllStandardOutput();
+        return out.contains(word);
+    }
+    void tell(const QString &suffix = {}) { TestSupport::putFile(stop + suffix, "stop"); }
+};
+
+// The real program started as a second desk on the same home folder (a runtime folder of its
+// own, as on another seat): true once its start is over and its log-in dialog is up.
+class SecondDesk
+{
+public:
+    explicit SecondDesk(const TestSupport::TempHome &home) : m_run(home.file(QStringLiteral("run2")))
+    {
+        QDir().mkpath(m_run);
+        QFile::setPermissions(m_run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("VANTOREL_HOME"), home.path());
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_run);
+        IniFile ini(home.file(QStringLiteral("Vantorel.ini")));
+        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("Time"), QStringLiteral("127.0.0.1"));
+        ini.writeInteger(QStringLiteral("SERVER"), QStringLiteral("TimePort"), 9);
+        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:9"));
+        ini.writeInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), 0);
+    }
+    ~SecondDesk()
+    {
+        m_desk.terminate();
+        if (!m_desk.waitForFinished(10000))
+            m_desk.kill();
+    }
+    bool startsWhole()
+    {
+        m_desk.setProcessEnvironment(m_env);
+        m_desk.start(TestSupport::builtProgram(QStringLiteral("bin/Vantorel")), {});
+        if (!m_desk.waitForStarted())
+            return false;
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_run));
+        const QString server = SingleInstance(QStringLiteral("반토렐")).serverName();
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        QDeadlineTimer deadline(30000);
+        for (;;) {
+            QLocalSocket s;
+            s.connectToServer(server);
+            if (s.waitForConnected(100))
+                break;
+            if (deadline.hasExpired() || m_desk.state() != QProcess::Running)
+                return false;
+            QThread::msleep(50);
+        }
+        // Another start brings the first forward: its window in front is the log-in dialog.
+        QProcess again;
+        again.setProcessEnvironment(m_env);
+        again.start(TestSupport::builtProgram(QStringLiteral("bin/Vantorel")), {});
+        if (!again.waitForFinished(20000) || again.exitCode() != 0)
+            return false;
+        QByteArray err;
+        while (!err.contains("brought to the front (FrmLogIn)") && !deadline.hasExpired()) {
+            m_desk.waitForReadyRead(100);
+            err += m_desk.readAllStandardError();
+        }
+        return err.contains("brought to the front (FrmLogIn)");
+    }
+
+private:
+    QString m_run;
+    QProcessEnvironment m_env;
+    QProcess m_desk;
+};
+
+// Visits of the member and the member's Incount in the database an archive holds; -1 when the
+// database does not pass SQLite's own check.
+std::pair<int, int> visitsInArchive(const QString &zip, const QString &scratch, const QString &gono)
+{
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch);
+    ZipArchive::ExtractRequest x;
+    x.archive = zip;
+    x.folder = scratch;
+    if (ZipArchive::extract(x) != ZipArchive::Status::Ok)
+        return {-1, -1};
+    SqliteDb db;
+    db.open(scratch + QStringLiteral("/KestrumII.sqlite"), SqliteDb::OpenMode::ReadOnly);
+    if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+        return {-1, -1};
+    return {db.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = ?"), {gono}).toInt(),
+            db.scalar(QStringLiteral("SELECT Incount FROM Gomast WHERE Gono = ?"), {gono}).toInt()};
+}
+
+// Runs sql on a database file; false with SQLite's words in error when it fails.
+bool runSql(const QString &file, const QByteArray &sql, QString *error)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK;
+    char *message = nullptr;
+    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// Free space on every disk as a test says, for as long as it lives.
+struct FreeSpace
+{
+    explicit FreeSpace(qint64 bytes) { DiskSpace::setProbe([bytes](const QString &) { return bytes; }); }
+    ~FreeSpace() { DiskSpace::setProbe({}); }
+};
 
 } // namespace
 
@@ -169,6 +329,23 @@ private slots:
         QCOMPARE(listing(x.backupDir()), QStringList{QStringLiteral("261217_100000.zip")});
     }
 
+    // The backup folder as stored, also when another desk changed it after this one read it.
+    void backupFolderAsStored()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString other = x.f.home.file(QStringLiteral("Shared/Backups"));
+        {
+            SqliteDb desk2;
+            desk2.open(x.dbFile());
+            QCOMPARE(desk2.exec(QStringLiteral("UPDATE Setup SET BackupPath = ?"), {other}), 1);
+        }
+        QCOMPARE(BackupRestore::backupFolder(Dm->Database), other);
+        QCOMPARE(x.backup(), other + QStringLiteral("/261217_100000.zip"));
+        Dm->Database.close();
+        QCOMPARE(BackupRestore::backupFolder(Dm->Database), x.backupDir());
+    }
+
     void backupsInsideTheDataFolderSkipOldArchives()
     {
         BackupFixture x;
@@ -191,6 +368,33 @@ private slots:
         QCOMPARE(x.f.dialogs.lastText(), QStringLiteral("고객 데이터 사본 저장에 실패하였습니다."));
         QVERIFY(w.btnQuit->isEnabled());
         QVERIFY(Dm->isOpen() && Dm->DbSetUp->active());
+    }
+
+    // A copy that fails its check is no backup: both windows say the backup failed.
+    void damagedDatabaseIsNotCalledBackedUp()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        {
+            QFile f(x.dbFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            for (qsizetype i = 4096; i < bytes.size(); i += 3)
+                bytes[i] = char(0xA5);
+            f.seek(0);
+            f.write(bytes);
+        }
+        {
+            TFrmBackup w;
+            w.btnBackupDoClick();
+        }
+        {
+            TFrmAutoBackup w;
+            w.TimerTimer();
+        }
+        QCOMPARE(x.f.dialogs.texts(), (QStringList{QStringLiteral("고객데이터 사본저장에 실패하였습니다."),
+                                                   QStringLiteral("고객 데이터 사본 저장에 실패하였습니다.")}));
+        QCOMPARE(listing(x.backupDir()), QStringList());
     }
 
     void automaticBackupWritesAnArchive()
@@ -464,6 +668,13 @@ private slots:
         QVERIFY(!seen.isEmpty());
         for (const QString &s : std::as_const(seen))
             QVERIFY2(s.startsWith(QLatin1String("600 ")), qPrintable(s));
+        // The copy of the database the archive is made from.
+        seen.clear();
+        req.progress = [&](double) { look(x.f.home.file(QStringLiteral("Temp"))); };
+        QVERIFY(BackupRestore::makeBackup(req).ok);
+        QVERIFY(seen.size() >= 2);
+        for (const QString &s : std::as_const(seen))
+            QVERIFY2(s == QLatin1String("600 KestrumII.sqlite") || (s.startsWith(QLatin1String("700 backup-"))), qPrintable(s));
 
         seen.clear();
         BackupRestore::RestoreRequest restore;
@@ -485,12 +696,15 @@ private slots:
         BackupFixture x;
         QVERIFY(x.start());
         const QString backups = x.backupDir();
+        const QString temp = x.f.home.file(QStringLiteral("Temp"));
         auto plant = [&] {
             QDir().mkpath(backups);
             QDir().mkpath(DataPath + QStringLiteral("/.restore-Ab12Cd"));
+            QDir().mkpath(temp + QStringLiteral("/backup-Ef56Gh"));
             for (const QString &f : {backups + QStringLiteral("/261216_090000.zip.part.Xy34Zw"),
                                      backups + QStringLiteral("/auto_261216_090001.zip.part"),
-                                     DataPath + QStringLiteral("/.restore-Ab12Cd/KestrumII.sqlite")})
+                                     DataPath + QStringLiteral("/.restore-Ab12Cd/KestrumII.sqlite"),
+                                     temp + QStringLiteral("/backup-Ef56Gh/KestrumII.sqlite")})
                 QVERIFY(TestSupport::putFile(f, "copy of the members"));
         };
         QVERIFY(QDir().mkpath(backups) && QDir().mkpath(DataPath + QStringLiteral("/.restore-mine")));
@@ -501,6 +715,7 @@ private slots:
         QVERIFY(!x.backup().isEmpty());
         QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
         QCOMPARE(listing(DataPath), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+        QCOMPARE(listing(temp), QStringList());
 
         plant();
         BackupRestore::RestoreRequest restore;
@@ -508,6 +723,7 @@ private slots:
         QCOMPARE(BackupRestore::restoreArchive(restore), BackupRestore::RestoreResult::Restored);
         QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
         QCOMPARE(listing(DataPath), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+        QCOMPARE(listing(temp), QStringList());
 
         plant();
         x.f.dm.reset();
@@ -516,6 +732,7 @@ private slots:
         QVERIFY2(start.reachedLogIn, qPrintable(start.messages.join(u'\n')));
         QCOMPARE(listing(backups), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("holiday.zip.part")}));
         QCOMPARE(listing(x.f.home.dataFolder()), (QStringList{QStringLiteral(".restore-mine"), QStringLiteral("KestrumII.sqlite")}));
+        QCOMPARE(listing(temp), QStringList());
     }
 
     void anotherProgramReadingMeanwhileSeesOldOrNewData()
@@ -534,17 +751,205 @@ private slots:
         BackupRestore::RestoreRequest req;
         req.archive = zip;
         QCOMPARE(BackupRestore::restoreArchive(req), BackupRestore::RestoreResult::Restored);
-        const qint64 afterSwap = reader.bytesAvailable();
-        // Reads that began after the swap.
-        QTRY_VERIFY_WITH_TIMEOUT(reader.bytesAvailable() > afterSwap + 64, 10000);
+        // Reads that began after the swap; the pipe may still hold many from before it.
+        QByteArray out;
+        const auto readsAfterTheSwap = [&] {
+            out += reader.readAllStandardOutput();
+            const qsizetype first = out.indexOf("\n1\n");
+            return first >= 0 && out.size() > first + 64;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readsAfterTheSwap(), 10000);
         QFile(stop).open(QIODevice::WriteOnly);
         QVERIFY(reader.waitForFinished(10000));
-        const QList<QByteArray> lines = reader.readAllStandardOutput().trimmed().split('\n');
+        out += reader.readAllStandardOutput();
+        const QList<QByteArray> lines = out.trimmed().split('\n');
         QVERIFY(lines.size() > 10);
         for (const QByteArray &line : lines)
             QVERIFY2(line == "2" || line == "1", line.constData());
         QCOMPARE(lines.first(), QByteArray("2"));
         QCOMPARE(lines.last(), QByteArray("1"));
+    }
+
+    // Another desk checks a member in every few milliseconds while backups are taken through a
+    // backup window: it never fails, and every archive holds a state it committed, whole.
+    void backupWhileAnotherDeskWrites_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addRow("자료 백업") << false;
+        QTest::addRow("automatic backup at close") << true;
+    }
+
+    void backupWhileAnotherDeskWrites()
+    {
+        QFETCH(bool, automatic);
+        BackupFixture x;
+        QVERIFY(x.start());
+        addMember();
+        x.addOtherVisits();
+        DeskPeer peer(x, QStringLiteral("checkins"));
+        QVERIFY(peer.says("visit 1\n"));
+        for (int i = 0; i < 6; ++i) {
+            if (automatic) {
+                TFrmAutoBackup w;
+                w.TimerTimer();
+            } else {
+                TFrmBackup w;
+                w.btnBackupDoClick();
+            }
+            QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+            x.f.clock.advanceSecs(1);
+        }
+        QStringList archives = listing(x.backupDir());
+        QCOMPARE(archives.size(), 6);
+        for (QString &zip : archives)
+            zip = x.backupDir() + QLatin1Char('/') + zip;
+        peer.tell();
+        QVERIFY(peer.p.waitForFinished(20000));
+        peer.out += peer.p.readAllStandardOutput();
+        QVERIFY2(peer.p.exitCode() == 0 && !peer.out.contains("ERROR"), peer.out.constData());
+        QSet<int> committed{0};
+        for (const QByteArray &line : peer.out.split('\n'))
+            if (line.startsWith("visit "))
+                committed << line.mid(6).toInt();
+        int last = -1;
+        for (const QString &zip : std::as_const(archives)) {
+            const auto [visits, incount] = visitsInArchive(zip, x.f.home.file(QStringLiteral("scratch")), QStringLiteral("00001"));
+            QVERIFY2(visits >= 0, qPrintable(zip + QStringLiteral(" holds a damaged database")));
+            QCOMPARE(incount, visits);
+            QVERIFY(committed.contains(visits));
+            last = visits;
+        }
+        QCOMPARE(x.restoreThroughWindow(archives.last()), kDone);
+        QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), last);
+    }
+
+    // A restore while another program holds a write transaction is refused with nothing changed,
+    // and the other program's commit goes through. Once that program is idle the restore goes
+    // ahead, and its next write fails with an error instead of going nowhere.
+    void restoreWhileAnotherProgramWrites()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("라이브"));
+        x.f.clock.advanceSecs(1);
+        DeskPeer peer(x, QStringLiteral("hold"));
+        QVERIFY(peer.says("holding"));
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+
+        QCOMPARE(x.restoreThroughWindow(zip), kInUse);
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(listing(DataPath), dataBefore);
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        peer.tell();
+        QVERIFY2(peer.says("committed"), peer.out.constData());
+        QCOMPARE(x.members(QStringLiteral("보류")), 1);
+        QCOMPARE(x.members(QStringLiteral("라이브")), 1);
+
+        x.f.clock.advanceSecs(1);
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QCOMPARE(x.members(QStringLiteral("보류")), 0);
+        peer.tell(QStringLiteral(".again"));
+        QVERIFY(peer.p.waitForFinished(20000));
+        peer.out += peer.p.readAllStandardOutput();
+        QVERIFY2(peer.out.contains("ERROR") && !peer.out.contains("written"), peer.out.constData());
+        QCOMPARE(x.members(QStringLiteral("다시")), 0);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A second desk starting in the middle of a backup or a restore tidies nothing another
+    // program is working on: both finish whole.
+    void secondDeskStartingMeanwhile_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addRow("during a backup") << false;
+        QTest::addRow("during a restore") << true;
+    }
+
+    void secondDeskStartingMeanwhile()
+    {
+        QFETCH(bool, restore);
+        BackupFixture x;
+        QVERIFY(x.start());
+        addMember();
+        x.addOtherVisits();
+        const QString earlier = x.backup();
+        x.addMember(QStringLiteral("나중"));
+        x.f.clock.advanceSecs(1);
+
+        SecondDesk desk(x.f.home);
+        bool started = false, whole = false;
+        auto meanwhile = [&] {
+            if (!std::exchange(started, true))
+                whole = desk.startsWhole();
+        };
+        if (restore) {
+            QCOMPARE(x.restoreThroughWindow(earlier, {}, [&](TFrmRestore &w) {
+                QObject::connect(w.pbExtract, &QProgressBar::valueChanged, meanwhile);
+            }), kDone);
+            QCOMPARE(x.members(QStringLiteral("나중")), 0);
+        } else {
+            TFrmBackup w;
+            QObject::connect(w.view->pbSave, &QProgressBar::valueChanged, meanwhile);
+            w.btnBackupDoClick();
+            QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+            QVERIFY(!w.lastArchive().isEmpty());
+            x.f.clock.advanceSecs(1);
+            QCOMPARE(x.restoreThroughWindow(w.lastArchive()), kDone);
+            QCOMPARE(x.members(QStringLiteral("나중")), 1);
+        }
+        QVERIFY(started);
+        QVERIFY(whole);
+        QCOMPARE(countRows(QStringLiteral("Visit")), 40000);
+    }
+
+    // A password the archive could not keep is refused as it is typed, saying what it may hold;
+    // the archive opens with exactly the password the box shows.
+    void passwordsOutsideTheCodePage_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // one key or one input-method commit each
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refusal");
+        const QString refusal = QStringLiteral("압축 암호에는 한글, 영문, 숫자와 키보드의 기호만 쓸 수 있습니다.\r\r쓸 수 없는 글자: ");
+        QTest::addRow("Hangul, then emoji") << QStringList{"비", "밀", "😀", "😀"} << "비밀" << refusal + "😀";
+        QTest::addRow("pasted with emoji") << QStringList{"a", "pass😀word😀"} << "a" << refusal + "😀";
+        QTest::addRow("letters, digits and signs") << QStringList{"비", "밀", "A", "#", "1"} << "비밀A#1" << QString();
+        QTest::addRow("Hanja") << QStringList{"中", "a"} << "中a" << QString();
+    }
+
+    void passwordsOutsideTheCodePage()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        BackupFixture x;
+        QVERIFY(x.start());
+        TFrmBackup w;
+        QVERIFY(TestSupport::bringUp(&w));
+        w.cbPassword->click();
+        w.edPassword->setFocus();
+        for (const QString &t : typed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(t);
+            QApplication::sendEvent(w.edPassword, &commit);
+        }
+        QCOMPARE(w.edPassword->text(), shown);
+        TestSupport::checkRefusal(x.f.dialogs, refusal);
+        x.f.dialogs.clear();
+        w.btnBackupDoClick();
+        QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+        x.addMember(QStringLiteral("테스트"));
+        QCOMPARE(x.restoreThroughWindow(w.lastArchive(), {shown}), kDone);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 0);
+
+        // Text that reached the box without typing is refused at 압축저장, and nothing is written.
+        x.f.dialogs.clear();
+        x.f.clock.advanceSecs(1);
+        w.edPassword->setText(QStringLiteral("비밀😀😀"));
+        w.btnBackupDoClick();
+        TestSupport::checkRefusal(x.f.dialogs, QStringLiteral("압축 암호에는 한글, 영문, 숫자와 키보드의 기호만 쓸 수 있습니다.\r\r쓸 수 없는 글자: 😀"));
+        QCOMPARE(listing(x.backupDir()).size(), 1 + 1); // the archive above and the restore's safety archive
     }
 
     void restoreUpgradesAnOlderDatabase()
@@ -560,6 +965,148 @@ private slots:
         QVERIFY(Dm->DbRaca1->active());
         QVERIFY(Dm->DbGomast->fieldIndex(QStringLiteral("ExpireDate")) >= 0);
         QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kCurrentVersion);
+    }
+
+    // Staged files damaged in ways only a check of the indexes' order sees, or carrying what
+    // would bind the desk's writes, or archives that unpack far beyond their size: each beside
+    // SQLite's own verdict on the staged database, through the restore window.
+    void damagedOrLadenArchives_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("sqliteWhole");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("two pages of the visit index swapped") << "swapped" << false << kRejected;
+        QTest::addRow("collation of the visit index changed") << "collation" << false << kRejected;
+        QTest::addRow("unique index on the visits' member number") << "unique" << true << kDone;
+        QTest::addRow("unique index of the program's own name and fields") << "unique as own" << true << kDone;
+        QTest::addRow("unique key in a table's definition") << "unique key" << true << kRejected;
+        QTest::addRow("field that must hold a value") << "not null" << true << kRejected;
+        QTest::addRow("small entries that unpack to far more than their size") << "small-entry bomb" << true << kFailed;
+    }
+
+    void damagedOrLadenArchives()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, sqliteWhole);
+        QFETCH(QString, message);
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("라이브"));
+        const QString scratch = x.f.home.file(QStringLiteral("scratch.sqlite"));
+        QFile::remove(scratch);
+        QVERIFY(QFile::copy(x.dbFile(), scratch));
+        // The archived data: one returning member with a visit, and visits enough that the
+        // visit index takes many pages.
+        QByteArray sql = "DELETE FROM Gomast; INSERT INTO Gomast (Gono, Name) VALUES ('99002', '보관');"
+                         "INSERT INTO Visit (Gono, Name, InDate, Incount) VALUES ('99002', '보관', '2026-12-01', 1);"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                         "INSERT INTO Visit (Gono, Name, InDate, Incount) "
+                         "SELECT printf('%05d', i), '방문', printf('2026-%02d-%02d', i % 12 + 1, i % 28 + 1), 1 FROM n;";
+        if (kind == QLatin1String("collation"))
+            sql += "INSERT INTO Visit (Gono, InDate) VALUES ('a0001', '2026-12-01'), ('b0002', '2026-12-01'), "
+                   "('C0003', '2026-12-01'), ('D0004', '2026-12-01');"
+                   "PRAGMA writable_schema=ON;"
+                   "UPDATE sqlite_schema SET sql = replace(sql, '\"Gono\" COLLATE NOCASE', '\"Gono\" COLLATE BINARY') "
+                   "WHERE name = 'Visit_IGono_InDate';";
+        else if (kind == QLatin1String("unique"))
+            sql += "CREATE UNIQUE INDEX Visit_Once ON Visit (Gono);";
+        else if (kind == QLatin1String("unique as own"))
+            sql += "DROP INDEX Visit_IGono_InDate; CREATE UNIQUE INDEX Visit_IGono_InDate ON Visit (Gono, InDate, Incount);";
+        else if (kind == QLatin1String("unique key"))
+            sql += "DROP TABLE Daesang; CREATE TABLE Daesang (No INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "DaesangCode VARCHAR(4) COLLATE NOCASE UNIQUE, Daesang VARCHAR(20) COLLATE NOCASE);"
+                   "CREATE INDEX Daesang_IDaesangCode ON Daesang (DaesangCode COLLATE NOCASE);";
+        else if (kind == QLatin1String("not null"))
+            sql += "DROP TABLE Daesang; CREATE TABLE Daesang (No INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "DaesangCode VARCHAR(4) COLLATE NOCASE NOT NULL, Daesang VARCHAR(20) COLLATE NOCASE);"
+                   "CREATE INDEX Daesang_IDaesangCode ON Daesang (DaesangCode COLLATE NOCASE);";
+        QString error;
+        QVERIFY2(runSql(scratch, sql, &error), qPrintable(error));
+        if (kind == QLatin1String("swapped"))
+            QVERIFY(TestSupport::swapIndexPages(scratch, QStringLiteral("Visit_IGono_InDate")));
+        QCOMPARE(TestSupport::sqliteVerdict(scratch) == QLatin1String("ok"), sqliteWhole);
+
+        QList<RawEntry> entries{{"KestrumII.sqlite", readAll(scratch), 0}};
+        if (kind == QLatin1String("small-entry bomb")) {
+            // Each entry under 64 MB, and a little that packs to nothing less than itself, so
+            // the whole archive packs at a ratio real data might.
+            for (int i = 0; i < 3; ++i) {
+                QByteArray data(30 << 20, '\0');
+                QByteArray noise(256 << 10, Qt::Uninitialized);
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+                data += noise;
+                entries.append({QByteArray("part") + QByteArray::number(i) + ".dat", data, 0});
+            }
+        }
+        const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("outside.zip")), entries);
+        QVERIFY(!zip.isEmpty());
+        if (kind == QLatin1String("small-entry bomb")) {
+            qint64 unpacked = 0, packed = 0;
+            QVector<ZipArchive::Entry> listed;
+            QVERIFY(ZipArchive::list(zip, listed));
+            for (const auto &e : listed) {
+                QVERIFY(e.size < (qint64(64) << 20));
+                unpacked += e.size;
+                packed += e.packedSize;
+            }
+            QVERIFY(unpacked / packed < 200);
+        }
+
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        QCOMPARE(x.restoreThroughWindow(zip), message);
+        QVERIFY(LoggedIn);
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        QCOMPARE(listing(DataPath), dataBefore);
+        SqliteDb &live = Dm->Database;
+        if (message != kDone) {
+            QCOMPARE(sha(x.dbFile()), before);
+            QCOMPARE(x.members(QStringLiteral("라이브")), 1);
+            return;
+        }
+        QCOMPARE(x.members(QStringLiteral("보관")), 1);
+        // Only the program's own indexes, as the program makes them.
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND sql LIKE '%UNIQUE%'")).toInt(), 0);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'Visit_IGono_InDate'")).toString(),
+                 Schema::storedIndexSql(*Catalogue::table(QStringLiteral("Visit")), *Catalogue::table(QStringLiteral("Visit"))->index(QStringLiteral("IGono_InDate"))));
+        // The returning member checks in, twice.
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(CheckIn::recordVisit(live, QStringLiteral("99002"), Clock::currentDateTime().addSecs(i), false) > 0);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = '99002'")).toInt(), 3);
+        QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A restore the disk has no room for says so, with how much it needs.
+    void restoreRefusedForLackOfDiskSpace()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("테스트"));
+        x.f.clock.advanceSecs(1);
+        QVector<ZipArchive::Entry> listed;
+        QVERIFY(ZipArchive::list(zip, listed));
+        const qint64 unpacked = listed.first().size;
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        {
+            const FreeSpace full(qint64(10) << 20);
+            QCOMPARE(x.restoreThroughWindow(zip),
+                     QStringLiteral("디스크 공간이 부족하여 자료를 불러올 수 없습니다.\r\r"
+                                    "데이터 폴더가 있는 디스크에 %1의 빈 공간이 필요합니다. (남은 공간: 10 MB)\r\r"
+                                    "사용중인 자료는 바뀌지 않았습니다.")
+                         .arg(DiskSpace::sizeText(unpacked + (qint64(64) << 20))));
+        }
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(listing(DataPath), dataBefore);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+        QCOMPARE(DiskSpace::sizeText(qint64(64) << 20), QStringLiteral("64 MB"));
+        QCOMPARE(DiskSpace::sizeText((qint64(64) << 20) + 1), QStringLiteral("65 MB"));
+        QCOMPARE(DiskSpace::sizeText(qint64(1536) << 20), QStringLiteral("1.5 GB"));
+        // With room enough the same archive restores.
+        x.f.clock.advanceSecs(1);
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 0);
     }
 };
 

@@ -39,13 +39,6 @@ struct CleanupFixture
             t->refresh();
         return true;
     }
-    QStringList column(const QString &sql)
-    {
-        QStringList out;
-        for (const auto &row : Dm->Database.rows(sql))
-            out << row.value(0).toString();
-        return out;
-    }
 };
 
 } // namespace
@@ -78,13 +71,13 @@ private slots:
         QFETCH(QString, end);
         CleanupFixture x;
         QVERIFY(x.start());
-        const QStringList before = x.column(dates);
+        const QStringList before = columnValues(dates);
         DataCleanup::runPeriod(Dm->Database, Period(kind), start, end);
         QStringList expected;
         for (const QString &row : before)
             if (row.left(10) < start || row.left(10) > end)
                 expected << row;
-        QCOMPARE(x.column(dates), expected);
+        QCOMPARE(columnValues(dates), expected);
         QVERIFY(expected.size() < before.size());
     }
 
@@ -93,7 +86,7 @@ private slots:
         CleanupFixture x;
         QVERIFY(x.start());
         DataCleanup::runPeriod(Dm->Database, Period::EnrolmentAmounts, QStringLiteral("2026-01-10"), QStringLiteral("2026-01-11"));
-        const QStringList rows = x.column(QStringLiteral(
+        const QStringList rows = columnValues(QStringLiteral(
             "SELECT GDate || '|' || ProgramName || '|' || StartDate || '|' || EndDate || '|' || OutPay || '|' || InPay || '|' "
             "|| MiPay || '|' || Point FROM Registry ORDER BY GDate"));
         QCOMPARE(rows, (QStringList{
@@ -146,11 +139,11 @@ private slots:
         x.f.dialogs.answer(Dlg::mrNo);
         menuClearPeriod(int(Period::Visits), nullptr);
         QVERIFY(emptyRefused);
-        QCOMPARE(x.column(QStringLiteral("SELECT InDate FROM Visit")).size(), 4);
+        QCOMPARE(columnValues(QStringLiteral("SELECT InDate FROM Visit")).size(), 4);
         x.f.dialogs.answer(Dlg::mrYes);
         menuClearPeriod(int(Period::Visits), nullptr);
         QCOMPARE(x.f.dialogs.shown.last().req.type, Dlg::Type::Warning);
-        QCOMPARE(x.column(QStringLiteral("SELECT InDate FROM Visit")).size(), 3);
+        QCOMPARE(columnValues(QStringLiteral("SELECT InDate FROM Visit")).size(), 3);
     }
 
     void reformat_data()
@@ -198,7 +191,7 @@ private slots:
         RunTelephoneReformat(nullptr);
         QCOMPARE(x.f.dialogs.inputPrompts.size(), 2);
         QVERIFY(!x.f.dialogs.texts().contains(QStringLiteral("완료하였습니다.")));
-        QCOMPARE(x.column(QStringLiteral("SELECT DISTINCT Tel1 FROM Gomast")), QStringList{QStringLiteral("3456789")});
+        QCOMPARE(columnValues(QStringLiteral("SELECT DISTINCT Tel1 FROM Gomast")), QStringList{QStringLiteral("3456789")});
         QVERIFY(!Dm->DbGomast->controlsDisabled());
 
         Dm->Database.execScript(QStringLiteral("DROP TRIGGER boom;"));
@@ -206,7 +199,7 @@ private slots:
         x.f.dialogs.answerInput(QStringLiteral("031"));
         RunTelephoneReformat(nullptr);
         QCOMPARE(x.f.dialogs.lastText(), QStringLiteral("완료하였습니다."));
-        QCOMPARE(x.column(QStringLiteral("SELECT DISTINCT Tel1 FROM Gomast")), QStringList{QStringLiteral("031-345-6789")});
+        QCOMPARE(columnValues(QStringLiteral("SELECT DISTINCT Tel1 FROM Gomast")), QStringList{QStringLiteral("031-345-6789")});
         QCOMPARE(Dm->DbGomast->fieldByName(QStringLiteral("HandPhone")).asString().left(9), QStringLiteral("010-2345-"));
     }
 };

@@ -2,8 +2,18 @@
 // and as digits ("20261130"): each stores exactly that date; a text that is no date is refused.
 #include "DataFixture.h"
 #include "cashbook/uAcDelete.h"
+#include "cashbook/uAccount.h"
+#include "cashbook/uAccountEdit.h"
+#include "cashbook/uAccountInput.h"
+#include "cashbook/uAccountPrint.h"
+#include "frontdesk/uDansunPay.h"
+#include "frontdesk/uInpay.h"
+#include "frontdesk/uProRegistry.h"
+#include "frontdesk/uRegistry2.h"
+#include "members/uRaca.h"
 #include "common/widgets/DateBox.h"
 #include "masterdata/uDamdangInput.h"
+#include "members/MemberEntryPage.h"
 #include "members/uGoInput.h"
 #include "shell/DataCleanup.h"
 #include "shell/uDataCleanup.h"
@@ -11,6 +21,7 @@
 #include "shell/uSelectDate.h"
 #include "data/widgets/DbControls.h"
 #include <QApplication>
+#include <QStackedWidget>
 #include <QCalendarWidget>
 #include <QTabWidget>
 #include <QPushButton>
@@ -35,6 +46,84 @@ void showActive(QWidget *w)
 
 const QString kAsShown = QStringLiteral("2026-11-30");
 
+// Every date box of the desk, by dialog: the dialog made as its command makes it, and its boxes.
+struct DateDialog
+{
+    std::unique_ptr<QWidget> window;
+    QList<QLineEdit *> boxes;
+};
+
+const QStringList kDateDialogs{"member entry", "goods sale", "payment", "coupon sale", "enrolment", "locker",
+                               "trainer", "cash book", "cash-book entry", "cash-book change", "cash-book print",
+                               "period delete", "clean-up", "report period"};
+
+DateDialog makeDateDialog(const QString &name)
+{
+    DateDialog d;
+    auto make = [&d](auto *w, std::initializer_list<QLineEdit *> boxes) {
+        d.window.reset(w);
+        d.boxes = boxes;
+    };
+    if (name == "member entry") {
+        auto *w = new TFrmGoInput;
+        MemberEntryPage *account = w->accountPage();
+        make(w, {w->personalPage()->date("BirthDay"), account->date("StartDate"), account->date("EndDate"),
+                 account->date("ExpireDate"), account->edit("FirstDate"), account->edit("LastDate")});
+    } else if (name == "goods sale") {
+        auto *w = new TFrmDansunPay;
+        make(w, {w->edtGdate});
+    } else if (name == "payment") {
+        auto *w = new TFrmInpay;
+        make(w, {w->edtGdate});
+    } else if (name == "coupon sale") {
+        // The sale's row as the member screen prepares it, with a count typed: Tab leaves the
+        // visits for the expiry only with one.
+        Dm->DbInout3->append();
+        Dm->DbInout3->fieldByName("Cnt").setAsInteger(10);
+        auto *w = new TFrmRegistry2;
+        make(w, {w->edtGDate, w->edtExpireDate});
+    } else if (name == "enrolment") {
+        auto *w = new TFrmProRegistry;
+        make(w, {w->edtGdate, w->sDate, w->eDate});
+    } else if (name == "locker") {
+        auto *w = new TFrmRaca(true, TFrmRaca::Mode::Rent);
+        make(w, {w->sDate, w->eDate});
+    } else if (name == "trainer") {
+        auto *w = new TFrmDamdangInput;
+        make(w, {w->edtBirthDay});
+    } else if (name == "cash book") {
+        auto *w = new TFrmAccount;
+        make(w, {w->sDate, w->eDate});
+    } else if (name == "cash-book entry") {
+        auto *w = new TFrmAccountInPut;
+        make(w, {w->edtGDate});
+    } else if (name == "cash-book change") {
+        auto *w = new TFrmAccountEdit;
+        make(w, {w->edtGDate});
+    } else if (name == "cash-book print") {
+        auto *w = new TFrmAccountPrint;
+        make(w, {w->sDate, w->eDate});
+    } else if (name == "period delete") {
+        auto *w = new TFrmAcDelete;
+        make(w, {w->sdate, w->eDate});
+    } else if (name == "clean-up") {
+        auto *w = new TFrmSelecetVisitDelete;
+        make(w, {w->StartDate, w->EndDate});
+    } else if (name == "report period") {
+        auto *w = new TFrmSelectDate;
+        make(w, {w->sDate, w->eDate});
+    }
+    return d;
+}
+
+// Brings the tab page holding a box to the front.
+void showPageOf(QWidget *box)
+{
+    for (QWidget *w = box; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            pages->setCurrentWidget(w);
+}
+
 } // namespace
 
 class TestDateBoxes : public QObject
@@ -55,6 +144,71 @@ private slots:
             QTest::addRow("%s, month 13", kind) << b << "2026-13-01" << "";
             QTest::addRow("%s, digits of no date", kind) << b << "20260230" << "";
         }
+    }
+
+    // Every date box, empty or holding a date, entered as a user enters it: the date typed in
+    // either form is what it then holds.
+    void everyDateBox_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("box");
+        const int boxes[] = {6, 1, 1, 2, 3, 2, 1, 2, 1, 1, 2, 2, 2, 2};
+        for (int d = 0; d < kDateDialogs.size(); ++d)
+            for (int b = 0; b < boxes[d]; ++b)
+                QTest::addRow("%s %d", qPrintable(kDateDialogs[d]), b + 1) << kDateDialogs[d] << b;
+    }
+    void everyDateBox()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, box);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}});
+        addRow(Dm->DbDamdang, {{"DamdangNo", "0001"}, {"DamdangName", "김코치"}});
+        for (Table *t : Dm->tables())
+            t->refresh();
+        DateDialog d = makeDateDialog(dialog);
+        QVERIFY(box < d.boxes.size());
+        QLineEdit *e = d.boxes[box];
+        showActive(d.window.get());
+        showPageOf(e);
+        using TestSupport::Entry;
+        QStringList wrong;
+        for (Entry way : {Entry::ClickStart, Entry::ClickEnd, Entry::Tab}) {
+            if (way == Entry::Tab && !(e->focusPolicy() & Qt::TabFocus))
+                continue; // a box Tab passes over is reached by a click
+            for (const QString before : {"", "2025-01-02"})
+                for (const QString typed : {"2026-11-30", "20261130"}) {
+                    e->setText(before);
+                    const QString how = QStringLiteral("%1, %2, %3").arg(TestSupport::entryName(way), before.isEmpty() ? "empty" : before, typed);
+                    if (!TestSupport::enterBox(e, way)) {
+                        wrong << how + ": not entered";
+                        continue;
+                    }
+                    QTest::keyClicks(e, typed);
+                    if (e->text() != kAsShown)
+                        wrong << how + ": " + e->text();
+                }
+        }
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(f.dialogs.texts(), QStringList());
+    }
+
+    // What a new member's birthday typed after a click into its empty box is stored as.
+    void memberBirthdayClicked()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}});
+        Dm->DbGomast->refresh();
+        TFrmGoInput dlg;
+        showActive(&dlg);
+        QVERIFY(TestSupport::enterBox(dlg.personalPage()->date("BirthDay"), TestSupport::Entry::ClickEnd));
+        QTest::keyClicks(dlg.personalPage()->date("BirthDay"), "1988-07-07");
+        QCOMPARE(dlg.personalPage()->date("BirthDay")->text(), QStringLiteral("1988-07-07"));
+        QTest::keyClick(dlg.personalPage()->date("BirthDay"), Qt::Key_F9);
+        QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.lastText()));
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT BirthDay FROM Gomast")).toString(), QStringLiteral("1988-07-07"));
     }
 
     // The clean-up period of "방문자료 삭제" as the menu asks for it.
@@ -195,27 +349,48 @@ private slots:
         QCOMPARE(dlg.edtBirthDay->text(), QStringLiteral("1991-02-03"));
     }
 
-    // The member entry dialog's boxes hold a mask of the date's form.
-    void memberDates_data() { typedForms_data(); }
+    // The member entry dialog: its birthday box and the registration date, a box bound to its
+    // field, confirmed with F9.
+    void memberDates_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before"); // what the box holds before typing ("" empty)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "" refused
+        for (const char *field : {"BirthDay", "FirstDate"})
+            for (const char *before : {"", "2025-01-02"}) {
+                const char *kind = *before ? "filled" : "empty";
+                auto row = [&](const char *what, const QString &typed, const QString &stored) {
+                    QTest::addRow("%s, %s, %s", field, kind, what) << QString(field) << QString(before) << typed << stored;
+                };
+                row("as shown", kAsShown, kAsShown);
+                row("digits", "20261130", kAsShown);
+                row("month 13", "2026-13-01", "");
+                row("digits of no date", "20260230", "");
+            }
+    }
     void memberDates()
     {
+        QFETCH(QString, field);
         QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         DataFixture f;
         QVERIFY(f.start());
-        addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}, {"BirthDay", before}});
+        addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}, {field, before}});
         Dm->DbGomast->refresh();
         TFrmGoInput dlg;
         showActive(&dlg);
-        dlg.tabPages->setCurrentWidget(dlg.tabPersonal);
-        typeInto(dlg.edtBirthDay, typed);
-        QTest::keyClick(dlg.edtBirthDay, Qt::Key_F9);
-        const QString now = Dm->Database.scalar(QStringLiteral("SELECT BirthDay FROM Gomast")).toString();
+        QLineEdit *box = field == "BirthDay" ? static_cast<QLineEdit *>(dlg.personalPage()->date(field))
+                                             : dlg.accountPage()->edit(field);
+        dlg.pages()->setCurrentWidget(box->parentWidget());
+        typeInto(box, typed);
+        QTest::keyClick(box, Qt::Key_F9);
+        const QString now = Dm->Database.scalar(QStringLiteral("SELECT %1 FROM Gomast").arg(field)).toString();
         if (stored.isEmpty()) {
             // The date named as the box shows it, its dashes included.
-            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(dlg.edtBirthDay->text())});
-            QCOMPARE(dlg.edtBirthDay->text().remove(QLatin1Char('-')), QString(typed).remove(QLatin1Char('-')));
+            QCOMPARE(f.dialogs.texts(), QStringList{Dates::notADateMessage(box->text())});
+            QCOMPARE(box->text().remove(QLatin1Char('-')), QString(typed).remove(QLatin1Char('-')));
             QCOMPARE(now, before);
             dlg.BtnCancelClick();
             return;

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -321,8 +322,49 @@ private slots:
         QCOMPARE(rows.at(1).at(0).toString(), QStringLiteral("04524"));
         QCOMPARE(rows.at(2).at(1).toString(), QStringLiteral("부산광역시"));
         QCOMPARE(d.server.requests.first().path, QByteArray("/zipcode/seoul.zip"));
-        QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 완료."));
+        QCOMPARE(w.StatusText->text(), QStringLiteral("우편번호 2건 가져오기 완료."));
         Dm->DbGomast->refresh(); // the data module still works
+    }
+
+    // Thousands of rows: while they go in the window paints and runs its timers, showing the count
+    // and the part read, and then how many went in.
+    void zipcodeImportShowsProgress()
+    {
+        Desk d;
+        QVERIFY(d.start());
+        QString csv = QStringLiteral("Zipcode,Sido,Gugun,EUBMYUN,RoadCode,RoadName,bdNo,Dong,abulk\n");
+        for (int i = 0; i < 5000; ++i)
+            csv += QStringLiteral("%1,서울특별시,중구,,1,세종대로,%2,,\n").arg(i, 5, 10, QLatin1Char('0')).arg(i);
+        QTemporaryDir tmp;
+        const QString zip = rawZip(tmp.filePath("seoul.zip"), {{"seoul.csv", csv.toUtf8(), 0}});
+        d.server.setFile("/zipcode/seoul.zip", fileBytes(zip));
+
+        TFrmZipcodeDownload w;
+        w.show();
+        w.cbSido->setCurrentIndex(w.cbSido->findText("서울특별시"));
+        // A timer of the window's own event loop sees the import's steps as they are shown.
+        QStringList seen;
+        QList<int> bars;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            const QString text = w.StatusText->text();
+            if (text.startsWith(QStringLiteral("우편번호 가져오는 중")) && !seen.contains(text)) {
+                seen << text;
+                bars << w.ProgressBar->value();
+                QVERIFY(!w.btnDownload->isEnabled());
+                QVERIFY(!w.close()); // busy: the close box does nothing
+            }
+        });
+        watch.start();
+        w.btnDownloadClick();
+        watch.stop();
+        QCOMPARE(seen, (QStringList{"우편번호 가져오는 중: 2,048건", "우편번호 가져오는 중: 4,096건",
+                                    "우편번호 가져오는 중: 5,000건"}));
+        QVERIFY(bars[0] > 0 && bars[0] < bars[1] && bars[2] == 1000);
+        QCOMPARE(w.StatusText->text(), QStringLiteral("우편번호 5,000건 가져오기 완료."));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM RoadZipcode").toInt(), 5000);
     }
 
     void zipcodeFailures_data()
@@ -360,8 +402,8 @@ private slots:
         w.cbSido->setCurrentIndex(1);
         w.btnDownloadClick();
         QTEST(d.f.dialogs.lastText(), "text");
-        // An archive that arrived whole was downloaded; one that did not, failed.
-        QCOMPARE(w.StatusText->text(), archiveKept ? QStringLiteral("내려받기 완료.") : QStringLiteral("내려받기 실패."));
+        // An archive that did not arrive whole failed to download; one that did, to go in.
+        QCOMPARE(w.StatusText->text(), archiveKept ? QStringLiteral("우편번호 가져오기 실패.") : QStringLiteral("내려받기 실패."));
         QVERIFY(w.isVisible());
         QVERIFY(w.btnDownload->isEnabled());
         QCOMPARE(QFileInfo::exists(AppPaths::homeFile("busan.zip")), archiveKept);

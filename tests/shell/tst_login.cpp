@@ -3,6 +3,8 @@
 #include "DataFixture.h"
 #include "data/widgets/DbControls.h"
 #include "common/IniFile.h"
+#include "data/EngineServices.h"
+#include "OtherProgramLock.h"
 #include "shell/Operators.h"
 #include "shell/uEncode.h"
 #include "masterdata/uGloval.h"
@@ -31,7 +33,7 @@ void addOperator(const QString &name, const QString &password, const QString &le
     t->post();
 }
 
-int operatorCount() { return int(LoadOperators().size()); }
+int operatorCount() { return int(LoadOperators(Dm->Database).size()); }
 
 void logInAs(const QString &name, const QString &level)
 {
@@ -128,7 +130,7 @@ private slots:
         QCOMPARE(dlg.dspStatus->text(), "로그인(초기암호:" + initial + ")");
         QCOMPARE(dlg.edtUser->count(), 1);
         QCOMPARE(dlg.edtUser->currentText(), kMaster);
-        const OperatorRow master = LoadOperators().at(0);
+        const OperatorRow master = LoadOperators(Dm->Database).at(0);
         QCOMPARE(master.level, kFull);
         QVERIFY(!master.passwd.contains(initial)); // never stored in clear
         dlg.edtPasswd->setText(initial);
@@ -159,6 +161,38 @@ private slots:
         Dm->Database.exec("PRAGMA query_only = 0");
         QCOMPARE(operatorCount(), 0);
         QCOMPARE(Dm->DbUserList->state(), DataSet::dsBrowse);
+    }
+
+    // Another program writing while the first operator is made: said in Korean with the offer to
+    // try again, which succeeds once the other program has let go; cancelling ends the log-in.
+    void busyOperatorTableOffersToTryAgain_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::addRow("tried again") << true;
+        QTest::addRow("cancelled") << false;
+    }
+    void busyOperatorTableOffersToTryAgain()
+    {
+        QFETCH(bool, again);
+        LogInFixture f;
+        QVERIFY(f.begin());
+        const QString file = Engine::databaseFile(DataPath);
+        TestSupport::OtherProgramLock other(file, "write");
+        QVERIFY(other.holding());
+        f.dialogs.onMessage = [&](const Dlg::Request &) {
+            if (!again)
+                return int(Dlg::mrCancel);
+            other.release();
+            return int(Dlg::mrRetry);
+        };
+        TestSupport::ModalScript modals;
+        QVERIFY(!ShowLogInDialog(nullptr));
+        other.release();
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY2(f.dialogs.lastText().startsWith(QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\n") + file),
+                 qPrintable(f.dialogs.lastText()));
+        QCOMPARE(modals.opened, again ? QStringList{"FrmLogIn"} : QStringList{});
+        QCOMPARE(operatorCount(), again ? 1 : 0);
     }
 
     void logInCases_data()
@@ -371,7 +405,7 @@ private slots:
         f.dialogs.answer(Dlg::mrYes);
         list.btnDelete->click();
         QCOMPARE(operatorCount(), 1);
-        QCOMPARE(LoadOperators().at(0).name, kMaster);
+        QCOMPARE(LoadOperators(Dm->Database).at(0).name, kMaster);
     }
 
     void emptyListIgnoresEditAndDelete()
@@ -419,7 +453,7 @@ private slots:
         QCOMPARE(maxLength, 10);
         QCOMPARE(operatorCount(), 2);
         OperatorRow row;
-        QCOMPARE(CheckLogIn("PARK", "secret", &row), LogInResult::Ok);
+        QCOMPARE(CheckLogIn(Dm->Database, "PARK", "secret", &row), LogInResult::Ok);
         QCOMPARE(row.level, kMinimal);
         QVERIFY(row.passwd != "secret");
     }
@@ -460,6 +494,46 @@ private slots:
         QCOMPARE(operatorCount(), 1);
     }
 
+    // The operators' writes act on the operator whose Num they get, whatever row the list shows,
+    // and decide from the rows as stored when they write.
+    void operatorWritesTakeTheirOperator()
+    {
+        LogInFixture f;
+        QVERIFY(f.begin());
+        addOperator(kMaster, "5807", kFull);
+        addOperator("Kim", "pw1", kRestricted);
+        addOperator("Lee", "pw2", kMinimal);
+        SqliteDb &db = Dm->Database;
+        auto numOf = [&db](const QString &name) { return FindOperator(db, name)->num; };
+        auto names = [&db] {
+            QStringList out;
+            for (const OperatorRow &op : LoadOperators(db))
+                out << op.name + "/" + op.level;
+            return out;
+        };
+        QVERIFY(Dm->DbUserList->locate("dName", kMaster)); // the list stands on the master
+        const qint64 kim = numOf("Kim"), lee = numOf("Lee");
+
+        qint64 saved = 0;
+        QCOMPARE(SaveOperator(db, kim, "Kim", kMinimal, QString(), &saved), SaveOperatorResult::Saved);
+        QCOMPARE(saved, kim);
+        QCOMPARE(CheckLogIn(db, "Kim", "pw1"), LogInResult::Ok); // no new password: the old one stays
+        // Another desk gave the name away meanwhile; a new operator needs a password.
+        QCOMPARE(SaveOperator(db, lee, "KIM", kMinimal, "x"), SaveOperatorResult::NameTaken);
+        QCOMPARE(SaveOperator(db, 0, "Park", kMinimal, QString()), SaveOperatorResult::NoPassword);
+        QCOMPARE(SaveOperator(db, 0, "Park", kRestricted, "pw3", &saved), SaveOperatorResult::Saved);
+        QCOMPARE(saved, numOf("Park"));
+        QCOMPARE(CheckLogIn(db, "park", "pw3"), LogInResult::Ok);
+        QCOMPARE(names(), (QStringList{kMaster + "/" + kFull, "Kim/" + kMinimal, "Lee/" + kMinimal, "Park/" + kRestricted}));
+
+        QVERIFY(!DeleteOperator(db, numOf(kMaster))); // the master stays
+        QVERIFY(DeleteOperator(db, lee));
+        QVERIFY(!DeleteOperator(db, lee));
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveOperator(db, lee, "Lee", kFull, "x")); // deleted elsewhere
+        QCOMPARE(names(), (QStringList{kMaster + "/" + kFull, "Kim/" + kMinimal, "Park/" + kRestricted}));
+        QCOMPARE(db.transactionDepth(), 0);
+    }
+
     void restrictedOperatorChangesOwnPassword()
     {
         LogInFixture f;
@@ -481,9 +555,9 @@ private slots:
         });
         QTest::keyClick(list.DBGridEh, Qt::Key_Return);
         QVERIFY(!levelOn);
-        QCOMPARE(CheckLogIn("Kim", "new"), LogInResult::Ok);
-        QCOMPARE(CheckLogIn("Kim", "old"), LogInResult::WrongPassword);
-        QCOMPARE(FindOperator("Kim")->level, kRestricted);
+        QCOMPARE(CheckLogIn(Dm->Database, "Kim", "new"), LogInResult::Ok);
+        QCOMPARE(CheckLogIn(Dm->Database, "Kim", "old"), LogInResult::WrongPassword);
+        QCOMPARE(FindOperator(Dm->Database, "Kim")->level, kRestricted);
         script.reset();
 
         // Both boxes empty: the password stays as it is.
@@ -492,9 +566,9 @@ private slots:
             static_cast<TFrmUserInput *>(d)->btnOK->click();
             return d->result();
         });
-        const QString stored = FindOperator("Kim")->passwd;
+        const QString stored = FindOperator(Dm->Database, "Kim")->passwd;
         list.btnEdit->click();
-        QCOMPARE(FindOperator("Kim")->passwd, stored);
+        QCOMPARE(FindOperator(Dm->Database, "Kim")->passwd, stored);
     }
 };
 

@@ -179,6 +179,40 @@ private slots:
         QVERIFY(x.f.dm->Database.scalar("SELECT EUBMYUN FROM RoadZipcode WHERE Zipcode = '04524'").isNull());
     }
 
+    // Two files of thousands of rows: the count goes up every few thousand rows and at each
+    // file's end, with the bytes read of all; a refused import told its count up to the fault.
+    void importTellsItsProgress()
+    {
+        ImportFixture x;
+        QVERIFY(x.start());
+        auto rows = [](int from, int count) {
+            QByteArray data = kHeader;
+            for (int i = from; i < from + count; ++i)
+                data += QStringLiteral("%1,서울특별시,중구,,1,세종대로,%2,,\n").arg(i, 5, 10, QLatin1Char('0')).arg(i).toUtf8();
+            return data;
+        };
+        const QStringList files = {x.csv("a.csv", rows(0, 3000)), x.csv("b.csv", rows(3000, 1500))};
+        const qint64 bytes = QFileInfo(files[0]).size() + QFileInfo(files[1]).size();
+        QList<qint64> counts;
+        qint64 lastRead = 0;
+        bool bytesRise = true;
+        const RoadZipcodeImport::Result r =
+            RoadZipcodeImport::importCsv(x.f.dm->Database, files, kSeoul, [&](qint64 n, qint64 read, qint64 total) {
+                counts << n;
+                bytesRise = bytesRise && read >= lastRead && read <= total && total == bytes;
+                lastRead = read;
+            });
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(counts, (QList<qint64>{2048, 3000, 4096, 4500}));
+        QVERIFY(bytesRise);
+        QCOMPARE(lastRead, bytes);
+
+        counts.clear();
+        const QString bad = x.csv("c.csv", rows(0, 2500) + "99999,부산광역시,중구,,1,길,1,,\n");
+        QVERIFY(!RoadZipcodeImport::importCsv(x.f.dm->Database, {bad}, kSeoul, [&](qint64 n, qint64, qint64) { counts << n; }).ok);
+        QCOMPARE(counts, QList<qint64>{2048});
+    }
+
     // A province that stands for two (or renamed) provinces replaces the rows of each.
     void importCoversEveryNameOfTheProvince()
     {

@@ -358,6 +358,23 @@ private slots:
         QCOMPARE(IniFile(IniFileName).readString("LastExec", "0"), QStringLiteral("2026-12-17"));
     }
 
+    // Another desk on the same data folder closed earlier today and backed up: this desk's close
+    // reads the settings as stored and does not back up again.
+    void closingAfterAnotherDesksBackupIsNotDue()
+    {
+        MainFixture m;
+        QVERIFY(m.start());
+        m.setSetup("2026-12-10", 7);
+        {
+            SqliteDb other;
+            other.open(Dm->Database.path());
+            QCOMPARE(other.exec("UPDATE Setup SET BackupDate = '2026-12-17'"), 1);
+        }
+        m.main->close();
+        QCOMPARE(m.backupWindows, 0);
+        QCOMPARE(m.setupText("BackupDate"), QStringLiteral("2026-12-17"));
+    }
+
     void destroyingTheWindowEndsEverySmsProgram()
     {
         MainFixture m;

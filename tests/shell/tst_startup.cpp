@@ -1,5 +1,6 @@
 // Start-up as a user meets it: the real program, its splash, one copy per user, packing.
-#include "DataFixture.h"
+#include "DeskStart.h"
+#include "OtherProgramLock.h"
 #include "data/EngineServices.h"
 #include "common/IniFile.h"
 #include "common/SingleInstance.h"
@@ -52,7 +53,6 @@ private slots:
         QTest::addColumn<QString>("detail"); // part of the message's detail
         QTest::addRow("damaged root page of a table") << "damaged page" << "데이터 파일이 손상되었습니다.";
         QTest::addRow("malformed schema") << "malformed schema" << "데이터 파일이 손상되었습니다.";
-        QTest::addRow("locked by another program") << "locked" << "다른 프로그램이 데이터 파일을 사용 중입니다.";
         QTest::addRow("foreign file with a Setup table") << "foreign" << "이 프로그램의 자료가 아닙니다";
         QTest::addRow("read-only file") << "read-only file" << "읽기 전용";
         QTest::addRow("read-only data folder") << "read-only folder" << "데이터 폴더에 쓸 수 없습니다";
@@ -93,9 +93,6 @@ private slots:
             SqliteDb db;
             db.open(file);
             db.execScript("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE Gomast (' WHERE name = 'Gomast';");
-        } else if (kind == "locked") {
-            holder.open(file);
-            holder.execScript("BEGIN EXCLUSIVE; SELECT count(*) FROM Gomast;");
         } else if (kind == "read-only file") {
             protect = std::make_unique<TestSupport::WriteProtect>(file);
         } else if (kind == "read-only folder") {
@@ -127,6 +124,95 @@ private slots:
         protect.reset();
         QCOMPARE(fileDigest(file), before);
         QVERIFY(!QFile::exists(file + "-journal"));
+    }
+
+    // Another program holds the data file while the desk starts: the desk says so in Korean,
+    // and once the other program has let go, trying again starts the desk.
+    void busyFileOffersToTryAgain_data()
+    {
+        QTest::addColumn<QString>("lock"); // how the other program holds the file
+        QTest::addColumn<bool>("again");   // the user's answer
+        QTest::addRow("nobody may read, tried again") << "exclusive" << true;
+        QTest::addRow("a write in progress, tried again") << "write" << true;
+        QTest::addRow("nobody may read, cancelled") << "exclusive" << false;
+        QTest::addRow("a write in progress, cancelled") << "write" << false;
+    }
+    void busyFileOffersToTryAgain()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, again);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember();
+        f.dm.reset();
+        Dm = nullptr;
+        Schema::clearDataPath();
+        const QString file = Engine::databaseFile(f.home.dataFolder());
+
+        TestSupport::OtherProgramLock other(file, lock);
+        QVERIFY(other.holding());
+        const QString busy = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\n") + file;
+        f.dialogs.onMessage = [&](const Dlg::Request &r) {
+            if (!r.text.startsWith(busy) || !again)
+                return int(Dlg::mrCancel);
+            other.release();
+            return int(Dlg::mrRetry);
+        };
+        const TestSupport::StartOutcome out = TestSupport::startTheDesk(f);
+        other.release();
+
+        QCOMPARE(out.messages.size(), 1);
+        QVERIFY2(out.messages[0].startsWith(busy) && !out.messages[0].contains("locked"), qPrintable(out.messages[0]));
+        QCOMPARE(f.dialogs.shown[0].req.buttons, int(Dlg::Retry | Dlg::Cancel));
+        QCOMPARE(out.reachedLogIn, again);
+        QCOMPARE(out.code == 0, again);
+        SqliteDb db;
+        db.open(file);
+        QCOMPARE(db.scalar("SELECT group_concat(Gono) FROM Gomast").toString(), QStringLiteral("00001"));
+    }
+
+    // A file of the version before, whose index of visits by member and date lacks the count:
+    // the first start makes it again over every visit, with the splash saying that the file is
+    // being converted and painted all the while; a later start has nothing to say.
+    void conversionShowsOnTheSplash()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.execScript(
+            "DROP INDEX Visit_IGono_InDate;"
+            "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 300000) "
+            "INSERT INTO Visit (Gono, InDate, Incount) SELECT printf('%05d', k % 5000), date('2020-01-01', '+' || (k % 2000) || ' days'), 1 FROM n;"
+            "CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC);");
+        f.dm.reset();
+        Dm = nullptr;
+        Schema::clearDataPath();
+
+        QStringList seen; // what the splash said each time events ran
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *splash = qobject_cast<TFrmSplash *>(w); splash && splash->isVisible())
+                    seen << splash->status();
+        });
+        look.start();
+        TestSupport::StartOutcome out = TestSupport::startTheDesk(f);
+        QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join('\n')));
+        QVERIFY(out.reachedLogIn);
+        const QString converting = QStringLiteral("데이터 파일을 새 형식으로 변환하고 있습니다.\n잠시만 기다려 주십시오.");
+        // Said, and events ran again while the index was being made.
+        QVERIFY2(seen.count(converting) >= 2, qPrintable(seen.join('|')));
+        SqliteDb db;
+        db.open(Engine::databaseFile(f.home.dataFolder()));
+        QCOMPARE(db.scalar("SELECT group_concat(name) FROM pragma_index_info('Visit_IGono_InDate')").toString(),
+                 QStringLiteral("Gono,InDate,Incount"));
+        db.close();
+
+        seen.clear();
+        out = TestSupport::startTheDesk(f);
+        QVERIFY(out.reachedLogIn);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY2(!seen.contains(converting), qPrintable(seen.join('|')));
     }
 
     void secondStartBringsTheFirstForward()

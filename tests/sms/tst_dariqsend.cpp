@@ -7,7 +7,7 @@
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
 #include "sms/uNumIntEdit.h"
-#include <QDateEdit>
+#include "common/widgets/DateEdit.h"
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,6 +232,48 @@ private slots:
         QCOMPARE(f.dspCurrent->text(), QStringLiteral("9"));
         QVERIFY(!f.btnSend->isEnabled()); // one run per log-in
         QVERIFY(f.btnAdd->isEnabled());
+    }
+
+    // The reservation date is a date box as the desk's: typed in either form after a click it
+    // holds the date and goes to the gateway; a text that is no date is said and nothing is sent.
+    void sendDateTypedOrRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("sentDate"); // "" refused
+        using TestSupport::Entry;
+        // Tab in the message box before it types a tab into the message: the box is clicked into.
+        for (Entry way : {Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            for (const char *typed : {"2026-12-20", "20261220"})
+                QTest::addRow("%s, %s", typed, TestSupport::entryName(way)) << QString(typed) << int(way) << "20261220";
+        QTest::addRow("dots") << "2026.12.20" << int(Entry::ClickEnd) << "";
+        QTest::addRow("month 13") << "2026-13-01" << int(Entry::ClickEnd) << "";
+    }
+    void sendDateTypedOrRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QFETCH(QString, sentDate);
+        TFrmDariq f;
+        fill(f, 1);
+        logIn(f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        clearJournal();
+        QVERIFY(TestSupport::enterBox(f.edtDate, TestSupport::Entry(way)));
+        QTest::keyClicks(f.edtDate, typed);
+        send(f, QStringLiteral("안녕하세요"));
+        const QStringList sends = calls(QStringLiteral("SMSSend"));
+        if (sentDate.isEmpty()) {
+            QCOMPARE(m_dlg->texts(), QStringList{Dates::notADateMessage(typed)});
+            QCOMPARE(m_dlg->shown.last().req.caption, QStringLiteral("알림"));
+            QVERIFY(sends.isEmpty());
+            QVERIFY(f.btnSend->isEnabled());
+            return;
+        }
+        QCOMPARE(f.edtDate->text(), QStringLiteral("2026-12-20"));
+        QCOMPARE(sends.size(), 1);
+        QCOMPARE(fields(sends.first(), 17, 17), sentDate);
     }
 
     // Recipient 3 of 5 refused and passed over: the connection is closed and opened again.

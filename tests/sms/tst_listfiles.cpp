@@ -86,7 +86,13 @@ class TestListFiles : public QObject
         QVERIFY2(live.ticks > 0, "no timer fired during the load");
         QVERIFY(live.barHighest > 0);
         m_fx->dialogs.answerFile(m_fx->home.file(QStringLiteral("saved")));
-        f.MenuSaveClick();
+        {
+            TestSupport::WorkWatch watch; // the wait cursor and the progress box while it is written
+            f.MenuSaveClick();
+            QVERIFY(watch.waitCursor);
+            QCOMPARE(watch.highest, 1000);
+        }
+        QVERIFY(!QApplication::overrideCursor());
         path = m_fx->home.file(QStringLiteral("saved.xls"));
     }
 
@@ -151,7 +157,7 @@ private slots:
         Liveness live(f);
         m_fx->dialogs.answerFile(path);
         f.btnOpenExcel->click();
-        QVERIFY(!f.loading());
+        QVERIFY(f.AdvGrid->isEnabled() && f.btnOpenExcel->isEnabled()); // the load is over
         if (recipients < 0) {
             QCOMPARE(m_fx->dialogs.texts(), QStringList{message});
             QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
@@ -208,12 +214,12 @@ private slots:
         f->show();
         bool closedAtOnce = true;
         QTimer::singleShot(0, f, [&] {
-            QVERIFY(f->loading());
+            QVERIFY(!f->AdvGrid->isEnabled() && !f->btnOpenExcel->isEnabled()); // loading
             closedAtOnce = f->close();
         });
         f->LoadSpreadsheetList(path);
         QVERIFY(!closedAtOnce); // refused while loading...
-        QVERIFY(f && !f->loading());
+        QVERIFY(f && f->AdvGrid->isEnabled() && f->btnOpenExcel->isEnabled());
         QVERIFY(f->AdvGrid->rowCount() < 30000);
         QTRY_VERIFY(f.isNull()); // ...and done right after
     }

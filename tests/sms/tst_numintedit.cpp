@@ -148,6 +148,31 @@ private slots:
         other->setFocus();
         QCOMPARE(e->text(), QStringLiteral("2,500,000"));
     }
+
+    // However the box is entered, a number typed replaces the one it shows.
+    void typedOverWhenEntered_data()
+    {
+        QTest::addColumn<int>("way");
+        using TestSupport::Entry;
+        for (Entry way : {Entry::Tab, Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            QTest::addRow("%s", TestSupport::entryName(way)) << int(way);
+    }
+    void typedOverWhenEntered()
+    {
+        QFETCH(int, way);
+        QWidget w;
+        auto *lay = new QVBoxLayout(&w);
+        lay->addWidget(new QLineEdit(&w));
+        auto *e = new TNumIntEdit(&w);
+        lay->addWidget(e);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        e->setValue(2500000);
+        QVERIFY(TestSupport::enterBox(e, TestSupport::Entry(way)));
+        QTest::keyClicks(e, "7");
+        QCOMPARE(e->text(), QStringLiteral("7"));
+    }
 };
 
 QTEST_MAIN(TestNumIntEdit)

@@ -9,7 +9,7 @@
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
 #include <QApplication>
-#include <QDateEdit>
+#include "common/widgets/DateEdit.h"
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>

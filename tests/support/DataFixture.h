@@ -70,12 +70,18 @@ inline void addMember(const QVariantMap &values = {}, const QVariantMap &default
 }
 
 // Rows of a table, all or those matching a condition ("Gono = ?" with its parameters).
+// The number a statement returns: a count, a sum, a largest number.
+inline int sqlInt(const QString &sql, const QVariantList &params = {})
+{
+    return Dm->Database.scalar(sql, params).toInt();
+}
+
 inline int countRows(const QString &table, const QString &where = {}, const QVariantList &params = {})
 {
     QString sql = QStringLiteral("SELECT count(*) FROM ") + table;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    return Dm->Database.scalar(sql, params).toInt();
+    return sqlInt(sql, params);
 }
 
 // The first row a statement returns; empty when it returns none.
@@ -91,6 +97,15 @@ inline QStringList columnValues(DataSet *set, const QString &field)
     QStringList values;
     for (set->first(); !set->eof(); set->next())
         values << set->fieldByName(field).asString();
+    return values;
+}
+
+// The first column of every row a statement returns, as text, in its order.
+inline QStringList columnValues(const QString &sql, const QVariantList &params = {})
+{
+    QStringList values;
+    for (const auto &row : Dm->Database.rows(sql, params))
+        values << row.value(0).toString();
     return values;
 }
 

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QDir>
@@ -169,6 +171,66 @@ void typeAndLeave(QLineEdit *box, const QString &text, bool selectFirst)
     QTest::qWait(1); // a complaint waits until the focus has arrived
 }
 
+const char *entryName(Entry way)
+{
+    switch (way) {
+    case Entry::Tab: return "Tab";
+    case Entry::Enter: return "Enter";
+    case Entry::ClickStart: return "click at the start";
+    case Entry::ClickEnd: return "click at the end";
+    case Entry::Call: return "focus call";
+    }
+    return "";
+}
+
+namespace {
+// The control Tab reaches the box from.
+QWidget *previousTabStop(QWidget *box)
+{
+    QWidget *w = box;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = w->previousInFocusChain();
+        if (!w || w == box)
+            return nullptr;
+        if (w->window() != box->window() || w->focusProxy())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool enterBox(QLineEdit *box, Entry way)
+{
+    QWidget *before = previousTabStop(box);
+    if (way == Entry::Tab || way == Entry::Enter) {
+        if (!before)
+            return false;
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, way == Entry::Tab ? Qt::Key_Tab : Qt::Key_Return);
+        QTest::qWait(1);
+        return box->hasFocus();
+    }
+    // Coming from another control, as a user does.
+    if (before && before != box)
+        before->setFocus(Qt::OtherFocusReason);
+    else
+        box->clearFocus();
+    if (box->hasFocus())
+        return false;
+    if (way == Entry::Call) {
+        box->setFocus();
+    } else {
+        const QRect text = box->contentsRect();
+        const int height = box->height();
+        // The end lies before a button the box may carry at its right (a date box's calendar).
+        const int x = way == Entry::ClickStart ? text.left() + 4 : text.right() - height - 4;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, height / 2));
+    }
+    return box->hasFocus();
+}
+
 int confirmOrCancel(QDialog *dialog, QAbstractButton *ok, QAbstractButton *cancel)
 {
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -229,6 +291,24 @@ int fileMode(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+} // namespace TestSupport
+
+namespace TestSupport {
+
+WorkWatch::WorkWatch()
+{
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+        ++ticks;
+        if (const QCursor *c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
+            waitCursor = true;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *box = qobject_cast<QProgressDialog *>(w); box && box->objectName() == QLatin1String("WorkProgress"))
+                highest = std::max(highest, box->value());
+    });
+    timer.start();
 }
 
 } // namespace TestSupport

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class QAbstractButton;
 class QDialog;
@@ -15,6 +16,17 @@ class QWidget;
 #include <functional>
 
 namespace TestSupport {
+
+// Watches long work of the main thread from a timer of the events it lets run: whether the wait
+// cursor was up and how far the progress box "WorkProgress" got (0 to 1000, -1 when never seen).
+struct WorkWatch
+{
+    bool waitCursor = false;
+    int highest = -1;
+    int ticks = 0;
+    QTimer timer;
+    WorkWatch();
+};
 
 // A fresh home folder for the lifetime of the object; VANTOREL_HOME points at it.
 class TempHome
@@ -120,6 +132,12 @@ bool bringUp(QWidget *dialog);
 // Types the text over what the box holds (an empty text clears it) key by key and leaves the
 // box with Enter; selectFirst false types after what it shows (over a "0" a box opens with).
 void typeAndLeave(QLineEdit *box, const QString &text, bool selectFirst = true);
+// The ways a user enters a box: Tab or Enter from the control before it in tab order, a click
+// at the start or at the end of its text (coming from another control), the program's focus call.
+enum class Entry { Tab, Enter, ClickStart, ClickEnd, Call };
+const char *entryName(Entry way);
+// Enters the box that way; false when the focus did not arrive in it.
+bool enterBox(QLineEdit *box, Entry way);
 // Confirms with a click on ok; a dialog that refused and stayed open is then cancelled with a click.
 int confirmOrCancel(QDialog *dialog, QAbstractButton *ok, QAbstractButton *cancel);
 // The box refused what was typed with this message: the user was told it (on leaving the box,

@@ -1,7 +1,7 @@
 #pragma once
 #include <QApplication>
 
-// The hourglass while the gateway is called; the normal cursor comes back in every case.
+// The hourglass while long work runs; the normal cursor comes back in every case.
 class WaitCursor
 {
 public:

@@ -1,0 +1,86 @@
+#include "common/widgets/SelectOnEntry.h"
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+class SelectOnEntry : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *box = static_cast<QLineEdit *>(o);
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            switch (static_cast<QFocusEvent *>(e)->reason()) {
+            case Qt::MouseFocusReason:
+                // The press that gave the focus comes next and would put the caret under the mouse.
+                m_clickEntering = true;
+                break;
+            case Qt::PopupFocusReason:
+                break; // back from the box's own menu or calendar
+            case Qt::ActiveWindowFocusReason:
+                if (!m_leftWithWindow)
+                    box->selectAll();
+                break;
+            default:
+                box->selectAll();
+            }
+            m_leftWithWindow = false;
+            return false;
+        case QEvent::FocusOut:
+            m_clickEntering = false;
+            m_holdingSelection = false;
+            m_leftWithWindow = static_cast<QFocusEvent *>(e)->reason() == Qt::ActiveWindowFocusReason;
+            return false;
+        case QEvent::MouseButtonPress:
+            if (m_clickEntering && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+                m_clickEntering = false;
+                m_holdingSelection = true; // until the button is let go: no drag selects part of it
+                box->selectAll();
+                return true;
+            }
+            m_clickEntering = false;
+            return false;
+        case QEvent::MouseMove:
+            return m_holdingSelection;
+        case QEvent::MouseButtonRelease:
+            m_holdingSelection = false;
+            return false;
+        case QEvent::KeyPress:
+            m_clickEntering = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_clickEntering = false;
+    bool m_holdingSelection = false;
+    bool m_leftWithWindow = false;
+};
+
+} // namespace
+
+void selectWholeOnEntry(QLineEdit *box)
+{
+    static const char kInstalled[] = "selectsOnEntry";
+    if (box->property(kInstalled).toBool())
+        return;
+    box->setProperty(kInstalled, true);
+    box->installEventFilter(new SelectOnEntry(box));
+}
+
+void setTextKeepingWholeSelection(QLineEdit *box, const QString &text)
+{
+    if (text == box->text())
+        return;
+    const bool whole = box->hasSelectedText() && box->selectedText() == box->text();
+    box->setText(text);
+    if (whole)
+        box->selectAll();
+}

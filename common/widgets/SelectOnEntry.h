@@ -1,0 +1,14 @@
+#pragma once
+
+class QLineEdit;
+class QString;
+
+// Number and date boxes: entering one selects its whole text, so that what is typed replaces it
+// instead of going after it ("2400020000"). Tab, Enter, a program's focus call and a click into
+// the box all enter it; a click inside a box that already has the focus places the caret as
+// usual, and coming back to the window returns to the caret the user left.
+void selectWholeOnEntry(QLineEdit *box);
+
+// Sets the text of a box that shows its value otherwise while it has the focus (amounts without
+// their separators): a box whose whole text was selected has the new text selected too.
+void setTextKeepingWholeSelection(QLineEdit *box, const QString &text);

@@ -1,0 +1,38 @@
+#include "common/widgets/WorkProgress.h"
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+WorkProgress::WorkProgress(QWidget *owner, const QString &text)
+    : m_dialog(std::make_unique<QProgressDialog>(text, QString(), 0, 1000, owner))
+{
+    m_dialog->setObjectName(QStringLiteral("WorkProgress"));
+    m_dialog->setWindowTitle(owner ? owner->window()->windowTitle() : QString());
+    m_dialog->setCancelButton(nullptr);
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setValue(0);
+    m_sinceEvents.start();
+}
+
+WorkProgress::~WorkProgress() = default;
+
+void WorkProgress::step(qint64 done, qint64 total)
+{
+    const int value = total > 0 ? int(qBound(qint64(0), done * 1000 / total, qint64(1000))) : 0;
+    if (value != m_dialog->value())
+        m_dialog->setValue(value);
+    if (m_sinceEvents.elapsed() >= 50 || done >= total) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sinceEvents.restart();
+    }
+}
+
+bool WriteTableShowingProgress(QWidget *owner, const TableData &table, TableExport::Format format,
+                               const QString &path, QString *error, const QString &title)
+{
+    WorkProgress progress(owner, QStringLiteral("저장하는 중입니다..."));
+    return TableExport::write(table, format, path, error, title,
+                              [&progress](qint64 done, qint64 total) { progress.step(done, total); });
+}
