@@ -3,7 +3,6 @@
 #include "data/SqliteDb.h"
 #include "common/Dialogs.h"
 #include <QDebug>
-#include <sqlite3.h>
 #include <algorithm>
 
 namespace {
@@ -33,7 +32,7 @@ void RunUserAction(SqliteDb &db, const std::vector<DataSet *> &cursors, const st
         action();
         tx.commit();
     } catch (const DbError &e) {
-        if ((e.code() & 0xff) == SQLITE_BUSY || (e.code() & 0xff) == SQLITE_LOCKED) {
+        if (e.busy()) {
             // Another program holds the file and the user has waited once already: the cursors
             // are put back without waiting again (a read that fails now keeps what they show).
             const int wait = db.busyWait();

@@ -402,7 +402,7 @@ private slots:
         auto takeLock = [&] {
             if (!locked)
                 return;
-            other.start(TestSupport::builtProgram("tests/members/members_lock_holder"), {Dm->Database.path()});
+            other.start(TestSupport::builtProgram("tests/shell/shell_lock_holder"), {Dm->Database.path(), "write"});
             QVERIFY(other.waitForReadyRead(10000));
             QCOMPARE(other.readLine().trimmed(), QByteArray("locked"));
             took.start();
@@ -788,7 +788,7 @@ private slots:
                 return int(QDialog::Rejected);
             typeAndLeave(dlg->edtPrice, "100000");
             typeAndLeave(dlg->edtVisits, "10");
-            other.start(TestSupport::builtProgram("tests/members/members_lock_holder"), {Dm->Database.path(), "exclusive"});
+            other.start(TestSupport::builtProgram("tests/shell/shell_lock_holder"), {Dm->Database.path(), "exclusive"});
             if (!other.waitForReadyRead(10000))
                 return int(QDialog::Rejected);
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
