@@ -1,4 +1,5 @@
 #include "cashbook/AccountEntry.h"
+#include "data/DbError.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
@@ -39,26 +40,31 @@ void TakeAccount(Table &account, Table &gaejung)
         account.fieldByName(QString::fromLatin1(f)).setAsFloat(0);
 }
 
-void PostNewEntry(Table &account, const QString &date, double in, double out)
+qint64 AddEntry(SqliteDb &db, const EntryChange &e)
 {
-    RunUserAction(*account.database(), {&account}, [&] {
-        account.fieldByName(QStringLiteral("GDate")).setAsString(date);
-        account.fieldByName(QStringLiteral("Inpay")).setAsFloat(in);
-        account.fieldByName(QStringLiteral("Outpay")).setAsFloat(out);
-        account.post();
+    qint64 num = 0;
+    RunUserAction(db, {}, [&] {
+        db.exec(QStringLiteral("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                {e.date, e.code, e.name, e.text, e.in, e.out});
+        num = db.lastInsertRowId();
+    });
+    return num;
+}
+
+void ChangeEntry(SqliteDb &db, qint64 num, const EntryChange &c)
+{
+    RunUserAction(db, {}, [&] {
+        const int n = db.exec(QStringLiteral("UPDATE Account SET GaejungCode = ?, GDate = ?, GaejungName = ?, InOutText = ?, "
+                                             "Inpay = ?, Outpay = ?, Janpay = 0 WHERE Num = ?"),
+                              {c.code, c.date, c.name, c.text, c.in, c.out, num});
+        if (n == 0)
+            throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Account"));
     });
 }
 
-void PostChangedEntry(Table &account, const EntryChange &c)
+EntryChange EntryOnRow(Table &account, const QString &date, double in, double out)
 {
-    RunUserAction(*account.database(), {&account}, [&] {
-        account.fieldByName(QStringLiteral("GaejungCode")).setAsString(c.code);
-        account.fieldByName(QStringLiteral("GDate")).setAsString(c.date);
-        account.fieldByName(QStringLiteral("GaejungName")).setAsString(c.name);
-        account.fieldByName(QStringLiteral("InOutText")).setAsString(c.text);
-        account.fieldByName(QStringLiteral("Inpay")).setAsFloat(c.in);
-        account.fieldByName(QStringLiteral("Outpay")).setAsFloat(c.out);
-        account.fieldByName(QStringLiteral("Janpay")).setAsFloat(0);
-        account.post();
-    });
+    auto text = [&account](const char *field) { return account.fieldByName(QLatin1String(field)).asString(); };
+    return {date, text("GaejungCode"), text("GaejungName"), text("InOutText"), in, out};
 }

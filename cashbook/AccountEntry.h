@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class SqliteDb;
 class Table;
 
 // Looks an account up from a typed number: the text read as a whole number and written with
@@ -17,13 +18,17 @@ EntryJump JumpByKind(const QString &inorOut);
 // state) and clears its amounts and balance; an empty list gives an empty code and name.
 void TakeAccount(Table &account, Table &gaejung);
 
-// Posts the new entry the book appended (insert state) with its date and amounts: one write.
-void PostNewEntry(Table &account, const QString &date, double in, double out);
-
+// What an entry holds as the operator typed it.
 struct EntryChange
 {
     QString date, code, name, text;
     double in = 0, out = 0;
 };
-// Writes a changed entry (edit state) with its balance 0 until the rebuild, and posts it.
-void PostChangedEntry(Table &account, const EntryChange &c);
+// Stores a new entry with its balance 0 until the rebuild: one write. Returns its Num.
+qint64 AddEntry(SqliteDb &db, const EntryChange &e);
+// Writes the entry numbered num as changed, with its balance 0 until the rebuild: one write.
+// Throws DbError, as a cursor does, when the entry was deleted elsewhere.
+void ChangeEntry(SqliteDb &db, qint64 num, const EntryChange &c);
+// The entry as the new-entry dialog holds it on the book's appended row (its date and amounts
+// come from the dialog's own boxes).
+EntryChange EntryOnRow(Table &account, const QString &date, double in, double out);

@@ -5,25 +5,19 @@
 #include "cashbook/AccountEntry.h"
 #include "data/uDm.h"
 #include "common/widgets/SelectOnEntry.h"
+#include "masterdata/NumberBoxes.h"
 #include <QLineEdit>
 #include <QWidget>
 
-bool AmountBoxTakes(const QString &text)
+void AddAmountBoxes(NumberBoxes &numbers, std::initializer_list<QLineEdit *> boxes)
 {
-    return Money::judge(text, Money::Rule{}) == Money::Verdict::Taken;
+    for (QLineEdit *box : boxes)
+        numbers.add(box, QStringLiteral("금액"), Money::Rule{}, QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다."));
 }
 
-bool ReadAmountBox(QLineEdit *box, double &value)
+double AmountIn(const QLineEdit *box)
 {
-    // A negative amount is a correction and keeps its sign; only the size is bounded.
-    const Money::Rule rule;
-    const Money::Verdict v = Money::judge(box->text(), rule, &value);
-    if (v == Money::Verdict::Taken)
-        return true;
-    Dlg::error(v == Money::Verdict::NotANumber ? QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(box->text())
-                                               : Money::refusalMessage(v, QStringLiteral("금액"), rule));
-    box->setFocus();
-    return false;
+    return Money::parse(box->text(), true).value_or(0);
 }
 
 bool ReadDateBox(QLineEdit *box, QString &dateText)

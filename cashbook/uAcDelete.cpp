@@ -1,4 +1,5 @@
 #include "cashbook/uAcDelete.h"
+#include "data/UserAction.h"
 #include "cashbook/CashLedger.h"
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
@@ -58,7 +59,7 @@ void TFrmAcDelete::btndeleteClick()
             DeletePeriod(Dm->Database, sdate->text().remove(QLatin1Char(' ')), eDate->text().remove(QLatin1Char(' ')),
                          Clock::today());
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("기간 자료를 삭제하지 못했습니다."), e);
         }
         if (Dm->DbAccount->active())
             Dm->DbAccount->refresh();

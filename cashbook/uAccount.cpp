@@ -172,7 +172,7 @@ void TFrmAccount::OpenAccountList()
     try {
         ::OpenAccountList(*q, m_listStart, m_listEnd);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("출납 내용을 읽지 못했습니다."), e);
         return;
     }
     const std::pair<const char *, const char *> labels[] = {
@@ -197,7 +197,7 @@ void TFrmAccount::showPeriodSums()
     try {
         s = AccountSums(Dm->Database, m_listStart, m_listEnd);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("합계를 읽지 못했습니다."), e);
     }
     const QString f = QString::fromLatin1(kSumFormat);
     edtInSum->setText(FormatFloat(f, s.in));
@@ -225,7 +225,7 @@ void TFrmAccount::rebuildWithProgress()
             pnlProgress->repaint();
         });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("잔액을 다시 계산하지 못했습니다."), e);
     }
     pnlProgress->hide();
 }
@@ -260,13 +260,12 @@ void TFrmAccount::btnInsertClick()
         try {
             a->append();
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("출납 내용을 추가하지 못했습니다."), e);
             return;
         }
+        const PendingRowGuard pending(*a); // closed some other way than its buttons
         dlg.edtGDate->setDate(Clock::today());
         Dlg::execModal(&dlg);
-        if (a->state() == DataSet::dsInsert)
-            a->cancel(); // closed some other way than its buttons
     }
     OpenAccountList();
 }
@@ -299,12 +298,11 @@ void TFrmAccount::btnEditClick()
         try {
             a->edit();
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("출납 내용을 수정하지 못했습니다."), e);
             return;
         }
+        const PendingRowGuard pending(*a);
         Dlg::execModal(&dlg);
-        if (a->state() == DataSet::dsEdit)
-            a->cancel();
     }
     OpenAccountList();
     if (pos >= 0)
@@ -325,7 +323,7 @@ void TFrmAccount::btnDeleteClick()
                 RebuildBalances(*a);
             });
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("출납 내용을 삭제하지 못했습니다."), e);
         }
     }
     OpenAccountList();

@@ -1,4 +1,6 @@
 #include "cashbook/uAccountEdit.h"
+#include "masterdata/NumberBoxes.h"
+#include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
 #include "cashbook/CashLedger.h"
 #include "cashbook/EntryBoxes.h"
@@ -49,6 +51,8 @@ void TFrmAccountEdit::buildLayout()
     }
     btnOk = new QPushButton(QStringLiteral("저장"), this);
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);
+    m_numbers = new NumberBoxes(this, btnCancel);
+    AddAmountBoxes(*m_numbers, {edtInpay, edtOutPay});
     for (QPushButton *b : {btnOk, btnCancel})
         b->setAutoDefault(false);
     barProgress = new QProgressBar(this);
@@ -131,20 +135,23 @@ void TFrmAccountEdit::DBGridDblClick()
 void TFrmAccountEdit::btnOkClick()
 {
     EntryChange c;
-    if (!ReadDateBox(edtGDate, c.date) || !ReadAmountBox(edtInpay, c.in) || !ReadAmountBox(edtOutPay, c.out))
+    if (!ReadDateBox(edtGDate, c.date) || !m_numbers->checkAll())
         return;
+    c.in = AmountIn(edtInpay);
+    c.out = AmountIn(edtOutPay);
     c.code = edtCode->text(); // a code typed but never picked is kept as typed
     c.name = edtItems->text();
     c.text = edtText->text();
     Table *a = Dm->DbAccount;
     try {
-        PostChangedEntry(*a, c);
+        ChangeEntry(Dm->Database, a->fieldByName(QStringLiteral("Num")).value().toLongLong(), c);
+        a->cancel(); // the row only named the entry
         RebuildBalances(*a, [this](int done, int total) {
             barProgress->setMaximum(total);
             barProgress->setValue(done);
         });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("출납 내용을 저장하지 못했습니다."), e);
         return;
     }
     accept();

@@ -3,6 +3,7 @@
 
 class DbGrid;
 class EntryKeys;
+class NumberBoxes;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -41,5 +42,6 @@ protected:
 private:
     void buildLayout();
     EntryKeys *m_keys;
+    NumberBoxes *m_numbers = nullptr;
     bool m_filled = false;
 };

@@ -1,4 +1,6 @@
 #include "cashbook/uAccountInput.h"
+#include "masterdata/NumberBoxes.h"
+#include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
 #include "cashbook/CashLedger.h"
 #include "cashbook/EntryBoxes.h"
@@ -14,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TFrmAccountInPut::TFrmAccountInPut(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
@@ -50,6 +51,9 @@ void TFrmAccountInPut::buildLayout()
         replaceLoneZeroWhenTyping(e); // "0" after the code is typed over, not typed after
         selectWholeOnEntry(e);
     }
+    // An amount that is no number may not be left for another box; "취 소" stays free.
+    m_numbers = new NumberBoxes(this, btnCancel);
+    AddAmountBoxes(*m_numbers, {edtInpay, edtOutpay});
 
     DBGrid = new DbGrid(this);
     DBGrid->setDataSet(Dm->DbGaejung);
@@ -130,16 +134,20 @@ bool TFrmAccountInPut::postEntry()
     Table *a = Dm->DbAccount;
     QString date;
     double in = 0, out = 0;
-    if (!ReadAmountBox(edtInpay, in) || !ReadAmountBox(edtOutpay, out) || !ReadDateBox(edtGDate, date))
+    if (!m_numbers->checkAll() || !ReadDateBox(edtGDate, date))
         return false;
+    in = AmountIn(edtInpay);
+    out = AmountIn(edtOutpay);
     if (a->state() != DataSet::dsInsert)
         return false;
     try {
-        PostNewEntry(*a, date, in, out);
+        AddEntry(Dm->Database, EntryOnRow(*a, date, in, out));
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("출납 내용을 저장하지 못했습니다."), e);
         return false;
     }
+    a->cancel(); // the row was the form; the entry is stored
+    a->refresh();
     ++m_posted;
     return true;
 }
@@ -161,7 +169,7 @@ void TFrmAccountInPut::btnOkClick()
     try {
         RebuildBalances(*Dm->DbAccount);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("잔액을 다시 계산하지 못했습니다."), e);
     }
     accept();
 }
@@ -176,7 +184,7 @@ void TFrmAccountInPut::btnCancelClick()
         try {
             RebuildBalances(*a);
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("잔액을 다시 계산하지 못했습니다."), e);
         }
     }
     reject();
@@ -189,17 +197,6 @@ bool TFrmAccountInPut::eventFilter(QObject *o, QEvent *e)
         if (static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
             && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
             edtCodeExit();
-    } else if (e->type() == QEvent::FocusOut && (o == edtInpay || o == edtOutpay) && !m_complaining) {
-        // An amount that is no number may not be left for another box; "취 소" stays free.
-        auto *box = static_cast<QLineEdit *>(o);
-        QTimer::singleShot(0, this, [this, box] {
-            if (!isVisible() || m_complaining || focusWidget() == btnCancel || AmountBoxTakes(box->text()))
-                return;
-            m_complaining = true;
-            double ignored = 0;
-            ReadAmountBox(box, ignored);
-            m_complaining = false;
-        });
     } else if (e->type() == QEvent::FocusIn && (o == edtInpay || o == edtOutpay)) {
         DropSeparators(static_cast<QLineEdit *>(o));
     } else if (e->type() == QEvent::KeyPress) {

@@ -4,6 +4,7 @@
 class DbEdit;
 class DbGrid;
 class EntryKeys;
+class NumberBoxes;
 class QLineEdit;
 class QPushButton;
 class TDateEdit;
@@ -46,6 +47,6 @@ private:
     void buildLayout();
     bool postEntry();
     EntryKeys *m_keys;
+    NumberBoxes *m_numbers = nullptr;
     int m_posted = 0;
-    bool m_complaining = false;
 };

@@ -1,4 +1,5 @@
 #include "cashbook/uAccountPrint.h"
+#include "data/UserAction.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
@@ -92,7 +93,7 @@ void TFrmAccountPrint::btnPrintClick()
         BandReport rep = makeReport(caption);
         PreviewReport(rep, caption, this);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("출력할 자료를 읽지 못했습니다."), e);
         return; // the dialog stays open
     }
     accept();

@@ -121,6 +121,18 @@ QString refusalMessage(Verdict verdict, const QString &label, const Rule &rule)
     return {};
 }
 
+QString refusal(const QString &text, const Rule &rule, const QString &label, const QString &notANumber, double *value)
+{
+    const Verdict v = judge(text, rule, value);
+    if (v == Verdict::Taken)
+        return {};
+    if (v == Verdict::NotANumber)
+        return notANumber.isEmpty()                       ? notANumberMessage(text, label, rule.whole)
+               : notANumber.contains(QLatin1String("%1")) ? notANumber.arg(text)
+                                                          : notANumber;
+    return refusalMessage(v, label, rule);
+}
+
 QString boxText(double value)
 {
     const double a = std::abs(value);

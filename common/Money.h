@@ -38,6 +38,13 @@ Verdict judge(const QString &text, const Rule &rule, double *value = nullptr);
 // being a number (the box has its own message for that).
 QString refusalMessage(Verdict verdict, const QString &label, const Rule &rule);
 
+// Why a box named label does not take text under rule, the one judgement every money box uses;
+// empty when it does. notANumber is the box's own message for a text that is no number at all
+// (empty: notANumberMessage naming the box; "%1" in it stands for the text). value gets the
+// number when it is taken.
+QString refusal(const QString &text, const Rule &rule, const QString &label, const QString &notANumber = {},
+                double *value = nullptr);
+
 // An amount as a box shows it: thousands separators and the decimals it has, none when it has none.
 QString boxText(double value);
 

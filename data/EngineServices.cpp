@@ -97,7 +97,8 @@ bool readOne(sqlite3 *db, const char *sql, QString &out, QString &error, bool *b
     }
     const bool ok = r == SQLITE_ROW || r == SQLITE_DONE;
     if (!ok) {
-        error = QString::fromUtf8(sqlite3_errmsg(db));
+        // The reason in Korean first; the engine's own text follows as detail for the log.
+        error = SqliteDb::reasonText(r) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')');
         if (busy && isBusy(r))
             *busy = true;
     }
@@ -148,7 +149,8 @@ QString rollBackInterruptedWrite(const QString &path, bool *busy)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     QString problem;
     if (rc != SQLITE_OK) {
-        problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("파일을 열 수 없습니다");
+        problem = db ? SqliteDb::reasonText(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
+                     : QStringLiteral("파일을 열 수 없습니다");
     } else {
         sqlite3_busy_timeout(db, 3000);
         QString count, error;
@@ -218,7 +220,8 @@ QString checkDatabaseFile(const QString &path, bool *busy)
     int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString problem;
     if (rc != SQLITE_OK) {
-        problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("파일을 열 수 없습니다");
+        problem = db ? SqliteDb::reasonText(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
+                     : QStringLiteral("파일을 열 수 없습니다");
     } else {
         // A file another program holds locked is refused after a short wait, not taken later.
         sqlite3_busy_timeout(db, 3000);

@@ -9,6 +9,8 @@
 #include "data/RankIndex.h"
 #include "data/SearchIndex.h"
 #include "data/SqliteDb.h"
+#include "data/UserAction.h"
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -112,14 +114,17 @@ bool indexHasFields(SqliteDb &db, const Catalogue::TableDef &t, const Catalogue:
 
 void damagedMessage(const QString &file, const QString &why)
 {
-    Dlg::error(QStringLiteral("데이터 파일을 사용할 수 없습니다. 파일은 그대로 두었습니다.\r\n%1\r\n(%2)").arg(file, why));
+    // The engine's own text (after the first line) goes to the log only.
+    qWarning().noquote() << "data file refused:" << file << why;
+    Dlg::error(QStringLiteral("데이터 파일을 사용할 수 없습니다. 파일은 그대로 두었습니다.\r\n%1\r\n(%2)")
+                   .arg(file, why.section(QLatin1Char('\n'), 0, 0)));
 }
 
 } // namespace
 
-void showDataFileError(const QString &file, const QString &detail)
+void showDataFileError(const QString &file, const DbError &e)
 {
-    Dlg::error(QStringLiteral("데이터 파일을 사용할 수 없어 프로그램을 종료합니다.\r\n%1\r\n(%2)").arg(file, detail));
+    ShowDbError(QStringLiteral("데이터 파일을 사용할 수 없어 프로그램을 종료합니다.\r\n%1").arg(file), e);
 }
 
 bool askRetryWhileBusy(const QString &file)
@@ -360,7 +365,7 @@ bool CreateDatabase()
             if (e.busy() && askRetryWhileBusy(file))
                 continue;
             if (!e.busy())
-                showDataFileError(file, e.message());
+                showDataFileError(file, e);
             return false;
         }
     }
@@ -429,7 +434,7 @@ bool UpgradeDatabase()
                 return false;
             }
             // The version stays as it was, so the next start tries again.
-            Dlg::error(QStringLiteral("데이터 파일을 새 형식으로 바꾸지 못했습니다.\r\n%1\r\n(%2)").arg(file, e.message()));
+            ShowDbError(QStringLiteral("데이터 파일을 새 형식으로 바꾸지 못했습니다.\r\n%1").arg(file), e);
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class DbError;
 class SqliteDb;
 
 // Brings the data folder to the current schema at every start: CreateDatabase makes sure the
@@ -16,8 +17,9 @@ constexpr int kCurrentVersion = 340;
 bool CreateDatabase();
 bool UpgradeDatabase();
 
-// The message of a data file the program cannot work with: the file, the engine's text as detail.
-void showDataFileError(const QString &file, const QString &detail);
+// The message of a data file the program cannot work with: the file and the engine's reason in
+// Korean; the statement and the engine's own text go to the log.
+void showDataFileError(const QString &file, const DbError &e);
 
 // Another program holds the data file (another desk writing, a copy being taken): says so and
 // asks whether to try again. True on "다시 시도"; false means the program ends.

@@ -57,7 +57,15 @@ void SqliteDb::open(const QString &path, OpenMode mode)
     m_path = path;
     m_openSerial = ++serial;
     sqlite3_extended_result_codes(m_db, 0);
-    sqlite3_busy_timeout(m_db, 5000);
+    m_busyWait = kBusyWaitMs;
+    sqlite3_busy_timeout(m_db, m_busyWait);
+}
+
+void SqliteDb::setBusyWait(int ms)
+{
+    m_busyWait = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
 }
 
 void SqliteDb::close()

@@ -33,6 +33,10 @@ public:
     // (or another) database from the one it read.
     quint64 openSerial() const { return m_openSerial; }
     sqlite3 *handle() const { return m_db; }
+    // How long a statement waits for another program's lock before it fails (milliseconds).
+    static constexpr int kBusyWaitMs = 5000;
+    void setBusyWait(int ms);
+    int busyWait() const { return m_busyWait; }
 
     // Runs a statement; params bind by position (QVariantList) or by name (":sDate").
     // Returns the number of rows changed.
@@ -65,7 +69,6 @@ public:
     void bind(sqlite3_stmt *st, const QVariantList &params);
     [[noreturn]] void fail(int rc, const QString &context = {}) const;
     QString errorText() const;
-
     // What the user reads first for an engine result code ("다른 프로그램이 ..." for a busy file).
     static QString reasonText(int code);
 
@@ -79,6 +82,7 @@ private:
     std::vector<sqlite3_stmt *> m_extra;
     int m_depth = 0;
     quint64 m_openSerial = 0;
+    int m_busyWait = kBusyWaitMs;
 };
 
 // One user action, one transaction: commits on commit(), rolls back when left otherwise.

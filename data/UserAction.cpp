@@ -31,6 +31,18 @@ void RunUserAction(SqliteDb &db, const std::vector<DataSet *> &cursors, const st
         Transaction tx(db);
         action();
         tx.commit();
+    } catch (const DbError &e) {
+        if (e.busy()) {
+            // Another program holds the file and the user has waited once already: the cursors
+            // are put back without waiting again (a read that fails now keeps what they show).
+            const int wait = db.busyWait();
+            db.setBusyWait(0);
+            restore(cursors);
+            db.setBusyWait(wait);
+        } else {
+            restore(cursors);
+        }
+        throw;
     } catch (...) {
         restore(cursors);
         throw;
@@ -42,13 +54,35 @@ void RunUserAction(SqliteDb &db, std::initializer_list<DataSet *> cursors, const
     RunUserAction(db, std::vector<DataSet *>(cursors), action);
 }
 
+PendingRowGuard::~PendingRowGuard()
+{
+    try {
+        if (m_cursor.state() == DataSet::dsInsert || m_cursor.state() == DataSet::dsEdit)
+            m_cursor.cancel();
+    } catch (...) {
+        // The row is dropped before the cursor reads again; a failed read shows later.
+    }
+}
+
+namespace {
+int g_shown = 0;
+} // namespace
+
+int DbErrorsShown() { return g_shown; }
+
 void ShowDbError(const QString &sentence, const DbError &e)
 {
+    ++g_shown;
     qWarning().noquote() << sentence << e.message();
     // The first line of an engine error is its Korean reason; the rest (engine text, statement)
     // means nothing at the desk.
     const QString reason = e.message().section(QLatin1Char('\n'), 0, 0).trimmed();
     const bool korean = std::any_of(reason.begin(), reason.end(),
                                     [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
-    Dlg::error(korean ? sentence + QStringLiteral("\r\n") + reason : sentence);
+    // A one-line Korean error of the program's own (a value that is no number) is already
+    // what the user needs to read.
+    if (korean && e.code() == 0 && reason == e.message())
+        Dlg::error(reason);
+    else
+        Dlg::error(korean ? sentence + QStringLiteral("\r\n") + reason : sentence);
 }

@@ -18,6 +18,24 @@ void RunUserAction(SqliteDb &db, std::initializer_list<DataSet *> cursors, const
 // The same when the cursors are only known at run time.
 void RunUserAction(SqliteDb &db, const std::vector<DataSet *> &cursors, const std::function<void()> &action);
 
+// Cancels the cursor's row at the end of the scope when it is still in insert or edit state, on
+// every way out (a refusal, an error, an exception), so that nothing half-typed is posted by a
+// later refresh or move.
+class PendingRowGuard
+{
+public:
+    explicit PendingRowGuard(DataSet &cursor) : m_cursor(cursor) {}
+    ~PendingRowGuard();
+    PendingRowGuard(const PendingRowGuard &) = delete;
+    PendingRowGuard &operator=(const PendingRowGuard &) = delete;
+
+private:
+    DataSet &m_cursor;
+};
+
 // Tells the user that an action was not saved: the screen's sentence, then the engine's reason
 // when it has one in Korean. The statement and the engine's own text go to the log only.
 void ShowDbError(const QString &sentence, const DbError &e);
+// How many such boxes were shown so far: an action that has told the user already logs a later
+// error of the same trouble (a read that follows a refused write) instead of showing a second box.
+int DbErrorsShown();

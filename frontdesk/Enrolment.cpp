@@ -6,6 +6,7 @@
 #include "data/UserAction.h"
 #include "masterdata/MemberRow.h"
 #include <QRegularExpression>
+#include <tuple>
 
 QDate ProposeEndDate(const QDate &start, int months)
 {
@@ -23,6 +24,20 @@ bool NormaliseTime(const QString &text, QString &hhmm)
         return false;
     hhmm = QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0'));
     return true;
+}
+
+const EnrolmentAmountRule &EnrolmentAmountRuleOf(EnrolmentBox box)
+{
+    static const EnrolmentAmountRule rules[] = {
+        {EnrolmentBox::Amount, QStringLiteral("금액"), Money::notNegative(false), QStringLiteral("금액을 정확히 입력하세요")},
+        {EnrolmentBox::Paid, QStringLiteral("입금액"), Money::notNegative(false), QStringLiteral("입금액을 정확히 입력하세요")},
+        {EnrolmentBox::Outstanding, QStringLiteral("잔금"), Money::Rule{.emptyTaken = false},
+         QStringLiteral("잔금을 정확히 입력하세요")},
+    };
+    for (const EnrolmentAmountRule &r : rules)
+        if (r.box == box)
+            return r;
+    return rules[0];
 }
 
 CheckedEnrolment CheckEnrolmentForm(const EnrolmentForm &form)
@@ -49,18 +64,17 @@ CheckedEnrolment CheckEnrolmentForm(const EnrolmentForm &form)
         return refuse(EnrolmentBox::StartTime, "이용시간을 정확히 입력하세요");
     if (!NormaliseTime(form.endTime, c.endTime))
         return refuse(EnrolmentBox::EndTime, "이용시간을 정확히 입력하세요");
-    const auto amount = Money::parse(form.amount, true);
-    if (!amount)
-        return refuse(EnrolmentBox::Amount, "금액을 정확히 입력하세요");
-    const auto paid = Money::parse(form.paid, true);
-    if (!paid)
-        return refuse(EnrolmentBox::Paid, "입금액을 정확히 입력하세요");
-    const auto outstanding = Money::parse(form.outstanding, true);
-    if (!outstanding)
-        return refuse(EnrolmentBox::Outstanding, "잔금을 정확히 입력하세요");
-    c.amount = *amount;
-    c.paid = *paid;
-    c.outstanding = *outstanding;
+    for (auto [box, text, value] : {std::tuple{EnrolmentBox::Amount, &form.amount, &c.amount},
+                                    std::tuple{EnrolmentBox::Paid, &form.paid, &c.paid},
+                                    std::tuple{EnrolmentBox::Outstanding, &form.outstanding, &c.outstanding}}) {
+        const EnrolmentAmountRule &r = EnrolmentAmountRuleOf(box);
+        const QString why = Money::refusal(*text, r.rule, r.label, r.notANumber, value);
+        if (!why.isEmpty()) {
+            c.wrong = box;
+            c.message = why;
+            return c;
+        }
+    }
     return c;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Money.h"
 #include "masterdata/MemberPeriod.h"
 #include <QDate>
 #include <QString>
@@ -23,6 +24,17 @@ struct EnrolmentForm
 
 // The box of the form that is wrong, in the order they are checked.
 enum class EnrolmentBox { None, StartDate, EndDate, RegDate, StartTime, EndTime, Amount, Paid, Outstanding };
+
+// What an amount box of the form takes, as the goods sale's boxes do: the amount and the paid
+// amount are never negative, the outstanding amount may be (paid over), none may be empty.
+struct EnrolmentAmountRule
+{
+    EnrolmentBox box;
+    QString label;      // names the box in the messages of its rule
+    Money::Rule rule;
+    QString notANumber; // the message for a text that is no number
+};
+const EnrolmentAmountRule &EnrolmentAmountRuleOf(EnrolmentBox box); // Amount, Paid or Outstanding
 
 // The form checked: the values to store, or the first wrong box with what the user is told.
 struct CheckedEnrolment

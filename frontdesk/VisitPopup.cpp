@@ -1,4 +1,5 @@
 #include "frontdesk/VisitPopup.h"
+#include "data/UserAction.h"
 #include "common/AppPaths.h"
 #include "common/BitmapRgn.h"
 #include "common/Clock.h"
@@ -198,7 +199,7 @@ void TVisitPopup::FormActivate()
     } catch (const DbError &e) {
         // Nothing was recorded: show why instead of a welcome.
         m_outcome = CheckIn::Outcome();
-        Dlg::messageBox(e.message(), Dlg::appTitle(), Dlg::Ok, Dlg::Type::Error);
+        ShowDbError(QStringLiteral("입장을 기록하지 못했습니다."), e);
         edtKeyCatcher->setFocus();
         return;
     }

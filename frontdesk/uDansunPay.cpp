@@ -5,12 +5,12 @@
 #include "common/Money.h"
 #include "data/widgets/DbControls.h"
 #include "data/uDm.h"
+#include "data/UserAction.h"
 #include "frontdesk/GoodsSale.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "common/widgets/DateEdit.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/EntryKeys.h"
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -186,9 +186,8 @@ void TFrmDansunPay::btnOkClick()
         SaveGoodsSale(*Dm->DbInout, member->fieldByName(QStringLiteral("Gono")).asString(), Dates::toText(date),
                       cboPayKind->currentText(), ReadPointRates(*Dm->DbSetUp), Clock::currentDateTime());
     } catch (const DbError &e) {
-        qWarning() << "goods sale not saved:" << e.message();
-        Dlg::error(QStringLiteral("매출을 저장하지 못했습니다."));
-        member->refresh();
+        // Nothing was written: the member's totals on screen still hold.
+        ShowDbError(QStringLiteral("매출을 저장하지 못했습니다."), e);
         reject();
         return;
     }

@@ -4,10 +4,10 @@
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
 #include "data/uDm.h"
+#include "data/UserAction.h"
 #include "frontdesk/DayTicket.h"
 #include "frontdesk/uDayInPrint.h"
 #include "masterdata/EntryKeys.h"
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -60,6 +60,7 @@ void TFrmDayIn::btnPayClick()
         return;
     TFrmDayInPrint dlg(this);
     sale->append();
+    const PendingRowGuard pending(*sale); // also when the form or the printer throws
     bool sold = false;
     SoldTicket ticket;
     try {
@@ -73,8 +74,7 @@ void TFrmDayIn::btnPayClick()
             sold = true;
         }
     } catch (const DbError &e) {
-        qWarning() << "day ticket not saved:" << e.message();
-        Dlg::error(QStringLiteral("입장권 판매를 저장하지 못했습니다."));
+        ShowDbError(QStringLiteral("입장권 판매를 저장하지 못했습니다."), e);
     }
     if (sale->state() == DataSet::dsInsert || sale->state() == DataSet::dsEdit)
         sale->cancel();

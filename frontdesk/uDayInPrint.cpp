@@ -3,7 +3,7 @@
 #include "data/widgets/DbControls.h"
 #include "data/uDm.h"
 #include "frontdesk/DayTicket.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "masterdata/EntryKeys.h"
 #include "masterdata/EntryLayout.h"
 #include <QFormLayout>

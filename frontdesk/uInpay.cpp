@@ -4,7 +4,7 @@
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
 #include "data/uDm.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "common/widgets/DateEdit.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/EntryKeys.h"

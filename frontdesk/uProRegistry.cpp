@@ -7,6 +7,8 @@
 #include "masterdata/DbReadOnlyEdit.h"
 #include "common/Dialogs.h"
 #include "frontdesk/Enrolment.h"
+#include "masterdata/NumberBoxes.h"
+#include "data/UserAction.h"
 #include "masterdata/EntryKeys.h"
 #include "common/KorFont.h"
 #include "masterdata/MasterEntry.h"
@@ -136,6 +138,12 @@ void TFrmProRegistry::buildLayout()
     for (QWidget *w : {static_cast<QWidget *>(edtProgramName), static_cast<QWidget *>(edtTrainer),
                        static_cast<QWidget *>(sDate), static_cast<QWidget *>(edtPaid), static_cast<QWidget *>(edtAmount)})
         w->installEventFilter(this);
+    m_numbers = new NumberBoxes(this, btnCancel);
+    for (auto [edit, box] : {std::pair{edtAmount, EnrolmentBox::Amount}, std::pair{edtPaid, EnrolmentBox::Paid},
+                             std::pair{edtOutstanding, EnrolmentBox::Outstanding}}) {
+        const EnrolmentAmountRule &r = EnrolmentAmountRuleOf(box);
+        m_numbers->add(edit, r.label, r.rule, r.notANumber);
+    }
     resize(634, 401);
 }
 
@@ -278,19 +286,13 @@ bool TFrmProRegistry::edtPaidKeyPress(int key)
 {
     if (!isEnterKey(key))
         return false;
-    const auto amount = Money::parse(edtAmount->text(), true);
-    if (!amount) {
-        fail(QStringLiteral("금액을 정확히 입력하세요"), edtAmount);
+    if (!m_numbers->leave(edtAmount) || !m_numbers->leave(edtPaid))
         return true;
-    }
-    const auto paid = Money::parse(edtPaid->text(), true);
-    if (!paid) {
-        fail(QStringLiteral("입금액을 정확히 입력하세요"), edtPaid);
-        return true;
-    }
+    const double amount = Money::parse(edtAmount->text(), true).value_or(0);
+    const double paid = Money::parse(edtPaid->text(), true).value_or(0);
     Table *reg = Dm->DbRegistry;
     if (typing(*reg))
-        reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(*amount - *paid);
+        reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(amount - paid);
     EntryKeys::moveFocus(edtPaid, true);
     return true;
 }
@@ -351,8 +353,7 @@ void TFrmProRegistry::btnOkClick()
         SaveEnrolment(*Dm->DbRegistry, member->fieldByName(QStringLiteral("Gono")).asString(), v, {OutPay, MiPay});
     } catch (const DbError &e) {
         // Nothing was written and the row is given up: the dialog has nothing left to save.
-        Dlg::error(e.message());
-        member->refresh();
+        ShowDbError(QStringLiteral("프로그램 등록을 저장하지 못했습니다."), e);
         reject();
         return;
     }
@@ -388,6 +389,7 @@ void NewEnrolment(QWidget *owner)
         return;
     TFrmProRegistry dlg(owner);
     reg->append();
+    const PendingRowGuard pending(*reg);
     reg->fieldByName(QStringLiteral("Gono")).setAsString(member->fieldByName(QStringLiteral("Gono")).asString());
     reg->fieldByName(QStringLiteral("Name")).setAsString(member->fieldByName(QStringLiteral("Name")).asString());
     for (const char *f : {"Outpay", "InPay", "MiPay"})
@@ -397,7 +399,6 @@ void NewEnrolment(QWidget *owner)
     reg->fieldByName(QStringLiteral("StartTime")).setAsString(QStringLiteral("00:00"));
     reg->fieldByName(QStringLiteral("EndTime")).setAsString(QStringLiteral("24:00"));
     Dlg::execModal(&dlg);
-    dlg.FormClose();
 }
 
 void ChangeEnrolment(QWidget *owner)
@@ -408,6 +409,6 @@ void ChangeEnrolment(QWidget *owner)
     TFrmProRegistry dlg(owner);
     dlg.setWindowTitle(QStringLiteral("등록 내용 수정"));
     reg->edit();
+    const PendingRowGuard pending(*reg);
     Dlg::execModal(&dlg);
-    dlg.FormClose();
 }

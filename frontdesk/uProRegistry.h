@@ -7,6 +7,7 @@ class DbEdit;
 class DbReadOnlyEdit;
 class DbGrid;
 class EntryKeys;
+class NumberBoxes;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,6 +79,7 @@ private:
     EnrolmentForm gather() const;
 
     EntryKeys *m_keys = nullptr;
+    NumberBoxes *m_numbers = nullptr;
     bool m_activated = false;
 };
 

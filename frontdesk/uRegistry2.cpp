@@ -13,11 +13,12 @@
 #include "common/StringUtils.h"
 #include "data/uDm.h"
 #include "common/Money.h"
+#include "data/UserAction.h"
+#include "masterdata/NumberBoxes.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -61,8 +62,6 @@ void TFrmRegistry2::buildLayout()
 
     edtMemberNo->setFocusPolicy(Qt::ClickFocus);
     edtName->setFocusPolicy(Qt::ClickFocus);
-    // Visits are a whole number: what else could be typed would not reach the field.
-    edtVisits->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*")), edtVisits));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("고객번호"), edtMemberNo);
@@ -83,6 +82,12 @@ void TFrmRegistry2::buildLayout()
     m_keys->add(cboPayKind, EntryKeys::EnterNext);
     edtPrice->installEventFilter(this);
     edtVisits->installEventFilter(this);
+    m_numbers = new NumberBoxes(this, btnCancel);
+    // Visits are a whole number of one and more, as typed: nothing is dropped from the text.
+    m_numbers->add(edtPrice, QStringLiteral("판매금액"), Money::notNegative(false),
+                   QStringLiteral("판매금액을 정확히 입력하세요"));
+    m_numbers->add(edtVisits, QStringLiteral("이용횟수"), Money::atLeastOne(true),
+                   QStringLiteral("이용횟수를 정확히 입력하세요"));
     resize(323, 280);
 }
 
@@ -109,11 +114,8 @@ void TFrmRegistry2::btnOkClick()
     auto isDate = [](const TDateEdit *box) { return Dates::parse(StrRemoveAll(box->text(), QStringLiteral(" "))).isValid(); };
     if (!isDate(edtGDate))
         return refuse(QStringLiteral("판매일을 정확히 입력하세요"), edtGDate);
-    if (!Money::parse(edtPrice->text(), true))
-        return refuse(QStringLiteral("판매금액을 정확히 입력하세요"), edtPrice);
-    const auto visits = Money::parseWhole(edtVisits->text());
-    if (!visits || *visits < INT32_MIN || *visits > INT32_MAX)
-        return refuse(QStringLiteral("이용횟수를 정확히 입력하세요"), edtVisits);
+    if (!m_numbers->checkAll())
+        return;
     // The expiry may stay empty; a typed one must be a date.
     if (!edtExpireDate->text().trimmed().isEmpty() && !isDate(edtExpireDate))
         return refuse(QStringLiteral("만료일을 정확히 입력하세요"), edtExpireDate);
@@ -134,22 +136,21 @@ bool SellCoupon(QWidget *owner)
     sale->fieldByName(QStringLiteral("Cnt")).setAsInteger(0);
     sale->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
     dlg.edtGDate->setDate(Clock::today());
-    bool sold = false;
-    if (Dlg::execModal(&dlg) == QDialog::Accepted) {
-        try {
-            // Both dates as stored, whichever form was typed.
-            auto stored = [](const TDateEdit *box) {
-                return Dates::toText(Dates::parse(StrRemoveAll(box->text(), QStringLiteral(" "))));
-            };
-            SaveCouponSale(*sale, member->fieldByName(QStringLiteral("Gono")).asString(), stored(dlg.edtGDate),
-                           stored(dlg.edtExpireDate), Clock::currentDateTime().time());
-            sold = true;
-        } catch (const DbError &e) {
-            Dlg::error(e.message());
-        }
-        member->refresh(); // the member's totals as saved
+    // Whatever happens below, no half-made sale stays behind for a later refresh to post.
+    const PendingRowGuard pending(*sale);
+    if (Dlg::execModal(&dlg) != QDialog::Accepted)
+        return false;
+    try {
+        // Both dates as stored, whichever form was typed.
+        auto stored = [](const TDateEdit *box) {
+            return Dates::toText(Dates::parse(StrRemoveAll(box->text(), QStringLiteral(" "))));
+        };
+        SaveCouponSale(*sale, member->fieldByName(QStringLiteral("Gono")).asString(), stored(dlg.edtGDate),
+                       stored(dlg.edtExpireDate), Clock::currentDateTime().time());
+    } catch (const DbError &e) {
+        ShowDbError(QStringLiteral("쿠폰 판매를 저장하지 못했습니다."), e);
+        return false;
     }
-    if (sale->state() == DataSet::dsInsert || sale->state() == DataSet::dsEdit)
-        sale->cancel();
-    return sold;
+    member->refresh(); // the member's totals as saved
+    return true;
 }

@@ -5,6 +5,7 @@ class DbComboBox;
 class DbEdit;
 class DbReadOnlyEdit;
 class EntryKeys;
+class NumberBoxes;
 class QPushButton;
 class TDateEdit;
 
@@ -38,6 +39,7 @@ protected:
 private:
     void buildLayout();
     EntryKeys *m_keys = nullptr;
+    NumberBoxes *m_numbers = nullptr;
 };
 
 // The member screen's F3 for a coupon member: appends the coupon-sale row for the current member

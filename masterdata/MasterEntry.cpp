@@ -3,10 +3,9 @@
 #include "masterdata/EntryKeys.h"
 #include "common/KorFont.h"
 #include "common/Money.h"
-#include <QFocusEvent>
+#include "masterdata/NumberBoxes.h"
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 TMasterEntryDialog::TMasterEntryDialog(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
 {
@@ -23,65 +22,19 @@ void TMasterEntryDialog::createButtons()
 
 void TMasterEntryDialog::addAmountBox(QLineEdit *edit, const QString &label)
 {
-    m_amounts << edit;
-    m_labels << label;
-    edit->installEventFilter(this);
-}
-
-QString TMasterEntryDialog::refusal(QLineEdit *edit) const
-{
+    if (!m_numbers)
+        m_numbers = new NumberBoxes(this, btnCancel);
     // An empty price is no price, as before.
-    const Money::Rule rule = Money::notNegative();
-    const Money::Verdict v = Money::judge(edit->text(), rule);
-    if (v == Money::Verdict::Taken)
-        return {};
-    if (v == Money::Verdict::NotANumber)
-        return Money::notANumberMessage(edit->text());
-    return Money::refusalMessage(v, m_labels.value(m_amounts.indexOf(edit)), rule);
-}
-
-bool TMasterEntryDialog::checkAmount(QLineEdit *edit)
-{
-    const QString why = refusal(edit);
-    if (why.isEmpty())
-        return true;
-    m_complaining = true;
-    Dlg::error(why);
-    m_complaining = false;
-    edit->setFocus();
-    return false;
+    m_numbers->add(edit, label, Money::notNegative(), Money::notANumberMessage(QStringLiteral("%1")));
 }
 
 bool TMasterEntryDialog::checkAmounts()
 {
-    for (QLineEdit *e : std::as_const(m_amounts))
-        if (!checkAmount(e))
-            return false;
-    return true;
+    return !m_numbers || m_numbers->checkAll();
 }
 
 void TMasterEntryDialog::accept()
 {
     if (checkAmounts())
         QDialog::accept();
-}
-
-bool TMasterEntryDialog::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::FocusOut && !m_complaining) {
-        auto *edit = qobject_cast<QLineEdit *>(o);
-        auto reason = static_cast<QFocusEvent *>(e)->reason();
-        // Only a move to another control of this dialog; leaving by "취소" or closing stays free.
-        if (edit && m_amounts.contains(edit) && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                                                 || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason)) {
-            QTimer::singleShot(0, this, [this, edit, reason] {
-                QWidget *now = focusWidget();
-                // A click on "적용" checks the amounts itself: one complaint is enough.
-                if (m_complaining || !isVisible() || now == btnCancel || (now == btnOk && reason == Qt::MouseFocusReason))
-                    return;
-                checkAmount(edit);
-            });
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include <QDialog>
-#include <QList>
 #include <QString>
 
 class EntryKeys;
+class NumberBoxes;
 class QLineEdit;
 class QPushButton;
 
@@ -30,16 +30,11 @@ public slots:
 protected:
     // Makes the two buttons; the screen puts them into its layout.
     void createButtons();
-    // label names the box in its messages.
+    // label names the box in its messages. After createButtons.
     void addAmountBox(QLineEdit *edit, const QString &label);
-    bool eventFilter(QObject *o, QEvent *e) override;
 
     EntryKeys *m_keys = nullptr;
 
 private:
-    bool checkAmount(QLineEdit *edit);
-    QString refusal(QLineEdit *edit) const; // empty when the box holds a price
-    QList<QLineEdit *> m_amounts;
-    QList<QString> m_labels;
-    bool m_complaining = false;
+    NumberBoxes *m_numbers = nullptr; // the price boxes, judged as every money box is
 };

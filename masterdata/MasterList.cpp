@@ -4,6 +4,7 @@
 #include "common/KorFont.h"
 #include "masterdata/MasterCode.h"
 #include "data/Table.h"
+#include "data/UserAction.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +31,7 @@ bool finishEntry(const MasterListDef &def, bool adding)
     } catch (const DbError &e) {
         if (typing(t))
             t.cancel();
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("자료를 저장하지 못했습니다."), e);
         return false;
     } catch (...) {
         if (typing(t))
@@ -62,7 +63,7 @@ bool addRow(const MasterListDef &def)
     } catch (const DbError &e) {
         if (typing(t))
             t.cancel();
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("새 자료를 추가하지 못했습니다."), e);
         return false;
     }
     return finishEntry(def, true);
@@ -76,7 +77,7 @@ bool changeRow(const MasterListDef &def)
     try {
         t.edit();
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("자료를 고치지 못했습니다."), e);
         return false;
     }
     return finishEntry(def, false);
@@ -92,7 +93,7 @@ bool deleteRow(const MasterListDef &def)
     try {
         t.deleteRecord();
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("자료를 삭제하지 못했습니다."), e);
         return false;
     }
     return true;

@@ -68,6 +68,8 @@ void appendMemberRow(const QString &number, const QString &name)
     }
     const QString today = Dates::toText(Clock::today());
     g->append();
+    // The entry dialog posts or drops the row; whatever goes wrong, none stays half made.
+    const PendingRowGuard pending(*g);
     auto set = [g](const char *field, const QVariant &v) { g->fieldByName(QLatin1String(field)).setValue(v); };
     set("Gono", number);
     set("Name", name);
@@ -89,7 +91,7 @@ void appendMemberRow(const QString &number, const QString &name)
     try {
         RunUserAction(Dm->Database, {g}, [g] { g->post(); });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "masterdata/uZipcode.h"
+#include "data/UserAction.h"
 #include "common/Dialogs.h"
 #include "common/widgets/InputQuery.h"
 #include "data/widgets/DbControls.h"
@@ -41,7 +42,7 @@ TFrmZipcode::TFrmZipcode(QWidget *parent) : TMasterListForm(parent)
         DbZipcode->open();
         labelColumns(*DbZipcode);
     } catch (const DbError &e) {
-        Dlg::error(e.message()); // the list stays empty
+        ShowDbError(QStringLiteral("우편번호 자료를 열지 못했습니다."), e); // the list stays empty
     }
 
     MasterListDef def;

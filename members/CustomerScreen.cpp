@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
+#include <QDebug>
 
 namespace CustomerScreen {
 
@@ -26,9 +27,15 @@ void dropUnsaved(Table *t)
 
 void run(const std::function<void()> &command)
 {
+    const int told = DbErrorsShown();
     try {
         command();
     } catch (const DbError &e) {
+        if (DbErrorsShown() != told) {
+            // The command's own box has said what went wrong: one box an action.
+            qWarning().noquote() << "after an error already shown:" << e.message();
+            return;
+        }
         ShowDbError(QStringLiteral("작업을 마치지 못했습니다."), e);
     } catch (const DbAbort &) {
     } catch (const std::exception &e) {

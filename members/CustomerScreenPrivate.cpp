@@ -220,10 +220,10 @@ void TFrmCustomer::Private::btnInPayClick()
             if (form(q, date, kind)) {
                 try {
                     SavePayment(*pay, gono, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
+                    g->refresh(); // the member's totals as saved
                 } catch (const DbError &e) {
                     ShowDbError(QStringLiteral("입금을 저장하지 못했습니다."), e);
                 }
-                g->refresh(); // the member's totals as saved
             }
         } catch (...) {
             dropUnsaved(pay);

@@ -12,9 +12,6 @@ const char *const kCannotClearText = "선택한 회원의 라카번호는 삭제
 
 namespace {
 
-// The two sets' table names, the only ones written into the statements below.
-QString tableOf(bool man) { return man ? QStringLiteral("Raca") : QStringLiteral("Raca1"); }
-
 // Appends free lockers numbered from..to with one prepared statement.
 void appendFree(SqliteDb &db, const QString &quotedTable, int from, int to)
 {
@@ -24,6 +21,8 @@ void appendFree(SqliteDb &db, const QString &quotedTable, int from, int to)
 }
 
 } // namespace
+
+QString tableOf(bool man) { return man ? QStringLiteral("Raca") : QStringLiteral("Raca1"); }
 
 int numberAt(int page, int row, int column) { return page * kPerPage + row * kColumns + column + 1; }
 

@@ -17,6 +17,10 @@ constexpr int kPages = 6;
 constexpr int kCount = kPerPage * kPages;  // 1620
 
 // The locker number a cell of a page stands for: page 0, row 0, column 0 is locker 1.
+// The set's table: the men's "Raca" or the women's "Raca1", the only names written into the
+// locker statements.
+QString tableOf(bool man);
+
 int numberAt(int page, int row, int column);
 // Paging: the previous page stops at the first, the next at the last.
 int previousPage(int page);

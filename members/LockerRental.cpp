@@ -1,14 +1,33 @@
 #include "members/LockerRental.h"
 #include "common/Clock.h"
+#include "data/DbError.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
+#include "masterdata/MemberRow.h"
+#include "members/LockerBoard.h"
 
 namespace Lockers {
 
 namespace {
 
-Field f(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)); }
+// The locker with that number as stored now (the first of that number, as the board finds it).
+struct LockerRow
+{
+    qint64 row = 0;
+    QString gono, name;
+    double prePay = 0;
+};
+LockerRow readLocker(SqliteDb &db, bool man, int racaNo)
+{
+    const auto rows = db.rows(QStringLiteral("SELECT rowid, Gono, Name, prePay FROM ") + tableOf(man)
+                                  + QStringLiteral(" WHERE RacaNo = ? ORDER BY rowid LIMIT 1"),
+                              {racaNo});
+    if (rows.empty())
+        throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(tableOf(man)));
+    const QVariantList &r = rows.front();
+    return {r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toDouble()};
+}
 
 // One row of the locker log as the daily takings read it: a rental carries the rent and the
 // deposit, a refund no rent and the deposit as a negative amount.
@@ -20,101 +39,74 @@ struct LogRow
     double pay = 0, prePay = 0;
 };
 
-void appendLog(Table &log, const LogRow &r, const QDateTime &now)
+void appendLog(SqliteDb &db, const LogRow &r, const QDateTime &now)
 {
-    log.append();
-    f(log, "Gubun").setAsString(r.gubun);
-    f(log, "GDate").setAsString(Dates::toText(now.date()));
-    f(log, "GMonth").setAsString(Dates::monthText(now.date()));
-    f(log, "Gtime").setAsString(Dates::timeText(now.time()));
-    f(log, "RacaNo").setAsInteger(r.racaNo);
-    f(log, "Gono").setAsString(r.gono);
-    f(log, "Name").setAsString(r.name);
-    f(log, "sDate").setAsString(r.sDate);
-    f(log, "eDate").setAsString(r.eDate);
-    f(log, "Pay").setAsFloat(r.pay);
-    f(log, "prePay").setAsFloat(r.prePay);
-    log.post();
-}
-
-bool findMember(Table &members, const QString &gono)
-{
-    members.setIndexName(QStringLiteral("IGono"));
-    return !gono.isEmpty() && members.findKey({gono});
-}
-
-void clearLocker(Table &lockers)
-{
-    lockers.edit();
-    f(lockers, "Status").setAsBoolean(false);
-    for (const char *name : {"Gono", "Name", "sDate", "eDate"})
-        f(lockers, name).clear();
-    f(lockers, "Pay").setAsFloat(0);
-    f(lockers, "prePay").setAsFloat(0);
-    lockers.post();
+    db.exec(QStringLiteral("INSERT INTO RacaUsed (Gubun, GDate, GMonth, Gtime, RacaNo, Gono, Name, sDate, eDate, Pay, prePay) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {r.gubun, Dates::toText(now.date()), Dates::monthText(now.date()), Dates::timeText(now.time()), r.racaNo,
+             r.gono, r.name, r.sDate, r.eDate, r.pay, r.prePay});
 }
 
 } // namespace
 
-void RentLocker(Table &lockers, Table &members, Table &log, const Rental &r, const QDateTime &now)
+void RentLocker(SqliteDb &db, bool man, int racaNo, const Rental &r, const QDateTime &now)
 {
-    RunUserAction(*lockers.database(), {&lockers, &members, &log}, [&] {
-        const int racaNo = f(lockers, "RacaNo").asInteger();
-        lockers.edit();
-        f(lockers, "Status").setAsBoolean(true);
-        f(lockers, "Gono").setAsString(r.gono);
-        f(lockers, "Name").setAsString(r.name);
-        f(lockers, "sDate").setAsString(Dates::toText(r.sDate));
-        f(lockers, "eDate").setAsString(Dates::toText(r.eDate));
-        f(lockers, "Pay").setAsFloat(r.pay);
-        f(lockers, "prePay").setAsFloat(r.prePay);
-        lockers.post();
+    RunUserAction(db, {}, [&] {
+        const LockerRow locker = readLocker(db, man, racaNo);
+        db.exec(QStringLiteral("UPDATE ") + tableOf(man)
+                    + QStringLiteral(" SET Status = 1, Gono = ?, Name = ?, sDate = ?, eDate = ?, Pay = ?, prePay = ? "
+                                     "WHERE rowid = ?"),
+                {r.gono, r.name, Dates::toText(r.sDate), Dates::toText(r.eDate), r.pay, r.prePay, locker.row});
         // A member gone meanwhile still gets the locker and the log row.
-        if (findMember(members, r.gono)) {
-            members.edit();
-            f(members, "RacaNo").setAsString(QString::number(racaNo));
-            members.post();
-        }
-        appendLog(log, {QStringLiteral("판매"), racaNo, r.gono, r.name, Dates::toText(r.sDate), Dates::toText(r.eDate),
-                        r.pay, r.prePay},
+        if (const auto member = FindMemberByNumber(db, r.gono))
+            db.exec(QStringLiteral("UPDATE Gomast SET RacaNo = ? WHERE rowid = ?"), {QString::number(racaNo), *member});
+        appendLog(db, {QStringLiteral("판매"), racaNo, r.gono, r.name, Dates::toText(r.sDate), Dates::toText(r.eDate),
+                       r.pay, r.prePay},
                   now);
     });
 }
 
-bool LockerMemberExists(Table &lockers, Table &members)
+bool LockerMemberExists(SqliteDb &db, bool man, int racaNo)
 {
-    return findMember(members, f(lockers, "Gono").asString());
+    return FindMemberByNumber(db, readLocker(db, man, racaNo).gono).has_value();
 }
 
-bool TakeBackLocker(Table &lockers, Table &members, Table &log, const QString &sDate, const QString &eDate,
+bool TakeBackLocker(SqliteDb &db, bool man, int racaNo, const QString &sDate, const QString &eDate,
                     const QDateTime &now)
 {
     bool found = false;
-    RunUserAction(*lockers.database(), {&lockers, &members, &log}, [&] {
+    RunUserAction(db, {}, [&] {
         // Read before the locker is cleared: the refund row carries them.
-        const LogRow refund{QStringLiteral("환불"), f(lockers, "RacaNo").asInteger(), f(lockers, "Gono").asString(),
-                            f(lockers, "Name").asString(), sDate, eDate, 0, -f(lockers, "prePay").asFloat()};
-        found = findMember(members, refund.gono);
+        const LockerRow locker = readLocker(db, man, racaNo);
+        const LogRow refund{QStringLiteral("환불"), racaNo, locker.gono, locker.name, sDate, eDate, 0, -locker.prePay};
+        const auto member = FindMemberByNumber(db, locker.gono);
+        found = member.has_value();
         if (found) {
-            members.edit();
-            f(members, "RacaNo").clear();
-            members.post();
+            db.exec(QStringLiteral("UPDATE Gomast SET RacaNo = NULL WHERE rowid = ?"), {*member});
             if (refund.prePay < 0)
-                appendLog(log, refund, now);
+                appendLog(db, refund, now);
         }
-        clearLocker(lockers);
+        db.exec(QStringLiteral("UPDATE ") + tableOf(man)
+                    + QStringLiteral(" SET Status = 0, Gono = NULL, Name = NULL, sDate = NULL, eDate = NULL, Pay = 0, "
+                                     "prePay = 0 WHERE rowid = ?"),
+                {locker.row});
     });
     return found;
 }
 
-void ChangeLockerDates(Table &lockers, const QDate &sDate, const QDate &eDate)
+void ChangeLockerDates(SqliteDb &db, bool man, int racaNo, const QDate &sDate, const QDate &eDate)
 {
-    RunUserAction(*lockers.database(), {&lockers}, [&] {
-        lockers.edit();
-        f(lockers, "sDate").setAsString(Dates::toText(sDate));
-        f(lockers, "eDate").setAsString(Dates::toText(eDate));
-        lockers.post();
+    RunUserAction(db, {}, [&] {
+        const LockerRow locker = readLocker(db, man, racaNo);
+        db.exec(QStringLiteral("UPDATE ") + tableOf(man) + QStringLiteral(" SET sDate = ?, eDate = ? WHERE rowid = ?"),
+                {Dates::toText(sDate), Dates::toText(eDate), locker.row});
     });
+}
+
+bool StandOnMember(Table &members, const QString &gono)
+{
+    members.setIndexName(QStringLiteral("IGono"));
+    return !gono.isEmpty() && members.findKey({gono});
 }
 
 } // namespace Lockers

@@ -1,4 +1,5 @@
 #include "members/uBirthDayCalcu.h"
+#include "data/UserAction.h"
 #include "members/Birthday.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
@@ -105,7 +106,7 @@ void TFrmBirthDayCalcu::btnOkClick()
         });
     } catch (const DbError &e) {
         members->enableControls();
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("생일을 계산하지 못했습니다."), e);
         return;
     }
     bar1->setValue(bar1->maximum());

@@ -284,7 +284,7 @@ void TFrmGoInput::BtnOkClick()
     } catch (const DbError &e) {
         if (posted)
             m->refresh(); // the commit failed: show what is stored
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
         return;
     }
     // Show the new name in the member's detail lists.

@@ -1,4 +1,5 @@
 #include "members/uGonoEdit.h"
+#include "data/UserAction.h"
 #include "common/Dialogs.h"
 #include "members/GonoChange.h"
 #include "common/KorFont.h"
@@ -114,7 +115,7 @@ void TFrmGonoEdit::btnChangeClick()
         // The entry dialog goes on editing the member.
         Dm->DbGomast->edit();
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("회원번호를 바꾸지 못했습니다."), e);
         return;
     }
     accept();

@@ -11,6 +11,7 @@
 #include "common/widgets/DateEdit.h"
 #include "masterdata/EntryKeys.h"
 #include "masterdata/EntryLayout.h"
+#include "masterdata/NumberBoxes.h"
 #include "members/LockerRental.h"
 #include <QFormLayout>
 #include <QLineEdit>
@@ -78,6 +79,13 @@ void TFrmRaca::buildLayout()
         m_keys->add(w, EntryKeys::All);
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
+    if (rent) {
+        // A rent or deposit below zero would log a refund as a sale; an emptied box is asked
+        // for, as the payment asks for its amount.
+        m_numbers = new NumberBoxes(this, btnCancel);
+        m_numbers->add(edtPay, QStringLiteral("대여료"), Money::notNegative(false), {});
+        m_numbers->add(edtPrePay, QStringLiteral("보증금"), Money::notNegative(false), {});
+    }
     connect(btnOk, &QPushButton::clicked, this, &TFrmRaca::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmRaca::btnCancelClick);
     if (m_man)
@@ -106,20 +114,12 @@ bool TFrmRaca::datesTyped(QDate &start, QDate &end)
             return false;
         }
     }
+    if (end < start) {
+        Dlg::showMessage(QStringLiteral("대여만료일이 대여시작일보다 빠릅니다."));
+        eDate->setFocus();
+        return false;
+    }
     return true;
-}
-
-bool TFrmRaca::amountTyped(QLineEdit *box, const QString &label, double &amount)
-{
-    // A rent or deposit below zero would log a refund as a sale; an empty box is no money.
-    const Money::Rule rule = Money::notNegative();
-    const Money::Verdict v = Money::judge(box->text(), rule, &amount);
-    if (v == Money::Verdict::Taken)
-        return true;
-    Dlg::showMessage(v == Money::Verdict::NotANumber ? Money::notANumberMessage(box->text(), label)
-                                                     : Money::refusalMessage(v, label, rule));
-    box->setFocus();
-    return false;
 }
 
 QString TFrmRaca::logDate(TDateEdit *box, const char *field) const
@@ -159,26 +159,31 @@ void TFrmRaca::btnCancelClick()
 void TFrmRaca::rent()
 {
     Lockers::Rental r;
-    if (!datesTyped(r.sDate, r.eDate) || !amountTyped(edtPay, QStringLiteral("대여료"), r.pay)
-        || !amountTyped(edtPrePay, QStringLiteral("보증금"), r.prePay))
+    if (!datesTyped(r.sDate, r.eDate) || !m_numbers->checkAll())
         return;
+    r.pay = Money::parse(edtPay->text(), true).value_or(0);
+    r.prePay = Money::parse(edtPrePay->text(), true).value_or(0);
     r.gono = edtGono->text();
     r.name = edtName->text();
-    Lockers::RentLocker(*m_lockers, *Dm->DbGomast, *Dm->DbRacaUsed, r, Clock::currentDateTime());
+    Lockers::RentLocker(Dm->Database, m_man, racaNo(), r, Clock::currentDateTime());
+    showWritten(r.gono);
     accept();
 }
 
 void TFrmRaca::takeBack()
 {
-    if (!Lockers::LockerMemberExists(*m_lockers, *Dm->DbGomast)
+    const bool found = Lockers::LockerMemberExists(Dm->Database, m_man, racaNo());
+    Lockers::StandOnMember(*Dm->DbGomast, edtGono->text());
+    if (!found
         && Dlg::messageDlg(QStringLiteral("고객을 찾을 수 없습니다.\r\n라카를 회수할까요?"), Dlg::Type::Warning,
                            Dlg::Yes | Dlg::No)
                != Dlg::mrYes) {
         reject();
         return;
     }
-    Lockers::TakeBackLocker(*m_lockers, *Dm->DbGomast, *Dm->DbRacaUsed, logDate(sDate, "sDate"), logDate(eDate, "eDate"),
+    Lockers::TakeBackLocker(Dm->Database, m_man, racaNo(), logDate(sDate, "sDate"), logDate(eDate, "eDate"),
                             Clock::currentDateTime());
+    showWritten(edtGono->text());
     accept();
 }
 
@@ -187,6 +192,18 @@ void TFrmRaca::changeDates()
     QDate start, end;
     if (!datesTyped(start, end))
         return;
-    Lockers::ChangeLockerDates(*m_lockers, start, end);
+    Lockers::ChangeLockerDates(Dm->Database, m_man, racaNo(), start, end);
+    m_lockers->refresh();
     accept();
+}
+
+int TFrmRaca::racaNo() const { return edtRacaNo->text().toInt(); }
+
+void TFrmRaca::showWritten(const QString &gono)
+{
+    // The screen reads what the rule wrote and stands on the locker's member.
+    m_lockers->refresh();
+    Dm->DbRacaUsed->refresh();
+    Dm->DbGomast->refresh();
+    Lockers::StandOnMember(*Dm->DbGomast, gono);
 }

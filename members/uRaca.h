@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class EntryKeys;
+class NumberBoxes;
 class QLineEdit;
 class QPushButton;
 class TDateEdit;
@@ -39,7 +40,8 @@ private:
     void buildLayout();
     // Both dates real, else the message with the focus in the wrong box.
     bool datesTyped(QDate &start, QDate &end);
-    bool amountTyped(QLineEdit *box, const QString &label, double &amount);
+    int racaNo() const; // the locker the dialog is for
+    void showWritten(const QString &gono);
     // The date a log row carries: the box's date when it holds one, else the locker's own.
     QString logDate(TDateEdit *box, const char *field) const;
     void rent();
@@ -50,4 +52,5 @@ private:
     Mode m_mode;
     Table *m_lockers;
     EntryKeys *m_keys;
+    NumberBoxes *m_numbers = nullptr; // rent and deposit, when renting
 };

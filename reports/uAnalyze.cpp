@@ -1,4 +1,5 @@
 #include "reports/uAnalyze.h"
+#include "data/UserAction.h"
 #include "data/widgets/GridTable.h"
 #include "common/Clock.h"
 #include "common/CustList.h"
@@ -41,11 +42,6 @@ ColumnKind kindOf(char type)
     case 'L': return ColumnKind::Logical;
     }
     return ColumnKind::Text;
-}
-
-QString errorText(const DbError &e)
-{
-    return QStringLiteral("자료를 읽는 중 오류가 발생했습니다.\r\r") + e.message();
 }
 
 } // namespace
@@ -218,7 +214,7 @@ void TFrmAnalyze::runReport()
     } catch (const DbError &e) {
         if (Dm)
             Dm->QrAnalyze->close();
-        Dlg::error(errorText(e));
+        ShowDbError(QStringLiteral("자료를 읽는 중 오류가 발생했습니다."), e);
     }
 }
 
@@ -358,7 +354,7 @@ void TFrmAnalyze::MenuSMSClick()
         OpenAnalysisMailList(dated());
     } catch (const DbError &e) {
         Dm->DmQuery->close();
-        Dlg::error(errorText(e));
+        ShowDbError(QStringLiteral("자료를 읽는 중 오류가 발생했습니다."), e);
         return;
     }
     Query *list = Dm->DmQuery;
@@ -382,7 +378,7 @@ void TFrmAnalyze::menuPrnLabelClick()
         has = OpenAnalysisMailList(dated());
     } catch (const DbError &e) {
         Dm->DmQuery->close();
-        Dlg::error(errorText(e));
+        ShowDbError(QStringLiteral("자료를 읽는 중 오류가 발생했습니다."), e);
         return;
     }
     if (!has || !Dm->DmQuery->active() || Dm->DmQuery->isEmpty())

@@ -70,7 +70,7 @@ int RunVantorel(QApplication &app)
                 continue;
             // Nothing may touch a data module that did not open: the start ends here.
             if (!e.busy())
-                Schema::showDataFileError(file, e.message());
+                Schema::showDataFileError(file, e);
             IniFileName.clear();
             DataPath.clear();
             ImagesPath.clear();

@@ -1,4 +1,5 @@
 #include "shell/uDataCleanup.h"
+#include "data/UserAction.h"
 #include "common/Dialogs.h"
 #include "common/widgets/InputQuery.h"
 #include "data/DbError.h"
@@ -32,7 +33,7 @@ bool runAndRefresh(Table *table, const std::function<void()> &work)
         work();
     } catch (const DbError &e) {
         ok = false;
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("자료를 정리하지 못했습니다."), e);
     }
     if (table && table->active())
         table->refresh();

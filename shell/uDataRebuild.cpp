@@ -1,4 +1,5 @@
 #include "shell/uDataRebuild.h"
+#include "data/UserAction.h"
 #include "data/DbError.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
@@ -75,13 +76,13 @@ void TFrmDataRebuild::btnOkClick()
         });
     } catch (const DbError &e) {
         ok = false;
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("자료를 정리하지 못했습니다."), e);
     }
     if (reopen && Dm) {
         try {
             Dm->DataModuleOpen();
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("자료를 다시 열지 못했습니다."), e);
         }
     }
     QApplication::restoreOverrideCursor();

@@ -1,4 +1,5 @@
 #include "shell/uMain.h"
+#include "data/UserAction.h"
 #include "common/AppPaths.h"
 #include "shell/AutoBackupCheck.h"
 #include "common/CommonUtils.h"
@@ -387,7 +388,7 @@ void TFrmMain::closeEvent(QCloseEvent *e)
             StampLastExec();
             CheckAutoBackup();
         } catch (const DbError &err) {
-            Dlg::error(err.message());
+            ShowDbError(QStringLiteral("종료 전 작업을 마치지 못했습니다."), err);
         }
     }
     e->accept();

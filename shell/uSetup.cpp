@@ -184,7 +184,7 @@ void TFrmSetup::btnOkClick()
             setup->post();
         });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("설정을 저장하지 못했습니다."), e);
         return;
     }
     accept();
@@ -211,7 +211,7 @@ void OpenSetup(QWidget *owner)
                 setup->cancel();
         } catch (const DbError &e) {
             setup->cancel();
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("설정을 저장하지 못했습니다."), e);
         }
     }
 }

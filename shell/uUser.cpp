@@ -76,7 +76,7 @@ void TFrmUser::btnOkClick()
                 user->post();
         });
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("사용자 정보를 저장하지 못했습니다."), e);
         return;
     }
     accept();

@@ -131,7 +131,7 @@ void TFrmUserInput::btnOKClick()
             return;
         }
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("사용자를 저장하지 못했습니다."), e);
         return;
     }
     // The list shows the operator as saved.

@@ -72,6 +72,7 @@ static void refuse(const UserListDecision &d)
 
 void TFrmUserList::runUserInput(bool lockName, bool lockLevel)
 {
+    const PendingRowGuard pending(*Dm->DbUserList);
     TFrmUserInput dlg(this);
     dlg.edtName->setEnabled(!lockName);
     dlg.cboLevel->setEnabled(!lockLevel);
@@ -114,7 +115,7 @@ void TFrmUserList::btnDeleteClick()
     try {
         DeleteOperator(Dm->Database, qint64(t->fieldByName(QStringLiteral("Num")).asFloat()));
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("사용자를 삭제하지 못했습니다."), e);
     }
     t->refresh();
 }

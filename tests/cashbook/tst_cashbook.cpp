@@ -11,6 +11,7 @@
 #include "cashbook/uAccountInput.h"
 #include "cashbook/uGaejung.h"
 #include "cashbook/uGaejungInput.h"
+#include "data/DbError.h"
 #include "data/widgets/DbControls.h"
 #include "common/widgets/DateBox.h"
 #include <QComboBox>
@@ -443,6 +444,31 @@ private slots:
     }
 
     // The main window's "금전 출납" opens the screen on this week through the registry.
+    // The entry rules take the entry's number: the book's cursor may stand on another entry,
+    // which keeps what it shows.
+    void entryRulesTakeTheEntryNumber()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        const qint64 first = AddEntry(Dm->Database, {"2024-01-02", "0001", "회비", "1월", 50000, 0});
+        const qint64 second = AddEntry(Dm->Database, {"2024-01-03", "0002", "비품", "수건", 0, 12000});
+        QVERIFY(second > first);
+        Table *a = Dm->DbAccount;
+        a->setIndexFieldNames("Num");
+        QVERIFY(a->findKey({first}));
+        ChangeEntry(Dm->Database, second, {"2024-01-04", "0003", "수리", "문", 0, 30000});
+        QCOMPARE(Dm->Database.rows("SELECT GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
+                                   "ORDER BY Num"),
+                 (std::vector<QVariantList>{{"2024-01-02", "0001", "회비", "1월", 50000.0, 0.0, 0.0},
+                                            {"2024-01-04", "0003", "수리", "문", 0.0, 30000.0, 0.0}}));
+        QCOMPARE(a->fieldByName("Num").value().toLongLong(), first);
+        QCOMPARE(a->fieldByName("InOutText").asString(), QString("1월"));
+        // An entry deleted elsewhere is not written again.
+        Dm->Database.exec("DELETE FROM Account WHERE Num = ?", {second});
+        QVERIFY_THROWS_EXCEPTION(DbError, ChangeEntry(Dm->Database, second, {"2024-01-05", "0003", "수리", "문", 0, 1}));
+        QCOMPARE(Dm->Database.scalar("SELECT count(*) FROM Account").toInt(), 1);
+    }
+
     void menuItemOpensTheScreen()
     {
         DataFixture f;

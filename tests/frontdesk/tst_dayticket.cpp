@@ -3,7 +3,7 @@
 #include "common/DeskDialogs.h"
 #include "data/widgets/DbControls.h"
 #include "frontdesk/DayTicket.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "frontdesk/uDayIn.h"
 #include "frontdesk/uDayInPrint.h"

@@ -5,7 +5,7 @@
 #include "common/Money.h"
 #include "data/widgets/DbControls.h"
 #include "frontdesk/GoodsSale.h"
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "frontdesk/uDansunPay.h"
 #include "frontdesk/uInpay.h"

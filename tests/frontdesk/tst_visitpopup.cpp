@@ -328,7 +328,8 @@ private slots:
         v.setMemberNumber("00001");
         v.FormActivate();
         Dm->Database.exec("DROP TRIGGER temp.refuse");
-        QVERIFY(f.dialogs.lastText().contains("(database is locked")); // the engine's reason after the desk's sentence
+        // The desk's sentence and the reason in Korean; the engine's own text goes to the log.
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("입장을 기록하지 못했습니다.\r\n이미 있는 값이거나 저장할 수 없는 값입니다."));
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
         QVERIFY(v.lblFirstLine->text().isEmpty());
         QVERIFY(sound.played.isEmpty());

@@ -229,7 +229,9 @@ private slots:
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1"), 2);
     }
 
-    // Renting, taking back and changing dates, with the log rows the daily takings add up.
+    // Renting, taking back and changing dates, with the log rows the daily takings add up. The
+    // rules take the locker's number and the member's; the screen's cursors stand elsewhere and
+    // are not moved.
     void rentalAndReturn()
     {
         DataFixture f;
@@ -240,59 +242,54 @@ private slots:
         refreshAll();
         Dm->DbGomast->setIndexName("IGono");
         Dm->DbGomast->first(); // the screen shows 00001; the rental is for 00002
+        standOn(14);
         const QDateTime now(QDate(2026, 12, 17), QTime(9, 30));
-        standOn(15);
-        RentLocker(*Dm->DbRaca, *Dm->DbGomast, *Dm->DbRacaUsed,
-                   {"00002", "이순신", QDate(2026, 12, 1), QDate(2027, 2, 28), 30000, 10000}, now);
+        RentLocker(Dm->Database, true, 15, {"00002", "이순신", QDate(2026, 12, 1), QDate(2027, 2, 28), 30000, 10000}, now);
         QCOMPARE(Dm->Database.rows("SELECT Status, Gono, Name, sDate, eDate, Pay, prePay FROM Raca WHERE RacaNo = 15").front(),
                  (QVariantList{1, "00002", "이순신", "2026-12-01", "2027-02-28", 30000.0, 10000.0}));
         QCOMPARE(memberLocker("00002"), QString("15"));
-        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QString("00002"));
+        QCOMPARE(memberLocker("00001"), QString());
         QCOMPARE(Dm->Database.rows("SELECT Gubun, GDate, GMonth, Gtime, RacaNo, Gono, Name, sDate, eDate, Pay, prePay FROM RacaUsed"),
                  (std::vector<QVariantList>{{"판매", "2026-12-17", "2026-12", "09:30", 15, "00002", "이순신", "2026-12-01",
                                              "2027-02-28", 30000.0, 10000.0}}));
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QString("00001"));
+        QCOMPARE(Dm->DbRaca->fieldByName("RacaNo").asInteger(), 14);
+        QVERIFY(!Dm->DbRaca->fieldByName("Status").asBoolean());
 
         // "변경": the dates only.
-        ChangeLockerDates(*Dm->DbRaca, QDate(2026, 12, 2), QDate(2027, 3, 31));
+        ChangeLockerDates(Dm->Database, true, 15, QDate(2026, 12, 2), QDate(2027, 3, 31));
         QCOMPARE(Dm->Database.rows("SELECT sDate, eDate, Pay, prePay FROM Raca WHERE RacaNo = 15").front(),
                  (QVariantList{"2026-12-02", "2027-03-31", 30000.0, 10000.0}));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 1);
 
         // "회수": the deposit back as a negative amount, member and locker cleared.
-        Dm->DbGomast->first();
-        standOn(15);
-        QVERIFY(LockerMemberExists(*Dm->DbRaca, *Dm->DbGomast));
-        QVERIFY(TakeBackLocker(*Dm->DbRaca, *Dm->DbGomast, *Dm->DbRacaUsed, "2026-12-02", "2027-03-31", now.addDays(1)));
+        QVERIFY(LockerMemberExists(Dm->Database, true, 15));
+        QVERIFY(TakeBackLocker(Dm->Database, true, 15, "2026-12-02", "2027-03-31", now.addDays(1)));
         QCOMPARE(Dm->Database.rows("SELECT Gubun, GDate, RacaNo, Gono, Name, sDate, eDate, Pay, prePay FROM RacaUsed WHERE Gubun = '환불'"),
                  (std::vector<QVariantList>{{"환불", "2026-12-18", 15, "00002", "이순신", "2026-12-02", "2027-03-31", 0.0, -10000.0}}));
         QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00002'").isNull());
-        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QString("00002"));
         QCOMPARE(Dm->Database.rows("SELECT Status, Gono, Name, sDate, eDate, Pay, prePay FROM Raca WHERE RacaNo = 15").front(),
                  (QVariantList{0, QVariant(), QVariant(), QVariant(), QVariant(), 0.0, 0.0}));
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QString("00001"));
 
         // Without a deposit nothing is refunded and nothing logged.
-        standOn(14);
-        RentLocker(*Dm->DbRaca, *Dm->DbGomast, *Dm->DbRacaUsed,
-                   {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 0}, now);
+        RentLocker(Dm->Database, true, 14, {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 0}, now);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
-        QVERIFY(TakeBackLocker(*Dm->DbRaca, *Dm->DbGomast, *Dm->DbRacaUsed, "2026-12-01", "2026-12-31", now));
+        QVERIFY(TakeBackLocker(Dm->Database, true, 14, "2026-12-01", "2026-12-31", now));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
         QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
 
         // The member is gone: the locker is freed without a log row.
-        standOn(16);
-        RentLocker(*Dm->DbRaca, *Dm->DbGomast, *Dm->DbRacaUsed,
-                   {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 5000}, now);
+        RentLocker(Dm->Database, true, 16, {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 5000}, now);
         Dm->Database.exec("DELETE FROM Gomast WHERE Gono = '00001'");
-        refreshAll();
-        standOn(16);
-        QVERIFY(!LockerMemberExists(*Dm->DbRaca, *Dm->DbGomast));
-        QVERIFY(!TakeBackLocker(*Dm->DbRaca, *Dm->DbGomast, *Dm->DbRacaUsed, "2026-12-01", "2026-12-31", now));
+        QVERIFY(!LockerMemberExists(Dm->Database, true, 16));
+        QVERIFY(!TakeBackLocker(Dm->Database, true, 16, "2026-12-01", "2026-12-31", now));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 4);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
     }
 
-    // A rental the log refuses leaves the locker free and the member without a number.
+    // A rental the log refuses leaves the locker free and the member without a number; a locker
+    // that is no longer there is not written.
     void failedRentalWritesNothing()
     {
         DataFixture f;
@@ -300,17 +297,15 @@ private slots:
         addLockers(f, "Raca", {15});
         addMan(f, "00002", "이순신");
         refreshAll();
-        Dm->DbRacaUsed->beforePost = [](DataSet &) { throw DbError("디스크가 가득 찼습니다"); };
-        standOn(15);
-        QVERIFY_THROWS_EXCEPTION(DbError, RentLocker(*Dm->DbRaca, *Dm->DbGomast, *Dm->DbRacaUsed,
+        Dm->Database.exec("CREATE TRIGGER refuse BEFORE INSERT ON RacaUsed BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        QVERIFY_THROWS_EXCEPTION(DbError, RentLocker(Dm->Database, true, 15,
                                                      {"00002", "이순신", QDate(2026, 12, 1), QDate(2027, 2, 28), 30000, 10000},
                                                      QDateTime(QDate(2026, 12, 17), QTime(9, 30))));
-        Dm->DbRacaUsed->beforePost = nullptr;
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
         QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00002'").isNull());
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 0);
-        QCOMPARE(Dm->DbRaca->state(), DataSet::dsBrowse);
-        QVERIFY(!Dm->DbRaca->fieldByName("Status").asBoolean());
+        QVERIFY_THROWS_EXCEPTION(DbError, ChangeLockerDates(Dm->Database, true, 16, QDate(2026, 12, 1), QDate(2026, 12, 2)));
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), 1);
     }
 };
 

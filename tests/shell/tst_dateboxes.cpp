@@ -76,6 +76,10 @@ DateDialog makeDateDialog(const QString &name)
         auto *w = new TFrmInpay;
         make(w, {w->edtGdate});
     } else if (name == "coupon sale") {
+        // The sale's row as the member screen prepares it, with a count typed: Tab leaves the
+        // visits for the expiry only with one.
+        Dm->DbInout3->append();
+        Dm->DbInout3->fieldByName("Cnt").setAsInteger(10);
         auto *w = new TFrmRegistry2;
         make(w, {w->edtGDate, w->edtExpireDate});
     } else if (name == "enrolment") {

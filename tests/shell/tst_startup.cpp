@@ -51,8 +51,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("detail"); // part of the message's detail
-        QTest::addRow("damaged root page of a table") << "damaged page" << "malformed";
-        QTest::addRow("malformed schema") << "malformed schema" << "malformed";
+        QTest::addRow("damaged root page of a table") << "damaged page" << "데이터 파일이 손상되었습니다.";
+        QTest::addRow("malformed schema") << "malformed schema" << "데이터 파일이 손상되었습니다.";
         QTest::addRow("foreign file with a Setup table") << "foreign" << "이 프로그램의 자료가 아닙니다";
         QTest::addRow("read-only file") << "read-only file" << "읽기 전용";
         QTest::addRow("read-only data folder") << "read-only folder" << "데이터 폴더에 쓸 수 없습니다";
@@ -118,6 +118,7 @@ private slots:
         QVERIFY2(text.contains(file), qPrintable(text));
         QVERIFY2(text.startsWith(QStringLiteral("데이터 파일을 사용할 수 없")), qPrintable(text));
         QVERIFY2(text.contains(detail), qPrintable(text));
+        QVERIFY2(!text.contains("SELECT") && !text.contains("malformed"), qPrintable(text)); // statements go to the log
         QVERIFY(!Dm);
         holder.close();
         protect.reset();

@@ -1,4 +1,4 @@
-#include "frontdesk/NumberBoxes.h"
+#include "masterdata/NumberBoxes.h"
 #include "common/Dialogs.h"
 #include <QEvent>
 #include <QFocusEvent>
@@ -27,12 +27,7 @@ const NumberBoxes::Box *NumberBoxes::find(QObject *o) const
 
 QString NumberBoxes::refusal(const Box &b, const QString &text)
 {
-    const Money::Verdict v = Money::judge(text, b.rule);
-    if (v == Money::Verdict::Taken)
-        return {};
-    if (v == Money::Verdict::NotANumber)
-        return b.notANumber;
-    return Money::refusalMessage(v, b.label, b.rule);
+    return Money::refusal(text, b.rule, b.label, b.notANumber);
 }
 
 void NumberBoxes::refuse(const Box &b, const QString &message)
