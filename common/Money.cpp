@@ -1,4 +1,5 @@
 #include "common/Money.h"
+#include "common/StringUtils.h"
 #include <cmath>
 
 namespace Money {
@@ -30,15 +31,6 @@ bool wellFormed(const QString &t, bool decimals)
         }
     }
     return digits > 0 && (!point || fraction > 0);
-}
-
-// The label with the particle its last syllable takes: "수량을", "단가를".
-QString withParticle(const QString &label, const char16_t *afterConsonant, const char16_t *afterVowel)
-{
-    const QChar last = label.isEmpty() ? QChar() : label.back();
-    const bool syllable = last.unicode() >= 0xAC00 && last.unicode() <= 0xD7A3;
-    const bool consonant = !syllable || (last.unicode() - 0xAC00) % 28 != 0;
-    return label + QString::fromUtf16(consonant ? afterConsonant : afterVowel);
 }
 
 } // namespace
@@ -106,13 +98,13 @@ QString refusalMessage(Verdict verdict, const QString &label, const Rule &rule)
 {
     switch (verdict) {
     case Verdict::Empty:
-        return withParticle(label, u"을", u"를") + QStringLiteral(" 입력하세요.");
+        return WithParticle(label, u"을", u"를") + QStringLiteral(" 입력하세요.");
     case Verdict::BelowMinimum:
         if (rule.min == 0)
-            return withParticle(label, u"은", u"는") + QStringLiteral(" 0보다 작을 수 없습니다.");
-        return withParticle(label, u"은", u"는") + QStringLiteral(" %1 이상이어야 합니다.").arg(boxText(rule.min));
+            return WithParticle(label, u"은", u"는") + QStringLiteral(" 0보다 작을 수 없습니다.");
+        return WithParticle(label, u"은", u"는") + QStringLiteral(" %1 이상이어야 합니다.").arg(boxText(rule.min));
     case Verdict::TooLarge:
-        return withParticle(label, u"은", u"는") + QStringLiteral(" 소수점 앞 10자리까지만 입력할 수 있습니다.");
+        return WithParticle(label, u"은", u"는") + QStringLiteral(" 소수점 앞 10자리까지만 입력할 수 있습니다.");
     case Verdict::NotANumber:
         return notANumberMessage(QString(), label, rule.whole);
     case Verdict::Taken:

@@ -251,3 +251,11 @@ QString FormatTel(const QString &defaultArea, const QString &tel)
     const QString tail = p.middle + QLatin1Char('-') + p.last;
     return area.isEmpty() ? tail : area + QLatin1Char('-') + tail;
 }
+
+QString WithParticle(const QString &word, const char16_t *afterConsonant, const char16_t *afterVowel)
+{
+    const QChar last = word.isEmpty() ? QChar() : word.back();
+    const bool syllable = last.unicode() >= 0xAC00 && last.unicode() <= 0xD7A3;
+    const bool consonant = !syllable || (last.unicode() - 0xAC00) % 28 != 0;
+    return word + QString::fromUtf16(consonant ? afterConsonant : afterVowel);
+}

@@ -27,6 +27,10 @@ QString StrTrimRightBy(const QString &s, const QString &pattern, int n);
 // digits or a "$", "x", "X", "0x", "0X" prefix with hex digits; nothing may follow.
 bool IsNumber(const QString &s);
 
+// The word with the particle its last syllable takes: "수량을", "단가를" (a word ending in
+// anything but a Hangul syllable takes the one after a consonant).
+QString WithParticle(const QString &word, const char16_t *afterConsonant, const char16_t *afterVowel);
+
 // "일" (Sunday) .. "토" (Saturday); the time of day plays no part.
 QString KorWeekDay(const QDateTime &d);
 QString KorWeekDay(const QDate &d);

@@ -11,7 +11,19 @@ constexpr double kPadMm = 1.0; // space around a cell's text
 constexpr double kGapMm = 2.0; // space under the title and the line before the grid
 
 const int kFlags = Qt::TextWordWrap;
+
+// A text that fits its room by its advance goes on one line: the text layout may break one
+// exactly as wide as its room, and the row is only as high as this test allows.
+bool OneLine(const QFontMetricsF &fm, const QString &text, double room)
+{
+    return fm.horizontalAdvance(text) <= room && !text.contains(QLatin1Char('\n'));
 }
+
+int FlagsFor(const QFontMetricsF &fm, const QString &text, double room)
+{
+    return OneLine(fm, text, room) ? 0 : kFlags;
+}
+} // namespace
 
 TablePrinter::TablePrinter(const TableData &table, TablePrintSetup setup) : m_table(table), m_setup(std::move(setup)) {}
 
@@ -25,9 +37,8 @@ double TablePrinter::rowHeight(int row) const
         if (text.isEmpty())
             continue;
         const double room = std::max(1.0, m_widths[c] - 2 * pad);
-        if (fm.horizontalAdvance(text) <= room && !text.contains(QLatin1Char('\n')))
-            continue;
-        h = std::max(h, fm.boundingRect(QRectF(0, 0, room, 1e9), kFlags, text).height());
+        if (!OneLine(fm, text, room))
+            h = std::max(h, fm.boundingRect(QRectF(0, 0, room, 1e9), kFlags, text).height());
     }
     return h + pad;
 }
@@ -107,10 +118,11 @@ void TablePrinter::layout(QPagedPaintDevice *device)
     m_headerHeight = 0;
     if (cols.size() > 0) {
         QFontMetricsF hf(m_setup.font, device);
-        for (int c = 0; c < cols.size(); ++c)
-            m_headerHeight = std::max(m_headerHeight,
-                                      hf.boundingRect(QRectF(0, 0, std::max(1.0, m_widths[c] - 2 * pad), 1e9),
-                                                      kFlags, cols[c].title).height());
+        for (int c = 0; c < cols.size(); ++c) {
+            const double room = std::max(1.0, m_widths[c] - 2 * pad);
+            m_headerHeight = std::max(m_headerHeight, hf.boundingRect(QRectF(0, 0, room, 1e9),
+                                                                      FlagsFor(hf, cols[c].title, room), cols[c].title).height());
+        }
         m_headerHeight += pad;
     }
 
@@ -169,6 +181,7 @@ void TablePrinter::paintPage(QPainter &p, int index)
         }
         y += m_beforeHeight;
     }
+    const QFontMetricsF fm(m_setup.font, m_device);
     auto drawRow = [&](double h, const std::function<QString(int)> &text, bool header) {
         double x = 0;
         for (int c : page.columns) {
@@ -177,7 +190,9 @@ void TablePrinter::paintPage(QPainter &p, int index)
                 p.fillRect(cell, QColor(230, 230, 230));
             p.drawRect(cell);
             int align = header ? Qt::AlignHCenter : (cols[c].numeric ? Qt::AlignRight : Qt::AlignLeft);
-            p.drawText(cell.adjusted(pad, pad / 2, -pad, 0), align | Qt::AlignTop | kFlags, text(c));
+            const QString t = text(c);
+            p.drawText(cell.adjusted(pad, pad / 2, -pad, 0),
+                       align | Qt::AlignTop | FlagsFor(fm, t, std::max(1.0, m_widths[c] - 2 * pad)), t);
             x += m_widths[c];
         }
         y += h;

@@ -58,9 +58,10 @@ void TFrmSplash::paintEvent(QPaintEvent *)
     p.drawPixmap(rect(), m_picture);
     if (m_status.isEmpty())
         return;
-    // On a band of its own, readable over any picture a centre puts there.
+    // On a band of its own, readable over any picture a centre puts there: an opaque one, so
+    // that nothing of the picture (the version line) runs into the words.
     const QRect band(0, height() - 52, width(), 52);
-    p.fillRect(band, QColor(0, 0, 0, 170));
+    p.fillRect(band, QColor(12, 20, 36));
     p.setPen(Qt::white);
     p.setFont(KorFont::gulim(10));
     p.drawText(band.adjusted(8, 2, -8, -2), Qt::AlignCenter | Qt::TextWordWrap, m_status);

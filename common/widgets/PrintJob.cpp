@@ -1,5 +1,6 @@
 #include "common/widgets/PrintJob.h"
 #include "common/Dialogs.h"
+#include "common/StringUtils.h"
 #include <QLibrary>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -58,11 +59,11 @@ QString PrintOutcomeText(PrintOutcome outcome, const QString &what, const QStrin
     case PrintOutcome::Printed:
         return {};
     case PrintOutcome::Refused:
-        text = QStringLiteral("프린터를 사용할 수 없어 %1을 출력하지 못했습니다.").arg(what);
+        text = QStringLiteral("프린터를 사용할 수 없어 %1 출력하지 못했습니다.").arg(WithParticle(what, u"을", u"를"));
         break;
     case PrintOutcome::Waiting:
-        text = QStringLiteral("프린터가 일시 중지되어 있어 %1이 인쇄 대기열에서 기다립니다.\r\n"
-                              "프린터를 다시 시작하면 출력됩니다.").arg(what);
+        text = QStringLiteral("프린터가 일시 중지되어 있어 %1 인쇄 대기열에서 기다립니다.\r\n"
+                              "프린터를 다시 시작하면 출력됩니다.").arg(WithParticle(what, u"이", u"가"));
         break;
     }
     if (!more.isEmpty())

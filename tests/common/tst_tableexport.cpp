@@ -1,6 +1,8 @@
 #include "common/TableData.h"
 #include "common/TableExport.h"
 #include "common/TablePrinter.h"
+#include "common/KorFont.h"
+#include <QPaintEngine>
 #include "common/XlsWriter.h"
 #include "TestSupport.h"
 #include <QFile>
@@ -50,6 +52,38 @@ struct XlsBook
         case FREEXL_CELL_SST_TEXT: return QString::fromUtf8(v.value.text_value);
         default: return QVariant();
         }
+    }
+};
+
+// A PDF writer whose painting is recorded instead: each text piece drawn and where its baseline is.
+class TextRecordingPdf : public QPdfWriter
+{
+    struct Engine : QPaintEngine
+    {
+        QList<QPair<QPointF, QString>> pieces;
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override { pieces.append({at, item.text()}); }
+        Type type() const override { return User; }
+    };
+    mutable Engine m_engine;
+
+public:
+    using QPdfWriter::QPdfWriter;
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    // The texts drawn on each line, the pieces of one line joined in the order they were drawn.
+    QStringList lines() const
+    {
+        QMap<double, QString> byBaseline;
+        for (const auto &[at, text] : m_engine.pieces)
+            byBaseline[at.y()] += text;
+        return byBaseline.values();
     }
 };
 
@@ -172,6 +206,39 @@ private slots:
         QString error;
         QVERIFY(!TableExport::write(t, Format::Csv, home.file(QStringLiteral("no/such/dir/x.csv")), &error));
         QVERIFY(error.startsWith(QStringLiteral("파일을 저장할 수 없습니다.")));
+    }
+
+    // A column as wide as its widest text prints that text on one line, wherever the column
+    // falls on the page: a line taken away by a break the row has no room for is lost.
+    void printedTextStaysOnItsLine()
+    {
+        QList<TableColumn> cols;
+        for (int c = 0; c < 24; ++c)
+            cols.append({QStringLiteral("주소%1").arg(c + 1), false});
+        SimpleTable t(cols);
+        QStringList texts;
+        for (int r = 0; r < 3; ++r) {
+            QVariantList row;
+            for (int c = 0; c < cols.size(); ++c) {
+                texts << QStringLiteral("서울특별시 강남구 테헤란로 %1길 %2").arg(c * 7 + 11).arg(r + 1);
+                row << texts.last();
+            }
+            t.addRow(row);
+        }
+        TablePrintSetup setup;
+        setup.font = KorFont::font(QStringLiteral("굴림"), 9);
+        setup.titleFont = setup.beforeFont = setup.footerFont = setup.font;
+        TextRecordingPdf pdf(home.file(QStringLiteral("lines.pdf")));
+        pdf.setResolution(1200);
+        TablePrinter printer(t, setup);
+        QVERIFY(printer.print(&pdf));
+        QVERIFY(printer.pages().size() > 1);
+        const QString drawn = pdf.lines().join(QLatin1Char('\n'));
+        QStringList broken;
+        for (const QString &text : texts)
+            if (!drawn.contains(QString(text).replace(QLatin1Char(' '), QString())) && !drawn.contains(text))
+                broken << text;
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char(','))));
     }
 
     void printedTableFitsThePageAndBreaksPages()

@@ -25,13 +25,16 @@ private slots:
         QTest::addColumn<QString>("printout");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("told");
-        const QString refused = "프린터를 사용할 수 없어 %1을 출력하지 못했습니다.";
-        const QString waiting = "프린터가 일시 중지되어 있어 %1이 인쇄 대기열에서 기다립니다.\r\n"
+        // The particles follow the word: "보고서를", "보고서가", "라벨을", "라벨이".
+        const QString refused = "프린터를 사용할 수 없어 %1 출력하지 못했습니다.";
+        const QString waiting = "프린터가 일시 중지되어 있어 %1 인쇄 대기열에서 기다립니다.\r\n"
                                 "프린터를 다시 시작하면 출력됩니다.";
         for (const QString printout : {"analysis", "cash book", "labels"}) {
-            const QString what = printout == "labels" ? "라벨" : "보고서";
-            QTest::addRow("%s refused", qPrintable(printout)) << printout << int(PrintOutcome::Refused) << refused.arg(what);
-            QTest::addRow("%s stopped", qPrintable(printout)) << printout << int(PrintOutcome::Waiting) << waiting.arg(what);
+            const bool labels = printout == "labels";
+            QTest::addRow("%s refused", qPrintable(printout))
+                << printout << int(PrintOutcome::Refused) << refused.arg(labels ? "라벨을" : "보고서를");
+            QTest::addRow("%s stopped", qPrintable(printout))
+                << printout << int(PrintOutcome::Waiting) << waiting.arg(labels ? "라벨이" : "보고서가");
             QTest::addRow("%s printed", qPrintable(printout)) << printout << int(PrintOutcome::Printed) << QString();
         }
     }

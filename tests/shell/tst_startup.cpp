@@ -3,6 +3,7 @@
 #include "OtherProgramLock.h"
 #include "data/EngineServices.h"
 #include "common/IniFile.h"
+#include "common/KorFont.h"
 #include "common/SingleInstance.h"
 #include "shell/uDataRebuild.h"
 #include "shell/uSplash.h"
@@ -188,12 +189,16 @@ private slots:
         Schema::clearDataPath();
 
         QStringList seen; // what the splash said each time events ran
+        QImage shown;      // the splash as it was painted while it said so
         QTimer look;
         look.setInterval(0);
         connect(&look, &QTimer::timeout, this, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *splash = qobject_cast<TFrmSplash *>(w); splash && splash->isVisible())
+                if (auto *splash = qobject_cast<TFrmSplash *>(w); splash && splash->isVisible()) {
                     seen << splash->status();
+                    if (shown.isNull() && splash->status().contains(QStringLiteral("변환")))
+                        shown = splash->grab().toImage();
+                }
         });
         look.start();
         TestSupport::StartOutcome out = TestSupport::startTheDesk(f);
@@ -202,6 +207,19 @@ private slots:
         const QString converting = QStringLiteral("데이터 파일을 새 형식으로 변환하고 있습니다.\n잠시만 기다려 주십시오.");
         // Said, and events ran again while the index was being made.
         QVERIFY2(seen.count(converting) >= 2, qPrintable(seen.join('|')));
+        // The words stand alone on their band: nothing of the picture (its version line) shows
+        // through beside them, each row of the band one colour outside the text.
+        QVERIFY(!shown.isNull());
+        const QRect band(0, shown.height() - 52, shown.width(), 52);
+        const QRect words = QFontMetrics(KorFont::gulim(10))
+                                .boundingRect(band.adjusted(8, 2, -8, -2), Qt::AlignCenter | Qt::TextWordWrap, converting)
+                                .adjusted(-2, -2, 2, 2);
+        int stray = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = 0; x < band.width(); ++x)
+                if (!words.contains(x, y) && shown.pixel(x, y) != shown.pixel(0, y))
+                    ++stray;
+        QCOMPARE(stray, 0);
         SqliteDb db;
         db.open(Engine::databaseFile(f.home.dataFolder()));
         QCOMPARE(db.scalar("SELECT group_concat(name) FROM pragma_index_info('Visit_IGono_InDate')").toString(),
