@@ -5,7 +5,7 @@
 #include "cashbook/CashLedger.h"
 #include "cashbook/EntryBoxes.h"
 #include "common/Dialogs.h"
-#include "common/FormatFloat.h"
+#include "common/Money.h"
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
 #include "common/widgets/SelectOnEntry.h"
@@ -47,7 +47,7 @@ void TFrmAccountEdit::buildLayout()
         e->setValidator(numbers);
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e);
-        selectWholeOnEntry(e);
+        drawAsAmountBox(e);
     }
     btnOk = new QPushButton(QStringLiteral("저장"), this);
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);
@@ -107,13 +107,12 @@ void TFrmAccountEdit::FormActivate()
 {
     m_filled = true;
     Table *a = Dm->DbAccount;
-    const QString amount = QStringLiteral("0.##########");
     edtCode->setText(a->fieldByName(QStringLiteral("GaejungCode")).asString());
     edtGDate->setText(a->fieldByName(QStringLiteral("GDate")).asString());
     edtItems->setText(a->fieldByName(QStringLiteral("GaejungName")).asString());
     edtText->setText(a->fieldByName(QStringLiteral("InOutText")).asString());
-    edtInpay->setText(FormatFloat(amount, a->fieldByName(QStringLiteral("Inpay")).asFloat()));
-    edtOutPay->setText(FormatFloat(amount, a->fieldByName(QStringLiteral("Outpay")).asFloat()));
+    edtInpay->setText(Money::boxText(a->fieldByName(QStringLiteral("Inpay")).asFloat()));
+    edtOutPay->setText(Money::boxText(a->fieldByName(QStringLiteral("Outpay")).asFloat()));
     edtCode->setFocus();
 }
 
@@ -159,8 +158,6 @@ void TFrmAccountEdit::btnOkClick()
 
 bool TFrmAccountEdit::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn && (o == edtInpay || o == edtOutPay))
-        DropSeparators(static_cast<QLineEdit *>(o));
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (o == edtCode && isEnterKey(key)) {

@@ -1,4 +1,5 @@
 #include "common/widgets/SelectOnEntry.h"
+#include "common/Money.h"
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -64,6 +65,24 @@ private:
     bool m_leftWithWindow = false;
 };
 
+class AmountLook : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *box = static_cast<QLineEdit *>(o);
+        if (e->type() == QEvent::FocusIn) {
+            setTextKeepingWholeSelection(box, box->text().remove(QLatin1Char(',')));
+        } else if (e->type() == QEvent::FocusOut && !box->text().trimmed().isEmpty()) {
+            if (const auto v = Money::parse(box->text(), true))
+                box->setText(Money::boxText(*v));
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void selectWholeOnEntry(QLineEdit *box)
@@ -83,4 +102,11 @@ void setTextKeepingWholeSelection(QLineEdit *box, const QString &text)
     box->setText(text);
     if (whole)
         box->selectAll();
+}
+
+void drawAsAmountBox(QLineEdit *box)
+{
+    selectWholeOnEntry(box);
+    // Installed after the selecting filter, so it runs first: the text is plain before it is selected.
+    box->installEventFilter(new AmountLook(box));
 }

@@ -12,3 +12,8 @@ void selectWholeOnEntry(QLineEdit *box);
 // Sets the text of a box that shows its value otherwise while it has the focus (amounts without
 // their separators): a box whose whole text was selected has the new text selected too.
 void setTextKeepingWholeSelection(QLineEdit *box, const QString &text);
+
+// An amount box not bound to a field, drawn as the bound ones are: entering it selects it and
+// drops its separators, leaving it shows them again ("30,000"); a text that is no number stays as
+// typed for its dialog to refuse.
+void drawAsAmountBox(QLineEdit *box);

@@ -310,9 +310,10 @@ private slots:
             const QString topic = label + (deposit ? "은" : "는");
             addTypedTexts({"", topic + " 0보다 작을 수 없습니다.", "", label + (deposit ? "을" : "를") + " 입력하세요.",
                            topic + " 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                          {2.5, {}, 0.0, {}, {}, 12000.0}, {"", "", "", "", "", ""},
+                          {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
                           [label](const QString &t) { return Money::notANumberMessage(t, label); },
                           deposit ? "deposit " : "rent ");
+            QTest::addRow("%s30000 over the zero", deposit ? "deposit " : "rent ") << "30000" << "" << QVariant(30000.0) << "30,000";
         }
     }
     void locker()
@@ -321,6 +322,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
         DataFixture f;
         QVERIFY(f.start());
         addDesk(f);
@@ -330,11 +332,15 @@ private slots:
         Dm->DbGomast->setIndexName("IGono");
         QVERIFY(Dm->DbGomast->findKey({"00001"}));
         TestSupport::ModalScript script;
+        QString shownNow;
         script.on("FrmRaca", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmRaca *>(d);
             if (!bringUp(dlg))
                 return int(QDialog::Rejected);
-            typeAndLeave(deposit ? dlg->edtPrePay : dlg->edtPay, typed, false); // typed over the "0"
+            QLineEdit *box = deposit ? dlg->edtPrePay : dlg->edtPay;
+            typeAndLeave(box, typed, false); // typed over the "0"
+            if (!box->hasFocus())
+                shownNow = box->text(); // drawn as the bound amount boxes are once left
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
         s.manLockers()->board()->setCurrentCell(0, 6);
@@ -346,6 +352,7 @@ private slots:
             QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
             return;
         }
+        QCOMPARE(shownNow, shown);
         const QVariantList amounts = deposit ? QVariantList{0.0, stored} : QVariantList{stored, 0.0};
         QCOMPARE(firstRow("SELECT Pay, prePay FROM Raca WHERE RacaNo = 7"), amounts);
         QCOMPARE(firstRow("SELECT Pay, prePay FROM RacaUsed WHERE Gubun = '판매'"), amounts);
@@ -585,7 +592,7 @@ private slots:
         addTypedTexts({"", "", "", "", "금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
                       {2.5, -3.0, 0.0, 0.0, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"},
                       [](const QString &t) { return QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(t); });
-        QTest::addRow("500000 over the zero") << "500000" << "" << QVariant(500000.0) << "500000";
+        QTest::addRow("500000 over the zero") << "500000" << "" << QVariant(500000.0) << "500,000";
     }
     void cashBookAmount()
     {
