@@ -1,6 +1,7 @@
 #include "members/MemberEntryPage.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
+#include "data/UserAction.h"
 #include "data/DbError.h"
 #include "common/widgets/DateEdit.h"
 #include "common/widgets/SelectOnEntry.h"
@@ -62,7 +63,7 @@ void likeDateBox(DbEdit *box)
         try {
             box->link()->write(box->text());
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("입력한 내용을 받지 못했습니다."), e);
         }
     });
 }

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QTest>
+#include <QRegularExpression>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -344,6 +345,8 @@ private slots:
         cid.ParseData("Number:01012345678\r\nEnd\r\n");
         Dm->Database.exec("ALTER TABLE GomastAway RENAME TO Gomast");
         QCOMPARE(f.dialogs.lastCaption(), QStringLiteral("전화번호[010-1234-5678] 고객 찾기 에러"));
+        // Korean only: the statement and the engine's words go to the log.
+        QVERIFY2(!f.dialogs.lastText().contains(QRegularExpression("[A-Za-z]")), qPrintable(f.dialogs.lastText()));
         QCOMPARE(calls.size(), 1); // still reported, without a member
         QVERIFY(calls[0].custId.isEmpty());
     }

@@ -816,6 +816,32 @@ private slots:
         QCOMPARE(firstRow("SELECT OutPay, OutCount, JanCount FROM Gomast"), (QVariantList{10000.0, QVariant(), QVariant()}));
     }
 
+    // A number box that starts the edit of its row while another program holds the whole file:
+    // the box's one sentence and the reason in Korean, the statement in the log only.
+    void boxStartingAnEditWhileTheFileIsHeld()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addDesk(f);
+        Dm->DbGomast->setIndexName("IGono");
+        QVERIFY(Dm->DbGomast->findKey({"00001"}));
+        Dm->Database.setBusyWait(500);
+        DbEdit box;
+        box.setField(Dm->DbGomast, "MiPay");
+        box.show();
+        QProcess other;
+        other.start(TestSupport::builtProgram("tests/shell/shell_lock_holder"), {Dm->Database.path(), "exclusive"});
+        QVERIFY(other.waitForReadyRead(10000));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)^입력한 내용을 받지 못했습니다.*database is locked"));
+        box.setFocus();
+        QTest::keyClicks(&box, "5");
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(f.dialogs.texts(), QStringList{"입력한 내용을 받지 못했습니다.\r\n다른 프로그램이 데이터 파일을 사용 중입니다."});
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        QCOMPARE(memberTotals(), kTotalsBefore);
+    }
+
     // What a new user tries: 3 items of 12,000 paid "30000.5" show 30,000.5 paid and 5,999.5
     // owed, in the dialog and then on the member screen.
     void partPaymentWithDecimals()
