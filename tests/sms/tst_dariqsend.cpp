@@ -280,6 +280,33 @@ private slots:
         QCOMPARE(fields(sends.first(), 17, 17), sentDate);
     }
 
+    // The reservation time proposed at the log-in is typed over however the box is entered.
+    void sendTimeTypedOver_data()
+    {
+        QTest::addColumn<int>("way");
+        using TestSupport::Entry;
+        for (Entry way : {Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            QTest::addRow("%s", TestSupport::entryName(way)) << int(way);
+    }
+    void sendTimeTypedOver()
+    {
+        QFETCH(int, way);
+        TFrmDariq f;
+        fill(f, 1);
+        logIn(f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        clearJournal();
+        QCOMPARE(f.messagePanel()->timeBox()->text(), QStringLiteral("10:28"));
+        QVERIFY(TestSupport::enterBox(f.messagePanel()->timeBox(), TestSupport::Entry(way)));
+        QTest::keyClicks(f.messagePanel()->timeBox(), "1430");
+        QCOMPARE(f.messagePanel()->timeBox()->text(), QStringLiteral("14:30"));
+        send(f, QStringLiteral("안녕하세요"));
+        const QStringList sends = calls(QStringLiteral("SMSSend"));
+        QCOMPARE(sends.size(), 1);
+        QCOMPARE(fields(sends.first(), 17, 18), QStringLiteral("20261217\t143000"));
+    }
+
     // Recipient 3 of 5 refused and passed over: the connection is closed and opened again.
     void refusedRecipientPassedOver()
     {
