@@ -1,19 +1,22 @@
 #include "common/widgets/SelectOnEntry.h"
 #include "common/Money.h"
+#include <QAbstractSpinBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <functional>
 
 namespace {
 
+// Watches the box (and, for a spin box, the line edit inside it that takes the clicks).
 class SelectOnEntry : public QObject
 {
 public:
-    using QObject::QObject;
+    SelectOnEntry(QObject *parent, std::function<void()> selectAll)
+        : QObject(parent), m_selectAll(std::move(selectAll)) {}
 
-    bool eventFilter(QObject *o, QEvent *e) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
-        auto *box = static_cast<QLineEdit *>(o);
         switch (e->type()) {
         case QEvent::FocusIn:
             switch (static_cast<QFocusEvent *>(e)->reason()) {
@@ -25,10 +28,10 @@ public:
                 break; // back from the box's own menu or calendar
             case Qt::ActiveWindowFocusReason:
                 if (!m_leftWithWindow)
-                    box->selectAll();
+                    m_selectAll();
                 break;
             default:
-                box->selectAll();
+                m_selectAll();
             }
             m_leftWithWindow = false;
             return false;
@@ -41,7 +44,7 @@ public:
             if (m_clickEntering && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
                 m_clickEntering = false;
                 m_holdingSelection = true; // until the button is let go: no drag selects part of it
-                box->selectAll();
+                m_selectAll();
                 return true;
             }
             m_clickEntering = false;
@@ -60,6 +63,7 @@ public:
     }
 
 private:
+    std::function<void()> m_selectAll;
     bool m_clickEntering = false;
     bool m_holdingSelection = false;
     bool m_leftWithWindow = false;
@@ -91,7 +95,15 @@ void selectWholeOnEntry(QLineEdit *box)
     if (box->property(kInstalled).toBool())
         return;
     box->setProperty(kInstalled, true);
-    box->installEventFilter(new SelectOnEntry(box));
+    box->installEventFilter(new SelectOnEntry(box, [box] { box->selectAll(); }));
+}
+
+void selectWholeOnEntry(QAbstractSpinBox *box)
+{
+    auto *filter = new SelectOnEntry(box, [box] { box->selectAll(); });
+    box->installEventFilter(filter);
+    if (auto *edit = box->findChild<QLineEdit *>())
+        edit->installEventFilter(filter);
 }
 
 void setTextKeepingWholeSelection(QLineEdit *box, const QString &text)

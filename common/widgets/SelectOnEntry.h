@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractSpinBox;
 class QLineEdit;
 class QString;
 
@@ -8,6 +9,7 @@ class QString;
 // the box all enter it; a click inside a box that already has the focus places the caret as
 // usual, and coming back to the window returns to the caret the user left.
 void selectWholeOnEntry(QLineEdit *box);
+void selectWholeOnEntry(QAbstractSpinBox *box);
 
 // Sets the text of a box that shows its value otherwise while it has the focus (amounts without
 // their separators): a box whose whole text was selected has the new text selected too.
