@@ -246,6 +246,8 @@ MemberEntryPage *MemberEntryPage::account(DataSet *member, QTabWidget *tabs)
     TDateEdit *endDate = p->addDate("edtEdate", "EndDate");
     DbEdit *startTime = p->addEdit("DBEdit34", "StartTime");
     DbEdit *endTime = p->addEdit("DBEdit35", "EndTime");
+    for (DbEdit *time : {startTime, endTime})
+        selectWholeOnEntry(time); // a time typed replaces the one shown
     DbEdit *couponsBought = p->addEdit("DBEdit29", "Outcount");
     DbEdit *couponsLeft = p->addEdit("DBEdit30", "Jancount");
     TDateEdit *expireDate = p->addDate("edtExpireDate", "ExpireDate");
