@@ -263,7 +263,8 @@ private slots:
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.lastCaption(), QStringLiteral("리더기 포트 열기 오류 "));
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
-        QVERIFY(f.dialogs.lastText().contains("no-such-tty"));
+        // The port and its device named, the reason in Korean (the system's words go to the log).
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("COM4 (%1): 포트를 찾을 수 없습니다.").arg(f.home.file("no-such-tty")));
     }
 
     // ---- caller-ID device on a pseudo-terminal ----
@@ -373,6 +374,7 @@ private slots:
         QVERIFY(!cid.State());
         QCOMPARE(f.dialogs.lastCaption(), QStringLiteral("CID 포트 열기 오류 "));
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("COM7 (%1): 포트를 찾을 수 없습니다.").arg(f.home.file("gone")));
     }
 };
 
