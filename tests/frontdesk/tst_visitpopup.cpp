@@ -230,14 +230,7 @@ private slots:
             QApplication::setActiveWindow(&v);
             QVERIFY(QTest::qWaitForWindowActive(&v));
             QVERIFY(v.edtKeyCatcher->hasFocus());
-            QLineEdit *text = v.edtCloseSec->findChild<QLineEdit *>();
-            if (TestSupport::Entry(way) == TestSupport::Entry::Call)
-                v.edtCloseSec->setFocus();
-            else
-                QTest::mouseClick(text, Qt::LeftButton, {},
-                                  QPoint(TestSupport::Entry(way) == TestSupport::Entry::ClickStart ? 2 : text->width() - 2,
-                                         text->height() / 2));
-            QVERIFY(v.edtCloseSec->hasFocus());
+            QVERIFY(TestSupport::enterBox(v.edtCloseSec, v.edtKeyCatcher, TestSupport::Entry(way)));
             QTest::keyClicks(v.edtCloseSec, "9");
             QCOMPARE(v.edtCloseSec->value(), 9);
         }

@@ -321,15 +321,7 @@ private slots:
             if (!TestSupport::bringUp(dlg))
                 return int(QDialog::Rejected);
             dlg->SpinEdit->setValue(2);
-            dlg->btnPrn->setFocus(); // coming from another control
-            QLineEdit *text = dlg->SpinEdit->findChild<QLineEdit *>();
-            if (TestSupport::Entry(way) == TestSupport::Entry::Call)
-                dlg->SpinEdit->setFocus();
-            else
-                QTest::mouseClick(text, Qt::LeftButton, {},
-                                  QPoint(TestSupport::Entry(way) == TestSupport::Entry::ClickStart ? 2 : text->width() - 2,
-                                         text->height() / 2));
-            if (!dlg->SpinEdit->hasFocus())
+            if (!TestSupport::enterBox(dlg->SpinEdit, dlg->btnPrn, TestSupport::Entry(way)))
                 return int(QDialog::Rejected);
             QTest::keyClicks(dlg->SpinEdit, "5");
             typed = dlg->SpinEdit->value();

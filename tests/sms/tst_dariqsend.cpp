@@ -95,6 +95,15 @@ class TestDariqSend : public QObject
         f.messagePanel()->sendButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.sendRunning(), 10000);
     }
+    // One recipient listed, logged in, the window shown and active, the journal emptied.
+    void showLoggedIn(TFrmDariq &f)
+    {
+        fill(f, 1);
+        logIn(f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        clearJournal();
+    }
     // Fields 2..4 of a send line: the counters C, s, i (SMS) or the connection and flags (LMS).
     static QString fields(const QString &line, int from, int to)
     {
@@ -259,11 +268,7 @@ private slots:
         QFETCH(int, way);
         QFETCH(QString, sentDate);
         TFrmDariq f;
-        fill(f, 1);
-        logIn(f);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        clearJournal();
+        showLoggedIn(f);
         QVERIFY(TestSupport::enterBox(f.messagePanel()->dateBox(), TestSupport::Entry(way)));
         QTest::keyClicks(f.messagePanel()->dateBox(), typed);
         send(f, QStringLiteral("안녕하세요"));
@@ -292,11 +297,7 @@ private slots:
     {
         QFETCH(int, way);
         TFrmDariq f;
-        fill(f, 1);
-        logIn(f);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        clearJournal();
+        showLoggedIn(f);
         QCOMPARE(f.messagePanel()->timeBox()->text(), QStringLiteral("10:28"));
         QVERIFY(TestSupport::enterBox(f.messagePanel()->timeBox(), TestSupport::Entry(way)));
         QTest::keyClicks(f.messagePanel()->timeBox(), "1430");
