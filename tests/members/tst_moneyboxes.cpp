@@ -21,6 +21,8 @@
 #include "cashbook/uGaejung.h"
 #include "data/SqliteDb.h"
 #include "masterdata/uTicket.h"
+#include "masterdata/uProgram.h"
+#include "masterdata/uProgramInPut.h"
 #include "frontdesk/uProRegistry.h"
 #include "frontdesk/uRegistry2.h"
 #include "common/widgets/DateEdit.h"
@@ -533,21 +535,24 @@ private slots:
         QCOMPARE(memberTotals(), kTotalsBefore);
     }
 
-    // 상품등록 and 입장권 등록, "추가": the price of a new item or day-ticket kind.
+    // 상품등록, 입장권 등록 and 프로그램 등록, "추가": the price of a new item, day-ticket kind or
+    // programme.
     void goodsPrice_data()
     {
         addColumns();
-        for (const QString label : {"판매가", "금액"}) {
-            const QString topic = label + (label == "금액" ? "은" : "는");
+        for (const char *kind : {"goods ", "ticket ", "programme "}) {
+            const QString topic = QString(kind) == "goods " ? "판매가는" : "금액은";
             addTypedTexts({"", topic + " 0보다 작을 수 없습니다.", "", "", topic + " 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
                           {2.5, {}, 0.0, QVariant(), {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
-                          [](const QString &t) { return Money::notANumberMessage(t); },
-                          label == "금액" ? "ticket " : "goods ");
+                          [](const QString &t) { return Money::notANumberMessage(t); }, kind);
         }
     }
     void goodsPrice()
     {
-        const bool ticket = QString::fromLatin1(QTest::currentDataTag()).startsWith("ticket");
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        if (tag.startsWith("programme"))
+            return programmePrice();
+        const bool ticket = tag.startsWith("ticket");
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -582,6 +587,37 @@ private slots:
             return;
         }
         QCOMPARE(firstRow("SELECT SangPumName, Pay FROM SangMast"), (QVariantList{"Towel", stored}));
+    }
+
+    void programmePrice()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        DataFixture f;
+        QVERIFY(f.start());
+        TestSupport::ModalScript script;
+        QString shownNow;
+        script.on("FrmProgramInPut", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmProgramInPut *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            typeAndLeave(dlg->edtProgramName, "Swim");
+            typeAndLeave(dlg->edtPay, typed, false); // typed over the "0"
+            shownNow = dlg->edtPay->text();
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        TFrmProgram screen;
+        QTest::keyClick(screen.grid, Qt::Key_Insert);
+        QVERIFY(script.unexpected.isEmpty());
+        checkRefusal(f.dialogs, refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(countRows("Program"), 0);
+            return;
+        }
+        QCOMPARE(shownNow, shown);
+        QCOMPARE(firstRow("SELECT ProgramName, Pay FROM Program"), (QVariantList{"Swim", stored}));
     }
 
     // 금전 출납, "추가": an income typed over the "0" the box shows once the account is taken.
