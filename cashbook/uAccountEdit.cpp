@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TFrmAccountEdit::TFrmAccountEdit(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
@@ -41,10 +40,9 @@ void TFrmAccountEdit::buildLayout()
     setByteLimit(edtText, 30);
     edtInpay = new QLineEdit(this);
     edtOutPay = new QLineEdit(this);
-    // Numbers only: digits, separators, a sign and a point.
-    auto *numbers = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*\\.?[0-9]*")), this);
+    // What is typed stays as typed: a text that is no amount is refused when the box is left,
+    // as in the entry dialog, never silently changed into another number.
     for (QLineEdit *e : {edtInpay, edtOutPay}) {
-        e->setValidator(numbers);
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e);
         drawAsAmountBox(e);

@@ -3,6 +3,7 @@
 // stored, or stored exactly as the box then shows it.
 #include "DataFixture.h"
 #include "cashbook/uAccount.h"
+#include "cashbook/uAccountEdit.h"
 #include "cashbook/uAccountInput.h"
 #include "common/AppState.h"
 #include "common/Money.h"
@@ -620,18 +621,23 @@ private slots:
         QCOMPARE(firstRow("SELECT ProgramName, Pay FROM Program"), (QVariantList{"Swim", stored}));
     }
 
-    // 금전 출납, "추가": an income typed over the "0" the box shows once the account is taken.
-    // A negative amount is a correction and keeps its sign.
+    // 금전 출납, "추가": an income typed over the "0" the box shows once the account is taken;
+    // "수정": typed over the income of 1,000 the entry had. A negative amount is a correction and
+    // keeps its sign.
     void cashBookAmount_data()
     {
         addColumns();
-        addTypedTexts({"", "", "", "", "금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {2.5, -3.0, 0.0, 0.0, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"},
-                      [](const QString &t) { return QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(t); });
-        QTest::addRow("500000 over the zero") << "500000" << "" << QVariant(500000.0) << "500,000";
+        for (const char *how : {"", "change "}) {
+            addTypedTexts({"", "", "", "", "금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                          {2.5, -3.0, 0.0, 0.0, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"},
+                          [](const QString &t) { return QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(t); }, how);
+            QTest::addRow("%s500000 over the %s", how, *how ? "amount" : "zero") << "500000" << "" << QVariant(500000.0) << "500,000";
+        }
     }
     void cashBookAmount()
     {
+        if (QString::fromLatin1(QTest::currentDataTag()).startsWith("change"))
+            return cashBookChangedAmount();
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -668,6 +674,45 @@ private slots:
         QCOMPARE(shownNow, shown);
         QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"),
                  (QVariantList{"dues", stored, 0.0, stored}));
+    }
+
+    void cashBookChangedAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        DataFixture f;
+        QVERIFY(f.start());
+        f.insert("GAEJUNG", {{"GaejungCode", "0001"}, {"GaejungName", "회비"}, {"InorOut", "수입"}});
+        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                          "VALUES ('2026-12-17', '0001', '회비', 'dues', 1000, 0, 1000)");
+        Dm->DbGaejung->refresh();
+        TFrmAccount screen;
+        screen.FormActivate();
+        QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
+        TestSupport::ModalScript script;
+        QString opened, shownNow;
+        script.on("FrmAccountEdit", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmAccountEdit *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            opened = dlg->edtInpay->text();
+            typeAndLeave(dlg->edtInpay, typed);
+            dlg->edtText->setFocus();
+            shownNow = dlg->edtInpay->text();
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        screen.btnEditClick();
+        QVERIFY(script.unexpected.isEmpty());
+        QCOMPARE(opened, QString("1,000")); // as every amount box shows one
+        checkRefusal(f.dialogs, refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(firstRow("SELECT Inpay, Janpay FROM Account"), (QVariantList{1000.0, 1000.0}));
+            return;
+        }
+        QCOMPARE(shownNow, shown);
+        QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"), (QVariantList{"dues", stored, 0.0, stored}));
     }
 
     // F3 for a coupon member: the price or the visits of the coupon typed (the other box holds a
