@@ -108,6 +108,46 @@ const QVariantList kTotalsBefore{10000.0, 1000.0, 2000.0};
 class TestMoneyBoxes : public QObject
 {
     Q_OBJECT
+
+    // The rows of the cash-book table that 출납 수정 answers.
+    void cashBookChangedAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        DataFixture f;
+        QVERIFY(f.start());
+        f.insert("GAEJUNG", {{"GaejungCode", "0001"}, {"GaejungName", "회비"}, {"InorOut", "수입"}});
+        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                          "VALUES ('2026-12-17', '0001', '회비', 'dues', 1000, 0, 1000)");
+        Dm->DbGaejung->refresh();
+        TFrmAccount screen;
+        screen.FormActivate();
+        QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
+        TestSupport::ModalScript script;
+        QString opened, shownNow;
+        script.on("FrmAccountEdit", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmAccountEdit *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            opened = dlg->edtInpay->text();
+            typeAndLeave(dlg->edtInpay, typed);
+            dlg->edtText->setFocus();
+            shownNow = dlg->edtInpay->text();
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        screen.btnEditClick();
+        QVERIFY(script.unexpected.isEmpty());
+        QCOMPARE(opened, QString("1,000")); // as every amount box shows one
+        checkRefusal(f.dialogs, refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(firstRow("SELECT Inpay, Janpay FROM Account"), (QVariantList{1000.0, 1000.0}));
+            return;
+        }
+        QCOMPARE(shownNow, shown);
+        QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"), (QVariantList{"dues", stored, 0.0, stored}));
+    }
 private slots:
     void initTestCase()
     {
@@ -551,9 +591,7 @@ private slots:
     void goodsPrice()
     {
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
-        if (tag.startsWith("programme"))
-            return programmePrice();
-        const bool ticket = tag.startsWith("ticket");
+        const QString kind = tag.section(' ', 0, 0);
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -562,63 +600,39 @@ private slots:
         QVERIFY(f.start());
         TestSupport::ModalScript script;
         QString shownNow;
-        script.on(ticket ? "FrmTicketInput" : "FrmSangpumInput", [&](QDialog *d) {
-            auto *dlg = static_cast<TPriceEntryDialog *>(d);
+        const QMap<QString, QString> modal{{"goods", "FrmSangpumInput"}, {"ticket", "FrmTicketInput"},
+                                           {"programme", "FrmProgramInPut"}};
+        script.on(modal.value(kind), [&](QDialog *d) {
+            auto *dlg = static_cast<TMasterEntryDialog *>(d);
             if (!bringUp(dlg))
                 return int(QDialog::Rejected);
-            typeAndLeave(dlg->nameEdit, "Towel");
-            typeAndLeave(dlg->priceEdit, typed, false); // typed over the "0"
-            shownNow = dlg->priceEdit->text();
+            QLineEdit *name, *price;
+            if (kind == "programme")
+                name = static_cast<TFrmProgramInPut *>(d)->edtProgramName, price = static_cast<TFrmProgramInPut *>(d)->edtPay;
+            else
+                name = static_cast<TPriceEntryDialog *>(d)->nameEdit, price = static_cast<TPriceEntryDialog *>(d)->priceEdit;
+            typeAndLeave(name, "Towel");
+            typeAndLeave(price, typed, false); // typed over the "0"
+            shownNow = price->text();
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
-        if (ticket)
+        if (kind == "ticket")
             TFrmTicket().panel->addRow();
-        else
+        else if (kind == "goods")
             TFrmSangPum().panel->addRow();
+        else
+            QTest::keyClick(TFrmProgram().grid, Qt::Key_Insert);
         QVERIFY(script.unexpected.isEmpty());
         checkRefusal(f.dialogs, refusal);
-        const QString table = ticket ? "Program2" : "SangMast";
+        const QString select = kind == "goods" ? "SELECT SangPumName, Pay FROM SangMast"
+                               : kind == "ticket" ? "SELECT ProgramName, Pay FROM Program2"
+                                                  : "SELECT ProgramName, Pay FROM Program";
         if (!refusal.isEmpty()) {
-            QCOMPARE(countRows(table), 0);
+            QCOMPARE(Dm->Database.rows(select).size(), size_t(0));
             return;
         }
         QCOMPARE(shownNow, shown);
-        if (ticket) {
-            QCOMPARE(firstRow("SELECT ProgramName, Pay FROM Program2"), (QVariantList{"Towel", stored}));
-            return;
-        }
-        QCOMPARE(firstRow("SELECT SangPumName, Pay FROM SangMast"), (QVariantList{"Towel", stored}));
-    }
-
-    void programmePrice()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, refusal);
-        QFETCH(QVariant, stored);
-        QFETCH(QString, shown);
-        DataFixture f;
-        QVERIFY(f.start());
-        TestSupport::ModalScript script;
-        QString shownNow;
-        script.on("FrmProgramInPut", [&](QDialog *d) {
-            auto *dlg = static_cast<TFrmProgramInPut *>(d);
-            if (!bringUp(dlg))
-                return int(QDialog::Rejected);
-            typeAndLeave(dlg->edtProgramName, "Swim");
-            typeAndLeave(dlg->edtPay, typed, false); // typed over the "0"
-            shownNow = dlg->edtPay->text();
-            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
-        });
-        TFrmProgram screen;
-        QTest::keyClick(screen.grid, Qt::Key_Insert);
-        QVERIFY(script.unexpected.isEmpty());
-        checkRefusal(f.dialogs, refusal);
-        if (!refusal.isEmpty()) {
-            QCOMPARE(countRows("Program"), 0);
-            return;
-        }
-        QCOMPARE(shownNow, shown);
-        QCOMPARE(firstRow("SELECT ProgramName, Pay FROM Program"), (QVariantList{"Swim", stored}));
+        QCOMPARE(firstRow(select), (QVariantList{"Towel", stored}));
     }
 
     // 금전 출납, "추가": an income typed over the "0" the box shows once the account is taken;
@@ -674,45 +688,6 @@ private slots:
         QCOMPARE(shownNow, shown);
         QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"),
                  (QVariantList{"dues", stored, 0.0, stored}));
-    }
-
-    void cashBookChangedAmount()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, refusal);
-        QFETCH(QVariant, stored);
-        QFETCH(QString, shown);
-        DataFixture f;
-        QVERIFY(f.start());
-        f.insert("GAEJUNG", {{"GaejungCode", "0001"}, {"GaejungName", "회비"}, {"InorOut", "수입"}});
-        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
-                          "VALUES ('2026-12-17', '0001', '회비', 'dues', 1000, 0, 1000)");
-        Dm->DbGaejung->refresh();
-        TFrmAccount screen;
-        screen.FormActivate();
-        QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
-        TestSupport::ModalScript script;
-        QString opened, shownNow;
-        script.on("FrmAccountEdit", [&](QDialog *d) {
-            auto *dlg = static_cast<TFrmAccountEdit *>(d);
-            if (!bringUp(dlg))
-                return int(QDialog::Rejected);
-            opened = dlg->edtInpay->text();
-            typeAndLeave(dlg->edtInpay, typed);
-            dlg->edtText->setFocus();
-            shownNow = dlg->edtInpay->text();
-            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
-        });
-        screen.btnEditClick();
-        QVERIFY(script.unexpected.isEmpty());
-        QCOMPARE(opened, QString("1,000")); // as every amount box shows one
-        checkRefusal(f.dialogs, refusal);
-        if (!refusal.isEmpty()) {
-            QCOMPARE(firstRow("SELECT Inpay, Janpay FROM Account"), (QVariantList{1000.0, 1000.0}));
-            return;
-        }
-        QCOMPARE(shownNow, shown);
-        QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"), (QVariantList{"dues", stored, 0.0, stored}));
     }
 
     // F3 for a coupon member: the price or the visits of the coupon typed (the other box holds a
