@@ -109,45 +109,6 @@ class TestMoneyBoxes : public QObject
 {
     Q_OBJECT
 
-    // The rows of the cash-book table that 출납 수정 answers.
-    void cashBookChangedAmount()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, refusal);
-        QFETCH(QVariant, stored);
-        QFETCH(QString, shown);
-        DataFixture f;
-        QVERIFY(f.start());
-        f.insert("GAEJUNG", {{"GaejungCode", "0001"}, {"GaejungName", "회비"}, {"InorOut", "수입"}});
-        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
-                          "VALUES ('2026-12-17', '0001', '회비', 'dues', 1000, 0, 1000)");
-        Dm->DbGaejung->refresh();
-        TFrmAccount screen;
-        screen.FormActivate();
-        QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
-        TestSupport::ModalScript script;
-        QString opened, shownNow;
-        script.on("FrmAccountEdit", [&](QDialog *d) {
-            auto *dlg = static_cast<TFrmAccountEdit *>(d);
-            if (!bringUp(dlg))
-                return int(QDialog::Rejected);
-            opened = dlg->edtInpay->text();
-            typeAndLeave(dlg->edtInpay, typed);
-            dlg->edtText->setFocus();
-            shownNow = dlg->edtInpay->text();
-            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
-        });
-        screen.btnEditClick();
-        QVERIFY(script.unexpected.isEmpty());
-        QCOMPARE(opened, QString("1,000")); // as every amount box shows one
-        checkRefusal(f.dialogs, refusal);
-        if (!refusal.isEmpty()) {
-            QCOMPARE(firstRow("SELECT Inpay, Janpay FROM Account"), (QVariantList{1000.0, 1000.0}));
-            return;
-        }
-        QCOMPARE(shownNow, shown);
-        QCOMPARE(firstRow("SELECT InOutText, Inpay, Outpay, Janpay FROM Account"), (QVariantList{"dues", stored, 0.0, stored}));
-    }
 private slots:
     void initTestCase()
     {
@@ -650,8 +611,7 @@ private slots:
     }
     void cashBookAmount()
     {
-        if (QString::fromLatin1(QTest::currentDataTag()).startsWith("change"))
-            return cashBookChangedAmount();
+        const bool change = QString::fromLatin1(QTest::currentDataTag()).startsWith("change");
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -659,11 +619,14 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         f.insert("GAEJUNG", {{"GaejungCode", "0001"}, {"GaejungName", "회비"}, {"InorOut", "수입"}});
+        if (change)
+            Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                              "VALUES ('2026-12-17', '0001', '회비', 'dues', 1000, 0, 1000)");
         Dm->DbGaejung->refresh();
         TFrmAccount screen;
         screen.FormActivate();
         TestSupport::ModalScript script;
-        QString shownNow;
+        QString opened, shownNow;
         script.on("FrmAccountInPut", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmAccountInPut *>(d);
             if (!bringUp(dlg))
@@ -678,11 +641,28 @@ private slots:
             shownNow = dlg->edtInpay->text();
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
-        screen.btnInsertClick();
+        script.on("FrmAccountEdit", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmAccountEdit *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            opened = dlg->edtInpay->text();
+            typeAndLeave(dlg->edtInpay, typed);
+            dlg->edtText->setFocus();
+            shownNow = dlg->edtInpay->text();
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        if (change) {
+            QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
+            screen.btnEditClick();
+            QCOMPARE(opened, QString("1,000")); // as every amount box shows one
+        } else {
+            screen.btnInsertClick();
+        }
         QVERIFY(script.unexpected.isEmpty());
         checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(countRows("Account"), 0);
+            const QVariantList before = change ? QVariantList{1, 1000.0} : QVariantList{0, QVariant()};
+            QCOMPARE(firstRow("SELECT count(*), sum(Inpay) FROM Account"), before);
             return;
         }
         QCOMPARE(shownNow, shown);
