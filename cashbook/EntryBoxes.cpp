@@ -4,7 +4,6 @@
 #include "common/Money.h"
 #include "cashbook/AccountEntry.h"
 #include "data/uDm.h"
-#include "common/widgets/SelectOnEntry.h"
 #include "masterdata/NumberBoxes.h"
 #include <QLineEdit>
 #include <QWidget>
@@ -30,11 +29,6 @@ bool ReadDateBox(QLineEdit *box, QString &dateText)
     Dlg::error(QStringLiteral("날짜를 정확히 입력하세요."));
     box->setFocus();
     return false;
-}
-
-void DropSeparators(QLineEdit *box)
-{
-    setTextKeepingWholeSelection(box, box->text().remove(QLatin1Char(',')));
 }
 
 void JumpByAccountKind(QWidget *income, QWidget *expense)

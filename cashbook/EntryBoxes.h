@@ -19,6 +19,3 @@ bool ReadDateBox(QLineEdit *box, QString &dateText); // "yyyy-MM-dd"
 // Where the operator ends the entry's text: to the income or the expense box by the kind of the
 // account list's current row; any other kind leaves the focus where it is.
 void JumpByAccountKind(QWidget *income, QWidget *expense);
-
-// Entering an amount box drops its separators so the number can be typed over.
-void DropSeparators(QLineEdit *box);

@@ -5,7 +5,7 @@
 #include "cashbook/CashLedger.h"
 #include "cashbook/EntryBoxes.h"
 #include "common/Dialogs.h"
-#include "common/FormatFloat.h"
+#include "common/Money.h"
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
 #include "common/widgets/SelectOnEntry.h"
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TFrmAccountEdit::TFrmAccountEdit(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
@@ -41,13 +40,12 @@ void TFrmAccountEdit::buildLayout()
     setByteLimit(edtText, 30);
     edtInpay = new QLineEdit(this);
     edtOutPay = new QLineEdit(this);
-    // Numbers only: digits, separators, a sign and a point.
-    auto *numbers = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,]*\\.?[0-9]*")), this);
+    // What is typed stays as typed: a text that is no amount is refused when the box is left,
+    // as in the entry dialog, never silently changed into another number.
     for (QLineEdit *e : {edtInpay, edtOutPay}) {
-        e->setValidator(numbers);
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e);
-        selectWholeOnEntry(e);
+        drawAsAmountBox(e);
     }
     btnOk = new QPushButton(QStringLiteral("저장"), this);
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);
@@ -107,13 +105,12 @@ void TFrmAccountEdit::FormActivate()
 {
     m_filled = true;
     Table *a = Dm->DbAccount;
-    const QString amount = QStringLiteral("0.##########");
     edtCode->setText(a->fieldByName(QStringLiteral("GaejungCode")).asString());
     edtGDate->setText(a->fieldByName(QStringLiteral("GDate")).asString());
     edtItems->setText(a->fieldByName(QStringLiteral("GaejungName")).asString());
     edtText->setText(a->fieldByName(QStringLiteral("InOutText")).asString());
-    edtInpay->setText(FormatFloat(amount, a->fieldByName(QStringLiteral("Inpay")).asFloat()));
-    edtOutPay->setText(FormatFloat(amount, a->fieldByName(QStringLiteral("Outpay")).asFloat()));
+    edtInpay->setText(Money::boxText(a->fieldByName(QStringLiteral("Inpay")).asFloat()));
+    edtOutPay->setText(Money::boxText(a->fieldByName(QStringLiteral("Outpay")).asFloat()));
     edtCode->setFocus();
 }
 
@@ -159,8 +156,6 @@ void TFrmAccountEdit::btnOkClick()
 
 bool TFrmAccountEdit::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn && (o == edtInpay || o == edtOutPay))
-        DropSeparators(static_cast<QLineEdit *>(o));
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (o == edtCode && isEnterKey(key)) {

@@ -49,7 +49,7 @@ void TFrmAccountInPut::buildLayout()
     for (QLineEdit *e : {edtInpay, edtOutpay}) {
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e); // "0" after the code is typed over, not typed after
-        selectWholeOnEntry(e);
+        drawAsAmountBox(e);
     }
     // An amount that is no number may not be left for another box; "취 소" stays free.
     m_numbers = new NumberBoxes(this, btnCancel);
@@ -197,8 +197,6 @@ bool TFrmAccountInPut::eventFilter(QObject *o, QEvent *e)
         if (static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
             && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
             edtCodeExit();
-    } else if (e->type() == QEvent::FocusIn && (o == edtInpay || o == edtOutpay)) {
-        DropSeparators(static_cast<QLineEdit *>(o));
     } else if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (o == DBGrid && isEnterKey(key)) {

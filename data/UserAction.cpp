@@ -70,7 +70,7 @@ int g_shown = 0;
 
 int DbErrorsShown() { return g_shown; }
 
-void ShowDbError(const QString &sentence, const DbError &e)
+void ShowDbError(const QString &sentence, const DbError &e, const QString &caption)
 {
     ++g_shown;
     qWarning().noquote() << sentence << e.message();
@@ -82,7 +82,7 @@ void ShowDbError(const QString &sentence, const DbError &e)
     // A one-line Korean error of the program's own (a value that is no number) is already
     // what the user needs to read.
     if (korean && e.code() == 0 && reason == e.message())
-        Dlg::error(reason);
+        Dlg::error(reason, caption);
     else
-        Dlg::error(korean ? sentence + QStringLiteral("\r\n") + reason : sentence);
+        Dlg::error(korean ? sentence + QStringLiteral("\r\n") + reason : sentence, caption);
 }

@@ -1,11 +1,11 @@
 #pragma once
+#include <QString>
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
 class DataSet;
 class DbError;
-class QString;
 class SqliteDb;
 
 // The one way a screen writes: a user action (a sale with the member's totals, a locker rental, a
@@ -35,7 +35,7 @@ private:
 
 // Tells the user that an action was not saved: the screen's sentence, then the engine's reason
 // when it has one in Korean. The statement and the engine's own text go to the log only.
-void ShowDbError(const QString &sentence, const DbError &e);
+void ShowDbError(const QString &sentence, const DbError &e, const QString &caption = {});
 // How many such boxes were shown so far: an action that has told the user already logs a later
 // error of the same trouble (a read that follows a refused write) instead of showing a second box.
 int DbErrorsShown();

@@ -9,6 +9,7 @@
 #include "common/IniFile.h"
 #include "common/KorFont.h"
 #include "common/Sound.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "data/uDm.h"
 #include <QCheckBox>
 #include <QFileInfo>
@@ -106,6 +107,7 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
     edtCloseSec = new QSpinBox(this);
     edtCloseSec->setRange(INT_MIN, INT_MAX); // no bounds: 0 or less closes at the first tick
     edtCloseSec->setValue(2);
+    selectWholeOnEntry(edtCloseSec); // seconds typed replace the ones shown
     edtCloseSec->setGeometry(354, 234, 48, 22);
 
     // Holds the keyboard focus so that Enter closes; it lies above the window's top edge.

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
 #include "common/widgets/DateEdit.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "data/widgets/DbControls.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "common/Dialogs.h"
@@ -84,6 +85,7 @@ void TFrmProRegistry::buildLayout()
     edtGdate->setFocusPolicy(Qt::ClickFocus);
     for (QLineEdit *t : {sTime, eTime}) {
         t->setInputMask(QStringLiteral("09:99;_")); // the hour's first digit may be left blank
+        selectWholeOnEntry(t); // a time typed replaces the one shown
         t->setMaximumWidth(70);
     }
 

@@ -3,6 +3,7 @@
 #include "data/widgets/DbControls.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "common/Dialogs.h"
+#include "data/UserAction.h"
 #include "masterdata/EntryKeys.h"
 #include "common/StringUtils.h"
 #include "data/uDm.h"
@@ -144,7 +145,7 @@ void TFrmProgramInPut::pick()
             p->fieldByName(it.rowName).setValue(it.list->fieldByName(it.listName).value());
         } catch (const DbError &e) {
             // A list entry that is no value of the programme's field ("abc" months) is refused.
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("입력한 내용을 받지 못했습니다."), e);
             return;
         }
     }

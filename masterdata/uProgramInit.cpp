@@ -1,6 +1,7 @@
 #include "masterdata/uProgramInit.h"
 #include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
+#include "data/UserAction.h"
 #include "common/widgets/InputQuery.h"
 #include "common/KorFont.h"
 #include "data/uDm.h"
@@ -30,7 +31,7 @@ bool promptName(Table &t, const QString &field, const QString &caption, const QS
             t.fieldByName(field).setAsString(value);
             return true;
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("입력한 내용을 받지 못했습니다."), e);
         }
     }
 }

@@ -39,7 +39,8 @@ void run(const std::function<void()> &command)
         ShowDbError(QStringLiteral("작업을 마치지 못했습니다."), e);
     } catch (const DbAbort &) {
     } catch (const std::exception &e) {
-        Dlg::error(QString::fromLocal8Bit(e.what()));
+        qWarning() << "command failed:" << e.what();
+        Dlg::error(QStringLiteral("작업을 마치지 못했습니다."));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "members/MemberEntryPage.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
+#include "data/UserAction.h"
 #include "data/DbError.h"
 #include "common/widgets/DateEdit.h"
 #include "common/widgets/SelectOnEntry.h"
@@ -62,7 +63,7 @@ void likeDateBox(DbEdit *box)
         try {
             box->link()->write(box->text());
         } catch (const DbError &e) {
-            Dlg::error(e.message());
+            ShowDbError(QStringLiteral("입력한 내용을 받지 못했습니다."), e);
         }
     });
 }
@@ -245,6 +246,8 @@ MemberEntryPage *MemberEntryPage::account(DataSet *member, QTabWidget *tabs)
     TDateEdit *endDate = p->addDate("edtEdate", "EndDate");
     DbEdit *startTime = p->addEdit("DBEdit34", "StartTime");
     DbEdit *endTime = p->addEdit("DBEdit35", "EndTime");
+    for (DbEdit *time : {startTime, endTime})
+        selectWholeOnEntry(time); // a time typed replaces the one shown
     DbEdit *couponsBought = p->addEdit("DBEdit29", "Outcount");
     DbEdit *couponsLeft = p->addEdit("DBEdit30", "Jancount");
     TDateEdit *expireDate = p->addDate("edtExpireDate", "ExpireDate");

@@ -325,7 +325,7 @@ void TFrmGoInput::cboSolarLunarChange()
             m->fieldByName(QStringLiteral("YbirthDay")).setAsString(b.yBirthDay);
         m->fieldByName(QStringLiteral("Nai")).setAsInteger(b.nai);
     } catch (const DbError &e) {
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("입력한 내용을 받지 못했습니다."), e);
     }
 }
 

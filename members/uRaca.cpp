@@ -50,7 +50,7 @@ void TFrmRaca::buildLayout()
     edtPrePay = new QLineEdit(QStringLiteral("0"), this);
     for (QLineEdit *e : {edtPay, edtPrePay}) {
         replaceLoneZeroWhenTyping(e);
-        selectWholeOnEntry(e);
+        drawAsAmountBox(e);
     }
     const bool rent = m_mode == Mode::Rent;
     btnOk = new QPushButton(rent ? QStringLiteral("부여") : QStringLiteral("회수"), this);

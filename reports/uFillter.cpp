@@ -1,5 +1,6 @@
 #include "reports/uFillter.h"
 #include "common/widgets/OkCancelRow.h"
+#include "common/widgets/SelectOnEntry.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,8 +27,10 @@ TFrmFillter::TFrmFillter(QWidget *owner, const QString &columnLabel) : QDialog(o
     all->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    edtStart->installEventFilter(this);
-    edtEnd->installEventFilter(this);
+    for (QLineEdit *e : {edtStart, edtEnd}) {
+        selectWholeOnEntry(e); // a bound typed replaces the one proposed
+        e->installEventFilter(this);
+    }
 }
 
 bool TFrmFillter::eventFilter(QObject *watched, QEvent *event)

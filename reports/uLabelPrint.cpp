@@ -1,6 +1,7 @@
 #include "reports/uLabelPrint.h"
 #include "common/Dialogs.h"
 #include "common/widgets/PrintJob.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "common/KorFont.h"
 #include "data/DataSet.h"
 #include <QFormLayout>
@@ -111,6 +112,7 @@ TFrmLabelPrint::TFrmLabelPrint(QWidget *owner, DataSet *mailList) : QDialog(owne
     setWindowTitle(QStringLiteral("DM 라벨 출력"));
     SpinEdit = new QSpinBox(this);
     SpinEdit->setRange(0, 9999);
+    selectWholeOnEntry(SpinEdit);
     Bar1 = new QProgressBar(this);
     Bar2 = new QProgressBar(this);
     btnPrn = new QPushButton(QStringLiteral("출력"), this);

@@ -1,6 +1,7 @@
 #include "shell/uLogIn.h"
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
+#include "data/UserAction.h"
 #include "common/KorFont.h"
 #include "shell/Operators.h"
 #include "shell/Sntp.h"
@@ -152,7 +153,7 @@ void TFrmLogIn::FormShow()
             // A data file that takes no writes: nobody could log in, so the program ends.
             m_unusable = true;
             if (!e.busy())
-                Dlg::error(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.\r\n(%1)").arg(e.message()));
+                ShowDbError(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다."), e);
             return;
         }
     }

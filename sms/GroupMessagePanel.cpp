@@ -2,6 +2,7 @@
 #include "sms/BoxWidth.h"
 #include "common/Clock.h"
 #include "common/widgets/DateEdit.h"
+#include "common/widgets/SelectOnEntry.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,6 +42,8 @@ GroupMessagePanel::GroupMessagePanel(QWidget *parent) : QWidget(parent)
     edtTime = new QLineEdit(this);
     edtTime->setInputMask(QStringLiteral("90:00;_"));
     edtTime->setText(QStringLiteral("  :  "));
+    selectWholeOnEntry(edtTime); // the proposed time is typed over, not after
+
     auto *gubun = new QGroupBox(QStringLiteral("구분"), this);
     auto *gubunRow = new QHBoxLayout(gubun);
     gubunSms = new QRadioButton(QStringLiteral("SMS"), gubun);

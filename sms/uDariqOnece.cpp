@@ -8,6 +8,7 @@
 #include "sms/MessageEdit.h"
 #include "sms/Recipients.h"
 #include "common/widgets/WaitCursor.h"
+#include "common/widgets/SelectOnEntry.h"
 #include "sms/uNumIntEdit.h"
 #include "sms/uPreView.h"
 #include <QApplication>
@@ -126,6 +127,9 @@ void TFrmDariqOnece::buildLayout()
     edtCustTel3->setMaxLength(4);
     edtCustTel2->setPlaceholderText(QStringLiteral("1234"));
     edtCustTel3->setPlaceholderText(QStringLiteral("5678"));
+    // A full part takes no more digits: a number typed replaces the one handed over.
+    for (QLineEdit *e : {edtSenderTel1, edtSenderTel2, edtSenderTel3, edtCustTel1, edtCustTel2, edtCustTel3})
+        selectWholeOnEntry(e);
     rg->addWidget(edtCustName, 0, 0, 1, 3);
     rg->addWidget(edtCustTel1, 1, 0);
     rg->addWidget(edtCustTel2, 1, 1);

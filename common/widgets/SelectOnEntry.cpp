@@ -1,18 +1,22 @@
 #include "common/widgets/SelectOnEntry.h"
+#include "common/Money.h"
+#include <QAbstractSpinBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <functional>
 
 namespace {
 
+// Watches the box (and, for a spin box, the line edit inside it that takes the clicks).
 class SelectOnEntry : public QObject
 {
 public:
-    using QObject::QObject;
+    SelectOnEntry(QObject *parent, std::function<void()> selectAll)
+        : QObject(parent), m_selectAll(std::move(selectAll)) {}
 
-    bool eventFilter(QObject *o, QEvent *e) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
-        auto *box = static_cast<QLineEdit *>(o);
         switch (e->type()) {
         case QEvent::FocusIn:
             switch (static_cast<QFocusEvent *>(e)->reason()) {
@@ -24,10 +28,10 @@ public:
                 break; // back from the box's own menu or calendar
             case Qt::ActiveWindowFocusReason:
                 if (!m_leftWithWindow)
-                    box->selectAll();
+                    m_selectAll();
                 break;
             default:
-                box->selectAll();
+                m_selectAll();
             }
             m_leftWithWindow = false;
             return false;
@@ -40,7 +44,7 @@ public:
             if (m_clickEntering && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
                 m_clickEntering = false;
                 m_holdingSelection = true; // until the button is let go: no drag selects part of it
-                box->selectAll();
+                m_selectAll();
                 return true;
             }
             m_clickEntering = false;
@@ -59,9 +63,28 @@ public:
     }
 
 private:
+    std::function<void()> m_selectAll;
     bool m_clickEntering = false;
     bool m_holdingSelection = false;
     bool m_leftWithWindow = false;
+};
+
+class AmountLook : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *box = static_cast<QLineEdit *>(o);
+        if (e->type() == QEvent::FocusIn) {
+            setTextKeepingWholeSelection(box, box->text().remove(QLatin1Char(',')));
+        } else if (e->type() == QEvent::FocusOut && !box->text().trimmed().isEmpty()) {
+            if (const auto v = Money::parse(box->text(), true))
+                box->setText(Money::boxText(*v));
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -72,7 +95,15 @@ void selectWholeOnEntry(QLineEdit *box)
     if (box->property(kInstalled).toBool())
         return;
     box->setProperty(kInstalled, true);
-    box->installEventFilter(new SelectOnEntry(box));
+    box->installEventFilter(new SelectOnEntry(box, [box] { box->selectAll(); }));
+}
+
+void selectWholeOnEntry(QAbstractSpinBox *box)
+{
+    auto *filter = new SelectOnEntry(box, [box] { box->selectAll(); });
+    box->installEventFilter(filter);
+    if (auto *edit = box->findChild<QLineEdit *>())
+        edit->installEventFilter(filter);
 }
 
 void setTextKeepingWholeSelection(QLineEdit *box, const QString &text)
@@ -83,4 +114,11 @@ void setTextKeepingWholeSelection(QLineEdit *box, const QString &text)
     box->setText(text);
     if (whole)
         box->selectAll();
+}
+
+void drawAsAmountBox(QLineEdit *box)
+{
+    selectWholeOnEntry(box);
+    // Installed after the selecting filter, so it runs first: the text is plain before it is selected.
+    box->installEventFilter(new AmountLook(box));
 }

@@ -1,6 +1,7 @@
 #include "data/widgets/DbControls.h"
 #include "data/DataSetModel.h"
 #include "common/Dialogs.h"
+#include "data/UserAction.h"
 #include "common/IniFile.h"
 #include "common/KorCodec.h"
 #include "common/Money.h"
@@ -153,7 +154,7 @@ void writeGuardedImpl(bool &loading, F &&write)
     } catch (const DbError &e) {
         // Nothing may escape a slot: the value stays unwritten and the user is told why.
         loading = false;
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("입력한 내용을 받지 못했습니다."), e);
         return;
     }
     loading = false;
@@ -251,7 +252,7 @@ void DbEdit::userEdited(const QString &text)
     } catch (const DbError &e) {
         // Nothing may escape a slot: the value stays unwritten and the user is told why.
         m_loading = false;
-        Dlg::error(e.message());
+        ShowDbError(QStringLiteral("입력한 내용을 받지 못했습니다."), e);
         return;
     }
     m_loading = false;

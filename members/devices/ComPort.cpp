@@ -2,6 +2,7 @@
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 #include "data/uDm.h"
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSerialPort>
 
@@ -57,7 +58,14 @@ void TComPort::Open()
                                                : QSerialPort::NoParity);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite)) {
-        const QString why = m_port->errorString();
+        // The system's own words (English) go to the log; the desk reads why in Korean.
+        qWarning().noquote() << "serial port not opened:" << m_path << m_port->errorString();
+        QString why;
+        switch (m_port->error()) {
+        case QSerialPort::DeviceNotFoundError: why = QStringLiteral("포트를 찾을 수 없습니다."); break;
+        case QSerialPort::PermissionError: why = QStringLiteral("포트를 사용할 권한이 없거나 다른 프로그램이 사용 중입니다."); break;
+        default: why = QStringLiteral("포트를 열 수 없습니다."); break;
+        }
         m_port->clearError();
         throw EComPort(QStringLiteral("%1 (%2): %3").arg(Port, m_path, why));
     }

@@ -4,6 +4,7 @@
 #include "members/devices/ComPort.h"
 #include "members/devices/DeviceLog.h"
 #include "common/Dialogs.h"
+#include "data/UserAction.h"
 #include "data/SqliteDb.h"
 #include "common/StringUtils.h"
 #include "data/Table.h"
@@ -87,7 +88,8 @@ QString TSeeid::FindCustomerbyTel(const QString &Tel)
     try {
         result = MemberNumberByPhone(FDatabase, Tel);
     } catch (const DbError &e) {
-        Dlg::error(e.message(), QStringLiteral("전화번호[") + Tel + QStringLiteral("] 고객 찾기 에러"));
+        ShowDbError(QStringLiteral("전화번호로 회원을 찾지 못했습니다."), e,
+                    QStringLiteral("전화번호[") + Tel + QStringLiteral("] 고객 찾기 에러"));
         result.clear();
     }
     return result;

@@ -242,7 +242,7 @@ private slots:
             });
             screen.btnEditClick();
         }
-        QCOMPARE(amountShown, QString("1000"));
+        QCOMPARE(amountShown, QString("1,000"));
         QCOMPARE(nameTaken, QString("전기료"));
         QCOMPARE(book(), (QList<QVariantList>{{"2024-01-01", "0002", "전기료", "a", 0.0, 50.0, -50.0},
                                               {"2024-01-02", "0002", "전기료", "b", 0.0, 300.0, -350.0}}));

@@ -6,6 +6,7 @@
 #include "common/Sound.h"
 #include "frontdesk/uVisit.h"
 #include "frontdesk/uVisit2.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -205,6 +206,35 @@ private slots:
         const auto row = Dm->Database.rows("SELECT Incount, Jancount, LastDate FROM Gomast").front();
         QCOMPARE(row, (QVariantList{1.0, 0.0, "2026-12-17"}));
         QCOMPARE(countRows("Visit"), 1);
+    }
+
+    // The seconds shown are typed over however the box is entered, and kept.
+    void closeSecondsTypedOver_data()
+    {
+        QTest::addColumn<int>("way");
+        using TestSupport::Entry;
+        for (Entry way : {Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            QTest::addRow("%s", TestSupport::entryName(way)) << int(way);
+    }
+    void closeSecondsTypedOver()
+    {
+        QFETCH(int, way);
+        DataFixture f;
+        QVERIFY(f.start());
+        periodMember();
+        IniFile(IniFileName).writeInteger("VISIT", "0", 5);
+        {
+            TFrmVisit v;
+            v.closeTimer->stop();
+            v.show();
+            QApplication::setActiveWindow(&v);
+            QVERIFY(QTest::qWaitForWindowActive(&v));
+            QVERIFY(v.edtKeyCatcher->hasFocus());
+            QVERIFY(TestSupport::enterBox(v.edtCloseSec, v.edtKeyCatcher, TestSupport::Entry(way)));
+            QTest::keyClicks(v.edtCloseSec, "9");
+            QCOMPARE(v.edtCloseSec->value(), 9);
+        }
+        QCOMPARE(IniFile(IniFileName).readInteger("VISIT", "0", 99), 9);
     }
 
     void windowShapeAndSettings()

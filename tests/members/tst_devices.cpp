@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QTest>
+#include <QRegularExpression>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -262,7 +263,8 @@ private slots:
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.lastCaption(), QStringLiteral("리더기 포트 열기 오류 "));
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
-        QVERIFY(f.dialogs.lastText().contains("no-such-tty"));
+        // The port and its device named, the reason in Korean (the system's words go to the log).
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("COM4 (%1): 포트를 찾을 수 없습니다.").arg(f.home.file("no-such-tty")));
     }
 
     // ---- caller-ID device on a pseudo-terminal ----
@@ -344,6 +346,8 @@ private slots:
         cid.ParseData("Number:01012345678\r\nEnd\r\n");
         Dm->Database.exec("ALTER TABLE GomastAway RENAME TO Gomast");
         QCOMPARE(f.dialogs.lastCaption(), QStringLiteral("전화번호[010-1234-5678] 고객 찾기 에러"));
+        // Korean only: the statement and the engine's words go to the log.
+        QVERIFY2(!f.dialogs.lastText().contains(QRegularExpression("[A-Za-z]")), qPrintable(f.dialogs.lastText()));
         QCOMPARE(calls.size(), 1); // still reported, without a member
         QVERIFY(calls[0].custId.isEmpty());
     }
@@ -370,6 +374,7 @@ private slots:
         QVERIFY(!cid.State());
         QCOMPARE(f.dialogs.lastCaption(), QStringLiteral("CID 포트 열기 오류 "));
         QCOMPARE(f.dialogs.shown.last().req.type, Dlg::Type::Error);
+        QCOMPARE(f.dialogs.lastText(), QStringLiteral("COM7 (%1): 포트를 찾을 수 없습니다.").arg(f.home.file("gone")));
     }
 };
 

@@ -3,6 +3,7 @@
 // stored, or stored exactly as the box then shows it.
 #include "DataFixture.h"
 #include "cashbook/uAccount.h"
+#include "cashbook/uAccountEdit.h"
 #include "cashbook/uAccountInput.h"
 #include "common/AppState.h"
 #include "common/Money.h"
@@ -21,6 +22,8 @@
 #include "cashbook/uGaejung.h"
 #include "data/SqliteDb.h"
 #include "masterdata/uTicket.h"
+#include "masterdata/uProgram.h"
+#include "masterdata/uProgramInPut.h"
 #include "frontdesk/uProRegistry.h"
 #include "frontdesk/uRegistry2.h"
 #include "common/widgets/DateEdit.h"
@@ -105,6 +108,7 @@ const QVariantList kTotalsBefore{10000.0, 1000.0, 2000.0};
 class TestMoneyBoxes : public QObject
 {
     Q_OBJECT
+
 private slots:
     void initTestCase()
     {
@@ -310,9 +314,10 @@ private slots:
             const QString topic = label + (deposit ? "은" : "는");
             addTypedTexts({"", topic + " 0보다 작을 수 없습니다.", "", label + (deposit ? "을" : "를") + " 입력하세요.",
                            topic + " 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                          {2.5, {}, 0.0, {}, {}, 12000.0}, {"", "", "", "", "", ""},
+                          {2.5, {}, 0.0, {}, {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
                           [label](const QString &t) { return Money::notANumberMessage(t, label); },
                           deposit ? "deposit " : "rent ");
+            QTest::addRow("%s30000 over the zero", deposit ? "deposit " : "rent ") << "30000" << "" << QVariant(30000.0) << "30,000";
         }
     }
     void locker()
@@ -321,6 +326,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
         DataFixture f;
         QVERIFY(f.start());
         addDesk(f);
@@ -330,11 +336,15 @@ private slots:
         Dm->DbGomast->setIndexName("IGono");
         QVERIFY(Dm->DbGomast->findKey({"00001"}));
         TestSupport::ModalScript script;
+        QString shownNow;
         script.on("FrmRaca", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmRaca *>(d);
             if (!bringUp(dlg))
                 return int(QDialog::Rejected);
-            typeAndLeave(deposit ? dlg->edtPrePay : dlg->edtPay, typed, false); // typed over the "0"
+            QLineEdit *box = deposit ? dlg->edtPrePay : dlg->edtPay;
+            typeAndLeave(box, typed, false); // typed over the "0"
+            if (!box->hasFocus())
+                shownNow = box->text(); // drawn as the bound amount boxes are once left
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
         s.manLockers()->board()->setCurrentCell(0, 6);
@@ -346,6 +356,7 @@ private slots:
             QCOMPARE(firstRow("SELECT Status, Gono FROM Raca WHERE RacaNo = 7"), (QVariantList{0, QVariant()}));
             return;
         }
+        QCOMPARE(shownNow, shown);
         const QVariantList amounts = deposit ? QVariantList{0.0, stored} : QVariantList{stored, 0.0};
         QCOMPARE(firstRow("SELECT Pay, prePay FROM Raca WHERE RacaNo = 7"), amounts);
         QCOMPARE(firstRow("SELECT Pay, prePay FROM RacaUsed WHERE Gubun = '판매'"), amounts);
@@ -526,21 +537,22 @@ private slots:
         QCOMPARE(memberTotals(), kTotalsBefore);
     }
 
-    // 상품등록 and 입장권 등록, "추가": the price of a new item or day-ticket kind.
+    // 상품등록, 입장권 등록 and 프로그램 등록, "추가": the price of a new item, day-ticket kind or
+    // programme.
     void goodsPrice_data()
     {
         addColumns();
-        for (const QString label : {"판매가", "금액"}) {
-            const QString topic = label + (label == "금액" ? "은" : "는");
+        for (const char *kind : {"goods ", "ticket ", "programme "}) {
+            const QString topic = QString(kind) == "goods " ? "판매가는" : "금액은";
             addTypedTexts({"", topic + " 0보다 작을 수 없습니다.", "", "", topic + " 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
                           {2.5, {}, 0.0, QVariant(), {}, 12000.0}, {"2.5", "", "0", "", "", "12,000"},
-                          [](const QString &t) { return Money::notANumberMessage(t); },
-                          label == "금액" ? "ticket " : "goods ");
+                          [](const QString &t) { return Money::notANumberMessage(t); }, kind);
         }
     }
     void goodsPrice()
     {
-        const bool ticket = QString::fromLatin1(QTest::currentDataTag()).startsWith("ticket");
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString kind = tag.section(' ', 0, 0);
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -549,46 +561,57 @@ private slots:
         QVERIFY(f.start());
         TestSupport::ModalScript script;
         QString shownNow;
-        script.on(ticket ? "FrmTicketInput" : "FrmSangpumInput", [&](QDialog *d) {
-            auto *dlg = static_cast<TPriceEntryDialog *>(d);
+        const QMap<QString, QString> modal{{"goods", "FrmSangpumInput"}, {"ticket", "FrmTicketInput"},
+                                           {"programme", "FrmProgramInPut"}};
+        script.on(modal.value(kind), [&](QDialog *d) {
+            auto *dlg = static_cast<TMasterEntryDialog *>(d);
             if (!bringUp(dlg))
                 return int(QDialog::Rejected);
-            typeAndLeave(dlg->nameEdit, "Towel");
-            typeAndLeave(dlg->priceEdit, typed, false); // typed over the "0"
-            shownNow = dlg->priceEdit->text();
+            QLineEdit *name, *price;
+            if (kind == "programme")
+                name = static_cast<TFrmProgramInPut *>(d)->edtProgramName, price = static_cast<TFrmProgramInPut *>(d)->edtPay;
+            else
+                name = static_cast<TPriceEntryDialog *>(d)->nameEdit, price = static_cast<TPriceEntryDialog *>(d)->priceEdit;
+            typeAndLeave(name, "Towel");
+            typeAndLeave(price, typed, false); // typed over the "0"
+            shownNow = price->text();
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
-        if (ticket)
+        if (kind == "ticket")
             TFrmTicket().panel->addRow();
-        else
+        else if (kind == "goods")
             TFrmSangPum().panel->addRow();
+        else
+            QTest::keyClick(TFrmProgram().grid, Qt::Key_Insert);
         QVERIFY(script.unexpected.isEmpty());
         checkRefusal(f.dialogs, refusal);
-        const QString table = ticket ? "Program2" : "SangMast";
+        const QString select = kind == "goods" ? "SELECT SangPumName, Pay FROM SangMast"
+                               : kind == "ticket" ? "SELECT ProgramName, Pay FROM Program2"
+                                                  : "SELECT ProgramName, Pay FROM Program";
         if (!refusal.isEmpty()) {
-            QCOMPARE(countRows(table), 0);
+            QCOMPARE(Dm->Database.rows(select).size(), size_t(0));
             return;
         }
         QCOMPARE(shownNow, shown);
-        if (ticket) {
-            QCOMPARE(firstRow("SELECT ProgramName, Pay FROM Program2"), (QVariantList{"Towel", stored}));
-            return;
-        }
-        QCOMPARE(firstRow("SELECT SangPumName, Pay FROM SangMast"), (QVariantList{"Towel", stored}));
+        QCOMPARE(firstRow(select), (QVariantList{"Towel", stored}));
     }
 
-    // 금전 출납, "추가": an income typed over the "0" the box shows once the account is taken.
-    // A negative amount is a correction and keeps its sign.
+    // 금전 출납, "추가": an income typed over the "0" the box shows once the account is taken;
+    // "수정": typed over the income of 1,000 the entry had. A negative amount is a correction and
+    // keeps its sign.
     void cashBookAmount_data()
     {
         addColumns();
-        addTypedTexts({"", "", "", "", "금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
-                      {2.5, -3.0, 0.0, 0.0, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"},
-                      [](const QString &t) { return QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(t); });
-        QTest::addRow("500000 over the zero") << "500000" << "" << QVariant(500000.0) << "500000";
+        for (const char *how : {"", "change "}) {
+            addTypedTexts({"", "", "", "", "금액은 소수점 앞 10자리까지만 입력할 수 있습니다.", ""},
+                          {2.5, -3.0, 0.0, 0.0, {}, 12000.0}, {"2.5", "-3", "0", "", "", "12,000"},
+                          [](const QString &t) { return QStringLiteral("'%1'은(는) 올바른 금액이 아닙니다.").arg(t); }, how);
+            QTest::addRow("%s500000 over the %s", how, *how ? "amount" : "zero") << "500000" << "" << QVariant(500000.0) << "500,000";
+        }
     }
     void cashBookAmount()
     {
+        const bool change = QString::fromLatin1(QTest::currentDataTag()).startsWith("change");
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         QFETCH(QVariant, stored);
@@ -596,11 +619,14 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         f.insert("GAEJUNG", {{"GaejungCode", "0001"}, {"GaejungName", "회비"}, {"InorOut", "수입"}});
+        if (change)
+            Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                              "VALUES ('2026-12-17', '0001', '회비', 'dues', 1000, 0, 1000)");
         Dm->DbGaejung->refresh();
         TFrmAccount screen;
         screen.FormActivate();
         TestSupport::ModalScript script;
-        QString shownNow;
+        QString opened, shownNow;
         script.on("FrmAccountInPut", [&](QDialog *d) {
             auto *dlg = static_cast<TFrmAccountInPut *>(d);
             if (!bringUp(dlg))
@@ -615,11 +641,28 @@ private slots:
             shownNow = dlg->edtInpay->text();
             return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
         });
-        screen.btnInsertClick();
+        script.on("FrmAccountEdit", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmAccountEdit *>(d);
+            if (!bringUp(dlg))
+                return int(QDialog::Rejected);
+            opened = dlg->edtInpay->text();
+            typeAndLeave(dlg->edtInpay, typed);
+            dlg->edtText->setFocus();
+            shownNow = dlg->edtInpay->text();
+            return confirmOrCancel(dlg, dlg->btnOk, dlg->btnCancel);
+        });
+        if (change) {
+            QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
+            screen.btnEditClick();
+            QCOMPARE(opened, QString("1,000")); // as every amount box shows one
+        } else {
+            screen.btnInsertClick();
+        }
         QVERIFY(script.unexpected.isEmpty());
         checkRefusal(f.dialogs, refusal);
         if (!refusal.isEmpty()) {
-            QCOMPARE(countRows("Account"), 0);
+            const QVariantList before = change ? QVariantList{1, 1000.0} : QVariantList{0, QVariant()};
+            QCOMPARE(firstRow("SELECT count(*), sum(Inpay) FROM Account"), before);
             return;
         }
         QCOMPARE(shownNow, shown);
@@ -807,6 +850,32 @@ private slots:
         QTest::keyClick(s.memberGrid(), Qt::Key_Down);
         QCOMPARE(countRows("Inout3"), 0);
         QCOMPARE(firstRow("SELECT OutPay, OutCount, JanCount FROM Gomast"), (QVariantList{10000.0, QVariant(), QVariant()}));
+    }
+
+    // A number box that starts the edit of its row while another program holds the whole file:
+    // the box's one sentence and the reason in Korean, the statement in the log only.
+    void boxStartingAnEditWhileTheFileIsHeld()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addDesk(f);
+        Dm->DbGomast->setIndexName("IGono");
+        QVERIFY(Dm->DbGomast->findKey({"00001"}));
+        Dm->Database.setBusyWait(500);
+        DbEdit box;
+        box.setField(Dm->DbGomast, "MiPay");
+        box.show();
+        QProcess other;
+        other.start(TestSupport::builtProgram("tests/shell/shell_lock_holder"), {Dm->Database.path(), "exclusive"});
+        QVERIFY(other.waitForReadyRead(10000));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)^입력한 내용을 받지 못했습니다.*database is locked"));
+        box.setFocus();
+        QTest::keyClicks(&box, "5");
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(f.dialogs.texts(), QStringList{"입력한 내용을 받지 못했습니다.\r\n다른 프로그램이 데이터 파일을 사용 중입니다."});
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        QCOMPARE(memberTotals(), kTotalsBefore);
     }
 
     // What a new user tries: 3 items of 12,000 paid "30000.5" show 30,000.5 paid and 5,999.5

@@ -205,6 +205,57 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList());
     }
 
+    // The daily time window of an enrolment and of a member: a time typed replaces the one shown.
+    void timesTypedOver_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("way");
+        for (const char *dialog : {"enrolment", "member"})
+            for (int b = 0; b < 2; ++b)
+                for (Entry way : {Entry::Tab, Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+                    QTest::addRow("%s, %s, %s", dialog, b ? "end" : "start", TestSupport::entryName(way))
+                        << QString(dialog) << b << int(way);
+    }
+    void timesTypedOver()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, box);
+        QFETCH(int, way);
+        DataFixture f;
+        QVERIFY(f.start());
+        addDesk(f, dialog == "enrolment" ? "기간회원" : "일반회원");
+        Dm->Database.exec("UPDATE Gomast SET StartTime = '09:00', EndTime = '18:00'");
+        Dm->DbGomast->refresh();
+        TestSupport::ModalScript script;
+        QString before, after;
+        bool entered = false;
+        script.on(kModalNames[kDialogs.indexOf(dialog)], [&](QDialog *d) {
+            if (!bringUp(d))
+                return int(QDialog::Rejected);
+            QLineEdit *e = nullptr;
+            if (dialog == "enrolment") {
+                auto *dlg = static_cast<TFrmProRegistry *>(d);
+                e = box ? dlg->eTime : dlg->sTime;
+            } else {
+                auto *dlg = static_cast<TFrmGoInput *>(d);
+                dlg->pages()->setCurrentWidget(dlg->accountPage());
+                e = dlg->accountPage()->edit(box ? "EndTime" : "StartTime");
+            }
+            before = e->text();
+            entered = TestSupport::enterBox(e, Entry(way));
+            QTest::keyClicks(e, "06:30");
+            after = e->text();
+            d->reject();
+            return d->result();
+        });
+        openDialog(dialog, f, script);
+        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(',')));
+        QVERIFY(entered);
+        QVERIFY2(!before.isEmpty(), "the box showed no time to type over");
+        QCOMPARE(after, QString("06:30"));
+    }
+
     // F4 as a quick desk clerk uses it: the item picked, "2" typed into the quantity, Enter on to
     // the paid amount, "20000" typed over it. The boxes show every amount the same way.
     void goodsSaleTypedOver()

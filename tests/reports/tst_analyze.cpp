@@ -302,6 +302,35 @@ private slots:
         QCOMPARE(previews, 2);
     }
 
+    // The count of blank labels is typed over however its box is entered.
+    void labelBlanksTypedOver_data()
+    {
+        QTest::addColumn<int>("way");
+        using TestSupport::Entry;
+        for (Entry way : {Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            QTest::addRow("%s", TestSupport::entryName(way)) << int(way);
+    }
+    void labelBlanksTypedOver()
+    {
+        QFETCH(int, way);
+        ModalScript script;
+        script.on("LabelPreview", [&](QDialog *) { return int(QDialog::Rejected); });
+        int typed = -1;
+        script.on("TFrmLabelPrint", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmLabelPrint *>(d);
+            if (!TestSupport::bringUp(dlg))
+                return int(QDialog::Rejected);
+            dlg->SpinEdit->setValue(2);
+            if (!TestSupport::enterBox(dlg->SpinEdit, dlg->btnPrn, TestSupport::Entry(way)))
+                return int(QDialog::Rejected);
+            QTest::keyClicks(dlg->SpinEdit, "5");
+            typed = dlg->SpinEdit->value();
+            return int(QDialog::Rejected);
+        });
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
+        QCOMPARE(typed, 5);
+    }
+
     void labelRowsAndSheet()
     {
         fx->insert("Gomast", {{"Gono", "0004"}, {"Name", "차카타"}, {"Dmyn", "발송함"}, {"Post1", "200-000"},

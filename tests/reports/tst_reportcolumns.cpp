@@ -385,6 +385,23 @@ private slots:
         });
     }
 
+private:
+    // The range dialog asked for on the first member's outstanding amount, answered by the
+    // script: the list then holds that member alone.
+    void rangeOnFirstOutstanding(ModalScript &script)
+    {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
+            Dm->QrAnalyze->first();
+            const int c = s.DBGrid->dataModel()->columnOfField("MiPay");
+            QVERIFY(c >= 0);
+            s.DBGrid->setCurrentIndex(s.DBGrid->dataModel()->index(0, c));
+            s.menuFillterClick();
+            QCOMPARE(Dm->QrAnalyze->recordCount(), 1);
+            QCOMPARE(Dm->QrAnalyze->fieldByName("Gono").asString(), QStringLiteral("00000001"));
+        }, &script);
+    }
+
+private slots:
     // The range dialog starts from the cell's stored value, decimals included, so accepting it
     // keeps the row it came from.
     void rangeStartsAtTheStoredValue_data()
@@ -409,16 +426,39 @@ private slots:
             f->edtEnd->setText(f->edtStart->text());
             return int(QDialog::Accepted);
         });
-        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
-            Dm->QrAnalyze->first();
-            const int c = s.DBGrid->dataModel()->columnOfField("MiPay");
-            QVERIFY(c >= 0);
-            s.DBGrid->setCurrentIndex(s.DBGrid->dataModel()->index(0, c));
-            s.menuFillterClick();
-            QCOMPARE(seen, prefilled);
-            QCOMPARE(Dm->QrAnalyze->recordCount(), 1);
-            QCOMPARE(Dm->QrAnalyze->fieldByName("Gono").asString(), QStringLiteral("00000001"));
-        }, &script);
+        rangeOnFirstOutstanding(script);
+        QCOMPARE(seen, prefilled);
+    }
+
+    // The proposed start is typed over however the box is entered; so is an end typed before.
+    void rangeBoundsTypedOver_data()
+    {
+        QTest::addColumn<int>("way");
+        using TestSupport::Entry;
+        for (Entry way : {Entry::Tab, Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            QTest::addRow("%s", TestSupport::entryName(way)) << int(way);
+    }
+    void rangeBoundsTypedOver()
+    {
+        QFETCH(int, way);
+        fx->dm->Database.exec("UPDATE Gomast SET MiPay = 1500 WHERE Gono = '00000001'");
+        ModalScript script;
+        QStringList typed;
+        script.on("TFrmFillter", [&](QDialog *d) {
+            auto *f = static_cast<TFrmFillter *>(d);
+            if (!TestSupport::bringUp(f))
+                return int(QDialog::Rejected);
+            f->edtEnd->setText("9999");
+            for (QLineEdit *box : {f->edtStart, f->edtEnd}) {
+                if (!TestSupport::enterBox(box, TestSupport::Entry(way)))
+                    return int(QDialog::Rejected);
+                QTest::keyClicks(box, "1500");
+                typed << box->text();
+            }
+            return int(QDialog::Accepted);
+        });
+        rangeOnFirstOutstanding(script);
+        QCOMPARE(typed, (QStringList{"1500", "1500"}));
     }
 };
 

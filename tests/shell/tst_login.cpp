@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -157,6 +158,8 @@ private slots:
         QVERIFY(modals.opened.isEmpty()); // the dialog itself is not shown
         QCOMPARE(f.dialogs.shown.size(), 1);
         QVERIFY(f.dialogs.lastText().startsWith(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다.")));
+        // Korean only: the statement and the engine's words go to the log.
+        QVERIFY2(!f.dialogs.lastText().contains(QRegularExpression("[A-Za-z]")), qPrintable(f.dialogs.lastText()));
         QVERIFY(!LoggedIn);
         Dm->Database.exec("PRAGMA query_only = 0");
         QCOMPARE(operatorCount(), 0);

@@ -83,6 +83,33 @@ private slots:
         ini.writeString("GATEWAY", "MmsLibrary", builtProgram(QStringLiteral("tests/sms/standin/libdariqms.so")));
         ini.writeString("GATEWAY", "ClientCode", "C123");
     }
+
+    // The telephone parts, filled as the desk hands a member over, are typed over however they
+    // are entered.
+    void telephonePartsTypedOver_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("way");
+        for (const char *box : {"edtSenderTel1", "edtSenderTel2", "edtSenderTel3", "edtCustTel1", "edtCustTel2", "edtCustTel3"})
+            for (Entry way : {Entry::Tab, Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+                QTest::addRow("%s, %s", box, entryName(way)) << QString(box) << int(way);
+    }
+    void telephonePartsTypedOver()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, way);
+        TFrmDariqOnece f;
+        fill(f);
+        QVERIFY(bringUp(&f));
+        const QHash<QString, QLineEdit *> boxes{{"edtSenderTel1", f.edtSenderTel1}, {"edtSenderTel2", f.edtSenderTel2},
+                                                {"edtSenderTel3", f.edtSenderTel3}, {"edtCustTel1", f.edtCustTel1},
+                                                {"edtCustTel2", f.edtCustTel2}, {"edtCustTel3", f.edtCustTel3}};
+        QLineEdit *e = boxes.value(box);
+        const QString typed = e->maxLength() == 3 ? QStringLiteral("011") : QStringLiteral("9876");
+        QVERIFY(enterBox(e, Entry(way)));
+        QTest::keyClicks(e, typed);
+        QCOMPARE(e->text(), typed);
+    }
     void cleanup()
     {
         qunsetenv("DARIQ_STANDIN_JOURNAL");

@@ -95,6 +95,15 @@ class TestDariqSend : public QObject
         f.messagePanel()->sendButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.sendRunning(), 10000);
     }
+    // One recipient listed, logged in, the window shown and active, the journal emptied.
+    void showLoggedIn(TFrmDariq &f)
+    {
+        fill(f, 1);
+        logIn(f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        clearJournal();
+    }
     // Fields 2..4 of a send line: the counters C, s, i (SMS) or the connection and flags (LMS).
     static QString fields(const QString &line, int from, int to)
     {
@@ -259,11 +268,7 @@ private slots:
         QFETCH(int, way);
         QFETCH(QString, sentDate);
         TFrmDariq f;
-        fill(f, 1);
-        logIn(f);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        clearJournal();
+        showLoggedIn(f);
         QVERIFY(TestSupport::enterBox(f.messagePanel()->dateBox(), TestSupport::Entry(way)));
         QTest::keyClicks(f.messagePanel()->dateBox(), typed);
         send(f, QStringLiteral("안녕하세요"));
@@ -278,6 +283,29 @@ private slots:
         QCOMPARE(f.messagePanel()->dateBox()->text(), QStringLiteral("2026-12-20"));
         QCOMPARE(sends.size(), 1);
         QCOMPARE(fields(sends.first(), 17, 17), sentDate);
+    }
+
+    // The reservation time proposed at the log-in is typed over however the box is entered.
+    void sendTimeTypedOver_data()
+    {
+        QTest::addColumn<int>("way");
+        using TestSupport::Entry;
+        for (Entry way : {Entry::ClickStart, Entry::ClickEnd, Entry::Call})
+            QTest::addRow("%s", TestSupport::entryName(way)) << int(way);
+    }
+    void sendTimeTypedOver()
+    {
+        QFETCH(int, way);
+        TFrmDariq f;
+        showLoggedIn(f);
+        QCOMPARE(f.messagePanel()->timeBox()->text(), QStringLiteral("10:28"));
+        QVERIFY(TestSupport::enterBox(f.messagePanel()->timeBox(), TestSupport::Entry(way)));
+        QTest::keyClicks(f.messagePanel()->timeBox(), "1430");
+        QCOMPARE(f.messagePanel()->timeBox()->text(), QStringLiteral("14:30"));
+        send(f, QStringLiteral("안녕하세요"));
+        const QStringList sends = calls(QStringLiteral("SMSSend"));
+        QCOMPARE(sends.size(), 1);
+        QCOMPARE(fields(sends.first(), 17, 18), QStringLiteral("20261217\t143000"));
     }
 
     // Recipient 3 of 5 refused and passed over: the connection is closed and opened again.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QProgressDialog>
@@ -227,6 +228,21 @@ bool enterBox(QLineEdit *box, Entry way)
         // The end lies before a button the box may carry at its right (a date box's calendar).
         const int x = way == Entry::ClickStart ? text.left() + 4 : text.right() - height - 4;
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, height / 2));
+    }
+    return box->hasFocus();
+}
+
+bool enterBox(QAbstractSpinBox *box, QWidget *from, Entry way)
+{
+    from->setFocus(Qt::OtherFocusReason);
+    if (box->hasFocus() || way == Entry::Tab || way == Entry::Enter)
+        return false;
+    if (way == Entry::Call) {
+        box->setFocus();
+    } else {
+        QLineEdit *text = box->findChild<QLineEdit *>();
+        QTest::mouseClick(text, Qt::LeftButton, {},
+                          QPoint(way == Entry::ClickStart ? 2 : text->width() - 2, text->height() / 2));
     }
     return box->hasFocus();
 }

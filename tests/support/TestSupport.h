@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class QAbstractButton;
+class QAbstractSpinBox;
 class QDialog;
 class QLineEdit;
 class QWidget;
@@ -138,6 +139,9 @@ enum class Entry { Tab, Enter, ClickStart, ClickEnd, Call };
 const char *entryName(Entry way);
 // Enters the box that way; false when the focus did not arrive in it.
 bool enterBox(QLineEdit *box, Entry way);
+// The same for a spin box, coming from the control from: a click at either end of its number or
+// a focus call (Tab and Enter as for enterBox are not offered).
+bool enterBox(QAbstractSpinBox *box, QWidget *from, Entry way);
 // Confirms with a click on ok; a dialog that refused and stayed open is then cancelled with a click.
 int confirmOrCancel(QDialog *dialog, QAbstractButton *ok, QAbstractButton *cancel);
 // The box refused what was typed with this message: the user was told it (on leaving the box,
