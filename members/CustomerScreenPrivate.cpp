@@ -436,7 +436,12 @@ void TFrmCustomer::Private::editCouponeRow()
 void TFrmCustomer::Private::MenuLockDeleteClick()
 {
     run([&] {
-        if (!Lockers::ClearMemberLockerNumber(Dm->Database, *Dm->DbGomast))
+        Table *members = Dm->DbGomast;
+        if (!members->hasRow())
+            return;
+        if (!Lockers::ClearMemberLockerNumber(Dm->Database, members->bookmark()))
             Dlg::showMessage(QString::fromUtf8(Lockers::kCannotClearText));
+        else
+            members->refresh();
     });
 }

@@ -222,10 +222,13 @@ private slots:
         f.insert("Raca", {{"RacaNo", 2}, {"Status", 1}, {"Gono", "00001"}});
         f.insert("Raca", {{"RacaNo", 3}, {"Status", 1}, {"Gono", "00002"}});
         addMan(f, "00001", "홍길동", racaNo, sex);
+        addMan(f, "00002", "김철수", "3", "남");
         refreshAll();
-        Dm->DbGomast->first();
-        QCOMPARE(ClearMemberLockerNumber(Dm->Database, *Dm->DbGomast), cleared);
+        // The rule acts on the member it is given; the screen's cursor stands on the other one.
+        QVERIFY(Dm->DbGomast->locate("Gono", "00002"));
+        QCOMPARE(ClearMemberLockerNumber(Dm->Database, sqlInt("SELECT rowid FROM Gomast WHERE Gono = '00001'")), cleared);
         QCOMPARE(memberLocker("00001"), cleared ? QString() : racaNo);
+        QCOMPARE(memberLocker("00002"), QStringLiteral("3"));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1"), 2);
     }
 
