@@ -11,9 +11,13 @@ void SaveEditedCouponSale(Table &sale, const QString &saleDate, const QString &e
 {
     SqliteDb &db = *sale.database();
     RunUserAction(db, {&sale}, [&] {
-        // What the row holds as stored, which the member's totals count; the post below refuses a
-        // row deleted elsewhere.
-        const auto stored = db.rows(QStringLiteral("SELECT Gono, OutPay, Cnt FROM Inout3 WHERE rowid = ?"), {sale.bookmark()});
+        // The member's totals move by what the save changed in the stored row: a post writes only
+        // the fields changed here, so another desk's change to the others stays. The post
+        // refuses a row deleted elsewhere.
+        const auto storedRow = [&db, &sale] {
+            return db.rows(QStringLiteral("SELECT Gono, OutPay, Cnt FROM Inout3 WHERE rowid = ?"), {sale.bookmark()});
+        };
+        const auto stored = storedRow();
         const QDate d = Dates::fromText(saleDate.trimmed());
         sale.edit();
         sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
@@ -21,11 +25,12 @@ void SaveEditedCouponSale(Table &sale, const QString &saleDate, const QString &e
         sale.fieldByName(QStringLiteral("GWeek")).setAsString(d.isValid() ? KorWeekDay(d) : QString());
         sale.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now));
         sale.fieldByName(QStringLiteral("ExpireDate")).setAsString(expireDate);
-        const double amount = sale.fieldByName(QStringLiteral("OutPay")).asFloat();
-        const double count = sale.fieldByName(QStringLiteral("Cnt")).asFloat();
         sale.post();
-        if (stored.empty())
+        const auto saved = storedRow();
+        if (stored.empty() || saved.empty())
             throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Inout3"));
+        const double amount = saved.front().value(1).toDouble();
+        const double count = saved.front().value(2).toDouble();
 
         const QString gono = stored.front().value(0).toString();
         const auto member = FindMemberByNumber(db, gono);
