@@ -43,13 +43,12 @@ Outcome changeMemberNumber(SqliteDb &db, qint64 member, const QString &newGono, 
             return;
         }
         QString oldGono;
-        QString img; // null for a member not stored yet
         if (member > 0) {
             const MemberValues stored(db, member, {QStringLiteral("Gono"), QStringLiteral("imgpath")});
             oldGono = stored.text(QStringLiteral("Gono"));
             oldImg = stored.text(QStringLiteral("imgpath"));
-            img = QStringLiteral("") + oldImg; // never null: the member is stored
         }
+        QString img = oldImg;
         // The photo moves only from a file of its own to a name nobody uses yet.
         const QString newImg = newGono + QStringLiteral(".jpg");
         if (isBareFileName(oldImg) && QFileInfo(imagesPath + oldImg).isFile() && oldImg != newImg

@@ -26,9 +26,9 @@ struct Outcome
 // number and photo name and refuses a number any member carries (taken). Every row carrying the
 // stored number in the detail and locker tables and the member row move together; then, still
 // inside, saveTyped(imgpath) lets the screen post the row it is typing under the new number with
-// the member's photo name as stored now (a null text for a new member, whose row only saveTyped
-// posts). The photo file (a bare file name inside imagesPath) is renamed to newGono + ".jpg" after
-// the commit; when that name is taken or the rename fails, the photo keeps its name and the member
+// the member's photo name as stored now (empty for a new member, whose row only saveTyped posts).
+// The photo file (a bare file name inside imagesPath) is renamed to newGono + ".jpg" after the
+// commit; when that name is taken or the rename fails, the photo keeps its name and the member
 // keeps pointing at it. Throws DbError with nothing changed. Cursors are not touched: the screen
 // re-reads them.
 Outcome changeMemberNumber(SqliteDb &db, qint64 member, const QString &newGono, const QString &imagesPath,

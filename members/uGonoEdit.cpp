@@ -120,7 +120,7 @@ void TFrmGonoEdit::btnChangeClick()
             if (members->state() == DataSet::dsBrowse)
                 members->edit();
             gonoField.setAsString(newGono);
-            if (!imgpath.isNull())
+            if (!adding)
                 imgField.setAsString(imgpath);
             members->post();
         });
