@@ -27,6 +27,16 @@ QVariantList memberRow()
     return firstRow("SELECT StartDate, EndDate, StartTime, EndTime, Status, OutPay, MiPay FROM Gomast WHERE Gono = '00001'");
 }
 
+// The period member with one enrolment of 300000, 100000 of it outstanding, standing as the
+// current enrolment.
+void enrolledMember()
+{
+    periodMember(300000, 100000);
+    addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Name", "홍길동"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"},
+                            {"EndDate", "2027-02-28"}, {"StartTime", "00:00"}, {"EndTime", "24:00"},
+                            {"OutPay", 300000}, {"InPay", 200000}, {"MiPay", 100000}});
+    Dm->DbRegistry->first();
+}
 
 } // namespace
 
@@ -168,11 +178,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        periodMember(300000, 100000);
-        addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Name", "홍길동"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"},
-                                {"EndDate", "2027-02-28"}, {"StartTime", "00:00"}, {"EndTime", "24:00"},
-                                {"OutPay", 300000}, {"InPay", 200000}, {"MiPay", 100000}});
-        Dm->DbRegistry->first();
+        enrolledMember();
         QString caption;
         double storedAfterRefusal = 0;
         TestSupport::ModalScript script;
@@ -203,11 +209,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        periodMember(300000, 100000);
-        addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Name", "홍길동"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"},
-                                {"EndDate", "2027-02-28"}, {"StartTime", "00:00"}, {"EndTime", "24:00"},
-                                {"OutPay", 300000}, {"InPay", 200000}, {"MiPay", 100000}});
-        Dm->DbRegistry->first();
+        enrolledMember();
         SqliteDb otherDesk;
         Engine::openDatabase(otherDesk, Engine::databaseFile(f.home.dataFolder()), false);
         TestSupport::ModalScript script;
