@@ -83,10 +83,18 @@ PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const Pay
     return {member.outPay - (kept.outPay - now.outPay), member.miPay - (kept.miPay - now.miPay)};
 }
 
-void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v, const PayTotals &kept)
+void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v)
 {
     SqliteDb &db = *reg.database();
     RunUserAction(db, {&reg}, [&] {
+        // The member's totals move by what the save changed in the stored row: a post writes only
+        // the fields changed here, so another desk's change to the others stays. A new enrolment
+        // counts from nothing; the post refuses a row deleted elsewhere.
+        const auto storedAmounts = [&db, &reg] {
+            const auto rows = db.rows(QStringLiteral("SELECT OutPay, MiPay FROM Registry WHERE rowid = ?"), {reg.bookmark()});
+            return rows.empty() ? PayTotals{} : PayTotals{rows.front().value(0).toDouble(), rows.front().value(1).toDouble()};
+        };
+        const PayTotals kept = reg.state() == DataSet::dsEdit ? storedAmounts() : PayTotals{};
         reg.fieldByName(QStringLiteral("GDate")).setAsString(v.regDate);
         reg.fieldByName(QStringLiteral("GMonth")).setAsString(v.regDate.left(7));
         reg.fieldByName(QStringLiteral("StartDate")).setAsString(v.startDate);
@@ -103,7 +111,7 @@ void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v, c
         // The totals as stored now, inside the transaction.
         const MemberValues m(db, gono, {QStringLiteral("OutPay"), QStringLiteral("MiPay")});
         const PayTotals t = AddEnrolment({m.number(QStringLiteral("OutPay")), m.number(QStringLiteral("MiPay"))}, kept,
-                                         {v.amount, v.outstanding});
+                                         storedAmounts());
         db.exec(QStringLiteral("UPDATE Gomast SET StartDate = ?, EndDate = ?, StartTime = ?, EndTime = ?, Status = ?, "
                                "OutPay = ?, MiPay = ? WHERE rowid = ?"),
                 {p.startDate, p.endDate, p.startTime, p.endTime,

@@ -53,13 +53,13 @@ struct PayTotals
     double miPay = 0;
 };
 
-// The member's totals after an enrolment's amounts went from kept (as the dialog found them) to
+// The member's totals after an enrolment's amounts went from kept (as stored before the save) to
 // now: a new enrolment (kept 0) adds its amounts, a change adds only what changed.
 PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const PayTotals &now);
 
 // Saves the enrolment row the member screen put into insert or edit state with the checked
-// values, then the period, time window, status and totals of the member with number gono,
-// counted from the member's row as stored, as one user action. Throws DbError with nothing
-// written; the enrolment row is then cancelled and read again. The member's cursor is not
-// touched: the screen re-reads it.
-void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v, const PayTotals &kept);
+// values, then the period, time window, status and totals of the member with number gono: the
+// totals as stored move by what the save changed in the stored enrolment (a post writes only the
+// fields it changed), as one user action. Throws DbError with nothing written; the enrolment row is then cancelled and read
+// again. The member's cursor is not touched: the screen re-reads it.
+void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v);

@@ -166,8 +166,6 @@ void TFrmProRegistry::FormActivate()
     eDate->setText(reg->fieldByName(QStringLiteral("EndDate")).asString());
     sTime->setText(reg->fieldByName(QStringLiteral("StartTime")).asString());
     eTime->setText(reg->fieldByName(QStringLiteral("EndTime")).asString());
-    OutPay = reg->fieldByName(QStringLiteral("OutPay")).asFloat();
-    MiPay = reg->fieldByName(QStringLiteral("MiPay")).asFloat();
 }
 
 // ---- pick list ----
@@ -352,7 +350,7 @@ void TFrmProRegistry::btnOkClick()
     }
     Table *member = Dm->DbGomast;
     try {
-        SaveEnrolment(*Dm->DbRegistry, member->fieldByName(QStringLiteral("Gono")).asString(), v, {OutPay, MiPay});
+        SaveEnrolment(*Dm->DbRegistry, member->fieldByName(QStringLiteral("Gono")).asString(), v);
     } catch (const DbError &e) {
         // Nothing was written and the row is given up: the dialog has nothing left to save.
         ShowDbError(QStringLiteral("프로그램 등록을 저장하지 못했습니다."), e);

@@ -41,13 +41,9 @@ public:
     DbGrid *gridPick = nullptr;      // the pick list, hidden until asked for
 
     bool CallDatasource = false; // the pick list shows programmes (true) or trainers (false)
-    // The enrolment's amount and outstanding amount as they stood when the dialog first became
-    // active: saving adds only the difference to the member's totals.
-    double OutPay = 0;
-    double MiPay = 0;
 
 public slots:
-    // Copies the row's dates and times into the boxes and keeps its amounts; runs once, at the
+    // Copies the row's dates and times into the boxes; runs once, at the
     // first activation (a later one, after a message box, must not lose what was typed).
     void FormActivate();
     void btnOkClick();

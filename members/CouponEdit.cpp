@@ -5,11 +5,19 @@
 #include "common/StringUtils.h"
 #include "data/Table.h"
 #include "data/SqliteDb.h"
+#include "masterdata/MemberRow.h"
 
-void SaveEditedCouponSale(Table &sale, Table &member, const QString &saleDate, const QString &expireDate,
-                          double oldAmount, double oldCount, const QTime &now)
+void SaveEditedCouponSale(Table &sale, const QString &saleDate, const QString &expireDate, const QTime &now)
 {
-    RunUserAction(*sale.database(), {&sale, &member}, [&] {
+    SqliteDb &db = *sale.database();
+    RunUserAction(db, {&sale}, [&] {
+        // The member's totals move by what the save changed in the stored row: a post writes only
+        // the fields changed here, so another desk's change to the others stays. The post
+        // refuses a row deleted elsewhere.
+        const auto storedRow = [&db, &sale] {
+            return db.rows(QStringLiteral("SELECT Gono, OutPay, Cnt FROM Inout3 WHERE rowid = ?"), {sale.bookmark()});
+        };
+        const auto stored = storedRow();
         const QDate d = Dates::fromText(saleDate.trimmed());
         sale.edit();
         sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
@@ -17,22 +25,23 @@ void SaveEditedCouponSale(Table &sale, Table &member, const QString &saleDate, c
         sale.fieldByName(QStringLiteral("GWeek")).setAsString(d.isValid() ? KorWeekDay(d) : QString());
         sale.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now));
         sale.fieldByName(QStringLiteral("ExpireDate")).setAsString(expireDate);
-        const double amount = sale.fieldByName(QStringLiteral("OutPay")).asFloat();
-        const double count = sale.fieldByName(QStringLiteral("Cnt")).asFloat();
         sale.post();
+        const auto saved = storedRow();
+        if (stored.empty() || saved.empty())
+            throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Inout3"));
+        const double amount = saved.front().value(1).toDouble();
+        const double count = saved.front().value(2).toDouble();
 
-        const QString gono = member.fieldByName(QStringLiteral("Gono")).asString();
-        const QString latest =
-            sale.database()->scalar(QStringLiteral("SELECT MAX(ExpireDate) FROM Inout3 WHERE Gono = ?"), {gono}).toString();
-        member.edit();
-        auto add = [&member](const char *field, double delta) {
-            Field f = member.fieldByName(QString::fromLatin1(field));
-            f.setAsFloat(f.asFloat() + delta);
-        };
-        add("OutPay", amount - oldAmount);
-        add("OutCount", count - oldCount);
-        add("JanCount", count - oldCount);
-        member.fieldByName(QStringLiteral("ExpireDate")).setAsString(IsDateText(latest) ? latest : QString());
-        member.post();
+        const QString gono = stored.front().value(0).toString();
+        const auto member = FindMemberByNumber(db, gono);
+        if (!member)
+            return; // a sale of nobody's: no member's totals to correct
+        const MemberValues m(db, *member, {QStringLiteral("OutPay"), QStringLiteral("OutCount"), QStringLiteral("JanCount")});
+        const double countDelta = count - stored.front().value(2).toDouble();
+        const QString latest = db.scalar(QStringLiteral("SELECT MAX(ExpireDate) FROM Inout3 WHERE Gono = ?"), {gono}).toString();
+        db.exec(QStringLiteral("UPDATE Gomast SET OutPay = ?, OutCount = ?, JanCount = ?, ExpireDate = ? WHERE rowid = ?"),
+                {m.number(QStringLiteral("OutPay")) + amount - stored.front().value(1).toDouble(),
+                 m.number(QStringLiteral("OutCount")) + countDelta, m.number(QStringLiteral("JanCount")) + countDelta,
+                 IsDateText(latest) ? latest : QVariant(), *member});
     });
 }

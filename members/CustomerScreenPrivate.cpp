@@ -416,16 +416,15 @@ void TFrmCustomer::Private::editCouponeRow()
     if (!form)
         return;
     Table *sale = Dm->DbInout3;
-    const double oldAmount = sale->fieldByName(QStringLiteral("OutPay")).asFloat();
-    const double oldCount = sale->fieldByName(QStringLiteral("Cnt")).asFloat();
+    sale->edit(); // the row as stored now
     QString saleDate = sale->fieldByName(QStringLiteral("GDate")).asString();
     QString expireDate = sale->fieldByName(QStringLiteral("ExpireDate")).asString();
-    sale->edit();
     try {
-        if (form(q, saleDate, expireDate))
-            SaveEditedCouponSale(*sale, *Dm->DbGomast, StrRemoveAll(saleDate, QStringLiteral(" ")),
-                                 StrRemoveAll(expireDate, QStringLiteral(" ")), oldAmount, oldCount,
-                                 Clock::currentDateTime().time());
+        if (form(q, saleDate, expireDate)) {
+            SaveEditedCouponSale(*sale, StrRemoveAll(saleDate, QStringLiteral(" ")),
+                                 StrRemoveAll(expireDate, QStringLiteral(" ")), Clock::currentDateTime().time());
+            Dm->DbGomast->refresh(); // the member's totals as saved
+        }
     } catch (...) {
         sale->cancel();
         throw;
@@ -437,7 +436,12 @@ void TFrmCustomer::Private::editCouponeRow()
 void TFrmCustomer::Private::MenuLockDeleteClick()
 {
     run([&] {
-        if (!Lockers::ClearMemberLockerNumber(Dm->Database, *Dm->DbGomast))
+        Table *members = Dm->DbGomast;
+        if (!members->hasRow())
+            return;
+        if (!Lockers::ClearMemberLockerNumber(Dm->Database, members->bookmark()))
             Dlg::showMessage(QString::fromUtf8(Lockers::kCannotClearText));
+        else
+            members->refresh();
     });
 }

@@ -1,6 +1,8 @@
 #include "members/GonoChange.h"
 #include "common/MemberNumber.h"
-#include "data/uDm.h"
+#include "data/SqliteDb.h"
+#include "data/UserAction.h"
+#include "masterdata/MemberRow.h"
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,67 +32,56 @@ bool exists(SqliteDb &db, const QString &gono)
     return db.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Gono = ? COLLATE NOCASE"), {gono}).toInt() > 0;
 }
 
-Outcome changeMemberNumber(TDm &dm, const QString &newGono, const QString &imagesPath)
+Outcome changeMemberNumber(SqliteDb &db, qint64 member, const QString &newGono, const QString &imagesPath,
+                           const std::function<void(const QString &imgpath)> &saveTyped)
 {
-    Table &members = *dm.DbGomast;
-    if (members.state() == DataSet::dsBrowse)
-        members.edit();
-    Field gonoField = members.fieldByName(QStringLiteral("Gono"));
-    Field imgField = members.fieldByName(QStringLiteral("imgpath"));
-    const QString oldGono = gonoField.asString();
-    const QString oldImg = imgField.asString();
-
-    // The photo moves only from a file of its own to a name nobody uses yet.
-    const QString newImg = newGono + QStringLiteral(".jpg");
-    QString from, to;
-    if (isBareFileName(oldImg) && QFileInfo(imagesPath + oldImg).isFile()) {
-        from = imagesPath + oldImg;
-        to = imagesPath + newImg;
-        if (oldImg == newImg || QFileInfo::exists(to))
-            from.clear();
-    }
-
     Outcome out;
-    try {
-        Transaction tx(dm.Database);
+    QString oldImg, from, to;
+    RunUserAction(db, {}, [&] {
+        if (exists(db, newGono)) {
+            out.taken = true;
+            return;
+        }
+        QString oldGono;
+        if (member > 0) {
+            const MemberValues stored(db, member, {QStringLiteral("Gono"), QStringLiteral("imgpath")});
+            oldGono = stored.text(QStringLiteral("Gono"));
+            oldImg = stored.text(QStringLiteral("imgpath"));
+        }
+        QString img = oldImg;
+        // The photo moves only from a file of its own to a name nobody uses yet.
+        const QString newImg = newGono + QStringLiteral(".jpg");
+        if (isBareFileName(oldImg) && QFileInfo(imagesPath + oldImg).isFile() && oldImg != newImg
+            && !QFileInfo::exists(imagesPath + newImg)) {
+            from = imagesPath + oldImg;
+            to = imagesPath + newImg;
+            img = newImg;
+        }
         if (!oldGono.isEmpty())
             for (const char *t : kNumberedTables)
-                dm.Database.exec(QStringLiteral("UPDATE %1 SET Gono = ? WHERE Gono = ? COLLATE NOCASE").arg(QLatin1String(t)),
-                                 {newGono, oldGono});
-        gonoField.setAsString(newGono);
-        if (!from.isEmpty())
-            imgField.setAsString(newImg);
-        members.post();
-        tx.commit();
-    } catch (...) {
-        // Nothing was stored: the row being edited keeps its old number.
-        if (members.state() == DataSet::dsEdit || members.state() == DataSet::dsInsert) {
-            gonoField.setAsString(oldGono);
-            imgField.setAsString(oldImg);
-        } else {
-            members.refresh();
-        }
-        throw;
-    }
+                db.exec(QStringLiteral("UPDATE %1 SET Gono = ? WHERE Gono = ? COLLATE NOCASE").arg(QLatin1String(t)), {newGono, oldGono});
+        if (member > 0)
+            db.exec(QStringLiteral("UPDATE Gomast SET Gono = ?, imgpath = ? WHERE rowid = ?"),
+                    {newGono, img.isEmpty() ? QVariant() : QVariant(img), member});
+        if (saveTyped)
+            saveTyped(img);
+    });
+    if (out.taken)
+        return out;
 
     if (!from.isEmpty()) {
         if (QFile::rename(from, to)) {
             out.photoMoved = true;
         } else {
             // The member goes on pointing at the file that still has the old name.
-            members.edit();
-            imgField.setAsString(oldImg);
-            members.post();
+            RunUserAction(db, {}, [&] {
+                db.exec(QStringLiteral("UPDATE Gomast SET imgpath = ? WHERE rowid = ?"), {oldImg, member});
+            });
             out.photoKept = true;
         }
     } else if (isBareFileName(oldImg) && QFileInfo(imagesPath + oldImg).isFile()) {
         out.photoKept = true;
     }
-
-    // The locker tables are not details of the member: show them again.
-    for (Table *t : {dm.DbRaca, dm.DbRaca1})
-        if (t && t->active() && t->state() == DataSet::dsBrowse)
-            t->refresh();
     return out;
 }
 

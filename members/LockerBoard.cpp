@@ -2,6 +2,7 @@
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
+#include "masterdata/MemberRow.h"
 #include "members/MemberLookups.h"
 #include <sqlite3.h>
 
@@ -146,35 +147,34 @@ bool mayClearNumber(const ClearFacts &f)
     return !(f.lockerInUse && f.lockerGono == f.memberGono);
 }
 
-bool ClearMemberLockerNumber(SqliteDb &db, Table &members)
+bool ClearMemberLockerNumber(SqliteDb &db, qint64 member)
 {
-    if (!members.hasRow())
-        return false;
-    ClearFacts f;
-    f.memberSex = members.fieldByName(QStringLiteral("Sex")).asString();
-    f.memberGono = members.fieldByName(QStringLiteral("Gono")).asString();
-    f.memberRacaNo = members.fieldByName(QStringLiteral("RacaNo")).asString();
-    bool isNumber = false;
-    const int racaNo = f.memberRacaNo.trimmed().toInt(&isNumber);
-    const int set = setOfSex(f.memberSex);
-    if (set >= 0 && isNumber) {
-        const auto rows = db.rows(QStringLiteral("SELECT Status, Gono FROM ") + tableOf(set == 1)
-                                      + QStringLiteral(" WHERE RacaNo = ? ORDER BY No LIMIT 1"),
-                                  {racaNo});
-        if (!rows.empty()) {
-            f.lockerFound = true;
-            f.lockerInUse = rows.front().value(0).toInt() != 0;
-            f.lockerGono = rows.front().value(1).toString();
+    bool cleared = false;
+    RunUserAction(db, {}, [&] {
+        const MemberValues m(db, member, {QStringLiteral("Sex"), QStringLiteral("Gono"), QStringLiteral("RacaNo")});
+        ClearFacts f;
+        f.memberSex = m.text(QStringLiteral("Sex"));
+        f.memberGono = m.text(QStringLiteral("Gono"));
+        f.memberRacaNo = m.text(QStringLiteral("RacaNo"));
+        bool isNumber = false;
+        const int racaNo = f.memberRacaNo.trimmed().toInt(&isNumber);
+        const int set = setOfSex(f.memberSex);
+        if (set >= 0 && isNumber) {
+            const auto rows = db.rows(QStringLiteral("SELECT Status, Gono FROM ") + tableOf(set == 1)
+                                          + QStringLiteral(" WHERE RacaNo = ? ORDER BY No LIMIT 1"),
+                                      {racaNo});
+            if (!rows.empty()) {
+                f.lockerFound = true;
+                f.lockerInUse = rows.front().value(0).toInt() != 0;
+                f.lockerGono = rows.front().value(1).toString();
+            }
         }
-    }
-    if (!mayClearNumber(f))
-        return false;
-    RunUserAction(db, {&members}, [&] {
-        members.edit();
-        members.fieldByName(QStringLiteral("RacaNo")).clear();
-        members.post();
+        if (!mayClearNumber(f))
+            return;
+        db.exec(QStringLiteral("UPDATE Gomast SET RacaNo = NULL WHERE rowid = ?"), {member});
+        cleared = true;
     });
-    return true;
+    return cleared;
 }
 
 } // namespace Lockers

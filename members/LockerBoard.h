@@ -87,9 +87,10 @@ struct ClearFacts
     QString lockerGono;
 };
 bool mayClearNumber(const ClearFacts &f);
-// Reads the facts and, when allowed, clears the current member's RacaNo as one user action.
-// False (nothing changed) when refused. Throws DbError.
-bool ClearMemberLockerNumber(SqliteDb &db, Table &members);
+// Reads the facts of the member stored as row `member` (its cursor's bookmark) and its locker and,
+// when allowed, clears the member's RacaNo, as one user action. False (nothing changed) when
+// refused. Throws DbError. Cursors are not touched: the screen re-reads them.
+bool ClearMemberLockerNumber(SqliteDb &db, qint64 member);
 
 // The set a member's Sex selects: 1 men, 0 women, -1 none.
 int setOfSex(const QString &sex);

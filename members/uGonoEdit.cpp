@@ -105,15 +105,49 @@ void TFrmGonoEdit::btnChangeClick()
     case GonoChange::Form::Ok:
         break;
     }
+    // The member being typed: its stored row, or none yet for a new member. Its typed values
+    // are saved with the new number.
+    Table *members = Dm->DbGomast;
+    const bool adding = members->state() == DataSet::dsInsert;
+    const qint64 row = adding ? 0 : members->bookmark();
+    Field gonoField = members->fieldByName(QStringLiteral("Gono"));
+    Field imgField = members->fieldByName(QStringLiteral("imgpath"));
+    const QString oldGono = gonoField.asString();
+    const QString oldImg = imgField.asString();
+    GonoChange::Outcome out;
     try {
-        if (GonoChange::exists(Dm->Database, newGono)) {
-            Dlg::messageDlg(QStringLiteral("이미 있는 번호입니다.\r\r다른 번호를 입력하세요"), Dlg::Type::Confirmation, Dlg::Yes);
-            edtNewNo->setFocus();
-            return;
+        out = GonoChange::changeMemberNumber(Dm->Database, row, newGono, ImagesPath, [&](const QString &imgpath) {
+            if (members->state() == DataSet::dsBrowse)
+                members->edit();
+            gonoField.setAsString(newGono);
+            if (!adding)
+                imgField.setAsString(imgpath);
+            members->post();
+        });
+    } catch (const DbError &e) {
+        // Nothing was stored: the row being typed keeps its old number.
+        if (members->state() == DataSet::dsEdit || members->state() == DataSet::dsInsert) {
+            gonoField.setAsString(oldGono);
+            imgField.setAsString(oldImg);
+        } else {
+            members->refresh();
         }
-        GonoChange::changeMemberNumber(*Dm, newGono, ImagesPath);
+        ShowDbError(QStringLiteral("회원번호를 바꾸지 못했습니다."), e);
+        return;
+    }
+    if (out.taken) {
+        Dlg::messageDlg(QStringLiteral("이미 있는 번호입니다.\r\r다른 번호를 입력하세요"), Dlg::Type::Confirmation, Dlg::Yes);
+        edtNewNo->setFocus();
+        return;
+    }
+    try {
+        // The photo's name as finally stored, and the lockers, which are not details of the member.
+        members->refresh();
+        for (Table *t : {Dm->DbRaca, Dm->DbRaca1})
+            if (t && t->active() && t->state() == DataSet::dsBrowse)
+                t->refresh();
         // The entry dialog goes on editing the member.
-        Dm->DbGomast->edit();
+        members->edit();
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("회원번호를 바꾸지 못했습니다."), e);
         return;

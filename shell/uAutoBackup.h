@@ -18,7 +18,6 @@ public:
     QTimer *Timer;        // 500 ms
 
     bool MakeBackup();
-    bool finished() const { return m_finished; }
 
 public slots:
     void TimerTimer();

@@ -19,7 +19,6 @@ public:
     explicit TMainImage(QWidget *parent = nullptr);
     void setPicture(const QPixmap &picture, bool own);
     const QPixmap &picture() const { return m_picture; }
-    bool usesOwnPicture() const { return m_own; }
     static QPixmap builtInPicture();
 
 protected:

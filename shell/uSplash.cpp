@@ -21,10 +21,8 @@ void TFrmSplash::FormCreate()
     m_picture = builtInPicture();
     QString own = AppPaths::homeFile(QStringLiteral("pic/splash.jpg"));
     QPixmap p;
-    if (QFileInfo::exists(own) && p.load(own)) {
+    if (QFileInfo::exists(own) && p.load(own))
         m_picture = p;
-        m_fromFile = true;
-    }
 }
 
 QPixmap TFrmSplash::builtInPicture()

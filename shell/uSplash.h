@@ -9,7 +9,6 @@ class TFrmSplash : public QWidget
 public:
     explicit TFrmSplash(QWidget *parent = nullptr);
     const QPixmap &picture() const { return m_picture; }
-    bool usesOwnPicture() const { return m_fromFile; }
     static QPixmap builtInPicture();
     // A line under the picture saying what the start is doing; painted at once.
     void showStatus(const QString &text);
@@ -21,6 +20,5 @@ protected:
 private:
     void FormCreate();
     QPixmap m_picture;
-    bool m_fromFile = false;
     QString m_status;
 };

@@ -5,6 +5,8 @@
 #include "data/widgets/DbControls.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "frontdesk/Enrolment.h"
+#include "data/EngineServices.h"
+#include "data/SqliteDb.h"
 #include "frontdesk/uProRegistry.h"
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +27,16 @@ QVariantList memberRow()
     return firstRow("SELECT StartDate, EndDate, StartTime, EndTime, Status, OutPay, MiPay FROM Gomast WHERE Gono = '00001'");
 }
 
+// The period member with one enrolment of 300000, 100000 of it outstanding, standing as the
+// current enrolment.
+void enrolledMember()
+{
+    periodMember(300000, 100000);
+    addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Name", "홍길동"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"},
+                            {"EndDate", "2027-02-28"}, {"StartTime", "00:00"}, {"EndTime", "24:00"},
+                            {"OutPay", 300000}, {"InPay", 200000}, {"MiPay", 100000}});
+    Dm->DbRegistry->first();
+}
 
 } // namespace
 
@@ -166,11 +178,7 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        periodMember(300000, 100000);
-        addRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Name", "홍길동"}, {"GDate", "2026-12-01"}, {"StartDate", "2026-12-01"},
-                                {"EndDate", "2027-02-28"}, {"StartTime", "00:00"}, {"EndTime", "24:00"},
-                                {"OutPay", 300000}, {"InPay", 200000}, {"MiPay", 100000}});
-        Dm->DbRegistry->first();
+        enrolledMember();
         QString caption;
         double storedAfterRefusal = 0;
         TestSupport::ModalScript script;
@@ -193,6 +201,32 @@ private slots:
         QCOMPARE(storedAfterRefusal, 300000.0);
         QCOMPARE(Dm->Database.scalar("SELECT OutPay FROM Registry").toDouble(), 250000.0);
         QCOMPARE(memberRow(), (QVariantList{"2026-12-01", "2027-02-28", "00:00", "23:00", "True", 250000.0, 100000.0}));
+    }
+
+    // Another desk on the same file changed the enrolment and the member's totals while the
+    // dialog was open: the member's totals move by the difference to the enrolment as stored.
+    void changeCountsFromTheEnrolmentAsStored()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        enrolledMember();
+        SqliteDb otherDesk;
+        Engine::openDatabase(otherDesk, Engine::databaseFile(f.home.dataFolder()), false);
+        TestSupport::ModalScript script;
+        script.on("FrmProRegistry", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmProRegistry *>(d);
+            dlg->FormActivate();
+            otherDesk.exec("UPDATE Registry SET OutPay = 320000, MiPay = 120000");
+            otherDesk.exec("UPDATE Gomast SET OutPay = 320000, MiPay = 120000");
+            retype(dlg->edtAmount, "250000");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        ChangeEnrolment(nullptr);
+        // The amount typed here is saved; the outstanding amount, untouched here, keeps the other
+        // desk's change, and the member's totals agree with the row.
+        QCOMPARE(firstRow("SELECT OutPay, MiPay FROM Registry"), (QVariantList{250000.0, 120000.0}));
+        QCOMPARE(firstRow("SELECT OutPay, MiPay FROM Gomast"), (QVariantList{250000.0, 120000.0}));
     }
 
     // The amount box after a programme was picked (its price stands in the row): what is not a

@@ -80,17 +80,19 @@ int main(int argc, char **argv)
         return reformatUntilKilled(dm);
     const bool visitsOnly = argc > 1 && std::strcmp(argv[1], "visits") == 0;
     Dm->DbGomast->first();
+    const qint64 member = Dm->DbGomast->bookmark();
+    QString current = Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString();
     const QString images = qEnvironmentVariable("VANTOREL_HOME") + QStringLiteral("/Images/");
     for (int i = 1;; ++i) {
-        CheckIn::recordVisit(dm.Database, Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString(),
-                             QDateTime::currentDateTime(), false);
+        CheckIn::recordVisit(dm.Database, current, QDateTime::currentDateTime(), false);
         std::printf("visit %d\n", i);
         std::fflush(stdout);
         if (visitsOnly)
             ::usleep(5000); // a busy desk, not a lock held without a pause
         if (!visitsOnly && i % 5 == 0) {
             const QString gono = QStringLiteral("M%1").arg(i);
-            GonoChange::changeMemberNumber(dm, gono, images);
+            GonoChange::changeMemberNumber(dm.Database, member, gono, images);
+            current = gono;
             std::printf("gono %s\n", qPrintable(gono));
             std::fflush(stdout);
         }

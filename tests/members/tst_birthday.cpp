@@ -15,11 +15,7 @@ void addMember(const QString &gono, const QString &birthDay, const QString &em, 
                        em.isEmpty() ? QVariant() : QVariant(em), yBirthDay.isEmpty() ? QVariant() : QVariant(yBirthDay), nai});
 }
 
-QVariantList member(const QString &gono)
-{
-    auto rows = Dm->Database.rows("SELECT yBirthDay, Nai FROM Gomast WHERE Gono = ?", {gono});
-    return rows.empty() ? QVariantList() : rows.front();
-}
+QVariantList member(const QString &gono) { return firstRow("SELECT yBirthDay, Nai FROM Gomast WHERE Gono = ?", {gono}); }
 
 } // namespace
 

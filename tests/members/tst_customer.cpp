@@ -20,6 +20,8 @@
 #include "common/widgets/DateEdit.h"
 #include "frontdesk/RegisterFrontdeskScreens.h"
 #include "common/DeskDialogs.h"
+#include "data/EngineServices.h"
+#include "data/SqliteDb.h"
 #include <optional>
 #include <QAction>
 #include <QCheckBox>
@@ -459,6 +461,38 @@ private slots:
         QCOMPARE(row.size(), size_t(1));
         QCOMPARE(row[0], (QVariantList{"2026-12-02", "2026-12", "수", "10:00", newExpiry, 8}));
         QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
+    }
+
+    // Another desk on the same file changed the coupon sale after this screen had shown it, and
+    // checked the member in while the dialog was open: the member's totals move by the difference
+    // to the row as stored, from the totals as stored.
+    void editCouponSaleCountsTheRowAsStored()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addRow(Dm->DbGomast, {{"Gono", "00001"}, {"Gubun", "쿠폰회원"}, {"OutPay", 150000}, {"OutCount", 20},
+                              {"JanCount", 12}, {"ExpireDate", "2027-03-01"}});
+        addRow(Dm->DbInout3, {{"Gono", "00001"}, {"GDate", "2026-12-01"}, {"OutPay", 100000}, {"Cnt", 10},
+                              {"ExpireDate", "2027-03-01"}});
+        SqliteDb otherDesk;
+        Engine::openDatabase(otherDesk, Engine::databaseFile(f.home.dataFolder()), false);
+        TestSupport::ModalScript modal;
+        modal.on("FrmRegistry2", [&](QDialog *d) {
+            [&] { QCOMPARE(Dm->DbInout3->fieldByName("Cnt").asInteger(), 12); }(); // as stored now
+            otherDesk.exec("UPDATE Gomast SET JanCount = JanCount - 1");
+            Dm->DbInout3->fieldByName("Cnt").setAsInteger(8);
+            Dm->DbInout3->fieldByName("OutPay").setAsFloat(90000);
+            return QDialog::Accepted;
+        });
+        TFrmCustomer s;
+        showAndFocus(s, s.history()->couponGrid());
+        otherDesk.exec("UPDATE Inout3 SET Cnt = 12, OutPay = 110000");
+        otherDesk.exec("UPDATE Gomast SET OutPay = 160000, OutCount = 22, JanCount = 14");
+        s.btnEditClick();
+        QCOMPARE(modal.opened, QStringList{"FrmRegistry2"});
+        QCOMPARE(firstRow("SELECT OutPay, OutCount, JanCount FROM Gomast"), (QVariantList{140000.0, 18.0, 9.0}));
+        QCOMPARE(firstRow("SELECT OutPay, Cnt FROM Inout3"), (QVariantList{90000.0, 8}));
+        QCOMPARE(Dm->DbGomast->fieldByName("JanCount").asFloat(), 9.0); // the screen shows it as saved
     }
 
     void photos()

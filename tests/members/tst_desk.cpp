@@ -29,7 +29,6 @@ void addMember(const QString &gono, const QString &name, const QString &gubun, c
 
 QString current() { return Dm->DbGomast->fieldByName("Gono").asString(); }
 
-QVariantList row(const QString &sql) { return Dm->Database.rows(sql).front(); }
 
 
 // The screen in front, as the desk has it.
@@ -376,7 +375,7 @@ private slots:
         s.show();
         s.strip()->registryButton()->click();
         QCOMPARE(script.opened, QStringList{"FrmRegistry2"});
-        QCOMPARE(row("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast"), after);
+        QCOMPARE(firstRow("SELECT OutPay, OutCount, JanCount, ExpireDate FROM Gomast"), after);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout3"), newExpiry == "-" ? 0 : 1);
         QCOMPARE(Dm->DbInout3->state(), DataSet::dsBrowse);
         QCOMPARE(s.strip()->couponLabel()->text(), couponCount); // the counts follow the sale
@@ -428,13 +427,13 @@ private slots:
         QTest::keyClick(s.memberGrid(), Qt::Key_F5);
         QCOMPARE(before, (QVariantList{true, "2026-12-17", "00001", "홍길동", "현금", 0.0}));
         QCOMPARE(Dm->DbInout->state(), DataSet::dsBrowse);
-        QCOMPARE(row("SELECT MiPay, BonusJanPay, LastDate FROM Gomast"), member);
+        QCOMPARE(firstRow("SELECT MiPay, BonusJanPay, LastDate FROM Gomast"), member);
         if (saved.isEmpty()) {
             QCOMPARE(sqlInt("SELECT COUNT(*) FROM Inout"), 0);
             return;
         }
-        QCOMPARE(row("SELECT InPay, PayGubun, Point, GDate, GWeek FROM Inout"), saved);
-        QCOMPARE(row("SELECT Gono, Name, Gjong, GTime, Danga, Su, OutPay, MiPay FROM Inout"),
+        QCOMPARE(firstRow("SELECT InPay, PayGubun, Point, GDate, GWeek FROM Inout"), saved);
+        QCOMPARE(firstRow("SELECT Gono, Name, Gjong, GTime, Danga, Su, OutPay, MiPay FROM Inout"),
                  (QVariantList{"00001", "홍길동", "입금", "10:00", 0.0, 0.0, 0.0, 0.0}));
     }
 

@@ -2,10 +2,15 @@
 #include "DataFixture.h"
 #include "members/GonoChange.h"
 #include "members/uGonoEdit.h"
+#include "data/EngineServices.h"
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <cstdio>
 
 namespace {
 
@@ -25,10 +30,53 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int rowsOf(const QString &table, const QString &gono)
+int rowsOf(const QString &table, const QString &gono) { return countRows(table, "Gono = ?", {gono}); }
+
+qint64 storedRow(const QString &gono) { return sqlInt("SELECT rowid FROM Gomast WHERE Gono = ?", {gono}); }
+
+// Another desk on the same data file, as a real second process (this program in its child mode):
+// gives the member stored as row `member` the number newGono, holding its write open holdMs
+// milliseconds after it has read and moved the rows.
+int otherDeskProcess(const QStringList &args)
 {
-    return Dm->Database.scalar(QString("SELECT count(*) FROM %1 WHERE Gono = ?").arg(table), {gono}).toInt();
+    SqliteDb db;
+    Engine::openDatabase(db, args.value(0), false);
+    const auto out = GonoChange::changeMemberNumber(db, args.value(1).toLongLong(), args.value(2), args.value(3), [&](const QString &) {
+        std::printf("inside\n");
+        std::fflush(stdout);
+        QThread::msleep(args.value(4).toULong());
+    });
+    std::printf(out.taken ? "taken\n" : "changed\n");
+    return 0;
 }
+
+struct OtherDesk
+{
+    QProcess process;
+    QByteArray said;
+
+    OtherDesk(const QString &file, qint64 member, const QString &newGono, int holdMs)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GONOEDIT_OTHER_DESK", "1");
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {file, QString::number(member), newGono, ImagesPath, QString::number(holdMs)});
+    }
+    // Until the other desk says the word (or has ended).
+    bool says(const QByteArray &word)
+    {
+        while (!said.contains(word) && process.waitForReadyRead(10000))
+            said += process.readAllStandardOutput();
+        return said.contains(word);
+    }
+    bool finished()
+    {
+        const bool ok = process.waitForFinished(10000) && process.exitCode() == 0;
+        said += process.readAllStandardOutput();
+        return ok;
+    }
+};
 
 // Member 00012 with two rows in every history table and a locker in each locker table;
 // member 00013 with one history row each. 00012 is current and being edited.
@@ -196,7 +244,101 @@ private slots:
         QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00012"));
         QCOMPARE(Dm->DbGomast->fieldByName("imgpath").asString(), QStringLiteral("00012.jpg"));
     }
+
+    // The rule changes the member it is given, whichever row the member screen's cursor stands
+    // on, and refuses a number another member carries; the cursor is left as it was.
+    void ruleTakesTheMemberItIsGiven_data()
+    {
+        QTest::addColumn<QString>("newGono");
+        QTest::addColumn<bool>("taken");
+        QTest::addRow("a free number") << "00099" << false;
+        QTest::addRow("the screen's member's") << "00013" << true;
+    }
+    void ruleTakesTheMemberItIsGiven()
+    {
+        QFETCH(QString, newGono);
+        QFETCH(bool, taken);
+        DataFixture f;
+        QVERIFY(f.start());
+        seed("");
+        Dm->DbGomast->cancel();
+        QVERIFY(Dm->DbGomast->locate("Gono", "00013"));
+        const auto out = GonoChange::changeMemberNumber(Dm->Database, storedRow("00012"), newGono, ImagesPath);
+        QCOMPARE(out.taken, taken);
+        const QString now = taken ? "00012" : "00099";
+        for (const char *t : kHistory) {
+            QCOMPARE(rowsOf(t, now), 2);
+            QCOMPARE(rowsOf(t, "00013"), 1);
+        }
+        QCOMPARE(rowsOf("Raca", now), 1);
+        QCOMPARE(rowsOf("Raca1", now), 1);
+        QCOMPARE(columnValues("SELECT Gono FROM Gomast ORDER BY Name"), (QStringList{"00013", now})); // 김영희, 홍길동
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00013"));
+    }
+
+    // Another desk renumbered the member after this desk's entry dialog read it: the history
+    // follows the number as stored, not the one the dialog read, and none is left behind.
+    void anotherDeskRenumberedTheMemberMeanwhile()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        seed("");
+        OtherDesk other(Engine::databaseFile(f.home.dataFolder()), storedRow("00012"), "00020", 0);
+        QVERIFY2(other.finished() && other.said.contains("changed"), other.said.constData());
+        QCOMPARE(rowsOf("Visit", "00020"), 2);
+
+        TFrmGonoEdit dlg;
+        dlg.FormActivate();
+        QCOMPARE(dlg.edtOldNo->text(), QStringLiteral("00012")); // as the dialog read it
+        dlg.edtNewNo->setText("00099");
+        dlg.btnChangeClick();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        for (const char *t : kHistory) {
+            QCOMPARE(rowsOf(t, "00099"), 2);
+            QCOMPARE(rowsOf(t, "00020") + rowsOf(t, "00012"), 0);
+        }
+        QCOMPARE(rowsOf("Raca1", "00099"), 1);
+        QCOMPARE(columnValues("SELECT Gono FROM Gomast ORDER BY Gono"), (QStringList{"00013", "00099"}));
+    }
+
+    // Two desks give two members one new number at once: the one that writes second is told the
+    // number is taken, and nothing of its member moves.
+    void twoDesksGiveOneNumberAtOnce()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        seed("");
+        OtherDesk other(Engine::databaseFile(f.home.dataFolder()), storedRow("00013"), "00099", 500);
+        QVERIFY2(other.says("inside"), other.said.constData());
+
+        TFrmGonoEdit dlg;
+        dlg.FormActivate();
+        dlg.edtNewNo->setText("00099");
+        dlg.btnChangeClick();
+        QVERIFY2(other.finished() && other.said.contains("changed"), other.said.constData());
+        QCOMPARE(f.dialogs.texts(), QStringList{"이미 있는 번호입니다.\r\r다른 번호를 입력하세요"});
+        QCOMPARE(dlg.result(), 0); // still open
+        for (const char *t : kHistory) {
+            QCOMPARE(rowsOf(t, "00012"), 2);
+            QCOMPARE(rowsOf(t, "00099"), 1);
+        }
+        QCOMPARE(columnValues("SELECT Gono FROM Gomast ORDER BY Gono"), (QStringList{"00012", "00099"}));
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsEdit);
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00012"));
+    }
 };
 
-QTEST_MAIN(TestGonoEdit)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("GONOEDIT_OTHER_DESK")) {
+        QCoreApplication app(argc, argv);
+        return otherDeskProcess(app.arguments().mid(1));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestGonoEdit tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_gonoedit.moc"

@@ -9,8 +9,6 @@ using namespace Lockers;
 
 namespace {
 
-QVariant value(const QString &sql, const QVariantList &params = {}) { return Dm->Database.scalar(sql, params); }
-
 void refreshAll()
 {
     for (Table *t : Dm->tables())
@@ -36,7 +34,7 @@ void standOn(int n)
     QVERIFY(Dm->DbRaca->findKey({n}));
 }
 
-QString memberLocker(const QString &gono) { return value("SELECT RacaNo FROM Gomast WHERE Gono = ?", {gono}).toString(); }
+QString memberLocker(const QString &gono) { return firstRow("SELECT RacaNo FROM Gomast WHERE Gono = ?", {gono}).value(0).toString(); }
 
 } // namespace
 
@@ -125,7 +123,7 @@ private slots:
         ResetLockers(Dm->Database, *Dm->DbRaca, *Dm->DbGomast, true);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), 0);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca1"), 1);
-        QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
+        QCOMPARE(memberLocker("00001"), QString());
         QCOMPARE(memberLocker("00002"), QString("3"));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 1);
     }
@@ -222,10 +220,13 @@ private slots:
         f.insert("Raca", {{"RacaNo", 2}, {"Status", 1}, {"Gono", "00001"}});
         f.insert("Raca", {{"RacaNo", 3}, {"Status", 1}, {"Gono", "00002"}});
         addMan(f, "00001", "홍길동", racaNo, sex);
+        addMan(f, "00002", "김철수", "3", "남");
         refreshAll();
-        Dm->DbGomast->first();
-        QCOMPARE(ClearMemberLockerNumber(Dm->Database, *Dm->DbGomast), cleared);
+        // The rule acts on the member it is given; the screen's cursor stands on the other one.
+        QVERIFY(Dm->DbGomast->locate("Gono", "00002"));
+        QCOMPARE(ClearMemberLockerNumber(Dm->Database, sqlInt("SELECT rowid FROM Gomast WHERE Gono = '00001'")), cleared);
         QCOMPARE(memberLocker("00001"), cleared ? QString() : racaNo);
+        QCOMPARE(memberLocker("00002"), QStringLiteral("3"));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1"), 2);
     }
 
@@ -267,7 +268,7 @@ private slots:
         QVERIFY(TakeBackLocker(Dm->Database, true, 15, "2026-12-02", "2027-03-31", now.addDays(1)));
         QCOMPARE(Dm->Database.rows("SELECT Gubun, GDate, RacaNo, Gono, Name, sDate, eDate, Pay, prePay FROM RacaUsed WHERE Gubun = '환불'"),
                  (std::vector<QVariantList>{{"환불", "2026-12-18", 15, "00002", "이순신", "2026-12-02", "2027-03-31", 0.0, -10000.0}}));
-        QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00002'").isNull());
+        QCOMPARE(memberLocker("00002"), QString());
         QCOMPARE(Dm->Database.rows("SELECT Status, Gono, Name, sDate, eDate, Pay, prePay FROM Raca WHERE RacaNo = 15").front(),
                  (QVariantList{0, QVariant(), QVariant(), QVariant(), QVariant(), 0.0, 0.0}));
         QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QString("00001"));
@@ -277,7 +278,7 @@ private slots:
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
         QVERIFY(TakeBackLocker(Dm->Database, true, 14, "2026-12-01", "2026-12-31", now));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
-        QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00001'").isNull());
+        QCOMPARE(memberLocker("00001"), QString());
 
         // The member is gone: the locker is freed without a log row.
         RentLocker(Dm->Database, true, 16, {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 5000}, now);
@@ -302,7 +303,7 @@ private slots:
                                                      {"00002", "이순신", QDate(2026, 12, 1), QDate(2027, 2, 28), 30000, 10000},
                                                      QDateTime(QDate(2026, 12, 17), QTime(9, 30))));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
-        QVERIFY(value("SELECT RacaNo FROM Gomast WHERE Gono = '00002'").isNull());
+        QCOMPARE(memberLocker("00002"), QString());
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 0);
         QVERIFY_THROWS_EXCEPTION(DbError, ChangeLockerDates(Dm->Database, true, 16, QDate(2026, 12, 1), QDate(2026, 12, 2)));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), 1);

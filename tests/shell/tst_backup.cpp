@@ -402,10 +402,14 @@ private slots:
         BackupFixture x;
         QVERIFY(x.start());
         TFrmAutoBackup w;
+        w.show();
+        QVERIFY(!w.close()); // not while the backup is to come
         w.TimerTimer();
         QVERIFY(x.f.dialogs.shown.isEmpty());
         QVERIFY(QFile::exists(x.backupDir() + QStringLiteral("/261217_100000.zip")));
-        QVERIFY(w.finished());
+        // The work is over: "종료" is offered and the window may be closed.
+        QVERIFY(w.btnQuit->isEnabled());
+        QVERIFY(w.close());
     }
 
     void restoreRoundTripAndBackAgain()

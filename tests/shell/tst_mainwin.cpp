@@ -301,9 +301,16 @@ private slots:
         QVERIFY(img.save(AppPaths::homeFile("pic/main.jpg")));
         LoginUserLevel = QStringLiteral("최소권한");
 
-        QVERIFY(!m.main->Image->usesOwnPicture());
+        // The picture drawn in the middle of the window: the centre's own (blue, as a JPEG keeps
+        // it) after activation.
+        auto blueInTheMiddle = [&] {
+            const QImage shown = m.main->Image->grab().toImage();
+            const QColor c = shown.pixelColor(shown.rect().center());
+            return c.blue() > 240 && c.red() < 16 && c.green() < 16;
+        };
+        QVERIFY(!blueInTheMiddle());
         m.main->FormActivate();
-        QVERIFY(m.main->Image->usesOwnPicture());
+        QVERIFY(blueInTheMiddle());
         QCOMPARE(m.main->windowTitle(), QStringLiteral("바디핏 휘트니스"));
         QCOMPARE(m.main->panel(0)->text(), QStringLiteral("관리자"));
         QCOMPARE(m.main->panel(5)->text(), QStringLiteral("한빛소프트 ☎ 02-123-4567"));

@@ -318,9 +318,15 @@ private slots:
     void splashUsesTheOwnPictureWhenPresent()
     {
         TestSupport::TempHome home;
+        // The picture as the splash draws it, in its middle: the own one is red (as a JPEG keeps it).
+        auto redInTheMiddle = [](TFrmSplash &splash) {
+            const QImage shown = splash.grab().toImage();
+            const QColor c = shown.pixelColor(shown.rect().center());
+            return c.red() > 240 && c.green() < 16 && c.blue() < 16;
+        };
         {
             TFrmSplash splash;
-            QVERIFY(!splash.usesOwnPicture());
+            QVERIFY(!redInTheMiddle(splash));
             QCOMPARE(splash.size(), QSize(372, 248));
         }
         QDir().mkpath(home.file("pic"));
@@ -328,7 +334,7 @@ private slots:
         img.fill(Qt::red);
         QVERIFY(img.save(home.file("pic/splash.jpg")));
         TFrmSplash splash;
-        QVERIFY(splash.usesOwnPicture());
+        QVERIFY(redInTheMiddle(splash));
     }
 
     void packingKeepsRowsAndReportsCompletion()
