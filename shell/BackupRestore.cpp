@@ -8,6 +8,7 @@
 #include "data/RestoredDatabase.h"
 #include "data/SqliteDb.h"
 #include "data/uDm.h"
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -400,9 +401,12 @@ BackupResult makeBackup(const BackupRequest &req)
         r.error = QStringLiteral("no database to copy in ") + DataPath;
         return r;
     }
-    r.error = Engine::copyDatabase(live, copy);
-    if (!r.error.isEmpty())
+    bool damaged = false;
+    r.error = Engine::copyDatabase(live, copy, &damaged);
+    if (!r.error.isEmpty() && !(damaged && req.evenDamaged))
         return r;
+    if (!r.error.isEmpty())
+        qWarning().noquote() << "kept as it is:" << r.error;
     files[at] = copy;
     r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error);
     return r;

@@ -41,6 +41,9 @@ struct BackupRequest
     QString password; // AES-256 when not empty
     ZipArchive::Progress progress;
     std::function<void(const QString &)> onArchiveName; // told before the archive is written
+    // The safety archive before a restore keeps the database as it is even when it fails its
+    // check: damaged data is what a restore is for.
+    bool evenDamaged = false;
 };
 struct BackupResult
 {

@@ -397,6 +397,47 @@ private slots:
         QCOMPARE(listing(x.backupDir()), QStringList());
     }
 
+    // Damaged live data is what a restore is for: the safety archive keeps it as it is, and the
+    // restore goes ahead.
+    void restoreOverDamagedLiveData()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("손상"));
+        x.addOtherVisits();
+        x.f.clock.advanceSecs(1);
+        Dm->DataModuleClose();
+        {
+            // The last pages (visits) garbled; the members' and settings' pages stay readable.
+            QFile f(x.dbFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            for (qsizetype i = bytes.size() - 65536; i < bytes.size(); i += 3)
+                bytes[i] = char(0xA5);
+            f.seek(0);
+            f.write(bytes);
+        }
+        Dm->DataModuleOpen();
+        QVERIFY(TestSupport::sqliteVerdict(x.dbFile()) != QLatin1String("ok"));
+
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QCOMPARE(x.members(QStringLiteral("손상")), 0);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const QString safety = x.backupDir() + QStringLiteral("/auto_261217_100001.zip");
+        const QString scratch = x.f.home.file(QStringLiteral("scratch"));
+        ZipArchive::ExtractRequest unpack;
+        unpack.archive = safety;
+        unpack.folder = scratch;
+        QDir().mkpath(scratch);
+        QCOMPARE(ZipArchive::extract(unpack), ZipArchive::Status::Ok);
+        const QString kept = scratch + QStringLiteral("/KestrumII.sqlite");
+        QVERIFY(TestSupport::sqliteVerdict(kept) != QLatin1String("ok"));
+        SqliteDb db;
+        db.open(kept, SqliteDb::OpenMode::ReadOnly);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '손상'")).toInt(), 1);
+    }
+
     void automaticBackupWritesAnArchive()
     {
         BackupFixture x;
