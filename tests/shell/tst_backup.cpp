@@ -823,45 +823,60 @@ private slots:
     void backupWhileAnotherDeskWrites()
     {
         QFETCH(bool, automatic);
-        BackupFixture x;
-        QVERIFY(x.start());
-        addMember();
-        x.addOtherVisits();
-        DeskPeer peer(x, QStringLiteral("checkins"));
-        QVERIFY(peer.says("visit 1\n"));
-        for (int i = 0; i < 6; ++i) {
-            if (automatic) {
-                TFrmAutoBackup w;
-                w.TimerTimer();
-            } else {
-                TFrmBackup w;
-                w.btnBackupDoClick();
+        QTemporaryDir elsewhere;
+        const QString carried = elsewhere.filePath(QStringLiteral("last.zip"));
+        int lastVisits = -1;
+        {
+            BackupFixture x;
+            QVERIFY(x.start());
+            addMember();
+            x.addOtherVisits();
+            DeskPeer peer(x, QStringLiteral("checkins"));
+            QVERIFY(peer.says("visit 1\n"));
+            for (int i = 0; i < 6; ++i) {
+                if (automatic) {
+                    TFrmAutoBackup w;
+                    w.TimerTimer();
+                } else {
+                    TFrmBackup w;
+                    w.btnBackupDoClick();
+                }
+                QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+                x.f.clock.advanceSecs(1);
             }
-            QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
-            x.f.clock.advanceSecs(1);
+            QStringList archives = listing(x.backupDir());
+            QCOMPARE(archives.size(), 6);
+            for (QString &zip : archives)
+                zip = x.backupDir() + QLatin1Char('/') + zip;
+            peer.tell();
+            QVERIFY(peer.p.waitForFinished(20000));
+            peer.out += peer.p.readAllStandardOutput();
+            QVERIFY2(peer.p.exitCode() == 0 && !peer.out.contains("ERROR"), peer.out.constData());
+            QSet<int> committed{0};
+            for (const QByteArray &line : peer.out.split('\n'))
+                if (line.startsWith("visit "))
+                    committed << line.mid(6).toInt();
+            int last = -1;
+            for (const QString &zip : std::as_const(archives)) {
+                const auto [visits, incount] = visitsInArchive(zip, x.f.home.file(QStringLiteral("scratch")), QStringLiteral("00001"));
+                QVERIFY2(visits >= 0, qPrintable(zip + QStringLiteral(" holds a damaged database")));
+                QCOMPARE(incount, visits);
+                QVERIFY(committed.contains(visits));
+                last = visits;
+            }
+            QCOMPARE(x.restoreThroughWindow(archives.last()), kDone);
+            QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), last);
+            QVERIFY(QFile::copy(archives.last(), carried));
+            lastVisits = last;
         }
-        QStringList archives = listing(x.backupDir());
-        QCOMPARE(archives.size(), 6);
-        for (QString &zip : archives)
-            zip = x.backupDir() + QLatin1Char('/') + zip;
-        peer.tell();
-        QVERIFY(peer.p.waitForFinished(20000));
-        peer.out += peer.p.readAllStandardOutput();
-        QVERIFY2(peer.p.exitCode() == 0 && !peer.out.contains("ERROR"), peer.out.constData());
-        QSet<int> committed{0};
-        for (const QByteArray &line : peer.out.split('\n'))
-            if (line.startsWith("visit "))
-                committed << line.mid(6).toInt();
-        int last = -1;
-        for (const QString &zip : std::as_const(archives)) {
-            const auto [visits, incount] = visitsInArchive(zip, x.f.home.file(QStringLiteral("scratch")), QStringLiteral("00001"));
-            QVERIFY2(visits >= 0, qPrintable(zip + QStringLiteral(" holds a damaged database")));
-            QCOMPARE(incount, visits);
-            QVERIFY(committed.contains(visits));
-            last = visits;
-        }
-        QCOMPARE(x.restoreThroughWindow(archives.last()), kDone);
-        QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), last);
+        // On another machine: a fresh home, nothing of the first one.
+        BackupFixture fresh;
+        QVERIFY(fresh.start());
+        QCOMPARE(countRows(QStringLiteral("Visit")), 0);
+        QCOMPARE(fresh.restoreThroughWindow(carried), kDone);
+        QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), lastVisits);
+        QCOMPARE(countRows(QStringLiteral("Visit")), 40000 + lastVisits);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT Incount FROM Gomast WHERE Gono = '00001'")).toInt(), lastVisits);
     }
 
     // A restore while another program holds a write transaction is refused with nothing changed,
