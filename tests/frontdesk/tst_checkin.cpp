@@ -171,6 +171,27 @@ int otherDeskProcess(const QString &kind, const QString &file, const QString &no
     return 0;
 }
 
+// The pop-up the member screen opens for a member of kind ("coupon" or "period") checks member
+// 00001 in; its first two lines as shown.
+QStringList popupLines(const QString &kind)
+{
+    TestSupport::ModalScript script;
+    QStringList lines;
+    auto decideHere = [&](QDialog *d) {
+        auto *popup = qobject_cast<TVisitPopup *>(d);
+        popup->FormActivate();
+        lines = QStringList{popup->lblFirstLine->text(), popup->lblSecondLine->text()};
+        return int(QDialog::Accepted);
+    };
+    script.on("FrmVisit", decideHere);
+    script.on("FrmVisit2", decideHere);
+    if (kind == "coupon")
+        RunCouponCheckIn(nullptr, "00001");
+    else
+        RunPeriodCheckIn(nullptr, "00001");
+    return lines;
+}
+
 // Another desk's edit of the member as a real second process: this test program running sql.
 int otherDeskEdit(const QString &file, const QString &sql)
 {
@@ -562,20 +583,7 @@ private slots:
             said += other.readAllStandardOutput();
         QVERIFY2(said.contains("deciding"), said.constData());
 
-        TestSupport::ModalScript script;
-        QStringList lines;
-        auto decideHere = [&](QDialog *d) {
-            auto *popup = qobject_cast<TVisitPopup *>(d);
-            popup->FormActivate();
-            lines = QStringList{popup->lblFirstLine->text(), popup->lblSecondLine->text()};
-            return int(QDialog::Accepted);
-        };
-        script.on("FrmVisit", decideHere);
-        script.on("FrmVisit2", decideHere);
-        if (kind == "coupon")
-            RunCouponCheckIn(nullptr, "00001");
-        else
-            RunPeriodCheckIn(nullptr, "00001");
+        const QStringList lines = popupLines(kind);
         QVERIFY(other.waitForFinished(10000));
         said += other.readAllStandardOutput();
         QVERIFY2(said.contains(QByteArray("verdict ") + QByteArray::number(int(Verdict::Accepted)) + ' '), said.constData());
@@ -628,20 +636,7 @@ private slots:
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
 
-        TestSupport::ModalScript script;
-        QStringList shown;
-        auto decideHere = [&](QDialog *d) {
-            auto *popup = qobject_cast<TVisitPopup *>(d);
-            popup->FormActivate();
-            shown = QStringList{popup->lblFirstLine->text(), popup->lblSecondLine->text()};
-            return int(QDialog::Accepted);
-        };
-        script.on("FrmVisit", decideHere);
-        script.on("FrmVisit2", decideHere);
-        if (opened == "coupon")
-            RunCouponCheckIn(nullptr, "00001");
-        else
-            RunPeriodCheckIn(nullptr, "00001");
+        const QStringList shown = popupLines(opened);
         QCOMPARE(f.dialogs.texts(), QStringList());
         QCOMPARE(shown, lines);
         QCOMPARE(countRows("Visit"), int(counts.value(0).toDouble()) - 4);
