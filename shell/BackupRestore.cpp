@@ -101,6 +101,18 @@ RestoreResult holdDatabase(SqliteDb &hold, const QString &file, QString *detail)
     }
 }
 
+// The database header's change counter, which every commit moves on; 0 when unreadable.
+quint32 changeCounter(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+        return 0;
+    const QByteArray b = f.read(4);
+    if (b.size() != 4)
+        return 0;
+    return (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) | (quint32(quint8(b[2])) << 8) | quint32(quint8(b[3]));
+}
+
 QString canonicalOrClean(const QString &path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
@@ -439,14 +451,21 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
     }
     Swap swap(data, keep.path());
     const bool swapped = swap.run(staging.path(), names);
+    const quint32 swappedIn = changeCounter(live);
     hold.close();
     if (swapped && reopenDataModule(detail))
         return RestoreResult::Restored;
 
-    // Back to the files as they were.
-    holdDatabase(hold, live, nullptr);
-    swap.undo();
-    hold.close();
+    // Back to the files as they were, unless another program has written the new ones since
+    // the swap or is writing them now: its writes would go into a file no longer there.
+    if (swapped) {
+        if (holdDatabase(hold, live, nullptr) != RestoreResult::Restored)
+            return RestoreResult::LiveDataLost;
+        if (changeCounter(live) != swappedIn)
+            return RestoreResult::LiveDataLost;
+        swap.undo();
+        hold.close();
+    }
     if (reopenDataModule(detail))
         return RestoreResult::DataRejected;
 
@@ -460,9 +479,16 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
         if (again.isValid() && keep2.isValid()
             && stage(req.safetyArchive, again, safety, safetyNames, nullptr, nullptr) == RestoreResult::Restored) {
             Swap back(data, keep2.path());
-            if (back.run(again.path(), safetyNames) && reopenDataModule(detail))
+            if (holdDatabase(hold, live, nullptr) != RestoreResult::Restored)
+                return RestoreResult::LiveDataLost;
+            const bool backIn = back.run(again.path(), safetyNames);
+            hold.close();
+            if (backIn && reopenDataModule(detail))
                 return RestoreResult::DataRejected;
-            back.undo();
+            if (backIn && holdDatabase(hold, live, nullptr) == RestoreResult::Restored) {
+                back.undo();
+                hold.close();
+            }
         }
     }
     return RestoreResult::LiveDataLost;

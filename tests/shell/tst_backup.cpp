@@ -914,6 +914,42 @@ private slots:
         QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
+    // Another program takes the file just swapped in before this desk opens it again, and keeps
+    // writing, or writes and lets go: the restore does not move the files back from under it, so
+    // its write is kept.
+    void restoredFileTakenAtOnceByAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("holdMs");
+        QTest::addRow("still writing") << QStringLiteral("12000");
+        QTest::addRow("written and let go") << QStringLiteral("6500");
+    }
+
+    void restoredFileTakenAtOnceByAnotherProgram()
+    {
+        QFETCH(QString, holdMs);
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("라이브"));
+        x.f.clock.advanceSecs(1);
+        QProcess other;
+        other.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_new_file_writer")), {x.dbFile(), holdMs});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForReadyRead(10000));
+
+        const QString said = x.restoreThroughWindow(zip);
+        QVERIFY(other.waitForFinished(30000));
+        const QByteArray out = other.readAllStandardOutput();
+        QVERIFY2(out.contains("holding") && out.contains("committed"), out.constData());
+        QCOMPARE(said, kRejected);
+        SqliteDb live;
+        live.open(x.dbFile(), SqliteDb::OpenMode::ReadOnly);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '새파일'")).toInt(), 1);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '라이브'")).toInt(), 0);
+        QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QVERIFY(!LoggedIn); // nothing is written at close over data this desk could not open
+    }
+
     // A second desk starting in the middle of a backup or a restore tidies nothing another
     // program is working on: both finish whole.
     void secondDeskStartingMeanwhile_data()
