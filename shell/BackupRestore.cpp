@@ -217,6 +217,18 @@ private:
     QStringList m_journals;
 };
 
+// Moves the files of a swap back, under the database's lock and only when nobody has written the
+// swapped-in database since (its change counter still swappedIn): another program's writes
+// would go into a file no longer there. False when the files were left as they are.
+bool undoUnlessWritten(Swap &swap, SqliteDb &hold, const QString &live, quint32 swappedIn)
+{
+    const bool untouched = holdDatabase(hold, live, nullptr) == RestoreResult::Restored && changeCounter(live) == swappedIn;
+    if (untouched)
+        swap.undo();
+    hold.close();
+    return untouched;
+}
+
 // The files beside the database are few and small: in all they may unpack to this much at any
 // ratio, and beyond it only at a ratio real files pack to. Each entry under the ratio rule's
 // floor is not judged alone, so without this a mix of them fills the live data folder.
@@ -456,16 +468,8 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
     if (swapped && reopenDataModule(detail))
         return RestoreResult::Restored;
 
-    // Back to the files as they were, unless another program has written the new ones since
-    // the swap or is writing them now: its writes would go into a file no longer there.
-    if (swapped) {
-        if (holdDatabase(hold, live, nullptr) != RestoreResult::Restored)
-            return RestoreResult::LiveDataLost;
-        if (changeCounter(live) != swappedIn)
-            return RestoreResult::LiveDataLost;
-        swap.undo();
-        hold.close();
-    }
+    if (swapped && !undoUnlessWritten(swap, hold, live, swappedIn))
+        return RestoreResult::LiveDataLost;
     if (reopenDataModule(detail))
         return RestoreResult::DataRejected;
 
@@ -482,13 +486,12 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
             if (holdDatabase(hold, live, nullptr) != RestoreResult::Restored)
                 return RestoreResult::LiveDataLost;
             const bool backIn = back.run(again.path(), safetyNames);
+            const quint32 backCounter = changeCounter(live);
             hold.close();
             if (backIn && reopenDataModule(detail))
                 return RestoreResult::DataRejected;
-            if (backIn && holdDatabase(hold, live, nullptr) == RestoreResult::Restored) {
-                back.undo();
-                hold.close();
-            }
+            if (backIn)
+                undoUnlessWritten(back, hold, live, backCounter);
         }
     }
     return RestoreResult::LiveDataLost;
