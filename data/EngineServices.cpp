@@ -268,8 +268,10 @@ void openDatabase(SqliteDb &db, const QString &path, bool create)
         db.execScript(QStringLiteral("PRAGMA application_id=%1;").arg(kApplicationId));
 }
 
-QString copyDatabase(const QString &live, const QString &copy)
+QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
 {
+    if (onlyCheckFailed)
+        *onlyCheckFailed = false;
     try {
         SqliteDb source;
         source.open(live, SqliteDb::OpenMode::ReadWrite);
@@ -279,8 +281,9 @@ QString copyDatabase(const QString &live, const QString &copy)
             // The copy is checked and then packed: a crash meanwhile loses nothing of the data.
             target.execScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
             // One read transaction for the whole copy, so no commit of another desk lands halfway.
+            // The read lock is taken on the file's header alone: a damaged schema is copied as it is.
             source.execScript(QStringLiteral("BEGIN;"));
-            source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+            source.scalar(QStringLiteral("PRAGMA schema_version"));
             sqlite3_backup *b = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
             if (!b)
                 target.fail(sqlite3_errcode(target.handle()), QStringLiteral("backup of ") + live);
@@ -292,16 +295,24 @@ QString copyDatabase(const QString &live, const QString &copy)
                 target.fail(done, QStringLiteral("backup of ") + live);
             source.execScript(QStringLiteral("COMMIT;"));
         }
-        // Read back from the file, not from the pages the copy still had in memory.
-        SqliteDb check;
-        check.open(copy, SqliteDb::OpenMode::ReadOnly);
-        const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-        if (verdict != QLatin1String("ok"))
-            return QStringLiteral("the copy of %1 failed its check: %2").arg(live, verdict);
-        return {};
     } catch (const DbError &e) {
         return e.message();
     }
+    // Read back from the file, not from the pages the copy still had in memory. A file too
+    // damaged to be checked at all fails the check as well.
+    QString verdict;
+    try {
+        SqliteDb check;
+        check.open(copy, SqliteDb::OpenMode::ReadOnly);
+        verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    } catch (const DbError &e) {
+        verdict = e.message();
+    }
+    if (verdict == QLatin1String("ok"))
+        return {};
+    if (onlyCheckFailed)
+        *onlyCheckFailed = true;
+    return QStringLiteral("the copy of %1 failed its check: %2").arg(live, verdict);
 }
 
 } // namespace Engine

@@ -37,8 +37,9 @@ void openDatabase(SqliteDb &db, const QString &path, bool create);
 // Copies the database at live into a new owner-only file at copy as one committed state, whatever
 // other programs write meanwhile: the engine's online backup under one read transaction (writers
 // wait out their busy time-out), then a quick check of the copy. Empty when done, otherwise why
-// not (and the copy may be left to the caller to remove).
-QString copyDatabase(const QString &live, const QString &copy);
+// not (and the copy may be left to the caller to remove). onlyCheckFailed, when given, tells
+// that the copy was made whole and only its check failed: the live data is damaged as it is.
+QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed = nullptr);
 
 constexpr int kApplicationId = 0x564E5452; // "VNTR": marks the file as ours
 

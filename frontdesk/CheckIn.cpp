@@ -73,6 +73,23 @@ QString countText(double v)
     return QString::number(v, 'g', 15);
 }
 
+Outcome periodRefusal(const Facts &f)
+{
+    return refusal(f, Verdict::NotInPeriod, QStringLiteral("이용할 수 없는 기간입니다."), "NO3.wav");
+}
+
+Outcome couponRefusal(const Facts &f)
+{
+    return refusal(f, Verdict::NotUsable, QStringLiteral("이용 하실 수 없습니다."), "NO1.wav");
+}
+
+// The coupon pop-up's last line and the sportswear line, whatever the verdict.
+void endCoupon(Outcome &o, const Facts &f, double left)
+{
+    o.lines[2].text = QStringLiteral("잔여횟수는 ") + countText(left) + QStringLiteral(" 회 입니다.");
+    o.cloth = f.cloth == QStringLiteral("대여");
+}
+
 } // namespace
 
 Outcome decidePeriod(const Facts &f, const QDateTime &now)
@@ -85,7 +102,7 @@ Outcome decidePeriod(const Facts &f, const QDateTime &now)
 
     Outcome o;
     if (!period)
-        o = refusal(f, Verdict::NotInPeriod, QStringLiteral("이용할 수 없는 기간입니다."), "NO3.wav");
+        o = periodRefusal(f);
     else if (visited)
         o = refusal(f, Verdict::VisitedToday, QStringLiteral("오늘은 이용하셨습니다. "), "NO2.wav");
     else if (!time)
@@ -124,7 +141,7 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now)
     Outcome o;
     double left = f.jancount;
     if (!usable)
-        o = refusal(f, Verdict::NotUsable, QStringLiteral("이용 하실 수 없습니다."), "NO1.wav");
+        o = couponRefusal(f);
     else if (visited)
         o = refusal(f, Verdict::VisitedToday, QStringLiteral("오늘은 이미 이용하셨습니다."), "NO2.wav");
     else {
@@ -143,7 +160,22 @@ Outcome decideCoupon(const Facts &f, const QDateTime &now)
             }
         }
     }
-    o.lines[2].text = QStringLiteral("잔여횟수는 ") + countText(left) + QStringLiteral(" 회 입니다.");
+    endCoupon(o, f, left);
+    return o;
+}
+
+Outcome decideStoredKind(const Facts &f, const QDateTime &now, Kind opened)
+{
+    if (f.gubun == QStringLiteral("기간회원"))
+        return decidePeriod(f, now);
+    if (f.gubun == QStringLiteral("쿠폰회원"))
+        return decideCoupon(f, now);
+    if (opened == Kind::Coupon) {
+        Outcome o = couponRefusal(f);
+        endCoupon(o, f, f.jancount);
+        return o;
+    }
+    Outcome o = periodRefusal(f);
     o.cloth = f.cloth == QStringLiteral("대여");
     return o;
 }
@@ -154,7 +186,7 @@ Facts readFacts(SqliteDb &db, const QString &gono, const QDate &today)
     // Read at every card, in one statement with the member's row: whether the member visited
     // today, and the settings' "several visits a day" (the first row of "Setup.DB").
     const MemberValues m(db, gono,
-                         {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("StartDate"),
+                         {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("Gubun"), QStringLiteral("StartDate"),
                           QStringLiteral("EndDate"), QStringLiteral("StartTime"), QStringLiteral("EndTime"),
                           QStringLiteral("Jancount"), QStringLiteral("ExpireDate"), QStringLiteral("RacaNo"),
                           QStringLiteral("Cloth"), QStringLiteral("Incount")},
@@ -164,6 +196,7 @@ Facts readFacts(SqliteDb &db, const QString &gono, const QDate &today)
     f.gono = m.text(QStringLiteral("Gono"));
     f.name = m.text(QStringLiteral("Name"));
     f.sex = m.text(QStringLiteral("Sex"));
+    f.gubun = m.text(QStringLiteral("Gubun"));
     f.startDate = m.text(QStringLiteral("StartDate"));
     f.endDate = m.text(QStringLiteral("EndDate"));
     f.startTime = m.text(QStringLiteral("StartTime"));

@@ -36,6 +36,7 @@ struct Locker
 struct Facts
 {
     QString gono, name, sex;
+    QString gubun; // the member's kind as stored
     QString startDate, endDate, startTime, endTime;
     double jancount = 0;
     QString expireDate, racaNo, cloth;
@@ -67,6 +68,12 @@ struct Outcome
 
 Outcome decidePeriod(const Facts &f, const QDateTime &now);
 Outcome decideCoupon(const Facts &f, const QDateTime &now);
+
+enum class Kind { Period, Coupon };
+// The verdict of the pop-up opened for kind. The member screen chose the pop-up by the kind it
+// had read, which another desk may have changed since: the kind as stored decides, and a member
+// of neither kind is refused as the opened pop-up refuses a member it cannot let in.
+Outcome decideStoredKind(const Facts &f, const QDateTime &now, Kind opened);
 
 // A stored "H:M" time as zero-padded "HH:MM" (seconds dropped); other text unchanged.
 QString paddedTime(const QString &t);

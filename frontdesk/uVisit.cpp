@@ -8,7 +8,7 @@ TFrmVisit::TFrmVisit(QWidget *owner) : TVisitPopup(owner, QStringLiteral("방문
 
 CheckIn::Outcome TFrmVisit::decide(const CheckIn::Facts &facts, const QDateTime &now)
 {
-    return CheckIn::decidePeriod(facts, now);
+    return CheckIn::decideStoredKind(facts, now, CheckIn::Kind::Period);
 }
 
 void RunPeriodCheckIn(QWidget *owner, const QString &gono)

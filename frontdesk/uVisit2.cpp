@@ -8,7 +8,7 @@ TFrmVisit2::TFrmVisit2(QWidget *owner) : TVisitPopup(owner, QStringLiteral("ì¿ í
 
 CheckIn::Outcome TFrmVisit2::decide(const CheckIn::Facts &facts, const QDateTime &now)
 {
-    return CheckIn::decideCoupon(facts, now);
+    return CheckIn::decideStoredKind(facts, now, CheckIn::Kind::Coupon);
 }
 
 void RunCouponCheckIn(QWidget *owner, const QString &gono)

@@ -8,6 +8,7 @@
 #include "data/RestoredDatabase.h"
 #include "data/SqliteDb.h"
 #include "data/uDm.h"
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +99,18 @@ RestoreResult holdDatabase(SqliteDb &hold, const QString &file, QString *detail)
             *detail = e.message();
         return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED ? RestoreResult::DataInUse : RestoreResult::ArchiveFault;
     }
+}
+
+// The database header's change counter, which every commit moves on; 0 when unreadable.
+quint32 changeCounter(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+        return 0;
+    const QByteArray b = f.read(4);
+    if (b.size() != 4)
+        return 0;
+    return (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) | (quint32(quint8(b[2])) << 8) | quint32(quint8(b[3]));
 }
 
 QString canonicalOrClean(const QString &path)
@@ -203,6 +216,18 @@ private:
     std::vector<std::pair<QString, bool>> m_moved; // name, whether it replaced a file
     QStringList m_journals;
 };
+
+// Moves the files of a swap back, under the database's lock and only when nobody has written the
+// swapped-in database since (its change counter still swappedIn): another program's writes
+// would go into a file no longer there. False when the files were left as they are.
+bool undoUnlessWritten(Swap &swap, SqliteDb &hold, const QString &live, quint32 swappedIn)
+{
+    const bool untouched = holdDatabase(hold, live, nullptr) == RestoreResult::Restored && changeCounter(live) == swappedIn;
+    if (untouched)
+        swap.undo();
+    hold.close();
+    return untouched;
+}
 
 // The files beside the database are few and small: in all they may unpack to this much at any
 // ratio, and beyond it only at a ratio real files pack to. Each entry under the ratio rule's
@@ -400,9 +425,12 @@ BackupResult makeBackup(const BackupRequest &req)
         r.error = QStringLiteral("no database to copy in ") + DataPath;
         return r;
     }
-    r.error = Engine::copyDatabase(live, copy);
-    if (!r.error.isEmpty())
+    bool damaged = false;
+    r.error = Engine::copyDatabase(live, copy, &damaged);
+    if (!r.error.isEmpty() && !(damaged && req.evenDamaged))
         return r;
+    if (!r.error.isEmpty())
+        qWarning().noquote() << "kept as it is:" << r.error;
     files[at] = copy;
     r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error);
     return r;
@@ -435,14 +463,13 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
     }
     Swap swap(data, keep.path());
     const bool swapped = swap.run(staging.path(), names);
+    const quint32 swappedIn = changeCounter(live);
     hold.close();
     if (swapped && reopenDataModule(detail))
         return RestoreResult::Restored;
 
-    // Back to the files as they were.
-    holdDatabase(hold, live, nullptr);
-    swap.undo();
-    hold.close();
+    if (swapped && !undoUnlessWritten(swap, hold, live, swappedIn))
+        return RestoreResult::LiveDataLost;
     if (reopenDataModule(detail))
         return RestoreResult::DataRejected;
 
@@ -456,9 +483,15 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
         if (again.isValid() && keep2.isValid()
             && stage(req.safetyArchive, again, safety, safetyNames, nullptr, nullptr) == RestoreResult::Restored) {
             Swap back(data, keep2.path());
-            if (back.run(again.path(), safetyNames) && reopenDataModule(detail))
+            if (holdDatabase(hold, live, nullptr) != RestoreResult::Restored)
+                return RestoreResult::LiveDataLost;
+            const bool backIn = back.run(again.path(), safetyNames);
+            const quint32 backCounter = changeCounter(live);
+            hold.close();
+            if (backIn && reopenDataModule(detail))
                 return RestoreResult::DataRejected;
-            back.undo();
+            if (backIn)
+                undoUnlessWritten(back, hold, live, backCounter);
         }
     }
     return RestoreResult::LiveDataLost;

@@ -41,6 +41,9 @@ struct BackupRequest
     QString password; // AES-256 when not empty
     ZipArchive::Progress progress;
     std::function<void(const QString &)> onArchiveName; // told before the archive is written
+    // The safety archive before a restore keeps the database as it is even when it fails its
+    // check: damaged data is what a restore is for.
+    bool evenDamaged = false;
 };
 struct BackupResult
 {
@@ -60,7 +63,7 @@ enum class RestoreResult {
     OldProgramArchive, // tables of the older Windows program: nothing changed
     DataRejected,      // the archive's database failed the check: nothing changed
     DataInUse,         // another program kept writing the database: nothing changed
-    LiveDataLost,      // the data module could not be opened again, not even on the old data
+    LiveDataLost,      // the data module could not be opened again, on the new data or the old
     DiskFull,          // the unpacked files do not fit in the disk's free space: nothing changed
 };
 struct RestoreRequest
@@ -74,7 +77,8 @@ struct RestoreRequest
 // database, then swaps the files in with the data module closed and the database's exclusive
 // lock held (refused when another program keeps writing), and reopens the data module. Any failure
 // before the swap leaves the live files untouched and the data module open; a failure after it
-// moves the old files back (or restores the safety archive) and reopens. On DiskFull,
+// moves the old files back (or restores the safety archive) and reopens, unless another program
+// has written the new files meanwhile: they are then left as they are (LiveDataLost). On DiskFull,
 // spaceNeeded tells the free bytes the restore takes.
 RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr, qint64 *spaceNeeded = nullptr);
 

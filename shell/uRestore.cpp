@@ -97,6 +97,7 @@ bool TFrmRestore::MakeSafetyArchive()
 {
     BackupRestore::BackupRequest req;
     req.prefix = QStringLiteral("auto_");
+    req.evenDamaged = true;
     req.progress = view->progress();
     const BackupRestore::BackupResult r = BackupRestore::makeBackup(req);
     if (r.ok)

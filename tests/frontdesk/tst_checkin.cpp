@@ -171,6 +171,36 @@ int otherDeskProcess(const QString &kind, const QString &file, const QString &no
     return 0;
 }
 
+// The pop-up the member screen opens for a member of kind ("coupon" or "period") checks member
+// 00001 in; its first two lines as shown.
+QStringList popupLines(const QString &kind)
+{
+    TestSupport::ModalScript script;
+    QStringList lines;
+    auto decideHere = [&](QDialog *d) {
+        auto *popup = qobject_cast<TVisitPopup *>(d);
+        popup->FormActivate();
+        lines = QStringList{popup->lblFirstLine->text(), popup->lblSecondLine->text()};
+        return int(QDialog::Accepted);
+    };
+    script.on("FrmVisit", decideHere);
+    script.on("FrmVisit2", decideHere);
+    if (kind == "coupon")
+        RunCouponCheckIn(nullptr, "00001");
+    else
+        RunPeriodCheckIn(nullptr, "00001");
+    return lines;
+}
+
+// Another desk's edit of the member as a real second process: this test program running sql.
+int otherDeskEdit(const QString &file, const QString &sql)
+{
+    SqliteDb db;
+    Engine::openDatabase(db, file, false);
+    db.exec(sql);
+    return 0;
+}
+
 } // namespace
 
 class TestCheckIn : public QObject
@@ -553,20 +583,7 @@ private slots:
             said += other.readAllStandardOutput();
         QVERIFY2(said.contains("deciding"), said.constData());
 
-        TestSupport::ModalScript script;
-        QStringList lines;
-        auto decideHere = [&](QDialog *d) {
-            auto *popup = qobject_cast<TVisitPopup *>(d);
-            popup->FormActivate();
-            lines = QStringList{popup->lblFirstLine->text(), popup->lblSecondLine->text()};
-            return int(QDialog::Accepted);
-        };
-        script.on("FrmVisit", decideHere);
-        script.on("FrmVisit2", decideHere);
-        if (kind == "coupon")
-            RunCouponCheckIn(nullptr, "00001");
-        else
-            RunPeriodCheckIn(nullptr, "00001");
+        const QStringList lines = popupLines(kind);
         QVERIFY(other.waitForFinished(10000));
         said += other.readAllStandardOutput();
         QVERIFY2(said.contains(QByteArray("verdict ") + QByteArray::number(int(Verdict::Accepted)) + ' '), said.constData());
@@ -575,10 +592,65 @@ private slots:
         QCOMPARE(countRows("Visit"), 1);
         QCOMPARE(firstRow("SELECT Incount, Jancount FROM Gomast"), (QVariantList{5.0, jancount}));
     }
+
+    // The member screen chose the pop-up by the kind it had read; another desk changed the
+    // member's kind before the card was read. The check-in goes by the kind as stored.
+    void kindChangedByAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("opened"); // the pop-up the screen opened
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QVariantList>("counts"); // Incount, Jancount afterwards
+        QTest::addRow("coupon pop-up, now a period member whose period ended")
+            << "coupon" << "UPDATE Gomast SET Gubun = '기간회원', StartDate = '2026-11-01', EndDate = '2026-11-30'"
+            << QStringList{"홍길동 회원님", "이용할 수 없는 기간입니다."} << QVariantList{4.0, 3.0};
+        QTest::addRow("period pop-up, now a coupon member")
+            << "period" << "UPDATE Gomast SET Gubun = '쿠폰회원'"
+            << QStringList{"홍길동 회원님 환영합니다.", ""} << QVariantList{5.0, 2.0};
+        QTest::addRow("coupon pop-up, now an ordinary member")
+            << "coupon" << "UPDATE Gomast SET Gubun = '일반회원'"
+            << QStringList{"홍길동 회원님", "이용 하실 수 없습니다."} << QVariantList{4.0, 3.0};
+        QTest::addRow("period pop-up, now an ordinary member")
+            << "period" << "UPDATE Gomast SET Gubun = '일반회원'"
+            << QStringList{"홍길동 회원님", "이용할 수 없는 기간입니다."} << QVariantList{4.0, 3.0};
+    }
+
+    void kindChangedByAnotherDesk()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, edit);
+        QFETCH(QStringList, lines);
+        QFETCH(QVariantList, counts);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember({{"Gubun", opened == "coupon" ? "쿠폰회원" : "기간회원"}, {"StartDate", "2026-12-01"},
+                   {"EndDate", "2026-12-31"}, {"Incount", 4}, {"Jancount", 3}});
+        Dm->Database.exec("INSERT INTO Registry (Gono, StartDate, EndDate, Week) VALUES ('00001', '2026-12-01', '2026-12-31', '월화수목금토일')");
+        Dm->DbGomast->refresh();
+
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CHECKIN_OTHER_EDIT", edit);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {Engine::databaseFile(f.home.dataFolder())});
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+
+        const QStringList shown = popupLines(opened);
+        QCOMPARE(f.dialogs.texts(), QStringList());
+        QCOMPARE(shown, lines);
+        QCOMPARE(countRows("Visit"), int(counts.value(0).toDouble()) - 4);
+        QCOMPARE(firstRow("SELECT Incount, Jancount FROM Gomast"), counts);
+    }
 };
 
 int main(int argc, char **argv)
 {
+    const QString edit = qEnvironmentVariable("CHECKIN_OTHER_EDIT");
+    if (!edit.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return otherDeskEdit(app.arguments().value(1), edit);
+    }
     const QString other = qEnvironmentVariable("CHECKIN_OTHER_DESK");
     if (!other.isEmpty()) {
         QCoreApplication app(argc, argv);

@@ -397,6 +397,47 @@ private slots:
         QCOMPARE(listing(x.backupDir()), QStringList());
     }
 
+    // Damaged live data is what a restore is for: the safety archive keeps it as it is, and the
+    // restore goes ahead.
+    void restoreOverDamagedLiveData()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("손상"));
+        x.addOtherVisits();
+        x.f.clock.advanceSecs(1);
+        Dm->DataModuleClose();
+        {
+            // The last pages (visits) garbled; the members' and settings' pages stay readable.
+            QFile f(x.dbFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            for (qsizetype i = bytes.size() - 65536; i < bytes.size(); i += 3)
+                bytes[i] = char(0xA5);
+            f.seek(0);
+            f.write(bytes);
+        }
+        Dm->DataModuleOpen();
+        QVERIFY(TestSupport::sqliteVerdict(x.dbFile()) != QLatin1String("ok"));
+
+        QCOMPARE(x.restoreThroughWindow(zip), kDone);
+        QCOMPARE(x.members(QStringLiteral("손상")), 0);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const QString safety = x.backupDir() + QStringLiteral("/auto_261217_100001.zip");
+        const QString scratch = x.f.home.file(QStringLiteral("scratch"));
+        ZipArchive::ExtractRequest unpack;
+        unpack.archive = safety;
+        unpack.folder = scratch;
+        QDir().mkpath(scratch);
+        QCOMPARE(ZipArchive::extract(unpack), ZipArchive::Status::Ok);
+        const QString kept = scratch + QStringLiteral("/KestrumII.sqlite");
+        QVERIFY(TestSupport::sqliteVerdict(kept) != QLatin1String("ok"));
+        SqliteDb db;
+        db.open(kept, SqliteDb::OpenMode::ReadOnly);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '손상'")).toInt(), 1);
+    }
+
     void automaticBackupWritesAnArchive()
     {
         BackupFixture x;
@@ -786,45 +827,60 @@ private slots:
     void backupWhileAnotherDeskWrites()
     {
         QFETCH(bool, automatic);
-        BackupFixture x;
-        QVERIFY(x.start());
-        addMember();
-        x.addOtherVisits();
-        DeskPeer peer(x, QStringLiteral("checkins"));
-        QVERIFY(peer.says("visit 1\n"));
-        for (int i = 0; i < 6; ++i) {
-            if (automatic) {
-                TFrmAutoBackup w;
-                w.TimerTimer();
-            } else {
-                TFrmBackup w;
-                w.btnBackupDoClick();
+        QTemporaryDir elsewhere;
+        const QString carried = elsewhere.filePath(QStringLiteral("last.zip"));
+        int lastVisits = -1;
+        {
+            BackupFixture x;
+            QVERIFY(x.start());
+            addMember();
+            x.addOtherVisits();
+            DeskPeer peer(x, QStringLiteral("checkins"));
+            QVERIFY(peer.says("visit 1\n"));
+            for (int i = 0; i < 6; ++i) {
+                if (automatic) {
+                    TFrmAutoBackup w;
+                    w.TimerTimer();
+                } else {
+                    TFrmBackup w;
+                    w.btnBackupDoClick();
+                }
+                QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+                x.f.clock.advanceSecs(1);
             }
-            QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
-            x.f.clock.advanceSecs(1);
+            QStringList archives = listing(x.backupDir());
+            QCOMPARE(archives.size(), 6);
+            for (QString &zip : archives)
+                zip = x.backupDir() + QLatin1Char('/') + zip;
+            peer.tell();
+            QVERIFY(peer.p.waitForFinished(20000));
+            peer.out += peer.p.readAllStandardOutput();
+            QVERIFY2(peer.p.exitCode() == 0 && !peer.out.contains("ERROR"), peer.out.constData());
+            QSet<int> committed{0};
+            for (const QByteArray &line : peer.out.split('\n'))
+                if (line.startsWith("visit "))
+                    committed << line.mid(6).toInt();
+            int last = -1;
+            for (const QString &zip : std::as_const(archives)) {
+                const auto [visits, incount] = visitsInArchive(zip, x.f.home.file(QStringLiteral("scratch")), QStringLiteral("00001"));
+                QVERIFY2(visits >= 0, qPrintable(zip + QStringLiteral(" holds a damaged database")));
+                QCOMPARE(incount, visits);
+                QVERIFY(committed.contains(visits));
+                last = visits;
+            }
+            QCOMPARE(x.restoreThroughWindow(archives.last()), kDone);
+            QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), last);
+            QVERIFY(QFile::copy(archives.last(), carried));
+            lastVisits = last;
         }
-        QStringList archives = listing(x.backupDir());
-        QCOMPARE(archives.size(), 6);
-        for (QString &zip : archives)
-            zip = x.backupDir() + QLatin1Char('/') + zip;
-        peer.tell();
-        QVERIFY(peer.p.waitForFinished(20000));
-        peer.out += peer.p.readAllStandardOutput();
-        QVERIFY2(peer.p.exitCode() == 0 && !peer.out.contains("ERROR"), peer.out.constData());
-        QSet<int> committed{0};
-        for (const QByteArray &line : peer.out.split('\n'))
-            if (line.startsWith("visit "))
-                committed << line.mid(6).toInt();
-        int last = -1;
-        for (const QString &zip : std::as_const(archives)) {
-            const auto [visits, incount] = visitsInArchive(zip, x.f.home.file(QStringLiteral("scratch")), QStringLiteral("00001"));
-            QVERIFY2(visits >= 0, qPrintable(zip + QStringLiteral(" holds a damaged database")));
-            QCOMPARE(incount, visits);
-            QVERIFY(committed.contains(visits));
-            last = visits;
-        }
-        QCOMPARE(x.restoreThroughWindow(archives.last()), kDone);
-        QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), last);
+        // On another machine: a fresh home, nothing of the first one.
+        BackupFixture fresh;
+        QVERIFY(fresh.start());
+        QCOMPARE(countRows(QStringLiteral("Visit")), 0);
+        QCOMPARE(fresh.restoreThroughWindow(carried), kDone);
+        QCOMPARE(countRows(QStringLiteral("Visit"), QStringLiteral("Gono = '00001'")), lastVisits);
+        QCOMPARE(countRows(QStringLiteral("Visit")), 40000 + lastVisits);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT Incount FROM Gomast WHERE Gono = '00001'")).toInt(), lastVisits);
     }
 
     // A restore while another program holds a write transaction is refused with nothing changed,
@@ -860,6 +916,42 @@ private slots:
         QVERIFY2(peer.out.contains("ERROR") && !peer.out.contains("written"), peer.out.constData());
         QCOMPARE(x.members(QStringLiteral("다시")), 0);
         QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // Another program takes the file just swapped in before this desk opens it again, and keeps
+    // writing, or writes and lets go: the restore does not move the files back from under it, so
+    // its write is kept.
+    void restoredFileTakenAtOnceByAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("holdMs");
+        QTest::addRow("still writing") << QStringLiteral("12000");
+        QTest::addRow("written and let go") << QStringLiteral("6500");
+    }
+
+    void restoredFileTakenAtOnceByAnotherProgram()
+    {
+        QFETCH(QString, holdMs);
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("라이브"));
+        x.f.clock.advanceSecs(1);
+        QProcess other;
+        other.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_new_file_writer")), {x.dbFile(), holdMs});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(other.waitForReadyRead(10000));
+
+        const QString said = x.restoreThroughWindow(zip);
+        QVERIFY(other.waitForFinished(30000));
+        const QByteArray out = other.readAllStandardOutput();
+        QVERIFY2(out.contains("holding") && out.contains("committed"), out.constData());
+        QCOMPARE(said, kRejected);
+        SqliteDb live;
+        live.open(x.dbFile(), SqliteDb::OpenMode::ReadOnly);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '새파일'")).toInt(), 1);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '라이브'")).toInt(), 0);
+        QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QVERIFY(!LoggedIn); // nothing is written at close over data this desk could not open
     }
 
     // A second desk starting in the middle of a backup or a restore tidies nothing another
