@@ -436,6 +436,16 @@ BackupResult makeBackup(const BackupRequest &req)
     return r;
 }
 
+namespace {
+std::function<void()> &swapWatch()
+{
+    static std::function<void()> watch;
+    return watch;
+}
+} // namespace
+
+void setSwapWatch(std::function<void()> watch) { swapWatch() = std::move(watch); }
+
 RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 *spaceNeeded)
 {
     const QString data = DataPath;
@@ -465,6 +475,8 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
     const bool swapped = swap.run(staging.path(), names);
     const quint32 swappedIn = changeCounter(live);
     hold.close();
+    if (swapped && swapWatch())
+        swapWatch()();
     if (swapped && reopenDataModule(detail))
         return RestoreResult::Restored;
 

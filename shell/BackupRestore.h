@@ -82,6 +82,10 @@ struct RestoreRequest
 // spaceNeeded tells the free bytes the restore takes.
 RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr, qint64 *spaceNeeded = nullptr);
 
+// Run right after a restore has swapped the files in and let go of the database's lock, before
+// the data module opens them again (tests use it to let another program take the new file first).
+void setSwapWatch(std::function<void()> watch);
+
 // True for names a restore must never write into the data folder (journals of the database).
 bool isJournalName(const QString &name);
 

@@ -940,10 +940,20 @@ private slots:
         other.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_new_file_writer")), {x.dbFile(), holdMs});
         QVERIFY(other.waitForStarted());
         QVERIFY(other.waitForReadyRead(10000));
-
+        QByteArray out = other.readAllStandardOutput();
+        // The other program takes the new file before this desk opens it again, however busy
+        // the machine is.
+        BackupRestore::setSwapWatch([&] {
+            QDeadlineTimer deadline(20000);
+            while (!out.contains("holding") && !deadline.hasExpired() && other.state() == QProcess::Running) {
+                other.waitForReadyRead(100);
+                out += other.readAllStandardOutput();
+            }
+        });
         const QString said = x.restoreThroughWindow(zip);
+        BackupRestore::setSwapWatch({});
         QVERIFY(other.waitForFinished(30000));
-        const QByteArray out = other.readAllStandardOutput();
+        out += other.readAllStandardOutput();
         QVERIFY2(out.contains("holding") && out.contains("committed"), out.constData());
         QCOMPARE(said, kRejected);
         SqliteDb live;
