@@ -91,7 +91,7 @@ void ShowDbError(const QString &sentence, const DbError &e, const QString &capti
 }
 
 namespace {
-const char16_t kReadSentence[] = u"자료를 읽지 못했습니다.";
+const char16_t kReadSentence[] = u"자료를 읽는 중 오류가 발생했습니다.";
 bool g_readTold = false;    // this run of failed reads was shown
 bool g_readPending = false; // its box waits for the event loop
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kBusy = QStringLiteral("자료를 읽지 못했습니다.\r\n다른 프로그램이 데이터 파일을 사용 중입니다.");
+const QString kBusy = QStringLiteral("자료를 읽는 중 오류가 발생했습니다.\r\n다른 프로그램이 데이터 파일을 사용 중입니다.");
 constexpr int kMembers = 500; // past the rows a grid reads at once
 
 void addMembers()
@@ -66,7 +66,7 @@ private slots:
         Dm->Database.setBusyWait(300);
         f.dialogs.clear();
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)^자료를 읽지 못했습니다.*database is locked"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("(?s)^자료를 읽는 중 오류가 발생했습니다.*database is locked"));
         std::optional<TestSupport::OtherProgramLock> other;
         if (how == "follow") {
             // The member moves; the file is taken before the history reads that member's rows.
