@@ -82,6 +82,7 @@ private slots:
         } else if (how == "end") {
             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         }
+        QVERIFY(f.dialogs.shown.isEmpty()); // told after the painting or key, never from inside it
         QTest::qWait(50);
         grid->viewport()->grab(); // painted again while the file is still held: no second box
         QTest::qWait(50);
