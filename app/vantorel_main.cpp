@@ -6,11 +6,12 @@
 #include "reports/RegisterReportScreens.h"
 #include "shell/RegisterShellScreens.h"
 #include "sms/handoff/uVoSmsConst.h"
+#include "data/widgets/DeskApplication.h"
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    DeskApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
     RegisterShellScreens();

@@ -2,6 +2,8 @@
 #include "data/Catalogue.h"
 #include "data/Query.h"
 #include "data/Table.h"
+#include "data/UserAction.h"
+#include <QTimer>
 #include <algorithm>
 
 DataSetModel::DataSetModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
@@ -72,16 +74,47 @@ void DataSetModel::reload()
     m_rankedRowId = 0;
     m_rank = -1;
     m_pages.clear();
+    m_unread.clear();
+    m_countFailed = false;
     buildColumns();
     endResetModel();
+}
+
+// A grid asks while it paints or scrolls: a read that fails leaves the cells empty, never ends
+// the program. The rows are asked for again in the next turn of the event loop, and all of them
+// right after the user was told (the count again when that failed).
+void DataSetModel::readFailed(const DbError &e) const
+{
+    auto *self = const_cast<DataSetModel *>(this);
+    if (!m_unreadClearPosted) {
+        m_unreadClearPosted = true;
+        QTimer::singleShot(0, self, [self] {
+            self->m_unreadClearPosted = false;
+            self->m_unread.clear();
+        });
+    }
+    ReportReadFailure(e, self, [self] {
+        self->m_unread.clear();
+        if (self->m_countFailed)
+            self->reload();
+        else if (self->m_count > 0 && !self->m_columns.empty())
+            emit self->dataChanged(self->index(0, 0), self->index(self->m_count - 1, int(self->m_columns.size()) - 1));
+    });
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_ds || !m_ds->active())
         return 0;
-    if (m_count < 0)
-        m_count = m_growing ? knownRows() : m_ds->recordCount();
+    if (m_count < 0) {
+        try {
+            m_count = m_growing ? knownRows() : m_ds->recordCount();
+        } catch (const DbError &e) {
+            m_count = 0;
+            m_countFailed = true;
+            readFailed(e);
+        }
+    }
     return m_count;
 }
 
@@ -89,6 +122,8 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
 int DataSetModel::knownRows() const
 {
     rowAt(0);
+    if (m_unread.count(0))
+        m_countFailed = true;
     auto it = m_pages.find(0);
     const int n = it == m_pages.end() ? 0 : int(it->second.size());
     m_more = n == m_page;
@@ -106,6 +141,8 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
         return;
     // m_count is a whole number of pages here: read the next one.
     rowAt(m_count);
+    if (m_unread.count(m_count / m_page))
+        return; // asked for again as the grid scrolls on
     auto it = m_pages.find(m_count / m_page);
     const int n = it == m_pages.end() ? 0 : int(it->second.size());
     m_more = n == m_page;
@@ -117,6 +154,16 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
 }
 
 int DataSetModel::currentRow() const
+{
+    try {
+        return findCurrentRow();
+    } catch (const DbError &e) {
+        readFailed(e);
+        return -1;
+    }
+}
+
+int DataSetModel::findCurrentRow() const
 {
     if (!m_ds || !m_ds->active() || !m_ds->hasRow())
         return -1;
@@ -201,6 +248,29 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+// The rows of one page, read from the data set.
+std::vector<DataSet::Row> DataSetModel::readPage(int page) const
+{
+    std::vector<DataSet::Row> rows;
+    // A page next to one already read is read from that page's edge by key; only a jump
+    // needs the place counted from an end.
+    auto before = m_pages.find(page - 1);
+    auto after = m_pages.find(page + 1);
+    if (before != m_pages.end() && int(before->second.size()) == m_page)
+        rows = m_ds->fetchRowsBeside(before->second.back(), true, m_page);
+    else if (after != m_pages.end() && !after->second.empty()) {
+        rows = m_ds->fetchRowsBeside(after->second.front(), false, m_page);
+        std::reverse(rows.begin(), rows.end());
+        if (int(rows.size()) != m_page)
+            rows.clear(); // the rows changed meanwhile: count from an end
+    }
+    if (rows.empty())
+        rows = rowsAroundCurrent(page);
+    if (rows.empty())
+        rows = m_ds->fetchRows(page * m_page, m_page);
+    return rows;
+}
+
 const DataSet::Row *DataSetModel::rowAt(int row) const
 {
     if (!m_ds || !m_ds->active() || row < 0)
@@ -208,23 +278,17 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
     int page = row / m_page;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
+        if (m_unread.count(page))
+            return nullptr;
         std::vector<DataSet::Row> rows;
-        // A page next to one already read is read from that page's edge by key; only a jump
-        // needs the place counted from an end.
-        auto before = m_pages.find(page - 1);
-        auto after = m_pages.find(page + 1);
-        if (before != m_pages.end() && int(before->second.size()) == m_page)
-            rows = m_ds->fetchRowsBeside(before->second.back(), true, m_page);
-        else if (after != m_pages.end() && !after->second.empty()) {
-            rows = m_ds->fetchRowsBeside(after->second.front(), false, m_page);
-            std::reverse(rows.begin(), rows.end());
-            if (int(rows.size()) != m_page)
-                rows.clear(); // the rows changed meanwhile: count from an end
+        try {
+            rows = readPage(page);
+        } catch (const DbError &e) {
+            m_unread.insert(page);
+            readFailed(e);
+            return nullptr;
         }
-        if (rows.empty())
-            rows = rowsAroundCurrent(page);
-        if (rows.empty())
-            rows = m_ds->fetchRows(page * m_page, m_page);
+        ReadsWorkAgain();
         if (m_pages.size() > 50) {
             // Drop the page farthest from this one.
             auto far = std::max_element(m_pages.begin(), m_pages.end(), [page](const auto &a, const auto &b) {

@@ -2,6 +2,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <map>
+#include <set>
 #include <vector>
 #include "data/DataSet.h"
 
@@ -42,7 +43,10 @@ public slots:
 
 private:
     void buildColumns();
+    int findCurrentRow() const;
+    void readFailed(const DbError &e) const;
     const DataSet::Row *rowAt(int row) const;
+    std::vector<DataSet::Row> readPage(int page) const;
     std::vector<DataSet::Row> rowsAroundCurrent(int page) const;
     int endRank() const;
     DataSet::Row currentAsRow() const;
@@ -57,6 +61,11 @@ private:
     mutable qint64 m_rankedRowId = 0; // the current row whose place m_rank holds
     mutable int m_rank = -1;
     mutable std::map<int, std::vector<DataSet::Row>> m_pages;
+    // Pages whose read failed (another program holds the file): empty for the rest of this turn
+    // of the event loop, read again after it; never kept as rows.
+    mutable std::set<int> m_unread;
+    mutable bool m_unreadClearPosted = false;
+    mutable bool m_countFailed = false; // m_count is 0 only because the rows could not be counted
     static constexpr int kTablePage = 200;
     int m_page = kTablePage; // rows read at a time
 };

@@ -1,4 +1,5 @@
 #include "data/Table.h"
+#include "data/UserAction.h"
 #include "data/Catalogue.h"
 #include "data/RankIndex.h"
 #include "data/SqliteDb.h"
@@ -320,7 +321,25 @@ void Table::masterMoved()
     // The rows are read when this table is next used, or once the program is idle again: a
     // member found at the desk is decided on before the history tables catch up.
     m_stale = true;
-    QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { catchUpForScreen(); }, Qt::QueuedConnection);
+}
+
+// The idle catch-up runs from the event loop: a read that fails there (another program holds the
+// file) leaves the rows to be read when next wanted, and once more right after the user was told.
+void Table::catchUpForScreen()
+{
+    try {
+        sync();
+    } catch (const DbError &e) {
+        m_stale = true;
+        ReportReadFailure(e, this, [this] {
+            try {
+                sync();
+            } catch (const DbError &) {
+                m_stale = true; // still held: read when next wanted
+            }
+        });
+    }
 }
 
 void Table::catchUp()

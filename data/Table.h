@@ -114,6 +114,7 @@ private:
     void becomeEmpty();
     void invalidateAhead();
     void masterMoved();
+    void catchUpForScreen();
     void catchUp() override; // reads the rows of the master's new current row
     QVariant masterValue() const;
     void requireActive() const;

@@ -2,7 +2,10 @@
 #include "data/DataSet.h"
 #include "data/SqliteDb.h"
 #include "common/Dialogs.h"
+#include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -86,3 +89,30 @@ void ShowDbError(const QString &sentence, const DbError &e, const QString &capti
     else
         Dlg::error(korean ? sentence + QStringLiteral("\r\n") + reason : sentence, caption);
 }
+
+namespace {
+const char16_t kReadSentence[] = u"자료를 읽는 중 오류가 발생했습니다.";
+bool g_readTold = false;    // this run of failed reads was shown
+bool g_readPending = false; // its box waits for the event loop
+} // namespace
+
+void ReportReadFailure(const DbError &e, QObject *context, std::function<void()> afterTold)
+{
+    const QString sentence = QString::fromUtf16(kReadSentence);
+    if (g_readTold || g_readPending || !QCoreApplication::instance()) {
+        qWarning().noquote() << sentence << e.message();
+        return;
+    }
+    g_readPending = true;
+    QPointer<QObject> guard(context);
+    QTimer::singleShot(0, QCoreApplication::instance(), [e, sentence, guard, hadContext = context != nullptr,
+                                                         afterTold = std::move(afterTold)] {
+        g_readPending = false;
+        g_readTold = true; // reads failing while the box is up are not told again
+        ShowDbError(sentence, e);
+        if (afterTold && (guard || !hadContext))
+            afterTold();
+    });
+}
+
+void ReadsWorkAgain() { g_readTold = false; }

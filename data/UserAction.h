@@ -6,6 +6,7 @@
 
 class DataSet;
 class DbError;
+class QObject;
 class SqliteDb;
 
 // The one way a screen writes: a user action (a sale with the member's totals, a locker rental, a
@@ -39,3 +40,13 @@ void ShowDbError(const QString &sentence, const DbError &e, const QString &capti
 // How many such boxes were shown so far: an action that has told the user already logs a later
 // error of the same trouble (a read that follows a refused write) instead of showing a second box.
 int DbErrorsShown();
+
+// A read made for what a screen shows (a grid painting or scrolling, a moving key, rows following
+// another cursor) failed: the screen keeps going and the user is told once the event that read has
+// ended, never from inside a painting. Only the first failure of a run is shown ("자료를 읽는 중
+// 오류가 발생했습니다." and the reason); later ones go to the log until a read for the screen
+// works again.
+// afterTold runs (while context lives) right after the box, so what the user waited for is read again.
+void ReportReadFailure(const DbError &e, QObject *context = nullptr, std::function<void()> afterTold = {});
+// A read for the screen worked: the next failure is told again.
+void ReadsWorkAgain();

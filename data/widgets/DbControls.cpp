@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QTabWidget>
 #include <QValidator>
 
@@ -442,11 +443,19 @@ void DbGrid::setDataSet(DataSet *ds)
         // The grid already holds the row: go to it by its bookmark, no counting or skipping.
         qint64 bm = m_model->rowIdAt(cur.row());
         m_movingTo = cur.row();
-        bool moved = bm && m_ds->gotoBookmark(bm);
-        m_movingTo = -1;
-        if (!moved)
-            m_ds->moveToRecNo(cur.row());
-        m_syncedRow = cur.row();
+        try {
+            bool moved = bm && m_ds->gotoBookmark(bm);
+            m_movingTo = -1;
+            if (!moved)
+                m_ds->moveToRecNo(cur.row());
+            m_syncedRow = cur.row();
+        } catch (const DbError &e) {
+            // Another program holds the file: the grid goes back to the row the data set is on.
+            m_movingTo = -1;
+            m_syncedRow = -1;
+            ReportReadFailure(e);
+            QTimer::singleShot(0, this, &DbGrid::syncFromDataSet);
+        }
     });
     applyWidths();
     syncFromDataSet();
@@ -503,7 +512,12 @@ void DbGrid::syncFromDataSet()
         return;
     }
     m_syncing = true;
-    int row = m_ds->active() && m_ds->hasRow() ? m_model->currentRow() : -1;
+    int row = -1;
+    try {
+        row = m_ds->active() && m_ds->hasRow() ? m_model->currentRow() : -1;
+    } catch (const DbError &e) {
+        ReportReadFailure(e); // rows following another cursor could not be read: none is selected
+    }
     m_syncedRow = row;
     if (row >= 0) {
         int col = std::max(0, currentIndex().column());
