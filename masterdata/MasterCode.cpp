@@ -1,6 +1,7 @@
 #include "masterdata/MasterCode.h"
 #include "data/Table.h"
 #include "common/Money.h"
+#include "data/SqliteDb.h"
 
 QString FormatMasterCode(int number)
 {
@@ -20,4 +21,28 @@ QString NextMasterCode(Table &table, const QString &codeField, bool byCode)
     if (!ok)
         throw DbError(Money::notANumberMessage(last, {}, true));
     return FormatMasterCode(n + 1);
+}
+
+QString NextFreeMasterCode(const Table &list, const QString &codeField, bool byCode)
+{
+    SqliteDb &db = *list.database();
+    Table stored;
+    stored.setDatabase(&db);
+    stored.setTableName(list.tableName());
+    if (!list.indexName().isEmpty())
+        stored.setIndexName(list.indexName());
+    else if (!list.indexFieldNames().isEmpty())
+        stored.setIndexFieldNames(list.indexFieldNames());
+    stored.open();
+    QString code = NextMasterCode(stored, codeField, byCode);
+    while (MasterCodeStored(list, codeField, code))
+        code = FormatMasterCode(code.toInt() + 1);
+    return code;
+}
+
+bool MasterCodeStored(const Table &list, const QString &codeField, const QString &code)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                            .arg(list.quotedTable(), SqliteDb::quoteIdent(codeField));
+    return list.database()->scalar(sql, {code}).isValid();
 }

@@ -12,3 +12,12 @@ QString FormatMasterCode(int number);
 // given again. Throws DbError when that code is not a whole number; the table is then unchanged
 // but for its position. The table must not hold a row being typed.
 QString NextMasterCode(Table &table, const QString &codeField, bool byCode);
+
+// The code NextMasterCode gives, read from the stored rows of list's table in list's order (a
+// cursor of its own, so a row being typed on list stays as it is), then moved on past any code a
+// stored row holds. Run inside the write that posts the new row, it replaces a code another desk
+// took while the entry was open.
+QString NextFreeMasterCode(const Table &list, const QString &codeField, bool byCode);
+
+// Whether a stored row of list's table holds the code.
+bool MasterCodeStored(const Table &list, const QString &codeField, const QString &code);

@@ -18,14 +18,31 @@ bool typing(const Table &t)
     return t.state() == DataSet::dsInsert || t.state() == DataSet::dsEdit;
 }
 
+// A new row still holding the code it was given, which another desk has stored meanwhile, gets
+// the next free code, read inside the write that posts it.
+void keepGivenCodeFree(const MasterListDef &def, const QString &given)
+{
+    Table &t = *def.table;
+    if (given.isEmpty() || t.state() != DataSet::dsInsert)
+        return;
+    Field code = t.fieldByName(def.codeField);
+    if (code.asString() != given)
+        return;
+    if (MasterCodeStored(t, def.codeField, given))
+        code.setAsString(NextFreeMasterCode(t, def.codeField, def.codeOrder));
+}
+
 // Shows the entry on the row in insert or edit state; posts it on a confirmed entry, cancels it
-// on every other way out, also when the engine refuses the post.
-bool finishEntry(const MasterListDef &def, bool adding)
+// on every other way out, also when the engine refuses the post. given: the code of a new row.
+bool finishEntry(const MasterListDef &def, bool adding, const QString &given = {})
 {
     Table &t = *def.table;
     try {
         if (def.runEntry && def.runEntry(adding)) {
-            t.post();
+            RunUserAction(*t.database(), {&t}, [&] {
+                keepGivenCodeFree(def, given);
+                t.post();
+            });
             return true;
         }
     } catch (const DbError &e) {
@@ -50,9 +67,9 @@ namespace MasterList {
 bool addRow(const MasterListDef &def)
 {
     Table &t = *def.table;
+    // The code is found before the row exists, so a code that cannot be read appends nothing.
+    QString code;
     try {
-        // The code is found before the row exists, so a code that cannot be read appends nothing.
-        QString code;
         if (!def.codeField.isEmpty())
             code = NextMasterCode(t, def.codeField, def.codeOrder);
         t.append();
@@ -66,7 +83,7 @@ bool addRow(const MasterListDef &def)
         ShowDbError(QStringLiteral("새 자료를 추가하지 못했습니다."), e);
         return false;
     }
-    return finishEntry(def, true);
+    return finishEntry(def, true, code);
 }
 
 bool changeRow(const MasterListDef &def)

@@ -261,6 +261,32 @@ private slots:
         QCOMPARE(book(), before);
     }
 
+    // Another desk stores the account code the entry shows: 적용 saves the account with the next
+    // free code.
+    void accountCodeTakenMeanwhileGivesTheNext()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addAccount("0001", "회비", "수입");
+        SqliteDb otherDesk;
+        otherDesk.open(Dm->Database.path());
+        QString shown;
+        TestSupport::ModalScript script;
+        script.on("FrmGaejungInput", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmGaejungInput *>(d);
+            shown = Dm->DbGaejung->fieldByName("GaejungCode").asString();
+            otherDesk.exec("INSERT INTO GAEJUNG (GaejungCode, GaejungName, InorOut) VALUES ('0002', '임대료', '지출')");
+            typeText(dlg->edtName, "전기료");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        TFrmGaejung codes;
+        codes.btnInsertClick();
+        QCOMPARE(shown, QString("0002"));
+        QCOMPARE(Dm->Database.rows("SELECT GaejungCode, GaejungName FROM GAEJUNG ORDER BY GaejungCode"),
+                 (std::vector<QVariantList>{{"0001", "회비"}, {"0002", "임대료"}, {"0003", "전기료"}}));
+    }
+
     // The user's first day with the book: two accounts, three entries, January deleted by period.
     void accountsEntriesAndPeriodDelete()
     {

@@ -4,10 +4,14 @@
 #include "data/widgets/DbControls.h"
 #include "masterdata/DbReadOnlyEdit.h"
 #include "masterdata/MasterCode.h"
+#include "masterdata/MasterEntry.h"
 #include "masterdata/MasterList.h"
+#include "masterdata/uDamdang.h"
 #include "masterdata/uProgram.h"
 #include "masterdata/uProgramInPut.h"
 #include "masterdata/uProgramInit.h"
+#include "masterdata/uSangPum.h"
+#include "masterdata/uTicket.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -54,6 +58,81 @@ private slots:
             }
         }
         QCOMPARE(NextMasterCode(*t, field, byCode), expected);
+    }
+
+    // Another desk stores codes while the add dialog (or prompt) shows its code; 적용 saves the
+    // new row with the next free code. stored and other: codes in the order they were added.
+    void codeTakenMeanwhileGivesTheNext_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");
+        const QStringList stored{"0002", "0001"};
+        QTest::addRow("programmes") << "programmes" << stored << QStringList{"0003"} << "0003" << "0004";
+        QTest::addRow("goods") << "goods" << stored << QStringList{"0003"} << "0003" << "0004";
+        QTest::addRow("day tickets") << "tickets" << stored << QStringList{"0003"} << "0003" << "0004";
+        QTest::addRow("trainers") << "trainers" << stored << QStringList{"0003"} << "0003" << "0004";
+        QTest::addRow("goods, two taken") << "goods" << stored << QStringList{"0004", "0003"} << "0003" << "0005";
+        QTest::addRow("goods, another code taken") << "goods" << stored << QStringList{"0007"} << "0003" << "0003";
+        QTest::addRow("categories") << "categories" << QStringList{"0005", "0002"} << QStringList{"0003"} << "0003" << "0004";
+        QTest::addRow("weekdays, next after the last taken")
+            << "weekdays" << QStringList{"0005", "0002"} << QStringList{"0003", "0004"} << "0003" << "0006";
+    }
+    void codeTakenMeanwhileGivesTheNext()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, other);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        DataFixture f;
+        QVERIFY(f.start());
+        const QHash<QString, std::pair<Table *, QString>> lists{
+            {"programmes", {Dm->DbProgram, "ProgramCode"}}, {"goods", {Dm->DbSangMast, "SangCode"}},
+            {"tickets", {Dm->DbTicket, "ProgramCode"}},     {"trainers", {Dm->DbDamdang, "DamdangNo"}},
+            {"categories", {Dm->DbGubun, "GubunCode"}},     {"weekdays", {Dm->DbWeek, "WeekCode"}}};
+        const auto [t, field] = lists.value(list);
+        for (const QString &code : stored)
+            addRow(t, {{field, code}});
+        SqliteDb otherDesk;
+        otherDesk.open(Dm->Database.path());
+        QString seen;
+        auto otherDeskAdds = [&] {
+            seen = t->fieldByName(field).asString();
+            for (const QString &code : other)
+                otherDesk.exec(QString("INSERT INTO %1 (%2) VALUES (?)").arg(t->quotedTable(), field), {code});
+        };
+        TestSupport::ModalScript script;
+        for (const char *entry : {"FrmProgramInPut", "FrmSangpumInput", "FrmTicketInput", "FrmDamdangInput"})
+            script.on(entry, [&](QDialog *d) {
+                otherDeskAdds();
+                static_cast<TMasterEntryDialog *>(d)->btnOk->click();
+                return d->result();
+            });
+        f.dialogs.onInput = [&](const QString &) { otherDeskAdds(); };
+        f.dialogs.answerInput("월수금");
+        std::unique_ptr<QDialog> screen;
+        if (list == "categories" || list == "weekdays") {
+            auto *init = new TFrmProgramInit;
+            screen.reset(init);
+            list == "categories" ? init->btnAddGubunClick() : init->btnAddWeekClick();
+        } else {
+            TMasterListForm *form = list == "programmes" ? static_cast<TMasterListForm *>(new TFrmProgram)
+                                    : list == "goods"    ? static_cast<TMasterListForm *>(new TFrmSangPum)
+                                    : list == "tickets"  ? static_cast<TMasterListForm *>(new TFrmTicket)
+                                                         : static_cast<TMasterListForm *>(new TFrmDamdang);
+            screen.reset(form);
+            QTest::keyClick(form->panel->grid, Qt::Key_Insert);
+        }
+        QCOMPARE(seen, shown);
+        QCOMPARE(t->state(), DataSet::dsBrowse);
+        QCOMPARE(t->fieldByName(field).asString(), saved);
+        const QString codes = QString("SELECT %1 FROM %2 ORDER BY %1").arg(field, t->quotedTable());
+        QStringList expected = stored + other + QStringList{saved};
+        expected.sort();
+        QCOMPARE(columnValues(codes), expected);
     }
 
     void codeThatIsNoNumberAppendsNothing()

@@ -85,6 +85,8 @@ int ScriptedDialogs::message(const Dlg::Request &req)
 bool ScriptedDialogs::input(const QString &, const QString &prompt, QString &value, bool)
 {
     inputPrompts << prompt;
+    if (onInput)
+        onInput(prompt);
     if (m_inputs.empty())
         return false;
     auto [text, ok] = m_inputs.front();

@@ -78,6 +78,8 @@ public:
     void answerSave(const QString &path, int filterIndex) { m_files.push_back(path); m_filterIndexes.push_back(filterIndex); }
     // Optional hook run when a box is shown (for example to check state at that moment).
     std::function<int(const Dlg::Request &)> onMessage;
+    // Optional hook run when a prompt is shown, before it is answered.
+    std::function<void(const QString &prompt)> onInput;
 
     QList<Shown> shown;
     QStringList inputPrompts;
