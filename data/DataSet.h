@@ -81,6 +81,8 @@ public:
     void notifyFieldsChanged() { emit fieldsChanged(); }
     bool active() const { return m_state != dsInactive; }
     State state() const { return m_state; }
+    // A row appended or changed and not yet posted.
+    bool editing() const { return m_state == dsInsert || m_state == dsEdit; }
 
     bool eof() const { sync(); return m_eof; }
     bool bof() const { sync(); return m_bof; }

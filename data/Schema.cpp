@@ -129,9 +129,8 @@ void showDataFileError(const QString &file, const DbError &e)
 
 bool askRetryWhileBusy(const QString &file)
 {
-    return Dlg::messageBox(QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\n%1\r\n"
-                                          "잠시 후 다시 시도하십시오. 취소하면 프로그램을 종료합니다.")
-                               .arg(file),
+    return Dlg::messageBox(SqliteDb::reasonText(SQLITE_BUSY)
+                               + QStringLiteral("\r\n%1\r\n잠시 후 다시 시도하십시오. 취소하면 프로그램을 종료합니다.").arg(file),
                            Dlg::appTitle(), Dlg::Retry | Dlg::Cancel, Dlg::Type::Warning)
            == Dlg::mrRetry;
 }

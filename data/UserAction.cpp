@@ -16,7 +16,7 @@ void restore(const std::vector<DataSet *> &cursors)
         if (!c)
             continue;
         try {
-            if (c->state() == DataSet::dsInsert || c->state() == DataSet::dsEdit)
+            if (c->editing())
                 c->cancel();
             if (c->active())
                 c->refresh(); // a row posted inside the action may be gone again
@@ -60,7 +60,7 @@ void RunUserAction(SqliteDb &db, std::initializer_list<DataSet *> cursors, const
 PendingRowGuard::~PendingRowGuard()
 {
     try {
-        if (m_cursor.state() == DataSet::dsInsert || m_cursor.state() == DataSet::dsEdit)
+        if (m_cursor.editing())
             m_cursor.cancel();
     } catch (...) {
         // The row is dropped before the cursor reads again; a failed read shows later.
@@ -91,14 +91,15 @@ void ShowDbError(const QString &sentence, const DbError &e, const QString &capti
 }
 
 namespace {
-const char16_t kReadSentence[] = u"자료를 읽는 중 오류가 발생했습니다.";
 bool g_readTold = false;    // this run of failed reads was shown
 bool g_readPending = false; // its box waits for the event loop
 } // namespace
 
+QString ReadFailedSentence() { return QStringLiteral("자료를 읽는 중 오류가 발생했습니다."); }
+
 void ReportReadFailure(const DbError &e, QObject *context, std::function<void()> afterTold)
 {
-    const QString sentence = QString::fromUtf16(kReadSentence);
+    const QString sentence = ReadFailedSentence();
     if (g_readTold || g_readPending || !QCoreApplication::instance()) {
         qWarning().noquote() << sentence << e.message();
         return;

@@ -41,10 +41,13 @@ void ShowDbError(const QString &sentence, const DbError &e, const QString &capti
 // error of the same trouble (a read that follows a refused write) instead of showing a second box.
 int DbErrorsShown();
 
+// "자료를 읽는 중 오류가 발생했습니다.": what a screen says when a read for it failed.
+QString ReadFailedSentence();
+
 // A read made for what a screen shows (a grid painting or scrolling, a moving key, rows following
 // another cursor) failed: the screen keeps going and the user is told once the event that read has
-// ended, never from inside a painting. Only the first failure of a run is shown ("자료를 읽는 중
-// 오류가 발생했습니다." and the reason); later ones go to the log until a read for the screen
+// ended, never from inside a painting. Only the first failure of a run is shown (that sentence
+// and the reason); later ones go to the log until a read for the screen
 // works again.
 // afterTold runs (while context lives) right after the box, so what the user waited for is read again.
 void ReportReadFailure(const DbError &e, QObject *context = nullptr, std::function<void()> afterTold = {});

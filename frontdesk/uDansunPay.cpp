@@ -198,7 +198,7 @@ void TFrmDansunPay::btnOkClick()
 void TFrmDansunPay::done(int r)
 {
     Table *sale = Dm->DbInout;
-    if (sale->state() == DataSet::dsInsert || sale->state() == DataSet::dsEdit)
+    if (sale->editing())
         sale->cancel();
     QDialog::done(r);
 }

@@ -76,7 +76,7 @@ void TFrmDayIn::btnPayClick()
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("입장권 판매를 저장하지 못했습니다."), e);
     }
-    if (sale->state() == DataSet::dsInsert || sale->state() == DataSet::dsEdit)
+    if (sale->editing())
         sale->cancel();
     if (!sold) {
         DBGridCust->setFocus();

@@ -24,15 +24,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-bool typing(const DataSet &t)
-{
-    return t.state() == DataSet::dsInsert || t.state() == DataSet::dsEdit;
-}
-
-} // namespace
-
 TFrmProRegistry::TFrmProRegistry(QWidget *parent) : QDialog(parent), m_keys(new EntryKeys(this))
 {
     setObjectName(QStringLiteral("FrmProRegistry"));
@@ -206,7 +197,7 @@ void TFrmProRegistry::gridPickDblClick()
 {
     Table *reg = Dm->DbRegistry;
     DataSet *list = CallDatasource ? static_cast<DataSet *>(Dm->DbProgram) : Dm->DbDamdang;
-    if (list->hasRow() && typing(*reg)) {
+    if (list->hasRow() && reg->editing()) {
         auto copy = [&](const char *field) {
             reg->fieldByName(QLatin1String(field)).setValue(list->fieldByName(QLatin1String(field)).value());
         };
@@ -291,7 +282,7 @@ bool TFrmProRegistry::edtPaidKeyPress(int key)
     const double amount = Money::parse(edtAmount->text(), true).value_or(0);
     const double paid = Money::parse(edtPaid->text(), true).value_or(0);
     Table *reg = Dm->DbRegistry;
-    if (typing(*reg))
+    if (reg->editing())
         reg->fieldByName(QStringLiteral("MiPay")).setAsFloat(amount - paid);
     EntryKeys::moveFocus(edtPaid, true);
     return true;
@@ -344,7 +335,7 @@ void TFrmProRegistry::btnOkClick()
         fail(v.message, boxes[int(v.wrong)]);
         return;
     }
-    if (!typing(*Dm->DbRegistry)) {
+    if (!Dm->DbRegistry->editing()) {
         reject();
         return;
     }
@@ -369,7 +360,7 @@ void TFrmProRegistry::btnCancelClick()
 
 void TFrmProRegistry::FormClose()
 {
-    if (Dm && typing(*Dm->DbRegistry))
+    if (Dm && Dm->DbRegistry->editing())
         Dm->DbRegistry->cancel();
 }
 

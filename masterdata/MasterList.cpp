@@ -13,11 +13,6 @@
 
 namespace {
 
-bool typing(const Table &t)
-{
-    return t.state() == DataSet::dsInsert || t.state() == DataSet::dsEdit;
-}
-
 // A new row still holding the code it was given, which another desk has stored meanwhile, gets
 // the next free code, read inside the write that posts it.
 void keepGivenCodeFree(const MasterListDef &def, const QString &given)
@@ -46,16 +41,16 @@ bool finishEntry(const MasterListDef &def, bool adding, const QString &given = {
             return true;
         }
     } catch (const DbError &e) {
-        if (typing(t))
+        if (t.editing())
             t.cancel();
         ShowDbError(QStringLiteral("자료를 저장하지 못했습니다."), e);
         return false;
     } catch (...) {
-        if (typing(t))
+        if (t.editing())
             t.cancel();
         throw;
     }
-    if (typing(t))
+    if (t.editing())
         t.cancel();
     return false;
 }
@@ -78,7 +73,7 @@ bool addRow(const MasterListDef &def)
         if (def.initRow)
             def.initRow(t);
     } catch (const DbError &e) {
-        if (typing(t))
+        if (t.editing())
             t.cancel();
         ShowDbError(QStringLiteral("새 자료를 추가하지 못했습니다."), e);
         return false;

@@ -1,4 +1,5 @@
 #include "members/CustomerDetailPanel.h"
+#include "data/UserAction.h"
 #include "members/CustomerScreen.h"
 #include "members/DeskActions.h"
 #include "members/MemberPhoto.h"
@@ -248,12 +249,8 @@ void CustomerDetailPanel::btnClothClick()
         if (next == cloth)
             return;
         g->edit();
-        try {
-            g->fieldByName(QStringLiteral("Cloth")).setAsString(next);
-            g->post();
-        } catch (...) {
-            dropUnsaved(g);
-            throw;
-        }
+        const PendingRowGuard pending(*g);
+        g->fieldByName(QStringLiteral("Cloth")).setAsString(next);
+        g->post();
     });
 }

@@ -19,12 +19,6 @@ DbGrid *dataGrid(const QString &name, DataSet *ds, QWidget *parent)
     return g;
 }
 
-void dropUnsaved(Table *t)
-{
-    if (t->state() == DataSet::dsInsert || t->state() == DataSet::dsEdit)
-        t->cancel();
-}
-
 void run(const std::function<void()> &command)
 {
     const int told = DbErrorsShown();

@@ -29,10 +29,6 @@ inline QPushButton *commandButton(const QString &name, const QString &caption, Q
 // A grid of the screen on a data-module table, its current row in a light blue.
 DbGrid *dataGrid(const QString &name, DataSet *ds, QWidget *parent);
 
-// A row the screen appended or put into edit state for a dialog is saved or dropped before the
-// command returns.
-void dropUnsaved(Table *t);
-
 // Runs a command; an error of the engine or of a file is shown, as the desk always showed them.
 void run(const std::function<void()> &command);
 

@@ -210,26 +210,21 @@ void TFrmCustomer::Private::btnInPayClick()
             return;
         const QString gono = g->fieldByName(QStringLiteral("Gono")).asString();
         pay->append();
-        try {
-            pay->fieldByName(QStringLiteral("Gono")).setAsString(gono);
-            pay->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
-            pay->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
-            pay->fieldByName(QStringLiteral("InPay")).setAsFloat(0);
-            QString date = DateToYmd(Clock::today());
-            QString kind;
-            if (form(q, date, kind)) {
-                try {
-                    SavePayment(*pay, gono, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
-                    g->refresh(); // the member's totals as saved
-                } catch (const DbError &e) {
-                    ShowDbError(QStringLiteral("입금을 저장하지 못했습니다."), e);
-                }
+        const PendingRowGuard pending(*pay);
+        pay->fieldByName(QStringLiteral("Gono")).setAsString(gono);
+        pay->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
+        pay->fieldByName(QStringLiteral("PayGubun")).setAsString(QStringLiteral("현금"));
+        pay->fieldByName(QStringLiteral("InPay")).setAsFloat(0);
+        QString date = DateToYmd(Clock::today());
+        QString kind;
+        if (form(q, date, kind)) {
+            try {
+                SavePayment(*pay, gono, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
+                g->refresh(); // the member's totals as saved
+            } catch (const DbError &e) {
+                ShowDbError(QStringLiteral("입금을 저장하지 못했습니다."), e);
             }
-        } catch (...) {
-            dropUnsaved(pay);
-            throw;
         }
-        dropUnsaved(pay);
     });
 }
 
@@ -248,17 +243,12 @@ void TFrmCustomer::Private::goodsSale()
     if (!form || !g->hasRow())
         return;
     sale->append();
-    try {
-        sale->fieldByName(QStringLiteral("Gono")).setAsString(g->fieldByName(QStringLiteral("Gono")).asString());
-        sale->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
-        sale->fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("매출"));
-        sale->fieldByName(QStringLiteral("Su")).setAsFloat(1);
-        form(q);
-    } catch (...) {
-        dropUnsaved(sale);
-        throw;
-    }
-    dropUnsaved(sale);
+    const PendingRowGuard pending(*sale);
+    sale->fieldByName(QStringLiteral("Gono")).setAsString(g->fieldByName(QStringLiteral("Gono")).asString());
+    sale->fieldByName(QStringLiteral("Name")).setAsString(g->fieldByName(QStringLiteral("Name")).asString());
+    sale->fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("매출"));
+    sale->fieldByName(QStringLiteral("Su")).setAsFloat(1);
+    form(q);
 }
 
 void TFrmCustomer::Private::btnDayInClick()

@@ -306,7 +306,7 @@ void TFrmGoInput::Private::FormClose()
 {
     // A new member appended by the caller is dropped, typed changes are discarded.
     Table *m = Dm ? Dm->DbGomast : nullptr;
-    if (m && (m->state() == DataSet::dsInsert || m->state() == DataSet::dsEdit))
+    if (m && m->editing())
         m->cancel();
 }
 

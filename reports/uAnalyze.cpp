@@ -214,7 +214,7 @@ void TFrmAnalyze::runReport()
     } catch (const DbError &e) {
         if (Dm)
             Dm->QrAnalyze->close();
-        ShowDbError(QStringLiteral("자료를 읽는 중 오류가 발생했습니다."), e);
+        ShowDbError(ReadFailedSentence(), e);
     }
 }
 
@@ -354,7 +354,7 @@ void TFrmAnalyze::MenuSMSClick()
         OpenAnalysisMailList(dated());
     } catch (const DbError &e) {
         Dm->DmQuery->close();
-        ShowDbError(QStringLiteral("자료를 읽는 중 오류가 발생했습니다."), e);
+        ShowDbError(ReadFailedSentence(), e);
         return;
     }
     Query *list = Dm->DmQuery;
@@ -378,7 +378,7 @@ void TFrmAnalyze::menuPrnLabelClick()
         has = OpenAnalysisMailList(dated());
     } catch (const DbError &e) {
         Dm->DmQuery->close();
-        ShowDbError(QStringLiteral("자료를 읽는 중 오류가 발생했습니다."), e);
+        ShowDbError(ReadFailedSentence(), e);
         return;
     }
     if (!has || !Dm->DmQuery->active() || Dm->DmQuery->isEmpty())
