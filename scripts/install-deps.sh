@@ -18,6 +18,7 @@ PACKAGES=(
   libxlsxwriter-dev  # .xlsx fixtures of the SMS program's tests only
   desktop-file-utils  # the install test validates the menu entry as a desktop would
   unzip  # the backup test lists an archive as Info-ZIP reads it
+  xvfb openbox  # the window-placement test runs the SMS program's windows under a real window manager
 )
 
 SUDO=""

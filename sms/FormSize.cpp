@@ -1,6 +1,7 @@
 #include "sms/FormSize.h"
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -46,6 +47,7 @@ TFormSize::TFormSize(QWidget *owner) : QObject(owner), m_owner(owner), m_place(n
             throw EFormSizeError("The form already contains a TFormSize component");
     setObjectName(QStringLiteral("FormSize"));
     m_place = new WindowPlace(owner);
+    new BackgroundDrag(owner, [this] { return DragAlways; });
     SaveKey = owner->objectName();
     owner->installEventFilter(this);
 }
@@ -113,18 +115,17 @@ void TFormSize::ReadSettings()
     const QString section = Location == TPersistLocation::plRegistry ? SaveName + QLatin1Char('\\') + SectionName()
                                                                        : SectionName();
     int left = m_owner->x(), top = m_owner->y();
-    int right = left + m_owner->width(), bottom = top + m_owner->height();
     if (SavePosition) {
         left = ini.readInteger(section, kLeft, left);
         top = ini.readInteger(section, kTop, top);
     }
-    if (SaveSize) {
-        right = ini.readInteger(section, kRight, right);
-        bottom = ini.readInteger(section, kBottom, bottom);
-    } else {
-        right = left + m_owner->width();
-        bottom = top + m_owner->height();
-    }
+    // "Right" and "Bottom" are the frame's outer edges. A file of older versions holds the
+    // window's inner size there: read so, the window comes back smaller by its frame, once.
+    QSize outer;
+    if (SaveSize && ini.valueExists(section, kRight) && ini.valueExists(section, kBottom))
+        outer = QSize(ini.readInteger(section, kRight, 0) - left, ini.readInteger(section, kBottom, 0) - top);
+    const int right = left + (outer.isValid() ? outer.width() : m_owner->width());
+    const int bottom = top + (outer.isValid() ? outer.height() : m_owner->height());
     const bool maximized = ini.readBool(section, kMaximized, m_owner->isMaximized());
 
     if (maximized) {
@@ -138,7 +139,7 @@ void TFormSize::ReadSettings()
             m_owner->resize(r.size());
         m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
     } else {
-        m_place->place(QPoint(left, top), QSize(right - left, bottom - top));
+        m_place->place(QPoint(left, top), outer);
     }
     Magnet = magnet;
 }
@@ -156,8 +157,9 @@ void TFormSize::WriteSettings()
         ini.writeInteger(section, kTop, at.y());
     }
     if (SaveSize) {
-        ini.writeInteger(section, kRight, at.x() + m_owner->width());
-        ini.writeInteger(section, kBottom, at.y() + m_owner->height());
+        const QSize outer = m_place->outerSize();
+        ini.writeInteger(section, kRight, at.x() + outer.width());
+        ini.writeInteger(section, kBottom, at.y() + outer.height());
         ini.writeBool(section, kMaximized, m_owner->isMaximized());
     }
 }
@@ -171,11 +173,6 @@ bool TFormSize::eventFilter(QObject *watched, QEvent *event)
             const QPoint p = FormPlace::snap(m_owner->frameGeometry(), screen->availableGeometry(), MagnetDistance);
             if (p != m_owner->pos())
                 m_owner->move(p);
-        }
-    } else if (event->type() == QEvent::MouseButtonPress && DragAlways) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            DragWindowByMouse(m_owner);
-            return true;
         }
     }
     return false;
@@ -245,6 +242,8 @@ QPoint snap(const QRect &r, const QRect &usable, int distance)
 namespace {
 // How long after showing a window the window system's moves count as its own placing.
 constexpr int kSettleMs = 500;
+// How long after showing a window its frame may take to come.
+constexpr int kFrameWaitMs = 2000;
 // The borders a window system draws around a window, at most, as far as placing goes.
 constexpr int kBorderAllowance = 4;
 } // namespace
@@ -254,33 +253,61 @@ WindowPlace::WindowPlace(QWidget *window) : QObject(window), m_window(window)
     window->installEventFilter(this);
 }
 
-QPoint WindowPlace::place(const QPoint &topLeft, const QSize &clientSize)
+QPoint WindowPlace::place(const QPoint &topLeft, const QSize &outerSize)
 {
-    if (clientSize.width() > 0 && clientSize.height() > 0)
-        m_window->resize(clientSize);
     m_hasPlace = true;
-    fit(topLeft);
+    m_wantedAt = topLeft;
+    m_wantedSize = outerSize.width() > 0 && outerSize.height() > 0 ? outerSize : QSize();
+    fit();
     return m_placed;
 }
 
-QSize WindowPlace::frameSize() const
+bool WindowPlace::framed() const { return m_window->isVisible() && m_window->frameGeometry() != m_window->geometry(); }
+
+QMargins WindowPlace::frameMargins() const
 {
-    QSize frame = m_window->frameGeometry().size();
-    if (frame == m_window->size()) { // no frame yet: allow for a title bar and borders
-        const int bar = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_window);
-        frame += QSize(2 * kBorderAllowance, 2 * kBorderAllowance + bar);
+    if (framed()) {
+        const QRect f = m_window->frameGeometry(), g = m_window->geometry();
+        return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
     }
-    return frame;
+    const int bar = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_window);
+    return {kBorderAllowance, kBorderAllowance + bar, kBorderAllowance, kBorderAllowance};
 }
 
-void WindowPlace::fit(const QPoint &topLeft)
+void WindowPlace::fit()
 {
-    m_placed = FormPlace::onScreen(QRect(topLeft, frameSize())).topLeft();
+    const bool known = framed();
+    const QMargins m = frameMargins();
+    // Before the frame is known the stored size is the window's own: the frame is taken off it
+    // once it is there, so the size read is the size stored.
+    QSize client = m_window->size();
+    if (m_wantedSize.isValid())
+        client = known ? m_wantedSize.shrunkBy(m) : m_wantedSize;
+    QRect frame(m_wantedAt, client.grownBy(m));
+    if (m_wantedSize.isValid()) {
+        // A window that keeps its size is made to fit the screen, as its place is.
+        QList<QRect> screens;
+        for (const QScreen *s : QGuiApplication::screens())
+            screens << s->availableGeometry();
+        if (!screens.isEmpty()) {
+            const QRect area = FormPlace::nearestScreen(frame.center(), screens);
+            frame.setSize(frame.size().boundedTo(area.size()));
+            client = frame.size().shrunkBy(m).expandedTo(m_window->minimumSize());
+        }
+    }
+    m_placed = FormPlace::onScreen(frame).topLeft();
     m_shift = QPoint();
-    m_window->move(m_placed);
+    if (known) {
+        m_window->setGeometry(QRect(m_placed + QPoint(m.left(), m.top()), client));
+    } else {
+        m_window->resize(client);
+        m_window->move(m_placed);
+    }
 }
 
-QPoint WindowPlace::toStore() const { return m_window->pos() - m_shift; }
+QPoint WindowPlace::toStore() const { return m_window->frameGeometry().topLeft() - m_shift; }
+
+QSize WindowPlace::outerSize() const { return m_window->frameGeometry().size(); }
 
 bool WindowPlace::eventFilter(QObject *watched, QEvent *event)
 {
@@ -289,22 +316,70 @@ bool WindowPlace::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && !m_settling) {
         // Its layout has given the window its final size only now: fitted again before it appears.
         if (m_hasPlace)
-            fit(m_placed);
+            fit();
         m_settling = true;
+        m_fittedFramed = false;
         QTimer::singleShot(kSettleMs, this, [this] { m_settling = false; });
+        // Once the window manager has framed it, the window is put where its frame belongs.
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0]() mutable {
+            if (framed() && !m_fittedFramed) {
+                m_fittedFramed = true;
+                // Moves seen before the frame came were measured without it: put exactly now,
+                // only the window manager's moves from here on are its own shift.
+                if (m_hasPlace)
+                    fit();
+            }
+            if (m_fittedFramed || ++ticks * 20 >= kFrameWaitMs)
+                poll->deleteLater();
+        });
+        poll->start();
     } else if (event->type() == QEvent::Move && m_settling && m_hasPlace) {
-        m_shift = m_window->pos() - m_placed;
+        m_shift = m_window->frameGeometry().topLeft() - m_placed;
     } else if (event->type() == QEvent::Resize && m_settling && m_hasPlace) {
         // Grown by its layout as it appears: pulled back onto the screen where it no longer fits.
-        const QRect frame(m_placed, frameSize());
-        if (FormPlace::onScreen(frame) != frame)
-            fit(m_placed);
+        const QRect frame = m_window->frameGeometry();
+        if (FormPlace::onScreen(QRect(m_placed, frame.size())) != QRect(m_placed, frame.size()))
+            fit();
     }
     return false;
 }
 
-void DragWindowByMouse(QWidget *window)
+BackgroundDrag::BackgroundDrag(QWidget *window, std::function<bool()> enabled)
+    : QObject(window), m_window(window), m_enabled(std::move(enabled))
 {
-    if (QWindow *w = window ? window->window()->windowHandle() : nullptr)
-        w->startSystemMove();
+    window->installEventFilter(this);
+}
+
+bool BackgroundDrag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        m_pressed = e->button() == Qt::LeftButton && (!m_enabled || m_enabled());
+        m_pressedAt = e->globalPosition();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(e->buttons() & Qt::LeftButton)) {
+            m_pressed = false;
+            return false;
+        }
+        if ((e->globalPosition() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_pressed = false;
+        if (QWindow *w = m_window->window()->windowHandle())
+            w->startSystemMove();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressed = false;
+        return false;
+    default:
+        return false;
+    }
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class QWidget;
@@ -68,35 +70,43 @@ private:
 };
 
 // Puts a window at a stored place and tells the place to store again. The stored place is the
-// top left of the window's frame; it is pulled onto the screen nearest to it (wholly, or at the
-// screen's top left where the window is larger), and the place to store is the one the window
-// was put at, in the same measure. Window systems that place the window itself a little off the
-// point asked (the frame's top left taken for the client's) are allowed for: the shift they
-// make right after showing is not written back, so a window opened again and again stays put.
+// top left of the window's frame (the title bar and borders the window manager draws around
+// it), and a stored size is the frame's too; both are pulled onto the screen nearest to them
+// (the size no larger than that screen's usable area; a window of fixed size at the area's top
+// left where it is larger). The frame is known only once the window manager has put one around
+// the shown window: until then room is allowed for one, and then the window is put exactly.
+// A window manager that moves the window a little off the place asked right after showing it
+// is allowed for too: that shift is not written back, so a window opened again and again stays put.
 class WindowPlace : public QObject
 {
     Q_OBJECT
 public:
     explicit WindowPlace(QWidget *window);
 
-    // Moves the window's frame to topLeft, pulled onto the screen; with a size, the window's
-    // client takes it first. Returns the place the frame was put at.
-    QPoint place(const QPoint &topLeft, const QSize &clientSize = {});
+    // Puts the window's frame at topLeft, pulled onto the screen; with an outer size, the frame
+    // takes that size as far as the screen allows. Returns the place the frame was put at.
+    QPoint place(const QPoint &topLeft, const QSize &outerSize = {});
     // The place to store: where the frame is now, less the window system's own shift.
     QPoint toStore() const;
+    // The size to store: the frame's.
+    QSize outerSize() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fit(const QPoint &topLeft);
-    QSize frameSize() const; // the frame's, or the window's with room for one before it has one
+    void fit();
+    bool framed() const; // the window manager has put its frame around the window
+    QMargins frameMargins() const; // the frame's, or room for one before the window has one
 
     QWidget *m_window;
+    QPoint m_wantedAt;
+    QSize m_wantedSize; // the frame's; invalid: the window keeps its own size
     QPoint m_placed;
     QPoint m_shift;
     bool m_hasPlace = false;
     bool m_settling = false; // shown a moment ago: moves now are the window system's
+    bool m_fittedFramed = false;
 };
 
 namespace FormPlace {
@@ -114,5 +124,22 @@ QPoint snap(const QRect &r, const QRect &usable, int distance);
 
 } // namespace FormPlace
 
-// Starts moving a window with the mouse, as if its title bar had been pressed.
-void DragWindowByMouse(QWidget *window);
+// Lets the user move a window by its background, as by its title bar: the window system takes
+// the move over once the mouse has gone the drag distance with the left button held down, so a
+// press alone (a click) leaves the window where it is. Presses a control takes are its own.
+class BackgroundDrag : public QObject
+{
+    Q_OBJECT
+public:
+    // Without 'enabled' the window can always be dragged so.
+    explicit BackgroundDrag(QWidget *window, std::function<bool()> enabled = {});
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    std::function<bool()> m_enabled;
+    QPointF m_pressedAt; // where the left button went down, on the screen
+    bool m_pressed = false;
+};

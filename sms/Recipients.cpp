@@ -77,14 +77,39 @@ NamedNumber namedNumber(const QString &line, int colon)
     return {name, rest};
 }
 
-// One pass over the device; false when a kept line is not UTF-8 while reading as UTF-8.
+// Where a line's head of at most max bytes ends without cutting a character in two.
+qsizetype headEnd(QByteArrayView line, qsizetype max, bool utf8)
+{
+    if (line.size() <= max)
+        return line.size();
+    if (utf8) {
+        qsizetype end = max;
+        while (end > 0 && (uchar(line[end]) & 0xC0) == 0x80)
+            --end; // a continuation byte: the character began before
+        return end;
+    }
+    // The Korean code page: a byte from 0x81 up leads a character of two.
+    qsizetype i = 0;
+    while (i < max) {
+        const qsizetype next = i + (uchar(line[i]) >= 0x81 ? 2 : 1);
+        if (next > max)
+            break;
+        i = next;
+    }
+    return i;
+}
+
+// One pass over the device; false when a kept line is not UTF-8 while reading as UTF-8. The file
+// is read a piece at a time into one buffer of fixed size, whatever the length of its lines.
 bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bool(int)> &progress, TextList &out)
 {
     constexpr qint64 kChunk = 256 * 1024;
+    static_assert(kMaxTextLineBytes < kChunk);
     const qint64 size = in.size();
     // A line is kept (decoded and parsed) up to the limit; after it, only counted when it has
     // a colon: no byte of either code page's Hangul is a colon, a CR or an LF.
     const auto line = [&](QByteArrayView bytes) {
+        bytes = bytes.first(headEnd(bytes, kMaxTextLineBytes, utf8));
         if (out.rows.size() >= maxRows) {
             if (bytes.contains(':'))
                 ++out.rowsLeftOut;
@@ -99,13 +124,11 @@ bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bo
             out.rows << namedNumber(text, colon);
         return true;
     };
-    // One buffer for the whole file: the piece read, after what is left of the line before.
     QByteArray buf(kChunk, Qt::Uninitialized);
     qsizetype have = 0, start = 0;
     bool first = true;
+    bool skipping = false; // the line's head is taken: the rest of it goes unread up to its end
     for (;;) {
-        if (have == buf.size())
-            buf.resize(buf.size() * 2); // a line longer than the buffer
         const qint64 got = in.read(buf.data() + have, buf.size() - have);
         const bool atEnd = got <= 0;
         if (got > 0)
@@ -122,14 +145,24 @@ bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bo
                 continue;
             if (c == '\r' && i + 1 == have && !atEnd)
                 break; // a CR LF may go on in the next piece
-            if (!line(data.sliced(start, i - start)))
+            if (!skipping && !line(data.sliced(start, i - start)))
                 return false;
+            skipping = false;
             if (c == '\r' && i + 1 < have && data[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
         if (atEnd)
-            return start >= have || line(data.sliced(start));
+            return skipping || start >= have || line(data.sliced(start));
+        // What is left is a line not yet ended: held while it is short, its head taken once it
+        // is long enough, the rest of it passed over.
+        if (!skipping && have - start > kMaxTextLineBytes) {
+            if (!line(data.sliced(start)))
+                return false;
+            skipping = true;
+        }
+        if (skipping) // a CR at the end is kept: it may end the line
+            start = data[have - 1] == '\r' ? have - 1 : have;
         std::memmove(buf.data(), buf.constData() + start, size_t(have - start));
         have -= start;
         start = 0;
@@ -174,6 +207,16 @@ const QStringList &gridCaptions11()
                                      QStringLiteral("결과")};
     return caps;
 }
+
+// The header row of a list saved from the 11-column grid (its number in three cells).
+bool isGridHeader11(const QStringList &header)
+{
+    const QStringList &caps = gridCaptions11();
+    for (qsizetype c = 0; c < caps.size(); ++c)
+        if (header.value(c) != caps.at(c))
+            return false;
+    return true;
+}
 } // namespace
 
 SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows, const std::function<bool(int)> &progress)
@@ -184,7 +227,11 @@ SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows, const std::f
         out.error = QStringLiteral("파일을 열 수 없습니다.");
         return out;
     }
-    SheetRows rows(maxBodyRows, kSheetColumns);
+    // A row is a recipient by its name (column 2) or its number (column 3; in a list saved from
+    // the 11-column grid also the number's other two cells): a serial number alone makes none.
+    SheetRows rows(maxBodyRows, kSheetColumns, [](const QStringList &header, int col) {
+        return col == 2 || col == 3 || ((col == 4 || col == 5) && isGridHeader11(header));
+    });
     // An .xlsx is a zip archive; anything else must be a compound file with a BIFF8 workbook.
     if (f.peek(4).startsWith("PK\x03\x04")) {
         f.close();
@@ -237,10 +284,7 @@ QList<NamedNumber> SheetRecipients(const QList<QStringList> &sheet)
     QList<NamedNumber> out;
     if (sheet.isEmpty())
         return out;
-    QStringList header = sheet.first().mid(0, 11);
-    while (header.size() < 11)
-        header << QString();
-    const bool split = header == gridCaptions11();
+    const bool split = isGridHeader11(sheet.first());
     out.reserve(sheet.size() - 1);
     for (qsizetype i = 1; i < sheet.size(); ++i) {
         const QStringList &cells = sheet.at(i);

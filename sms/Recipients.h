@@ -47,7 +47,10 @@ struct TextList
 };
 // The same lines read a piece at a time: at most maxRows are kept; past them the lines that
 // would be accepted are only counted, so a large file costs no more memory than the rows kept.
-// The text is UTF-8 unless a line before the limit is not (then the Korean code page).
+// The text is UTF-8 unless a line before the limit is not (then the Korean code page). A name
+// and a number take a few dozen bytes: of a longer line only its first kMaxTextLineBytes are
+// read (cut between two characters), so a list written on one line costs no more either.
+constexpr qsizetype kMaxTextLineBytes = 512;
 TextList ReadTextList(QIODevice &in, int maxRows, const std::function<bool(int permille)> &progress = {});
 
 // The most rows a recipient list loads into the grid; rows past it are counted and reported.

@@ -28,6 +28,18 @@ QString TimeArg(const QString &timeBox) { return StrRemoveAll(timeBox, QStringLi
 
 QString DateTimeArg(const QDate &date, const QString &timeBox) { return DateArg(date) + TimeArg(timeBox); }
 
+bool IsSendTime(const QString &timeBox)
+{
+    if (timeBox.size() != 5 || timeBox.at(2) != QLatin1Char(':'))
+        return false;
+    for (int i : {0, 1, 3, 4})
+        if (timeBox.at(i) < QLatin1Char('0') || timeBox.at(i) > QLatin1Char('9'))
+            return false;
+    return timeBox.left(2).toInt() < 24 && timeBox.mid(3, 2).toInt() < 60;
+}
+
+QString NotATimeMessage(const QString &shown) { return QStringLiteral("'%1'은(는) 올바른 시간이 아닙니다.").arg(shown); }
+
 std::optional<qint64> PossibleCount(qint64 balance, qint64 divisor)
 {
     if (divisor < 1)

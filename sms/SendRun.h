@@ -32,6 +32,11 @@ QString DateArg(const QDate &date);            // "yyyyMMdd"
 QString TimeArg(const QString &timeBox);       // the box without ":", then "00"
 // The LMS send moment as the MMS library takes it: one text, DateArg followed by TimeArg.
 QString DateTimeArg(const QDate &date, const QString &timeBox);
+// Whether the time box holds a whole time of day, "hh:mm" from 00:00 to 23:59: only then do
+// TimeArg and DateTimeArg give the gateway the six and fourteen digits it reads.
+bool IsSendTime(const QString &timeBox);
+// What the user is told of a time that is none, as the box shows it: "'7_:__'은(는) 올바른 시간이 아닙니다."
+QString NotATimeMessage(const QString &shown);
 
 // Messages the balance still pays for (truncated); nothing when the divisor is below 1.
 std::optional<qint64> PossibleCount(qint64 balance, qint64 divisor);

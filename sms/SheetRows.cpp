@@ -2,7 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-SheetRows::SheetRows(int maxBodyRows, int maxColumns) : m_maxBody(std::max(0, maxBodyRows)), m_maxColumns(maxColumns)
+namespace {
+constexpr size_t kWaitingRows = 64;
+}
+
+SheetRows::SheetRows(int maxBodyRows, int maxColumns, ListColumn listColumn)
+    : m_maxBody(std::max(0, maxBodyRows)), m_maxColumns(maxColumns), m_listColumn(std::move(listColumn))
 {
 }
 
@@ -30,6 +35,7 @@ void SheetRows::beginSheet()
 {
     m_header.clear();
     m_body.clear();
+    m_waiting.clear();
     m_filled = RowSet();
 }
 
@@ -52,11 +58,22 @@ void SheetRows::setCell(int row, int col, const QString &text)
         putCell(m_header, col, text);
         return;
     }
-    m_filled.add(row);
     const auto at = m_body.find(row);
     if (at != m_body.end()) {
         putCell(at->second, col, text);
         return;
+    }
+    if (m_listColumn && !m_listColumn(m_header, col)) {
+        putCell(m_waiting[row], col, text);
+        if (m_waiting.size() > kWaitingRows)
+            m_waiting.erase(m_waiting.begin());
+        return;
+    }
+    m_filled.add(row);
+    QStringList waiting;
+    if (const auto w = m_waiting.find(row); w != m_waiting.end()) {
+        waiting = std::move(w->second);
+        m_waiting.erase(w);
     }
     const size_t room = size_t(budget());
     if (m_body.size() >= room) {
@@ -65,7 +82,9 @@ void SheetRows::setCell(int row, int col, const QString &text)
             return;
         m_body.erase(std::prev(m_body.end()));
     }
-    putCell(m_body[row], col, text);
+    QStringList &cells = m_body[row];
+    cells = std::move(waiting);
+    putCell(cells, col, text);
 }
 
 void SheetRows::endSheet()

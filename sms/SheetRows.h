@@ -15,10 +15,19 @@
 // kept rows, and a stray cell far down counts as one row, not as the empty rows above it.
 //
 // Cells may come in any order within a sheet.
+//
+// Where only some columns make a row part of the list (a recipient has a name or a number; a
+// serial number alone makes none), a cell elsewhere waits beside its row until one of those
+// columns fills it; the waiting rows are few, the last ones met (readers give a row's cells
+// together), so rows that never join the list cost no memory and take no place in it.
 class SheetRows
 {
 public:
-    SheetRows(int maxBodyRows, int maxColumns);
+    // Whether a cell of this column makes its row part of the list, given the header row read so far.
+    using ListColumn = std::function<bool(const QStringList &header, int col)>;
+
+    // Without listColumn every column counts.
+    SheetRows(int maxBodyRows, int maxColumns, ListColumn listColumn = {});
 
     void beginSheet();
     // An empty text fills nothing. Columns from maxColumns on are dropped.
@@ -52,12 +61,14 @@ private:
 
     const int m_maxBody;
     const int m_maxColumns;
+    const ListColumn m_listColumn;
     QList<QStringList> m_rows;
     qint64 m_leftOut = 0;
     int m_sheets = 0;
     // The sheet being read: its header row, its first body rows by row number, every filled row.
     QStringList m_header;
     std::map<int, QStringList> m_body;
+    std::map<int, QStringList> m_waiting; // cells of rows not (yet) part of the list
     RowSet m_filled;
 };
 

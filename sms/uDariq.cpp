@@ -184,8 +184,10 @@ void TFrmDariq::endLoad()
 
 void TFrmDariq::reportLeftOut(qint64 leftOut)
 {
+    // Not a failure: what was loaded stands, the user is told what was not.
     if (leftOut > 0)
-        Dlg::error(Recipients::RowsLeftOutText(maxListRows, leftOut), QStringLiteral("알림"));
+        Dlg::messageBox(Recipients::RowsLeftOutText(maxListRows, leftOut), QStringLiteral("알림"), Dlg::Ok,
+                        Dlg::Type::Information);
 }
 
 void TFrmDariq::dropRowsLive()

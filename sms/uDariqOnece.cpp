@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -176,6 +175,7 @@ void TFrmDariqOnece::buildLayout()
     for (QLineEdit *box : {edtCustName, edtUserName, edtUserId, edtSenderTel1, edtSenderTel2, edtSenderTel3,
                            edtCustTel1, edtCustTel2, edtCustTel3})
         box->installEventFilter(this);
+    new BackgroundDrag(this); // the background moves the window
 }
 
 QString TFrmDariqOnece::kind() const
@@ -393,13 +393,6 @@ bool TFrmDariqOnece::eventFilter(QObject *watched, QEvent *event)
         return !((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'));
     }
     return false;
-}
-
-void TFrmDariqOnece::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        DragWindowByMouse(this);
-    TSendForm::mousePressEvent(event);
 }
 
 void TFrmDariqOnece::ReadFormSettings()

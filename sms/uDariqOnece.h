@@ -52,7 +52,6 @@ public:
 protected:
     void saveState() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override; // the background drags the window
 
 private:
     void buildLayout();

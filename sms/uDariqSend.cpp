@@ -177,6 +177,14 @@ void TFrmDariq::btnSendClick()
         return;
     }
     date->setDate(sendDate);
+    // So is a time half typed or past the day's end: the gateway would read other digits.
+    QLineEdit *time = d->message->timeBox();
+    if (!IsSendTime(time->text())) {
+        Dlg::error(NotATimeMessage(time->displayText()), kRunNotice);
+        time->setFocus();
+        time->selectAll();
+        return;
+    }
     if (!isLms()) {
         RunSmsSend();
         return;

@@ -1,7 +1,9 @@
 // The group window's list loaders on large lists, offscreen: for each list the wall time of the
 // load, the longest time the window went without handling events, and the memory the process
 // grew by. Usage: bench_lists [rows] [text lines] (defaults 100000 and 2050000, a text list of
-// about 57 MB).
+// about 57 MB). "bench_lists oneline [MB]" loads only a text list of that size (default 56)
+// written on one line, as "name:number;" pairs one after another; run it under /usr/bin/time -v
+// for the peak memory of the whole process.
 #include "common/AppPaths.h"
 #include "common/CustList.h"
 #include "common/Dialogs.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,13 +85,40 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const bool oneLine = argc > 1 && qstrcmp(argv[1], "oneline") == 0;
+    const int n = oneLine ? 0 : argc > 1 ? std::atoi(argv[1]) : 100000;
     const int textLines = argc > 2 ? std::atoi(argv[2]) : 2050000;
     QTemporaryDir home;
     qputenv("VANTOREL_HOME", home.path().toUtf8());
     SendIniFileName = home.filePath(QStringLiteral("brisquel.ini"));
     Answers answers;
     Dlg::setService(&answers);
+
+    if (oneLine) {
+        const qint64 bytes = (argc > 2 ? std::atoll(argv[2]) : 56) << 20;
+        const QString text = home.filePath(QStringLiteral("oneline.txt"));
+        QFile out(text);
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray piece;
+        for (int i = 1; out.size() + piece.size() < bytes; ++i) {
+            piece += QStringLiteral("고객%1:010-%2-%3;").arg(i).arg(1000 + i / 10000 % 9000).arg(i % 10000, 4, 10, QLatin1Char('0')).toUtf8();
+            if (piece.size() > (1 << 20)) {
+                out.write(piece);
+                piece.clear();
+            }
+        }
+        out.write(piece);
+        out.close();
+        std::printf("one-line text list: %lld MB\n", QFileInfo(text).size() >> 20);
+        TFrmDariq f;
+        f.show();
+        // Loaded, and the grid painted once with what was loaded.
+        measure("one-line text list", [&] { f.LoadTextList(text); f.repaint(); QApplication::processEvents(); },
+                [&] { return f.recipients()->grid()->rowCount() - 1; });
+        Dlg::setService(nullptr);
+        return 0;
+    }
 
     QList<CustList::Row> rows;
     for (int i = 1; i <= n; ++i) {

@@ -308,6 +308,54 @@ private slots:
         QCOMPARE(fields(sends.first(), 17, 18), QStringLiteral("20261217\t143000"));
     }
 
+    // The reservation time goes to the gateway only whole, "hh:mm" of a day, in both kinds of
+    // run: a time half typed, emptied or past the day's end is said and nothing is called.
+    void sendTimeWholeOrRefused_data()
+    {
+        QTest::addColumn<bool>("lms");
+        QTest::addColumn<QString>("typed"); // over the whole box
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("sent"); // "" refused
+        for (bool lms : {false, true}) {
+            const char *kind = lms ? "LMS" : "SMS";
+            QTest::addRow("%s, one digit", kind) << lms << "7" << "7_:__" << "";
+            QTest::addRow("%s, three digits", kind) << lms << "143" << "14:3_" << "";
+            QTest::addRow("%s, emptied", kind) << lms << "" << "__:__" << "";
+            QTest::addRow("%s, hour 24", kind) << lms << "2400" << "24:00" << "";
+            QTest::addRow("%s, minute 60", kind) << lms << "1260" << "12:60" << "";
+            QTest::addRow("%s, 23:59", kind) << lms << "2359" << "23:59" << (lms ? "20261217235900" : "20261217\t235900");
+        }
+    }
+    void sendTimeWholeOrRefused()
+    {
+        QFETCH(bool, lms);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, sent);
+        TFrmDariq f;
+        showLoggedIn(f);
+        QLineEdit *time = f.messagePanel()->timeBox();
+        QVERIFY(TestSupport::enterBox(time, TestSupport::Entry::Call));
+        if (typed.isEmpty())
+            QTest::keyClick(time, Qt::Key_Delete);
+        else
+            QTest::keyClicks(time, typed);
+        QCOMPARE(time->displayText(), shown);
+        send(f, lms ? kLong : QStringLiteral("안녕하세요"));
+        if (sent.isEmpty()) {
+            QCOMPARE(m_dlg->texts(), QStringList{"'" + shown + "'은(는) 올바른 시간이 아닙니다."});
+            QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
+            QCOMPARE(calls(), QStringList());
+            QVERIFY(f.messagePanel()->sendButton()->isEnabled());
+            QVERIFY(time->hasFocus());
+            return;
+        }
+        QCOMPARE(m_dlg->texts(), QStringList{"전송 요청 완료"});
+        const QStringList sends = calls(lms ? QStringLiteral("MMSSendDongbo") : QStringLiteral("SMSSend"));
+        QCOMPARE(sends.size(), 1);
+        QCOMPARE(lms ? fields(sends.first(), 12, 12) : fields(sends.first(), 17, 18), sent);
+    }
+
     // Recipient 3 of 5 refused and passed over: the connection is closed and opened again.
     void refusedRecipientPassedOver()
     {

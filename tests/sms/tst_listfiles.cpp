@@ -308,6 +308,9 @@ private slots:
         f.LoadCustList(members(5));
         QCOMPARE(f.recipients()->grid()->rowCount(), 4);
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 3명까지 불러옵니다.\r나머지 2명은 불러오지 않았습니다."});
+        // What was loaded stands: the user is informed, not warned of a failure.
+        QCOMPARE(m_fx->dialogs.shown.last().req.type, Dlg::Type::Information);
+        QCOMPARE(m_fx->dialogs.lastCaption(), QStringLiteral("알림"));
 
         m_fx->dialogs.clear();
         f.setMaxListRows(2);
@@ -322,6 +325,74 @@ private slots:
         f.recipients()->textButton()->click();
         QCOMPARE(f.recipients()->grid()->rowCount(), 3);
         QCOMPARE(m_fx->dialogs.texts(), QStringList{"명단은 2명까지 불러옵니다.\r나머지 1명은 불러오지 않았습니다."});
+    }
+
+    // A row is a recipient by its name or its number: serial numbers alone in column A, however
+    // many, neither count against the limit nor push the recipients below them out.
+    void serialNumbersAloneAreNoRecipients_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("lastNumbered"); // 0-based row of the last serial number alone
+        QTest::addRow(".xlsx, numbers down to row 300,001") << "xlsx" << 200000 << 300000;
+        QTest::addRow(".xls, numbers down to row 60,000, limit 6") << "xls" << 6 << 59999;
+    }
+    void serialNumbersAloneAreNoRecipients()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, limit);
+        QFETCH(int, lastNumbered);
+        // Rows 1 to 3 whole, row 4 a name alone, row 5 a number alone, then serial numbers alone,
+        // then one more recipient.
+        QList<QStringList> rows = {{"일련번호", "선택", "성명", "전화번호"}};
+        for (int r = 1; r <= 3; ++r)
+            rows << QStringList{QString::number(r), "", QStringLiteral("고객%1").arg(r), QStringLiteral("010-2345-000%1").arg(r)};
+        rows << QStringList{"4", "", "이름만"} << QStringList{"5", "", "", "01099998888"};
+        const int last = lastNumbered + 1;
+        QString path;
+        if (format == QLatin1String("xlsx")) {
+            const QByteArray file = m_fx->home.file(QStringLiteral("numbered.xlsx")).toUtf8();
+            lxw_workbook *wb = workbook_new(file.constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, "명단");
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (!rows[r][c].isEmpty())
+                        worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+            for (int r = int(rows.size()); r <= lastNumbered; ++r)
+                worksheet_write_number(ws, lxw_row_t(r), 0, r, nullptr);
+            worksheet_write_number(ws, lxw_row_t(last), 0, last, nullptr);
+            worksheet_write_string(ws, lxw_row_t(last), 2, "끝", nullptr);
+            worksheet_write_string(ws, lxw_row_t(last), 3, "010-7777-8888", nullptr);
+            QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+            path = QString::fromUtf8(file);
+        } else {
+            using namespace Biff;
+            const auto label = [](int r, int c, const QString &text) {
+                return record(0x0204, u16(quint16(r)) + u16(quint16(c)) + u16(15) + wideString(text));
+            };
+            QByteArray sheet = bof(0x0010);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (!rows[r][c].isEmpty())
+                        sheet += label(r, c, rows[r][c]);
+            for (int r = int(rows.size()); r <= lastNumbered; ++r)
+                sheet += label(r, 0, QString::number(r));
+            sheet += label(last, 0, QString::number(last)) + label(last, 2, QStringLiteral("끝"))
+                     + label(last, 3, QStringLiteral("010-7777-8888")) + record(0x000A, {});
+            path = m_fx->fileWith(QStringLiteral("numbered.xls"), Xls::compoundFile(workbook(record(0x00FC, u32(0) + u32(0)), {sheet})));
+        }
+        TFrmDariq f;
+        f.setMaxListRows(limit);
+        m_fx->dialogs.answerFile(path);
+        f.recipients()->excelButton()->click();
+        QVERIFY2(m_fx->dialogs.shown.isEmpty(), qPrintable(m_fx->dialogs.lastText()));
+        QCOMPARE(f.recipients()->grid()->rowCount(), 7);
+        QCOMPARE(f.messagePanel()->totalLabel()->text(), QStringLiteral("6"));
+        QStringList names;
+        for (int r = 1; r <= 6; ++r)
+            names << f.recipients()->cell(r, 2) + QLatin1Char('|') + f.recipients()->cell(r, 3);
+        QCOMPARE(names, (QStringList{"고객1|010-2345-0001", "고객2|010-2345-0002", "고객3|010-2345-0003", "이름만|",
+                                     "|01099998888", "끝|010-7777-8888"}));
     }
 
     // Closing the window during a load stops the load; the window then closes.

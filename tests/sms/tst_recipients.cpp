@@ -19,6 +19,48 @@
 using namespace Recipients;
 using namespace TestSupport;
 
+namespace {
+// A file made up as it is read: a head, a piece repeated for many bytes, a tail. It keeps none
+// of it and notes the most bytes the reader asked for at once.
+class MadeUpFile : public QIODevice
+{
+public:
+    MadeUpFile(QByteArray head, QByteArray piece, qint64 pieceBytes, QByteArray tail)
+        : m_head(std::move(head)), m_piece(std::move(piece)), m_pieceBytes(pieceBytes), m_tail(std::move(tail))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 mostAsked = 0;
+    qint64 size() const override { return m_head.size() + m_pieceBytes + m_tail.size(); }
+    bool seek(qint64 pos) override
+    {
+        m_pos = pos;
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        mostAsked = std::max(mostAsked, max);
+        qint64 n = 0;
+        for (; n < max && m_pos < size(); ++n, ++m_pos) {
+            const qint64 p = m_pos;
+            data[n] = p < m_head.size()                 ? m_head[p]
+                      : p < m_head.size() + m_pieceBytes ? m_piece[(p - m_head.size()) % m_piece.size()]
+                                                         : m_tail[p - m_head.size() - m_pieceBytes];
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_head, m_piece;
+    qint64 m_pieceBytes;
+    QByteArray m_tail;
+    qint64 m_pos = 0;
+};
+} // namespace
+
 class TestRecipients : public QObject
 {
     Q_OBJECT
@@ -123,6 +165,38 @@ private slots:
         for (const auto &n : FromTextFile(bytes))
             got << n.name + QLatin1Char('|') + n.tel;
         QCOMPARE(got, expected);
+    }
+
+    // A list written on one line (pairs one after another, 64 MB) is read a piece at a time: the
+    // line keeps its first bytes as the one recipient it is, cut between two characters, and the
+    // lines after it are read as ever.
+    void listOnOneLine_data()
+    {
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QByteArray>("end"); // of the long line
+        QTest::addRow("UTF-8, CR LF") << true << QByteArray("\r\n");
+        QTest::addRow("Korean code page, CR LF") << false << QByteArray("\r\n");
+        QTest::addRow("UTF-8, CR alone") << true << QByteArray("\r");
+    }
+    void listOnOneLine()
+    {
+        QFETCH(bool, utf8);
+        QFETCH(QByteArray, end);
+        const auto bytes = [&](const QString &s) { return utf8 ? s.toUtf8() : KorCodec::encode(s); };
+        const QString pair = QStringLiteral("고객:010-2345-6789;");
+        MadeUpFile file(bytes(QStringLiteral("홍길동:")), bytes(pair), 64LL << 20,
+                        end + bytes(QStringLiteral("이영희:01033334444;\r\n")));
+        const TextList list = ReadTextList(file, kMaxListRows);
+        QCOMPARE(list.rows.size(), 2);
+        const NamedNumber &first = list.rows.first();
+        QCOMPARE(first.name, QStringLiteral("홍길동"));
+        QVERIFY(first.tel.startsWith(pair + pair));
+        QVERIFY(!first.tel.contains(QChar::ReplacementCharacter));
+        QVERIFY(bytes(QStringLiteral("홍길동:") + first.tel).size() <= kMaxTextLineBytes);
+        QVERIFY(bytes(QStringLiteral("홍길동:") + first.tel + pair.left(1)).size() > kMaxTextLineBytes - 8);
+        QCOMPARE(list.rows.last(), (NamedNumber{"이영희", "01033334444"}));
+        // Read in pieces of the same size throughout, never the line at once.
+        QVERIFY2(file.mostAsked <= 1024 * 1024, qPrintable(QString::number(file.mostAsked)));
     }
 
     void xlsxFirstSheetWithoutHeader()
