@@ -1,12 +1,28 @@
 #include "common/widgets/WorkProgress.h"
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 WorkProgress::WorkProgress(QWidget *owner, const QString &text)
     : m_dialog(std::make_unique<QProgressDialog>(text, QString(), 0, 1000, owner))
 {
     m_dialog->setObjectName(QStringLiteral("WorkProgress"));
     m_dialog->setWindowTitle(owner ? owner->window()->windowTitle() : QString());
+    // The box's caption is its window's, often longer than the box's text: the box is as wide as
+    // the caption in a title bar's bold letters and room for its buttons, as far as the screen goes.
+    if (!m_dialog->windowTitle().isEmpty()) {
+        QFont bold = m_dialog->font();
+        bold.setBold(true);
+        const int bar = m_dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_dialog.get());
+        int width = QFontMetrics(bold).horizontalAdvance(m_dialog->windowTitle()) + 5 * std::max(bar, 20);
+        if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+            width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+        m_dialog->setMinimumWidth(std::max(m_dialog->minimumWidth(), width));
+    }
     m_dialog->setCancelButton(nullptr);
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setMinimumDuration(500);

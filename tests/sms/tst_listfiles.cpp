@@ -162,6 +162,9 @@ class TestListFiles : public QObject
             f.recipients()->saveAction()->trigger();
             QVERIFY(watch.waitCursor);
             QCOMPARE(watch.highest, 1000);
+            // The box bears the window's caption whole.
+            QCOMPARE(watch.caption, f.windowTitle());
+            QVERIFY(watch.captionFits);
         }
         QVERIFY(!QApplication::overrideCursor());
         path = m_fx->home.file(QStringLiteral("saved.xls"));

@@ -323,8 +323,14 @@ WorkWatch::WorkWatch()
         if (const QCursor *c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
             waitCursor = true;
         for (QWidget *w : QApplication::allWidgets())
-            if (auto *box = qobject_cast<QProgressDialog *>(w); box && box->objectName() == QLatin1String("WorkProgress"))
+            if (auto *box = qobject_cast<QProgressDialog *>(w); box && box->objectName() == QLatin1String("WorkProgress")) {
                 highest = std::max(highest, box->value());
+                caption = box->windowTitle();
+                QFont bold = box->font();
+                bold.setBold(true);
+                if (box->width() < QFontMetrics(bold).horizontalAdvance(caption) + 60) // and a title bar's buttons
+                    captionFits = false;
+            }
     });
     timer.start();
 }

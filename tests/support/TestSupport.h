@@ -25,6 +25,8 @@ struct WorkWatch
     bool waitCursor = false;
     int highest = -1;
     int ticks = 0;
+    QString caption;      // the progress box's
+    bool captionFits = true; // the box was always as wide as its caption in bold letters, with room for buttons
     QTimer timer;
     WorkWatch();
 };
