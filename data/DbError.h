@@ -6,16 +6,20 @@
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+    explicit DbError(const QString &message, int code = 0, int extendedCode = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code), m_extended(extendedCode) {}
     QString message() const { return m_message; }
     int code() const { return m_code; } // SQLite's primary result code, 0 for our own errors
     // Another connection holds the file (SQLITE_BUSY or SQLITE_LOCKED): worth trying again.
     bool busy() const { return (m_code & 0xff) == 5 || (m_code & 0xff) == 6; }
+    // The file this connection opened was replaced under it (another desk's restore): the write
+    // goes through only on a connection opened again (SQLITE_READONLY_DBMOVED).
+    bool replaced() const { return m_extended == (8 | (4 << 8)); }
 
 private:
     QString m_message;
     int m_code;
+    int m_extended;
 };
 
 // Thrown by a Before* handler to stop the operation quietly (nothing is shown).

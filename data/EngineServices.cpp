@@ -8,8 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Engine {
 
@@ -313,6 +318,44 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
     if (onlyCheckFailed)
         *onlyCheckFailed = true;
     return QStringLiteral("the copy of %1 failed its check: %2").arg(live, verdict);
+}
+
+QString copyHeldFile(SqliteDb &db, const QString &copy)
+{
+    sqlite3_file *file = nullptr;
+    if (!db.isOpen() || sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK
+        || !file || !file->pMethods)
+        return QStringLiteral("the database file is not open");
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return QStringLiteral("cannot tell the size of ") + db.path();
+    const int out = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        return QStringLiteral("cannot create %1: %2").arg(copy, QString::fromLocal8Bit(std::strerror(errno)));
+    QString error;
+    std::vector<char> buffer(1 << 20);
+    for (sqlite3_int64 at = 0; at < size && error.isEmpty();) {
+        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - at));
+        if (file->pMethods->xRead(file, buffer.data(), n, at) != SQLITE_OK) {
+            error = QStringLiteral("cannot read ") + db.path();
+            break;
+        }
+        for (int done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                error = QStringLiteral("cannot write %1: %2").arg(copy, QString::fromLocal8Bit(std::strerror(errno)));
+                break;
+            }
+            done += int(w);
+        }
+        at += n;
+    }
+    if (error.isEmpty() && ::fsync(out) != 0)
+        error = QStringLiteral("cannot write ") + copy;
+    ::close(out);
+    return error;
 }
 
 } // namespace Engine

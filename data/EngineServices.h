@@ -41,6 +41,12 @@ void openDatabase(SqliteDb &db, const QString &path, bool create);
 // that the copy was made whole and only its check failed: the live data is damaged as it is.
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed = nullptr);
 
+// Copies the bytes of the database file db has open into a new owner-only file at copy, through
+// the connection's own file handle: another descriptor of the file, opened and closed here, would
+// drop every lock db holds on it. For a file whose exclusive lock db holds, so no commit lands
+// halfway. Empty when done, otherwise why not.
+QString copyHeldFile(SqliteDb &db, const QString &copy);
+
 constexpr int kApplicationId = 0x564E5452; // "VNTR": marks the file as ours
 
 } // namespace Engine

@@ -13,8 +13,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace Schema {
 namespace {
@@ -127,10 +132,22 @@ void showDataFileError(const QString &file, const DbError &e)
     ShowDbError(QStringLiteral("데이터 파일을 사용할 수 없어 프로그램을 종료합니다.\r\n%1").arg(file), e);
 }
 
-bool askRetryWhileBusy(const QString &file)
+bool restoreRunning(const QString &dataFolder)
 {
-    return Dlg::messageBox(SqliteDb::reasonText(SQLITE_BUSY)
-                               + QStringLiteral("\r\n%1\r\n잠시 후 다시 시도하십시오. 취소하면 프로그램을 종료합니다.").arg(file),
+    const int fd = ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // lets go of the probe's own lock, if it got one
+    return held;
+}
+
+bool askRetryWhileBusy(const QString &file, bool replaced)
+{
+    const QString lead = replaced || restoreRunning(QFileInfo(file).path())
+                             ? QStringLiteral("다른 자리에서 자료를 복구하고 있거나 방금 복구하였습니다.")
+                             : SqliteDb::reasonText(SQLITE_BUSY);
+    return Dlg::messageBox(lead + QStringLiteral("\r\n%1\r\n잠시 후 다시 시도하십시오. 취소하면 프로그램을 종료합니다.").arg(file),
                            Dlg::appTitle(), Dlg::Retry | Dlg::Cancel, Dlg::Type::Warning)
            == Dlg::mrRetry;
 }
@@ -361,9 +378,9 @@ bool CreateDatabase()
             tx.commit();
             return true;
         } catch (const DbError &e) {
-            if (e.busy() && askRetryWhileBusy(file))
+            if ((e.busy() || e.replaced()) && askRetryWhileBusy(file, e.replaced()))
                 continue;
-            if (!e.busy())
+            if (!e.busy() && !e.replaced())
                 showDataFileError(file, e);
             return false;
         }
@@ -427,8 +444,8 @@ bool UpgradeDatabase()
             tx.commit();
             break;
         } catch (const DbError &e) {
-            if (e.busy()) {
-                if (askRetryWhileBusy(file))
+            if (e.busy() || e.replaced()) {
+                if (askRetryWhileBusy(file, e.replaced()))
                     continue;
                 return false;
             }

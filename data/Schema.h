@@ -21,9 +21,12 @@ bool UpgradeDatabase();
 // Korean; the statement and the engine's own text go to the log.
 void showDataFileError(const QString &file, const DbError &e);
 
-// Another program holds the data file (another desk writing, a copy being taken): says so and
-// asks whether to try again. True on "다시 시도"; false means the program ends.
-bool askRetryWhileBusy(const QString &file);
+// Another program holds the data file (another desk writing, a copy being taken), or another
+// desk's restore is replacing it or has just replaced it under this connection (replaced): says
+// which and asks whether to try again. True on "다시 시도"; false means the program ends.
+bool askRetryWhileBusy(const QString &file, bool replaced = false);
+// True while a restore (of any desk) works in the data folder: it holds the folder's lock.
+bool restoreRunning(const QString &dataFolder);
 
 // Work of a start that takes long on a large file of an older version (an index made again over
 // every visit, a table rebuilt, the member search built): started is called once before the

@@ -23,11 +23,22 @@ QString koreanLead(int primary)
     }
 }
 
+// A file replaced under the connection is told as such, not as a file that takes no writes.
+QString leadFor(int rc, int extended)
+{
+    return extended == SQLITE_READONLY_DBMOVED ? SqliteDb::replacedText() : koreanLead(rc & 0xff);
+}
+
 } // namespace
 
 SqliteDb::~SqliteDb() { close(); }
 
 QString SqliteDb::reasonText(int code) { return koreanLead(code & 0xff); }
+
+QString SqliteDb::replacedText()
+{
+    return QStringLiteral("다른 자리에서 자료를 복구하여 데이터 파일이 바뀌었습니다. 프로그램을 다시 시작하십시오.");
+}
 
 void SqliteDb::open(const QString &path, OpenMode mode)
 {
@@ -94,7 +105,8 @@ void SqliteDb::fail(int rc, const QString &context) const
     QString detail = errorText();
     if (!context.isEmpty())
         detail += QStringLiteral("\n") + context;
-    throw DbError(koreanLead(rc & 0xff) + QStringLiteral("\n(") + detail + QLatin1Char(')'), rc & 0xff);
+    const int extended = m_db ? sqlite3_extended_errcode(m_db) : 0;
+    throw DbError(leadFor(rc, extended) + QStringLiteral("\n(") + detail + QLatin1Char(')'), rc & 0xff, extended);
 }
 
 sqlite3_stmt *SqliteDb::prepare(const QString &sql)
@@ -238,7 +250,8 @@ void SqliteDb::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : errorText();
         sqlite3_free(err);
-        throw DbError(koreanLead(rc & 0xff) + QStringLiteral("\n(") + msg + QStringLiteral("\n") + sql + QLatin1Char(')'), rc);
+        const int extended = sqlite3_extended_errcode(m_db);
+        throw DbError(leadFor(rc, extended) + QStringLiteral("\n(") + msg + QStringLiteral("\n") + sql + QLatin1Char(')'), rc, extended);
     }
 }
 

@@ -71,6 +71,8 @@ public:
     QString errorText() const;
     // What the user reads first for an engine result code ("다른 프로그램이 ..." for a busy file).
     static QString reasonText(int code);
+    // What the user reads when another desk's restore replaced the file under this connection.
+    static QString replacedText();
 
     static QVariant columnValue(sqlite3_stmt *st, int col);
     static QString quoteIdent(const QString &name);

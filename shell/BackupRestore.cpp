@@ -2,6 +2,7 @@
 #include "common/AppPaths.h"
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
+#include "common/DiskSpace.h"
 #include "common/KorCodec.h"
 #include "data/DbError.h"
 #include "data/EngineServices.h"
@@ -155,14 +156,23 @@ bool reopenDataModule(QString *why)
 // Files moved into the data folder by one swap, and what each replaced, so it can be undone.
 // Each file is replaced by one rename, so a program reading the data folder meanwhile finds
 // the old file or the new one, never none or half of one.
+int hardLink(const char *from, const char *to) { return ::link(from, to); }
+
+std::function<int(const char *, const char *)> &linkCall()
+{
+    static std::function<int(const char *, const char *)> call = hardLink;
+    return call;
+}
+
 class Swap
 {
 public:
-    Swap(QString data, QString keep) : m_data(std::move(data)), m_keep(std::move(keep)) {}
+    // hold: the connection holding the database's exclusive lock while the swap runs.
+    Swap(QString data, QString keep, SqliteDb &hold) : m_data(std::move(data)), m_keep(std::move(keep)), m_hold(hold) {}
 
     // Moves the named files from staged into the data folder; a copy of every file replaced (a
-    // hard link, no bytes copied) and the old database's journals go to the keep folder first.
-    // False after undoing a partial swap.
+    // hard link, no bytes copied, or where the file system has none a copy of the bytes) and the
+    // old database's journals go to the keep folder first. False after undoing a partial swap.
     bool run(const QString &staged, const QStringList &names)
     {
         const QString db = Engine::databaseFileName();
@@ -179,7 +189,7 @@ public:
             if (!ok)
                 break;
             const bool had = QFileInfo::exists(live(name));
-            if (had && ::link(QFile::encodeName(live(name)).constData(), QFile::encodeName(kept(name)).constData()) != 0) {
+            if (had && !keep(name, db)) {
                 ok = false;
                 break;
             }
@@ -212,7 +222,23 @@ private:
     QString live(const QString &name) const { return m_data + QLatin1Char('/') + name; }
     QString kept(const QString &name) const { return m_keep + QLatin1Char('/') + name; }
 
+    // The kept copy of a live file. FAT and many network shares have no hard links: the bytes
+    // are copied then, the database's through the connection that holds its lock.
+    bool keep(const QString &name, const QString &db)
+    {
+        if (linkCall()(QFile::encodeName(live(name)).constData(), QFile::encodeName(kept(name)).constData()) == 0)
+            return true;
+        if (name == db) {
+            const QString error = Engine::copyHeldFile(m_hold, kept(name));
+            if (!error.isEmpty())
+                qWarning().noquote() << "restore: no copy of the old database:" << error;
+            return error.isEmpty();
+        }
+        return QFile::copy(live(name), kept(name));
+    }
+
     QString m_data, m_keep;
+    SqliteDb &m_hold;
     std::vector<std::pair<QString, bool>> m_moved; // name, whether it replaced a file
     QStringList m_journals;
 };
@@ -385,6 +411,20 @@ QStringList filesToBackUp(const QString &dataFolder, const QString &backupFolder
     return files;
 }
 
+QString dataFaultMessage()
+{
+    return QStringLiteral("사본을 저장하였으나 데이터 파일에 오류가 있습니다. 사본에는 자료가 지금 상태 그대로 들어 있습니다.\r\r"
+                          "[자료관리] - [자료 정리]를 실행하면 데이터 파일의 오류를 고칩니다.");
+}
+
+QString tempFullMessage(const BackupResult &r)
+{
+    return QStringLiteral("디스크 공간이 부족하여 사본을 만들 수 없습니다.\r\r"
+                          "임시 폴더(%1)가 있는 디스크에 %2의 빈 공간이 필요합니다. (남은 공간: %3)")
+        .arg(QDir::cleanPath(GetTempFolder()), DiskSpace::sizeText(r.tempNeeded),
+             DiskSpace::sizeText(qMax<qint64>(r.tempFree, 0)));
+}
+
 QString passwordProblem(const QString &password)
 {
     QString refused;
@@ -425,12 +465,24 @@ BackupResult makeBackup(const BackupRequest &req)
         r.error = QStringLiteral("no database to copy in ") + DataPath;
         return r;
     }
+    // The copy is the size of the file; room is left for the desk's own work.
+    const qint64 needed = QFileInfo(live).size() + kDiskReserve;
+    if (const qint64 free = DiskSpace::available(temp); free >= 0 && free < needed) {
+        r.tempNeeded = needed;
+        r.tempFree = free;
+        r.error = QStringLiteral("no room for the copy in ") + temp;
+        return r;
+    }
     bool damaged = false;
     r.error = Engine::copyDatabase(live, copy, &damaged);
-    if (!r.error.isEmpty() && !(damaged && req.evenDamaged))
+    if (!r.error.isEmpty() && !damaged)
         return r;
-    if (!r.error.isEmpty())
+    if (damaged) {
+        // A backup is the last copy a centre may have: the data as it is, and the user is told.
         qWarning().noquote() << "kept as it is:" << r.error;
+        r.dataFault = true;
+        r.error.clear();
+    }
     files[at] = copy;
     r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error);
     return r;
@@ -445,6 +497,11 @@ std::function<void()> &swapWatch()
 } // namespace
 
 void setSwapWatch(std::function<void()> watch) { swapWatch() = std::move(watch); }
+
+void setLinkCall(std::function<int(const char *, const char *)> call)
+{
+    linkCall() = call ? std::move(call) : hardLink;
+}
 
 RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 *spaceNeeded)
 {
@@ -471,7 +528,7 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
         reopenDataModule(nullptr);
         return held; // another program is writing: nothing was changed
     }
-    Swap swap(data, keep.path());
+    Swap swap(data, keep.path(), hold);
     const bool swapped = swap.run(staging.path(), names);
     const quint32 swappedIn = changeCounter(live);
     hold.close();
@@ -494,7 +551,7 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
         safety.askPassword = nullptr;
         if (again.isValid() && keep2.isValid()
             && stage(req.safetyArchive, again, safety, safetyNames, nullptr, nullptr) == RestoreResult::Restored) {
-            Swap back(data, keep2.path());
+            Swap back(data, keep2.path(), hold);
             if (holdDatabase(hold, live, nullptr) != RestoreResult::Restored)
                 return RestoreResult::LiveDataLost;
             const bool backIn = back.run(again.path(), safetyNames);

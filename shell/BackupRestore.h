@@ -41,19 +41,26 @@ struct BackupRequest
     QString password; // AES-256 when not empty
     ZipArchive::Progress progress;
     std::function<void(const QString &)> onArchiveName; // told before the archive is written
-    // The safety archive before a restore keeps the database as it is even when it fails its
-    // check: damaged data is what a restore is for.
-    bool evenDamaged = false;
 };
 struct BackupResult
 {
     bool ok = false;
     QString archive;
     QString error;
+    // The copy of the database failed its check: the archive holds the data as it is (the last
+    // copy a centre may have), and the user is told that 자료 정리 mends the file.
+    bool dataFault = false;
+    // The home's Temp folder, where the database is copied first, had no room: bytes needed, free.
+    qint64 tempNeeded = 0;
+    qint64 tempFree = 0;
 };
 // MakeBackup: zips the data folder into the backup folder named by the settings row, the database
 // as a checked copy of one committed state, while the data module and other desks go on.
 BackupResult makeBackup(const BackupRequest &req);
+// What a backup window says after a backup with dataFault, and after one refused for lack of room
+// in Temp.
+QString dataFaultMessage();
+QString tempFullMessage(const BackupResult &r);
 
 enum class RestoreResult {
     Restored,
@@ -85,6 +92,9 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullpt
 // Run right after a restore has swapped the files in and let go of the database's lock, before
 // the data module opens them again (tests use it to let another program take the new file first).
 void setSwapWatch(std::function<void()> watch);
+// Makes the hard links a restore keeps the replaced files by (tests stand in a file system
+// without them); an empty call brings the real one back.
+void setLinkCall(std::function<int(const char *from, const char *to)> call);
 
 // True for names a restore must never write into the data folder (journals of the database).
 bool isJournalName(const QString &name);

@@ -1,4 +1,5 @@
 #include "shell/BackupView.h"
+#include "common/Dialogs.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -95,4 +96,23 @@ QLabel *PhotoNote(QWidget *parent)
     auto *l = new QLabel(QStringLiteral("고객 사진 자료는 저장하지 않습니다."), parent);
     l->setObjectName(QStringLiteral("lbNote"));
     return l;
+}
+
+BackupRestore::BackupResult BackupView::backUp(BackupRestore::BackupRequest req)
+{
+    req.progress = progress();
+    req.onArchiveName = [this](const QString &name) { showPath(name); };
+    const BackupRestore::BackupResult r = BackupRestore::makeBackup(req);
+    if (r.ok)
+        showEntries(r.archive);
+    return r;
+}
+
+bool TellBackupOutcome(const BackupRestore::BackupResult &r, const QString &failedText)
+{
+    if (!r.ok)
+        Dlg::messageDlg(r.tempNeeded > 0 ? BackupRestore::tempFullMessage(r) : failedText, Dlg::Type::Error, Dlg::Ok);
+    else if (r.dataFault)
+        Dlg::messageDlg(BackupRestore::dataFaultMessage(), Dlg::Type::Warning, Dlg::Ok);
+    return r.ok;
 }

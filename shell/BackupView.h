@@ -1,5 +1,6 @@
 #pragma once
 #include "common/ZipArchive.h"
+#include "shell/BackupRestore.h"
 #include <QWidget>
 
 class QLabel;
@@ -26,7 +27,13 @@ public:
     ZipArchive::Progress progress();
     // Lists the archive's entries; false (and an empty list) when it cannot be read.
     bool showEntries(const QString &archive);
+    // Writes the backup with this view's path, progress and entries.
+    BackupRestore::BackupResult backUp(BackupRestore::BackupRequest req);
 };
+
+// Tells the user how a backup ended when it needs telling: failed (with why, when the reason is
+// one the user can act on; otherwise failedText), or made of data with a fault. True when made.
+bool TellBackupOutcome(const BackupRestore::BackupResult &r, const QString &failedText);
 
 // "고객 사진 자료는 저장하지 않습니다." below the backup windows' lists.
 QLabel *PhotoNote(QWidget *parent);

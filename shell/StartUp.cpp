@@ -66,10 +66,10 @@ int RunVantorel(QApplication &app)
             break;
         } catch (const DbError &e) {
             const QString file = Engine::databaseFile(DataPath);
-            if (e.busy() && Schema::askRetryWhileBusy(file))
+            if ((e.busy() || e.replaced()) && Schema::askRetryWhileBusy(file, e.replaced()))
                 continue;
             // Nothing may touch a data module that did not open: the start ends here.
-            if (!e.busy())
+            if (!e.busy() && !e.replaced())
                 Schema::showDataFileError(file, e);
             IniFileName.clear();
             DataPath.clear();

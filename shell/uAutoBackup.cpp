@@ -39,22 +39,12 @@ TFrmAutoBackup::TFrmAutoBackup(QWidget *owner)
     Timer->start();
 }
 
-bool TFrmAutoBackup::MakeBackup()
-{
-    BackupRestore::BackupRequest req;
-    req.progress = view->progress();
-    req.onArchiveName = [this](const QString &name) { view->showPath(name); };
-    const BackupRestore::BackupResult r = BackupRestore::makeBackup(req);
-    if (r.ok)
-        view->showEntries(r.archive);
-    return r.ok;
-}
+BackupRestore::BackupResult TFrmAutoBackup::MakeBackup() { return view->backUp({}); }
 
 void TFrmAutoBackup::TimerTimer()
 {
     Timer->stop();
-    if (!MakeBackup())
-        Dlg::messageDlg(QStringLiteral("고객 데이터 사본 저장에 실패하였습니다."), Dlg::Type::Error, Dlg::Ok);
+    TellBackupOutcome(MakeBackup(), QStringLiteral("고객 데이터 사본 저장에 실패하였습니다."));
     m_finished = true;
     btnQuit->setEnabled(true);
     btnQuit->setFocus();

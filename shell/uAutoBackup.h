@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/BackupRestore.h"
 #include <QDialog>
 
 class BackupView;
@@ -17,7 +18,7 @@ public:
     QPushButton *btnQuit; // "종료"
     QTimer *Timer;        // 500 ms
 
-    bool MakeBackup();
+    BackupRestore::BackupResult MakeBackup();
 
 public slots:
     void TimerTimer();

@@ -69,18 +69,14 @@ void TFrmBackup::passwordEdited(const QString &text)
 
 void TFrmBackup::cbPasswordClick() { edPassword->setEnabled(cbPassword->isChecked()); }
 
-bool TFrmBackup::MakeBackup()
+BackupRestore::BackupResult TFrmBackup::MakeBackup()
 {
     BackupRestore::BackupRequest req;
     req.password = cbPassword->isChecked() ? edPassword->text() : QString();
-    req.progress = view->progress();
-    req.onArchiveName = [this](const QString &name) { view->showPath(name); };
-    const BackupRestore::BackupResult r = BackupRestore::makeBackup(req);
-    if (r.ok) {
+    const BackupRestore::BackupResult r = view->backUp(req);
+    if (r.ok)
         m_lastArchive = r.archive;
-        view->showEntries(r.archive);
-    }
-    return r.ok;
+    return r;
 }
 
 void TFrmBackup::btnBackupDoClick()
@@ -97,13 +93,12 @@ void TFrmBackup::btnBackupDoClick()
     btnBackupDo->setEnabled(false);
     btnClose->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = MakeBackup();
+    const BackupRestore::BackupResult r = MakeBackup();
     QApplication::restoreOverrideCursor();
     btnBackupDo->setEnabled(true);
     btnClose->setEnabled(true);
     m_busy = false;
-    if (!ok)
-        Dlg::messageDlg(QStringLiteral("고객데이터 사본저장에 실패하였습니다."), Dlg::Type::Error, Dlg::Ok);
+    TellBackupOutcome(r, QStringLiteral("고객데이터 사본저장에 실패하였습니다."));
 }
 
 void TFrmBackup::closeEvent(QCloseEvent *e)

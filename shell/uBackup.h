@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/BackupRestore.h"
 #include <QDialog>
 
 class BackupView;
@@ -20,7 +21,7 @@ public:
     QPushButton *btnClose;    // "닫기"
 
     // True when the archive was written.
-    bool MakeBackup();
+    BackupRestore::BackupResult MakeBackup();
     QString lastArchive() const { return m_lastArchive; }
 
 public slots:

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 bool ShowLogInDialog(QWidget *owner)
 {
@@ -140,19 +141,27 @@ void TFrmLogIn::FormShow()
     const QString initial = InitialMasterPassword(IniFileName);
     const bool open = Dm && Dm->isOpen();
     std::vector<OperatorRow> operators;
+    bool reopen = false;
     for (;;) {
         try {
+            if (std::exchange(reopen, false)) {
+                // Another desk's restore replaced the file this desk opened: the new one is read.
+                Dm->DataModuleClose();
+                Dm->DataModuleOpen();
+            }
             if (open && CreateMasterIfEmpty(Dm->Database, initial))
                 dspStatus->setText(QStringLiteral("로그인(초기암호:") + initial + QStringLiteral(")"));
             if (open)
                 operators = LoadOperators(Dm->Database);
             break;
         } catch (const DbError &e) {
-            if (e.busy() && Schema::askRetryWhileBusy(Engine::databaseFile(DataPath)))
+            if ((e.busy() || e.replaced()) && Schema::askRetryWhileBusy(Engine::databaseFile(DataPath), e.replaced())) {
+                reopen = e.replaced();
                 continue;
+            }
             // A data file that takes no writes: nobody could log in, so the program ends.
             m_unusable = true;
-            if (!e.busy())
+            if (!e.busy() && !e.replaced())
                 ShowDbError(QStringLiteral("사용자 정보를 저장할 수 없어 프로그램을 종료합니다."), e);
             return;
         }

@@ -93,16 +93,16 @@ void TFrmRestore::setStatus(const QString &text)
     StatusBar->repaint();
 }
 
-bool TFrmRestore::MakeSafetyArchive()
+BackupRestore::BackupResult TFrmRestore::MakeSafetyArchive()
 {
     BackupRestore::BackupRequest req;
     req.prefix = QStringLiteral("auto_");
-    req.evenDamaged = true;
     req.progress = view->progress();
+    // Damaged live data is kept as it is: that is what a restore is for, and it is said no more.
     const BackupRestore::BackupResult r = BackupRestore::makeBackup(req);
     if (r.ok)
         m_safetyArchive = r.archive;
-    return r.ok;
+    return r;
 }
 
 BackupRestore::RestoreResult TFrmRestore::ExtractBackupArchive(const QString &archive)
@@ -138,14 +138,16 @@ void TFrmRestore::btnOpenClick()
 
     m_busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool safe = MakeSafetyArchive();
+    const BackupRestore::BackupResult safety = MakeSafetyArchive();
     using R = BackupRestore::RestoreResult;
-    const R result = safe ? ExtractBackupArchive(archive) : R::ArchiveFault;
+    const R result = safety.ok ? ExtractBackupArchive(archive) : R::ArchiveFault;
     QApplication::restoreOverrideCursor();
     m_busy = false;
 
-    if (!safe) {
-        Dlg::messageDlg(QStringLiteral("기존데이터 백업중 오류가 발생하였습니다."), Dlg::Type::Error, Dlg::Ok);
+    if (!safety.ok) {
+        Dlg::messageDlg(safety.tempNeeded > 0 ? BackupRestore::tempFullMessage(safety) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.")
+                                              : QStringLiteral("기존데이터 백업중 오류가 발생하였습니다."),
+                        Dlg::Type::Error, Dlg::Ok);
         return;
     }
     switch (result) {

@@ -22,7 +22,7 @@ public:
     QPushButton *btnOpen;      // "불러오기"
     QPushButton *btnQuit;      // "닫기"
 
-    bool MakeSafetyArchive();
+    BackupRestore::BackupResult MakeSafetyArchive();
     BackupRestore::RestoreResult ExtractBackupArchive(const QString &archive);
     QString safetyArchive() const { return m_safetyArchive; }
 

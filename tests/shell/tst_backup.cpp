@@ -14,12 +14,14 @@
 #include "shell/BackupRestore.h"
 #include "shell/BackupView.h"
 #include "shell/uAutoBackup.h"
+#include "shell/uDataRebuild.h"
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QtEndian>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -30,6 +32,7 @@
 #include <QThread>
 #include <utility>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -274,10 +277,16 @@ bool runSql(const QString &file, const QByteArray &sql, QString *error)
     return ok;
 }
 
-// Free space on every disk as a test says, for as long as it lives.
+// Free space on every disk as a test says, for as long as it lives; a path under roomy (the home's
+// Temp, where a backup copies the database first) may have room all the same.
 struct FreeSpace
 {
-    explicit FreeSpace(qint64 bytes) { DiskSpace::setProbe([bytes](const QString &) { return bytes; }); }
+    explicit FreeSpace(qint64 bytes, const QString &roomy = {})
+    {
+        DiskSpace::setProbe([bytes, roomy](const QString &path) {
+            return !roomy.isEmpty() && path.startsWith(roomy) ? qint64(1) << 40 : bytes;
+        });
+    }
     ~FreeSpace() { DiskSpace::setProbe({}); }
 };
 
@@ -370,31 +379,168 @@ private slots:
         QVERIFY(Dm->isOpen() && Dm->DbSetUp->active());
     }
 
-    // A copy that fails its check is no backup: both windows say the backup failed.
-    void damagedDatabaseIsNotCalledBackedUp()
+    // A backup is the last copy a centre may have: data with a fault SQLite's check finds is
+    // archived as it is, both windows say so and point at 자료 정리, which mends what it can.
+    void damagedDataIsBackedUpAsItIs_data()
     {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("mended");
+        QTest::addRow("free-page count off by three") << "freelist" << true;
+        QTest::addRow("garbled pages") << "garbled" << false;
+    }
+    void damagedDataIsBackedUpAsItIs()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, mended);
         BackupFixture x;
         QVERIFY(x.start());
+        x.addMember(QStringLiteral("결함"));
+        x.addOtherVisits();
+        Dm->Database.exec(QStringLiteral("DELETE FROM Visit WHERE rowid > 100")); // free pages
         {
             QFile f(x.dbFile());
             QVERIFY(f.open(QIODevice::ReadWrite));
             QByteArray bytes = f.readAll();
-            for (qsizetype i = 4096; i < bytes.size(); i += 3)
-                bytes[i] = char(0xA5);
+            if (damage == "freelist") {
+                const quint32 count = qFromBigEndian<quint32>(bytes.constData() + 36);
+                QVERIFY(count > 0);
+                qToBigEndian<quint32>(count + 3, bytes.data() + 36);
+            } else {
+                for (qsizetype i = 4096; i < bytes.size(); i += 3)
+                    bytes[i] = char(0xA5);
+            }
             f.seek(0);
             f.write(bytes);
         }
+        const QString verdict = TestSupport::sqliteVerdict(x.dbFile());
+        QVERIFY(verdict != QLatin1String("ok"));
         {
             TFrmBackup w;
             w.btnBackupDoClick();
         }
+        x.f.clock.advanceSecs(1);
         {
             TFrmAutoBackup w;
             w.TimerTimer();
         }
-        QCOMPARE(x.f.dialogs.texts(), (QStringList{QStringLiteral("고객데이터 사본저장에 실패하였습니다."),
-                                                   QStringLiteral("고객 데이터 사본 저장에 실패하였습니다.")}));
-        QCOMPARE(listing(x.backupDir()), QStringList());
+        // (Garbled pages may also fail a read of the desk's own lists, told as such.)
+        QCOMPARE(x.f.dialogs.texts().count(BackupRestore::dataFaultMessage()), 2);
+        QVERIFY(x.f.dialogs.lastText().contains(QStringLiteral("[자료 정리]")));
+        QCOMPARE(listing(x.backupDir()), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("261217_100001.zip")}));
+        // The archive holds the data as it was, fault and all.
+        const QString scratch = x.f.home.file(QStringLiteral("scratch"));
+        QDir().mkpath(scratch);
+        ZipArchive::ExtractRequest unpack;
+        unpack.archive = x.backupDir() + QStringLiteral("/261217_100000.zip");
+        unpack.folder = scratch;
+        QCOMPARE(ZipArchive::extract(unpack), ZipArchive::Status::Ok);
+        QCOMPARE(TestSupport::sqliteVerdict(scratch + QStringLiteral("/KestrumII.sqlite")), verdict);
+
+        if (!mended)
+            return;
+        TFrmDataRebuild rebuild;
+        rebuild.btnOkClick();
+        QCOMPARE(TestSupport::sqliteVerdict(x.dbFile()), QStringLiteral("ok"));
+        QCOMPARE(x.members(QStringLiteral("결함")), 1);
+        x.f.dialogs.shown.clear();
+        x.f.clock.advanceSecs(1);
+        TFrmBackup w;
+        w.btnBackupDoClick();
+        QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+    }
+
+    // The database is copied into the home's Temp first: without room there every window that
+    // backs up says so, with the room it needs and has, and nothing is written or replaced.
+    void backupRefusedForLackOfRoomInTemp_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addRow("자료 백업") << "backup";
+        QTest::addRow("자동 백업") << "auto";
+        QTest::addRow("자료 복구") << "restore";
+    }
+    void backupRefusedForLackOfRoomInTemp()
+    {
+        QFETCH(QString, window);
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString earlier = window == "restore" ? x.backup() : QString();
+        x.addMember(QStringLiteral("테스트"));
+        x.f.clock.advanceSecs(1);
+        const QStringList archives = listing(x.backupDir());
+        const qint64 needed = QFileInfo(x.dbFile()).size() + (qint64(64) << 20);
+        QString said;
+        {
+            const FreeSpace full(qint64(10) << 20);
+            if (window == "backup") {
+                TFrmBackup w;
+                w.btnBackupDoClick();
+            } else if (window == "auto") {
+                TFrmAutoBackup w;
+                w.TimerTimer();
+            } else {
+                x.restoreThroughWindow(earlier);
+            }
+            said = x.f.dialogs.lastText();
+        }
+        QString expected = QStringLiteral("디스크 공간이 부족하여 사본을 만들 수 없습니다.\r\r"
+                                          "임시 폴더(%1)가 있는 디스크에 %2의 빈 공간이 필요합니다. (남은 공간: 10 MB)")
+                               .arg(x.f.home.file(QStringLiteral("Temp")), DiskSpace::sizeText(needed));
+        if (window == "restore")
+            expected += QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.");
+        QCOMPARE(said, expected);
+        QCOMPARE(listing(x.backupDir()), archives);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+    }
+
+    // Where the file system has no hard links (FAT, many network shares) a restore swaps the
+    // files in all the same, and a swap that must be undone brings the old files back whole.
+    void restoreWithoutHardLinks_data()
+    {
+        QTest::addColumn<bool>("links");
+        QTest::addColumn<bool>("newFileOpens");
+        QTest::addRow("hard links, restored") << true << true;
+        QTest::addRow("no hard links, restored") << false << true;
+        QTest::addRow("hard links, new file unusable") << true << false;
+        QTest::addRow("no hard links, new file unusable") << false << false;
+    }
+    void restoreWithoutHardLinks()
+    {
+        QFETCH(bool, links);
+        QFETCH(bool, newFileOpens);
+        BackupFixture x;
+        QVERIFY(x.start());
+        QFile(DataPath + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("테스트"));
+        TestSupport::putFile(DataPath + QStringLiteral("/notes.txt"), "later");
+        x.f.clock.advanceSecs(1);
+        int refused = 0;
+        if (!links)
+            BackupRestore::setLinkCall([&](const char *, const char *) {
+                ++refused;
+                errno = EPERM; // as vfat answers
+                return -1;
+            });
+        if (!newFileOpens)
+            BackupRestore::setSwapWatch([&] {
+                // The swapped-in file's schema unreadable, its change counter as it was.
+                QFile f(x.dbFile());
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QByteArray bytes = f.read(65536);
+                const qsizetype at = bytes.indexOf("CREATE TABLE");
+                QVERIFY(at > 0);
+                f.seek(at);
+                f.write("CREATE TABLX");
+            });
+        const QString said = x.restoreThroughWindow(zip);
+        BackupRestore::setLinkCall({});
+        BackupRestore::setSwapWatch({});
+        QCOMPARE(said, newFileOpens ? kDone : kRejected);
+        QCOMPARE(refused, links ? 0 : 2); // the database and notes.txt
+        QCOMPARE(x.members(QStringLiteral("테스트")), newFileOpens ? 0 : 1);
+        QCOMPARE(readAll(DataPath + QStringLiteral("/notes.txt")), newFileOpens ? QByteArray() : QByteArray("later"));
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(listing(DataPath), (QStringList{QStringLiteral("KestrumII.sqlite"), QStringLiteral("notes.txt")}));
     }
 
     // Damaged live data is what a restore is for: the safety archive keeps it as it is, and the
@@ -1196,7 +1342,7 @@ private slots:
         const QByteArray before = sha(x.dbFile());
         const QStringList dataBefore = listing(DataPath);
         {
-            const FreeSpace full(qint64(10) << 20);
+            const FreeSpace full(qint64(10) << 20, x.f.home.file(QStringLiteral("Temp")));
             QCOMPARE(x.restoreThroughWindow(zip),
                      QStringLiteral("디스크 공간이 부족하여 자료를 불러올 수 없습니다.\r\r"
                                     "데이터 폴더가 있는 디스크에 %1의 빈 공간이 필요합니다. (남은 공간: 10 MB)\r\r"

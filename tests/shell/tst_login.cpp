@@ -16,6 +16,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -166,36 +172,67 @@ private slots:
         QCOMPARE(Dm->DbUserList->state(), DataSet::dsBrowse);
     }
 
-    // Another program writing while the first operator is made: said in Korean with the offer to
-    // try again, which succeeds once the other program has let go; cancelling ends the log-in.
+    // Another program writing while the first operator is made, another desk restoring, or a
+    // restore of another desk that replaced the file this desk opened: said in Korean with the
+    // offer to try again, which succeeds on the file now in place; cancelling ends the log-in.
     void busyOperatorTableOffersToTryAgain_data()
     {
+        QTest::addColumn<QString>("other");
         QTest::addColumn<bool>("again");
-        QTest::addRow("tried again") << true;
-        QTest::addRow("cancelled") << false;
+        QTest::addColumn<QString>("lead");
+        const QString busy = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.");
+        const QString restoring = QStringLiteral("다른 자리에서 자료를 복구하고 있거나 방금 복구하였습니다.");
+        QTest::addRow("writing, tried again") << "writing" << true << busy;
+        QTest::addRow("writing, cancelled") << "writing" << false << busy;
+        QTest::addRow("restoring, tried again") << "restoring" << true << restoring;
+        QTest::addRow("file replaced, tried again") << "replaced" << true << restoring;
+        QTest::addRow("file replaced, cancelled") << "replaced" << false << restoring;
     }
     void busyOperatorTableOffersToTryAgain()
     {
+        QFETCH(QString, other);
         QFETCH(bool, again);
+        QFETCH(QString, lead);
         LogInFixture f;
         QVERIFY(f.begin());
         const QString file = Engine::databaseFile(DataPath);
-        TestSupport::OtherProgramLock other(file, "write");
-        QVERIFY(other.holding());
+        std::optional<TestSupport::OtherProgramLock> writer;
+        int restoreLock = -1; // a restore holds the data folder while it works
+        if (other == "replaced") {
+            // What a restore's swap leaves: another file under the same name.
+            const QString staged = DataPath + QStringLiteral("/staged.sqlite");
+            QVERIFY(QFile::copy(file, staged));
+            QVERIFY(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(file).constData()) == 0);
+        } else {
+            writer.emplace(file, "write");
+            QVERIFY(writer->holding());
+        }
+        if (other == "restoring") {
+            restoreLock = ::open(QFile::encodeName(DataPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(restoreLock >= 0 && ::flock(restoreLock, LOCK_SH) == 0);
+        }
+        auto letGo = [&] {
+            if (writer)
+                writer->release();
+            if (restoreLock >= 0)
+                ::close(std::exchange(restoreLock, -1));
+        };
         f.dialogs.onMessage = [&](const Dlg::Request &) {
             if (!again)
                 return int(Dlg::mrCancel);
-            other.release();
+            letGo();
             return int(Dlg::mrRetry);
         };
         TestSupport::ModalScript modals;
         QVERIFY(!ShowLogInDialog(nullptr));
-        other.release();
+        letGo();
         QCOMPARE(f.dialogs.shown.size(), 1);
-        QVERIFY2(f.dialogs.lastText().startsWith(QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\n") + file),
-                 qPrintable(f.dialogs.lastText()));
+        QVERIFY2(f.dialogs.lastText().startsWith(lead + QStringLiteral("\r\n") + file), qPrintable(f.dialogs.lastText()));
         QCOMPARE(modals.opened, again ? QStringList{"FrmLogIn"} : QStringList{});
-        QCOMPARE(operatorCount(), again ? 1 : 0);
+        // The master is made in the file now in place, as any later start reads it.
+        SqliteDb now;
+        now.open(file, SqliteDb::OpenMode::ReadOnly);
+        QCOMPARE(now.scalar(QStringLiteral("SELECT count(*) FROM UserList")).toInt(), again ? 1 : 0);
     }
 
     void logInCases_data()
