@@ -10,6 +10,7 @@
 #include "common/Money.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,6 +28,13 @@ void addMember(const QString &gono, const QString &name, const QString &kind = "
 }
 
 int gomastCount() { return Dm->Database.scalar("SELECT count(*) FROM Gomast").toInt(); }
+
+// The member the member table shows, as the member screen hands it to the entry dialog.
+MemberEntry shownMember()
+{
+    Table *g = Dm->DbGomast;
+    return MemberEntry{g->state() == DataSet::dsInsert ? 0 : g->bookmark()};
+}
 
 // The dialog as the window system opens it.
 void open(TFrmGoInput &dlg) { dlg.FormActivate(); }
@@ -53,7 +61,7 @@ private slots:
         QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
         Dm->DbGomast->edit();
 
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         QCOMPARE(dlg.personalPage()->date("BirthDay")->text(), QStringLiteral("1980-02-10"));
         QCOMPARE(dlg.accountPage()->date("StartDate")->text(), QStringLiteral("2026-01-01"));
@@ -91,7 +99,7 @@ private slots:
         QVERIFY(f.start());
         Dm->DbGomast->append();
         Dm->DbGomast->fieldByName("Gono").setAsString("00077");
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         dlg.BtnOkClick();
         QCOMPARE(f.dialogs.texts(), QStringList{"회원구분을 입력하세요"});
@@ -130,7 +138,7 @@ private slots:
         Dm->DbGomast->append();
         Dm->DbGomast->fieldByName("Gono").setAsString("00078");
         {
-            TFrmGoInput dlg;
+            TFrmGoInput dlg(shownMember());
             open(dlg);
             dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
             typeText(dlg.personalPage()->edit("Name"), "새회원");
@@ -142,7 +150,7 @@ private slots:
         // A member being edited keeps what was stored.
         QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
         {
-            TFrmGoInput dlg;
+            TFrmGoInput dlg(shownMember());
             open(dlg);
             dlg.personalPage()->edit("Name")->selectAll();
             typeText(dlg.personalPage()->edit("Name"), "바뀐이름");
@@ -177,6 +185,48 @@ private slots:
         SetMemberEntryDialog({});
     }
 
+    // Two desks on one data folder: the other desk (a second program) saves a member under the
+    // number this desk's new member was given, and that member checks in and buys, while the
+    // entry dialog is open here. The new member gets the next free number, is told so, and the
+    // other member's history keeps its name.
+    void numberTakenByAnotherDeskMeanwhile()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("UPDATE Setup SET ReadEnd = 5");
+        addMember("00041", "기존회원");
+        Dm->DbGomast->refresh();
+        TestSupport::ModalScript script;
+        QString shown;
+        script.on("FrmGoInput", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmGoInput *>(d);
+            dlg->FormActivate();
+            shown = dlg->personalPage()->edit("Gono")->text();
+            dlg->personalPage()->list("Gubun")->setCurrentIndex(0);
+            QProcess desk;
+            desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"),
+                       {"newmember", "00042", "다른회원"});
+            [&] {
+                QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
+                QVERIFY(desk.waitForFinished(60000));
+                QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
+            }();
+            f.dialogs.clear();
+            dlg->BtnOkClick();
+            return dlg->result();
+        });
+        RegisterMemberEntryDialog();
+        AppendNewMember("김철수");
+        SetMemberEntryDialog({});
+        QCOMPARE(shown, QStringLiteral("00042"));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"),
+                 (QStringList{"00041 기존회원", "00042 다른회원", "00043 김철수"}));
+        QCOMPARE(columnValues("SELECT Name FROM Visit UNION ALL SELECT Name FROM Inout"), (QStringList{"다른회원", "다른회원"}));
+        QCOMPARE(f.dialogs.lastText(),
+                 QStringLiteral("회원번호 00042은(는) 다른 곳에서 먼저 등록되었습니다.\r\r회원번호 00043(으)로 등록했습니다."));
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00043"));
+    }
+
     void aNewMemberRenumberedStaysWhenCancelled()
     {
         DataFixture f;
@@ -191,7 +241,7 @@ private slots:
         });
         Dm->DbGomast->append();
         Dm->DbGomast->fieldByName("Gono").setAsString("00055");
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
         typeText(dlg.personalPage()->edit("Name"), "새회원");
@@ -228,7 +278,7 @@ private slots:
         addMember("00012", "홍길동");
         Dm->Database.exec("UPDATE Gomast SET MiPay = 5000");
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.pages()->setCurrentWidget(dlg.accountPage());
@@ -280,7 +330,7 @@ private slots:
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
         Dm->DbGomast->edit();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         auto *edit = dlg.findChild<QLineEdit *>(box);
         QVERIFY(edit);
@@ -306,7 +356,7 @@ private slots:
         Dm->DbGomast->refresh();
         TestSupport::ModalScript script;
         script.on("FrmGonoEdit", [](QDialog *) { return int(QDialog::Rejected); });
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QTest::mouseClick(dlg.personalPage()->button("btnChangeGono"), Qt::LeftButton);
@@ -321,7 +371,7 @@ private slots:
         QVERIFY(f.start());
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->list("Gubun"));
@@ -354,7 +404,7 @@ private slots:
         QVERIFY(f.start());
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.setLimitedRights(true);
         open(dlg);
         for (QLineEdit *e : std::initializer_list<QLineEdit *>{dlg.accountPage()->date("StartDate"), dlg.accountPage()->date("EndDate"), dlg.accountPage()->date("ExpireDate"), dlg.accountPage()->edit("Jancount")})
@@ -375,7 +425,7 @@ private slots:
         Dm->DbGomast->refresh();
         int searches = 0;
         SetZipcodeSearch([&searches](QWidget *, int) { return ++searches, false; });
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.personalPage()->edit("Post1")->setFocus();
@@ -406,7 +456,7 @@ private slots:
             Dm->DbGomast->fieldByName(tag == 1 ? "Juso12" : "Juso22").setAsString("101동");
             return true;
         });
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.personalPage()->button("btnFindZipcode1")->click();
