@@ -8,14 +8,17 @@
 // With "locker" and steps on the men's lockers, each written as the locker dialog writes it, then
 // one line, "done" or "refused <what the desk would be told>":
 //   create    rent <locker> <member number> <name>    takeback <locker> <holder's number>
-// With "newmember <number> <name>": another desk's new member saved under that number, who then
-// checks in and buys something; "done" after the commit.
+// With "members" and steps on members, then "done":
+//   new <number> <name>        another desk's new member saved under that number, who then checks
+//                              in and buys something
+//   renumber <number> <new>    the member-number change
 #include "common/Dialogs.h"
 #include "common/Clock.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/UserAction.h"
 #include "frontdesk/CheckIn.h"
+#include "masterdata/MemberRow.h"
 #include "members/GonoChange.h"
 #include "members/LockerBoard.h"
 #include "members/LockerRental.h"
@@ -120,9 +123,8 @@ int lockerSteps(TDm &dm, const QStringList &steps)
     return 0;
 }
 
-int newMember(TDm &dm, const QString &gono, const QString &name)
+void newMember(SqliteDb &db, const QString &gono, const QString &name)
 {
-    SqliteDb &db = dm.Database;
     RunUserAction(db, {}, [&] {
         db.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name, Gubun) VALUES (?, ?, '일반회원')"), {gono, name});
     });
@@ -135,6 +137,20 @@ int newMember(TDm &dm, const QString &gono, const QString &name)
         db.exec(QStringLiteral("INSERT INTO Inout (Gono, Name, Gjong, GDate, OutPay) VALUES (?, ?, '매출', ?, 5000)"),
                 {gono, name, Dates::toText(QDate::currentDate())});
     });
+}
+
+int memberSteps(TDm &dm, const QStringList &steps)
+{
+    const QString images = qEnvironmentVariable("VANTOREL_HOME") + QStringLiteral("/Images/");
+    for (int i = 0; i + 2 < steps.size(); i += 3) {
+        if (steps[i] == QLatin1String("new"))
+            newMember(dm.Database, steps[i + 1], steps[i + 2]);
+        else if (steps[i] == QLatin1String("renumber"))
+            GonoChange::changeMemberNumber(dm.Database, FindMemberByNumber(dm.Database, steps[i + 1]).value_or(0),
+                                           steps[i + 2], images);
+        else
+            return 2;
+    }
     say(QStringLiteral("done"));
     return 0;
 }
@@ -150,12 +166,12 @@ int main(int argc, char **argv)
     Dm = &dm;
     if (argc > 1 && std::strcmp(argv[1], "reformat") == 0)
         return reformatUntilKilled(dm);
-    if (argc > 1 && (std::strcmp(argv[1], "locker") == 0 || std::strcmp(argv[1], "newmember") == 0)) {
+    if (argc > 1 && (std::strcmp(argv[1], "locker") == 0 || std::strcmp(argv[1], "members") == 0)) {
         QStringList args;
         for (int i = 2; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
         try {
-            return std::strcmp(argv[1], "locker") == 0 ? lockerSteps(dm, args) : newMember(dm, args.value(0), args.value(1));
+            return std::strcmp(argv[1], "locker") == 0 ? lockerSteps(dm, args) : memberSteps(dm, args);
         } catch (const DbError &e) {
             say(QStringLiteral("ERROR ") + e.message().simplified());
             return 1;

@@ -7,6 +7,7 @@
 #include "common/widgets/DateEdit.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
+#include "masterdata/MemberRow.h"
 #include "common/Money.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,6 +39,17 @@ MemberEntry shownMember()
 
 // The dialog as the window system opens it.
 void open(TFrmGoInput &dlg) { dlg.FormActivate(); }
+
+// Another desk on the same data folder: a second program that writes members as the desk does
+// (durability_writer.cpp), run to its end.
+void otherDesk(const QStringList &steps)
+{
+    QProcess desk;
+    desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"), QStringList{"members"} + steps);
+    QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
+    QVERIFY(desk.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
+}
 
 } // namespace
 
@@ -203,14 +215,7 @@ private slots:
             dlg->FormActivate();
             shown = dlg->personalPage()->edit("Gono")->text();
             dlg->personalPage()->list("Gubun")->setCurrentIndex(0);
-            QProcess desk;
-            desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"),
-                       {"newmember", "00042", "다른회원"});
-            [&] {
-                QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
-                QVERIFY(desk.waitForFinished(60000));
-                QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
-            }();
+            otherDesk({"new", "00042", "다른회원"});
             f.dialogs.clear();
             dlg->BtnOkClick();
             return dlg->result();
@@ -225,6 +230,35 @@ private slots:
         QCOMPARE(f.dialogs.lastText(),
                  QStringLiteral("회원번호 00042은(는) 다른 곳에서 먼저 등록되었습니다.\r\r회원번호 00043(으)로 등록했습니다."));
         QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00043"));
+    }
+
+    // The dialog is handed the member it edits, wherever the member table stands. While it is
+    // open the other desk gives that member another number and saves a new member under the old
+    // one, who checks in and buys: the new name goes into the history of the member edited, under
+    // its number as stored, and the other member's history keeps its name.
+    void renamedWhileAnotherDeskRenumbers()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        addMember("00013", "김영희");
+        Dm->Database.exec("INSERT INTO Visit (Gono, Name) VALUES ('00012', '홍길동')");
+        Dm->DbGomast->refresh();
+        const qint64 row = *FindMemberByNumber(Dm->Database, "00012");
+        QVERIFY(Dm->DbGomast->locate("Gono", "00013"));
+        TFrmGoInput dlg(MemberEntry{row});
+        open(dlg);
+        QCOMPARE(dlg.personalPage()->edit("Gono")->text(), QStringLiteral("00012"));
+        Dm->DbGomast->edit();
+        dlg.personalPage()->edit("Name")->selectAll();
+        typeText(dlg.personalPage()->edit("Name"), "홍길순");
+        otherDesk({"renumber", "00012", "00099", "new", "00012", "다른회원"});
+        dlg.BtnOkClick();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"),
+                 (QStringList{"00012 다른회원", "00013 김영희", "00099 홍길순"}));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Visit ORDER BY No"), (QStringList{"00099 홍길순", "00012 다른회원"}));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Inout"), QStringList{"00012 다른회원"});
     }
 
     void aNewMemberRenumberedStaysWhenCancelled()
