@@ -80,6 +80,14 @@ int reformatUntilKilled(TDm &dm)
     return 0;
 }
 
+// Every check-in is let in: what matters is the write.
+CheckIn::Outcome letIn(const CheckIn::Facts &, const QDateTime &)
+{
+    CheckIn::Outcome o;
+    o.record = true;
+    return o;
+}
+
 void say(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
@@ -128,11 +136,7 @@ void newMember(SqliteDb &db, const QString &gono, const QString &name)
     RunUserAction(db, {}, [&] {
         db.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name, Gubun) VALUES (?, ?, '일반회원')"), {gono, name});
     });
-    CheckIn::checkIn(db, gono, QDateTime::currentDateTime(), [](const CheckIn::Facts &, const QDateTime &) {
-        CheckIn::Outcome o;
-        o.record = true;
-        return o;
-    });
+    CheckIn::checkIn(db, gono, QDateTime::currentDateTime(), letIn);
     RunUserAction(db, {}, [&] {
         db.exec(QStringLiteral("INSERT INTO Inout (Gono, Name, Gjong, GDate, OutPay) VALUES (?, ?, '매출', ?, 5000)"),
                 {gono, name, Dates::toText(QDate::currentDate())});
@@ -183,7 +187,7 @@ int main(int argc, char **argv)
     QString current = Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString();
     const QString images = qEnvironmentVariable("VANTOREL_HOME") + QStringLiteral("/Images/");
     for (int i = 1;; ++i) {
-        CheckIn::recordVisit(dm.Database, current, QDateTime::currentDateTime(), false);
+        CheckIn::checkIn(dm.Database, current, QDateTime::currentDateTime(), letIn);
         std::printf("visit %d\n", i);
         std::fflush(stdout);
         if (visitsOnly)
