@@ -257,23 +257,6 @@ qint64 writeVisit(SqliteDb &db, const Facts &m, const QDateTime &now, bool lower
 
 } // namespace
 
-qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon)
-{
-    qint64 visitRow = 0;
-    RunUserAction(db, {}, [&] {
-        const MemberValues m(db, gono, {QStringLiteral("Gono"), QStringLiteral("Name"), QStringLiteral("Incount"),
-                                        QStringLiteral("Jancount")});
-        Facts f;
-        f.gono = m.text(QStringLiteral("Gono"));
-        f.name = m.text(QStringLiteral("Name"));
-        f.incount = m.number(QStringLiteral("Incount"));
-        f.jancount = m.number(QStringLiteral("Jancount"));
-        f.row = m.row();
-        visitRow = writeVisit(db, f, now, lowerCoupon);
-    });
-    return visitRow;
-}
-
 Done checkIn(SqliteDb &db, const QString &gono, const QDateTime &now, const Decision &decide)
 {
     Done d;

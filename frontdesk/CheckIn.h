@@ -83,13 +83,6 @@ QString paddedTime(const QString &t);
 // number. checkIn reads them inside its write.
 Facts readFacts(SqliteDb &db, const QString &gono, const QDate &today);
 
-// Records an accepted check-in of the member with number gono in one transaction: a row in
-// "Visit.DB", then the member's Incount + 1 (and Jancount - 1 for coupons) and LastDate, counted
-// from the member's row as stored. Returns the new visit row's id. Throws DbError with nothing
-// written when any step fails. The cursors that show the member are not touched: their screen
-// re-reads them.
-qint64 recordVisit(SqliteDb &db, const QString &gono, const QDateTime &now, bool lowerCoupon);
-
 using Decision = std::function<Outcome(const Facts &, const QDateTime &)>;
 
 struct Done
@@ -101,7 +94,10 @@ struct Done
 // The whole check-in of the member with number gono at now: reads what is known about the
 // member, decides, and records an accepted check-in, all in one write transaction. Another desk
 // checking the same member in at the same moment waits, and is then decided on what this one
-// wrote. Throws DbError with nothing written.
+// wrote. The record is a row in "Visit.DB", then the member's Incount + 1 (and Jancount - 1 when
+// the outcome lowers a coupon) and LastDate, counted from the member's row as stored. Throws
+// DbError with nothing written. The cursors that show the member are not touched: their screen
+// re-reads them. It is the one way a visit is recorded.
 Done checkIn(SqliteDb &db, const QString &gono, const QDateTime &now, const Decision &decide);
 
 // Where a voice prompt lives: the home folder's "sound" folder.

@@ -13,9 +13,7 @@
 
 namespace {
 
-std::function<void()> g_memberEntry;
-// The number AppendNewMember gave the new member row on the member cursor, until it is saved.
-QString g_givenNumber;
+std::function<void(const MemberEntry &)> g_memberEntry;
 
 // One value of the single settings row, as a whole number.
 int setupInteger(SqliteDb &db, const char *field)
@@ -43,29 +41,11 @@ bool memberNumberExists(SqliteDb &db, const QString &number)
     return db.scalar(QStringLiteral("SELECT 1 FROM Gomast WHERE Gono = ? LIMIT 1"), {number}).isValid();
 }
 
-// On the member cursor while a new member is entered: saved with the number it was given, which
-// another desk has taken meanwhile, the member gets the next free number, read inside the write.
-void keepGivenNumberFree(DataSet &members)
-{
-    if (g_givenNumber.isEmpty() || members.state() != DataSet::dsInsert)
-        return;
-    Field gono = members.fieldByName(QStringLiteral("Gono"));
-    SqliteDb &db = *members.database();
-    if (gono.asString() != g_givenNumber || !memberNumberExists(db, g_givenNumber))
-        return;
-    g_givenNumber = NextMemberNumber(db, setupInteger(db, "ReadEnd"));
-    gono.setAsString(g_givenNumber);
-}
-
 // A new member row with the desk's defaults, then the entry dialog (which posts or cancels it);
 // without one the row is posted as it is.
-void appendMemberRow(const QString &number, const QString &name)
+void appendMemberRow(const QString &number, const QString &name, bool numberIsNext)
 {
     Table *g = Dm->DbGomast;
-    if (!g->beforePost) {
-        g->beforePost = keepGivenNumberFree;
-        QObject::connect(g, &DataSet::afterPost, g, [] { g_givenNumber.clear(); });
-    }
     const QString today = Dates::toText(Clock::today());
     g->append();
     // The entry dialog posts or drops the row; whatever goes wrong, none stays half made.
@@ -85,11 +65,15 @@ void appendMemberRow(const QString &number, const QString &name)
     set("Dmyn", QStringLiteral("발송함"));
 
     if (g_memberEntry) {
-        g_memberEntry();
+        g_memberEntry(MemberEntry{0, numberIsNext});
         return;
     }
     try {
-        RunUserAction(Dm->Database, {g}, [g] { g->post(); });
+        RunUserAction(Dm->Database, {g}, [g, numberIsNext] {
+            Field gono = g->fieldByName(QStringLiteral("Gono"));
+            gono.setAsString(NumberForNewMember(*g->database(), gono.asString(), numberIsNext));
+            g->post();
+        });
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
     }
@@ -97,7 +81,7 @@ void appendMemberRow(const QString &number, const QString &name)
 
 } // namespace
 
-void SetMemberEntryDialog(std::function<void()> showModal) { g_memberEntry = std::move(showModal); }
+void SetMemberEntryDialog(std::function<void(const MemberEntry &)> showModal) { g_memberEntry = std::move(showModal); }
 
 void StampLastExec()
 {
@@ -151,16 +135,27 @@ QString NextMemberNumber(SqliteDb &db, int readEnd)
     return format(next);
 }
 
+QString NumberForNewMember(SqliteDb &db, const QString &given, bool numberIsNext)
+{
+    if (!numberIsNext || !memberNumberExists(db, given))
+        return given;
+    return NextMemberNumber(db, setupInteger(db, "ReadEnd"));
+}
+
+QString RenumberedMemberText(const QString &shown, const QString &stored)
+{
+    return QStringLiteral("회원번호 %1은(는) 다른 곳에서 먼저 등록되었습니다.\r\r회원번호 %2(으)로 등록했습니다.").arg(shown, stored);
+}
+
 void AppendNewMember(const QString &name)
 {
     const QString number = NextMemberNumber(Dm->Database, setupInteger(Dm->Database, "ReadEnd"));
     Dm->DbGomast->setIndexFieldNames(QStringLiteral("Gono"));
-    g_givenNumber = number;
-    appendMemberRow(number, name);
+    appendMemberRow(number, name, true);
 }
 
 void AppendMemberWithNumber(const QString &number)
 {
-    g_givenNumber.clear(); // the card's number is the member's, taken or not
-    appendMemberRow(number, QString());
+    // The card's number is the member's, taken or not.
+    appendMemberRow(number, QString(), false);
 }

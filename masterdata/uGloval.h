@@ -13,10 +13,25 @@ class SqliteDb;
 
 // The number AppendNewMember gives: the highest member number made only of digits, plus 1,
 // zero-padded to readEnd digits (no padding when readEnd is not 1..25); never one that exists.
-// When the new member is saved, inside that write, a number another desk has taken meanwhile is
-// replaced by the next one.
 QString NextMemberNumber(SqliteDb &db, int readEnd);
 
+// The member the entry dialog edits: the member stored as that row of the member table, or (row
+// 0) the new member row that AppendNewMember or AppendMemberWithNumber put on the member cursor.
+struct MemberEntry
+{
+    qint64 row = 0;
+    // A new member's number was given as the next free one (not read from a card): when another
+    // desk has stored it meanwhile, the save takes the next free one instead.
+    bool numberIsNext = false;
+};
+
+// Inside the write that saves a new member: the number it is stored under. A number given as the
+// next free one that a member carries now is replaced by the next free one, read here; a card's
+// number is the member's own and kept.
+QString NumberForNewMember(SqliteDb &db, const QString &given, bool numberIsNext);
+// What the desk is told when a new member was stored under another number than the one shown.
+QString RenumberedMemberText(const QString &shown, const QString &stored);
+
 // The member entry dialog lives with the member screens; they register how to show it modally
-// on the current row of the member table (it posts or cancels the new row itself).
-void SetMemberEntryDialog(std::function<void()> showModal);
+// for a new member row on the member cursor (it posts or cancels that row itself).
+void SetMemberEntryDialog(std::function<void(const MemberEntry &)> showModal);

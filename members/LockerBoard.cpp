@@ -9,6 +9,7 @@
 namespace Lockers {
 
 const char *const kSecondLockerText = "이미 다른 라카를 사용중인 회원입니다.";
+const char *const kCreatedElsewhereText = "다른 곳에서 이미 라카를 생성했습니다.";
 const char *const kCannotClearText = "선택한 회원의 라카번호는 삭제할 수 없습니다.\r\r라카정보에서 회수하세요.";
 
 namespace {
@@ -64,22 +65,33 @@ QVector<QString> pageTexts(SqliteDb &db, bool man, int page)
     return cells;
 }
 
-void CreateLockers(SqliteDb &db, Table &lockers)
+bool CreateLockers(SqliteDb &db, Table &lockers)
 {
+    bool created = false;
     RunUserAction(db, {&lockers}, [&] {
-        lockers.emptyTable();
+        // The screen offered "라카 생성" for an empty set; another desk's lockers and rentals stay.
+        if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + lockers.quotedTable() + QStringLiteral(")")).toBool())
+            return;
         appendFree(db, lockers.quotedTable(), 1, kCount);
+        created = true;
     });
     lockers.refresh();
+    return created;
 }
 
 void TopUpLockers(SqliteDb &db, Table &lockers)
 {
-    const int last = db.scalar(QStringLiteral("SELECT MAX(RacaNo) FROM ") + lockers.quotedTable()).toInt();
-    if (last >= kCount)
-        return;
-    RunUserAction(db, {&lockers}, [&] { appendFree(db, lockers.quotedTable(), last + 1, kCount); });
-    lockers.refresh();
+    bool added = false;
+    RunUserAction(db, {&lockers}, [&] {
+        // Read inside the write: two desks topping up at once add each number once.
+        const int last = db.scalar(QStringLiteral("SELECT MAX(RacaNo) FROM ") + lockers.quotedTable()).toInt();
+        if (last >= kCount)
+            return;
+        appendFree(db, lockers.quotedTable(), last + 1, kCount);
+        added = true;
+    });
+    if (added)
+        lockers.refresh();
 }
 
 void ResetLockers(SqliteDb &db, Table &lockers, Table &members, bool man)
@@ -121,13 +133,14 @@ CellFacts cellFacts(SqliteDb &db, Table &lockers, bool man, int racaNo, const QS
     f.lockerFound = lockers.findKey({racaNo});
     if (f.lockerFound)
         f.lockerInUse = lockers.fieldByName(QStringLiteral("Status")).asBoolean();
-    if (!memberGono.isEmpty())
-        f.memberHoldsRow = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tableOf(man)
-                                         + QStringLiteral(" WHERE Gono = ?"),
-                                     {memberGono})
-                               .toInt()
-                           > 0;
+    f.memberHoldsRow = MemberHoldsLocker(db, man, memberGono);
     return f;
+}
+
+bool MemberHoldsLocker(SqliteDb &db, bool man, const QString &gono)
+{
+    return !gono.isEmpty()
+        && db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tableOf(man) + QStringLiteral(" WHERE Gono = ?"), {gono}).toInt() > 0;
 }
 
 int setOfSex(const QString &sex)

@@ -45,9 +45,11 @@ extern const char *const kCannotClearText;  // the refusal of "라카 번호 삭
 // has stays empty; of two rows with one number the older is shown, as a double-click finds it.
 QVector<QString> pageTexts(SqliteDb &db, bool man, int page);
 
-// Empties the set and appends lockers 1 to 1620, free, in one transaction.
-void CreateLockers(SqliteDb &db, Table &lockers);
-// Appends the numbers after the highest one up to 1620, free, in one transaction.
+// Appends lockers 1 to 1620, free, in one transaction, to a set that is empty as stored then;
+// false (nothing written) when another desk has made the set since the screen read it.
+bool CreateLockers(SqliteDb &db, Table &lockers);
+extern const char *const kCreatedElsewhereText; // "다른 곳에서 이미 라카를 생성했습니다."
+// Appends the numbers after the highest one stored up to 1620, free, in one transaction.
 void TopUpLockers(SqliteDb &db, Table &lockers);
 // Empties the set and clears the locker number of every member of its sex, in one transaction;
 // the locker log stays.
@@ -72,6 +74,8 @@ struct CellFacts
     bool memberHoldsRow = false; // a locker row of this set carries the member's Gono
 };
 CellAction decideCell(bool man, const CellFacts &f);
+// A locker row of the set carries the member's number.
+bool MemberHoldsLocker(SqliteDb &db, bool man, const QString &gono);
 // The facts from the database for the locker with that number and the member; the locker cursor
 // is left on that locker when there is one.
 CellFacts cellFacts(SqliteDb &db, Table &lockers, bool man, int racaNo, const QString &memberSex,

@@ -96,8 +96,10 @@ void LockerBoardTab::showFirstPage()
 void LockerBoardTab::btnCreateLockerClick()
 {
     run([&] {
-        Lockers::CreateLockers(Dm->Database, *lockerTable(m_man));
+        const bool created = Lockers::CreateLockers(Dm->Database, *lockerTable(m_man));
         emit lockersChanged();
+        if (!created)
+            Dlg::showMessage(QString::fromUtf8(Lockers::kCreatedElsewhereText));
         showFirstPage();
     });
 }

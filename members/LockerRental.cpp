@@ -9,6 +9,26 @@
 
 namespace Lockers {
 
+const char *const kTakenText = "다른 곳에서 먼저 부여된 라카입니다.";
+const char *const kMovedText = "다른 곳에서 회수되었거나 다른 회원에게 부여된 라카입니다.";
+
+QString refusalText(bool man, Refusal r)
+{
+    switch (r) {
+    case Refusal::None:
+        break;
+    case Refusal::Taken:
+        return QString::fromUtf8(kTakenText);
+    case Refusal::Moved:
+        return QString::fromUtf8(kMovedText);
+    case Refusal::SecondLocker:
+        return QString::fromUtf8(kSecondLockerText);
+    case Refusal::WrongSex:
+        return textsFor(man).wrongSex;
+    }
+    return {};
+}
+
 namespace {
 
 // The locker with that number as stored now (the first of that number, as the board finds it).
@@ -17,16 +37,20 @@ struct LockerRow
     qint64 row = 0;
     QString gono, name;
     double prePay = 0;
+    bool inUse = false;
+    // Held by the member the dialog showed (a locker in use without a member is held by nobody
+    // else either).
+    bool heldBy(const QString &holder) const { return inUse && gono.compare(holder, Qt::CaseInsensitive) == 0; }
 };
 LockerRow readLocker(SqliteDb &db, bool man, int racaNo)
 {
-    const auto rows = db.rows(QStringLiteral("SELECT rowid, Gono, Name, prePay FROM ") + tableOf(man)
+    const auto rows = db.rows(QStringLiteral("SELECT rowid, Gono, Name, prePay, Status FROM ") + tableOf(man)
                                   + QStringLiteral(" WHERE RacaNo = ? ORDER BY rowid LIMIT 1"),
                               {racaNo});
     if (rows.empty())
         throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(tableOf(man)));
     const QVariantList &r = rows.front();
-    return {r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toDouble()};
+    return {r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toDouble(), r[4].toInt() != 0};
 }
 
 // One row of the locker log as the daily takings read it: a rental carries the rent and the
@@ -49,21 +73,48 @@ void appendLog(SqliteDb &db, const LogRow &r, const QDateTime &now)
 
 } // namespace
 
-void RentLocker(SqliteDb &db, bool man, int racaNo, const Rental &r, const QDateTime &now)
+Refusal RentLocker(SqliteDb &db, bool man, int racaNo, const Rental &r, const QDateTime &now)
 {
+    Refusal refusal = Refusal::None;
     RunUserAction(db, {}, [&] {
         const LockerRow locker = readLocker(db, man, racaNo);
+        const auto member = FindMemberByNumber(db, r.gono);
+        // The board's decision again, on the locker and the member as stored now. A member gone
+        // meanwhile still gets the locker and the log row.
+        CellFacts f;
+        f.setHasRows = f.lockerFound = true;
+        f.lockerInUse = locker.inUse;
+        f.memberSex = textsFor(man).sex;
+        if (member) {
+            const MemberValues m(db, *member, {QStringLiteral("Sex"), QStringLiteral("RacaNo")});
+            f.memberSex = m.text(QStringLiteral("Sex"));
+            f.memberRacaNo = m.text(QStringLiteral("RacaNo"));
+            f.memberHoldsRow = MemberHoldsLocker(db, man, r.gono);
+        }
+        switch (decideCell(man, f)) {
+        case CellAction::Rent:
+            break;
+        case CellAction::WrongSex:
+            refusal = Refusal::WrongSex;
+            return;
+        case CellAction::SecondLocker:
+            refusal = Refusal::SecondLocker;
+            return;
+        default:
+            refusal = Refusal::Taken;
+            return;
+        }
         db.exec(QStringLiteral("UPDATE ") + tableOf(man)
                     + QStringLiteral(" SET Status = 1, Gono = ?, Name = ?, sDate = ?, eDate = ?, Pay = ?, prePay = ? "
                                      "WHERE rowid = ?"),
                 {r.gono, r.name, Dates::toText(r.sDate), Dates::toText(r.eDate), r.pay, r.prePay, locker.row});
-        // A member gone meanwhile still gets the locker and the log row.
-        if (const auto member = FindMemberByNumber(db, r.gono))
+        if (member)
             db.exec(QStringLiteral("UPDATE Gomast SET RacaNo = ? WHERE rowid = ?"), {QString::number(racaNo), *member});
         appendLog(db, {QStringLiteral("판매"), racaNo, r.gono, r.name, Dates::toText(r.sDate), Dates::toText(r.eDate),
                        r.pay, r.prePay},
                   now);
     });
+    return refusal;
 }
 
 bool LockerMemberExists(SqliteDb &db, bool man, int racaNo)
@@ -71,17 +122,21 @@ bool LockerMemberExists(SqliteDb &db, bool man, int racaNo)
     return FindMemberByNumber(db, readLocker(db, man, racaNo).gono).has_value();
 }
 
-bool TakeBackLocker(SqliteDb &db, bool man, int racaNo, const QString &sDate, const QString &eDate,
-                    const QDateTime &now)
+TakeBack TakeBackLocker(SqliteDb &db, bool man, int racaNo, const QString &holder, const QString &sDate,
+                        const QString &eDate, const QDateTime &now)
 {
-    bool found = false;
+    TakeBack out;
     RunUserAction(db, {}, [&] {
         // Read before the locker is cleared: the refund row carries them.
         const LockerRow locker = readLocker(db, man, racaNo);
+        if (!locker.heldBy(holder)) {
+            out.refusal = Refusal::Moved;
+            return;
+        }
         const LogRow refund{QStringLiteral("환불"), racaNo, locker.gono, locker.name, sDate, eDate, 0, -locker.prePay};
         const auto member = FindMemberByNumber(db, locker.gono);
-        found = member.has_value();
-        if (found) {
+        out.memberFound = member.has_value();
+        if (out.memberFound) {
             db.exec(QStringLiteral("UPDATE Gomast SET RacaNo = NULL WHERE rowid = ?"), {*member});
             if (refund.prePay < 0)
                 appendLog(db, refund, now);
@@ -91,16 +146,23 @@ bool TakeBackLocker(SqliteDb &db, bool man, int racaNo, const QString &sDate, co
                                      "prePay = 0 WHERE rowid = ?"),
                 {locker.row});
     });
-    return found;
+    return out;
 }
 
-void ChangeLockerDates(SqliteDb &db, bool man, int racaNo, const QDate &sDate, const QDate &eDate)
+Refusal ChangeLockerDates(SqliteDb &db, bool man, int racaNo, const QString &holder, const QDate &sDate,
+                          const QDate &eDate)
 {
+    Refusal refusal = Refusal::None;
     RunUserAction(db, {}, [&] {
         const LockerRow locker = readLocker(db, man, racaNo);
+        if (!locker.heldBy(holder)) {
+            refusal = Refusal::Moved;
+            return;
+        }
         db.exec(QStringLiteral("UPDATE ") + tableOf(man) + QStringLiteral(" SET sDate = ?, eDate = ? WHERE rowid = ?"),
                 {Dates::toText(sDate), Dates::toText(eDate), locker.row});
     });
+    return refusal;
 }
 
 bool StandOnMember(Table &members, const QString &gono)

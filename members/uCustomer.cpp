@@ -251,7 +251,7 @@ void TFrmCustomer::btnEditClick()
         const bool limited = CustomerRights::levelOf(EffectiveLevel(LoginUserLevel)) != CustomerRights::Level::Full;
         if (g == d->DBGridCust && Dm->DbGomast->hasRow()) {
             Dm->DbGomast->edit();
-            ShowMemberEntry(this, limited);
+            ShowMemberEntry(this, MemberEntry{Dm->DbGomast->bookmark()}, limited);
             // The dialog saves or drops the row; nothing stays half edited after the command.
             if (Dm->DbGomast->state() == DataSet::dsEdit)
                 Dm->DbGomast->cancel();

@@ -10,6 +10,7 @@
 #include "common/SolarLunar.h"
 #include "members/Birthday.h"
 #include "data/uDm.h"
+#include "masterdata/MemberRow.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
 #include "common/ScreenRegistry.h"
@@ -47,6 +48,7 @@ struct TFrmGoInput::Private
     explicit Private(TFrmGoInput *dialog) : q(dialog) {}
 
     TFrmGoInput *const q;
+    MemberEntry member;
     QPushButton *btnOk = nullptr, *btnCancel = nullptr;
     QTabWidget *tabPages = nullptr;
     MemberEntryPage *personal = nullptr, *work = nullptr, *account = nullptr, *lockerHobby = nullptr;
@@ -66,9 +68,18 @@ struct TFrmGoInput::Private
     bool commandKeyDown(QKeyEvent *e); // lists and the memo
 };
 
-TFrmGoInput::TFrmGoInput(QWidget *owner) : QDialog(owner), d(std::make_unique<Private>(this))
+TFrmGoInput::TFrmGoInput(const MemberEntry &member, QWidget *owner) : QDialog(owner), d(std::make_unique<Private>(this))
 {
     setObjectName(QStringLiteral("FrmGoInput"));
+    d->member = member;
+    // The boxes show the member table's row: the member handed over.
+    Table *m = Dm->DbGomast;
+    if (member.row > 0 && m->bookmark() != member.row) {
+        if (m->editing())
+            m->cancel();
+        if (!m->gotoBookmark(member.row))
+            throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(m->tableName()));
+    }
     d->SolarLunar1 = new TSolarLunar(this);
     d->SolarLunar1->setObjectName(QStringLiteral("SolarLunar1"));
     d->buildLayout();
@@ -268,16 +279,28 @@ void TFrmGoInput::BtnOkClick()
     }
     Table *m = Dm->DbGomast;
     bool posted = false;
+    QString shownNumber, storedNumber;
     try {
         // No cursor to restore: a failed save leaves the dialog on the member as typed.
         RunUserAction(Dm->Database, {}, [&] {
             m->edit();
             for (const auto &[field, value] : dates)
                 m->fieldByName(field).setAsString(value);
-            // The name is repeated in the member's detail rows; every OK writes it there again.
-            const QString gono = d->personal->edit(QStringLiteral("Gono"))->text();
-            if (!gono.isEmpty())
-                CopyMemberNameToDetails(Dm->Database, gono, d->personal->edit(QStringLiteral("Name"))->text());
+            Field gono = m->fieldByName(QStringLiteral("Gono"));
+            if (m->state() == DataSet::dsInsert) {
+                // A new member has no detail rows of its own to rename.
+                shownNumber = gono.asString();
+                storedNumber = NumberForNewMember(Dm->Database, shownNumber, d->member.numberIsNext);
+                if (storedNumber != shownNumber)
+                    gono.setAsString(storedNumber);
+            } else {
+                // The name is repeated in the member's detail rows; every OK writes it there
+                // again, under the member's number as stored now.
+                const qint64 row = d->member.row > 0 ? d->member.row : m->bookmark();
+                const QString stored = MemberValues(Dm->Database, row, {QStringLiteral("Gono")}).text(QStringLiteral("Gono"));
+                if (!stored.isEmpty())
+                    CopyMemberNameToDetails(Dm->Database, stored, d->personal->edit(QStringLiteral("Name"))->text());
+            }
             m->post();
             posted = true;
         });
@@ -287,6 +310,8 @@ void TFrmGoInput::BtnOkClick()
         ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
         return;
     }
+    if (storedNumber != shownNumber)
+        Dlg::showMessage(RenumberedMemberText(shownNumber, storedNumber));
     // Show the new name in the member's detail lists.
     for (Table *t : {Dm->DbInout, Dm->DbInout3, Dm->DbRaca, Dm->DbRaca1, Dm->DbRacaUsed, Dm->DbRegistry, Dm->DbVisit})
         if (t && t->active() && t->state() == DataSet::dsBrowse)
@@ -352,18 +377,20 @@ void TFrmGoInput::Private::findZipcode(int tag, QLineEdit *secondLine)
 void TFrmGoInput::btnFindHomeZipcodeClick() { d->findZipcode(1, d->personal->edit(QStringLiteral("Juso12"))); }
 void TFrmGoInput::btnFindWorkZipcodeClick() { d->findZipcode(2, d->work->edit(QStringLiteral("Juso22"))); }
 
-void ShowMemberEntry(QWidget *owner, bool limitedRights)
+void ShowMemberEntry(QWidget *owner, const MemberEntry &member, bool limitedRights)
 {
-    TFrmGoInput dlg(owner);
+    TFrmGoInput dlg(member, owner);
     dlg.setLimitedRights(limitedRights);
     Dlg::execModal(&dlg);
 }
 
 void RegisterMemberEntryDialog()
 {
-    SetMemberEntryDialog([] { ShowMemberEntry(QApplication::activeWindow()); });
-    // Other screens (a report's row) open it on the current member by name.
-    RegisterScreen(QStringLiteral("TFrmGoInput"), [](QWidget *owner) { ShowMemberEntry(owner); });
+    SetMemberEntryDialog([](const MemberEntry &member) { ShowMemberEntry(QApplication::activeWindow(), member); });
+    // Other screens (a report's row) open it by name on the member they have put the member
+    // table on.
+    RegisterScreen(QStringLiteral("TFrmGoInput"),
+                   [](QWidget *owner) { ShowMemberEntry(owner, MemberEntry{Dm->DbGomast->bookmark()}); });
 }
 
 void SetZipcodeSearch(ZipcodeSearchFn search) { g_zipcodeSearch = std::move(search); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "masterdata/uGloval.h"
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -7,14 +8,17 @@ class MemberEntryPage;
 class QPushButton;
 class QTabWidget;
 
-// "회원 [등록 / 수정]": every field of the current row of the member table, which the caller
-// put into insert or edit state (or only positioned), on four pages of boxes. OK saves the row
-// and copies the name into the member's detail rows; every other way out drops what was not saved.
+// "회원 [등록 / 수정]": every field of the member it is handed, on four pages of boxes: a stored
+// member by its row (the member table is moved onto it), or the new member row its caller put on
+// the member table. OK saves the row, deciding inside the write on the member as stored then: a
+// stored member's name goes into its detail rows under its number as stored; a new member whose
+// given number another desk has taken meanwhile gets the next free one and the desk is told.
+// Every other way out drops what was not saved.
 class TFrmGoInput : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmGoInput(QWidget *owner = nullptr);
+    explicit TFrmGoInput(const MemberEntry &member, QWidget *owner = nullptr);
     ~TFrmGoInput() override;
 
     // The parts, as tests reach them.
@@ -50,8 +54,8 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// Shows the entry dialog modally on the current member row.
-void ShowMemberEntry(QWidget *owner, bool limitedRights = false);
+// Shows the entry dialog modally for that member.
+void ShowMemberEntry(QWidget *owner, const MemberEntry &member, bool limitedRights = false);
 
 // Hands the dialog to the member routines of the shell (new members by name or card number);
 // the program calls this once at start.

@@ -165,9 +165,23 @@ void TFrmRaca::rent()
     r.prePay = Money::parse(edtPrePay->text(), true).value_or(0);
     r.gono = edtGono->text();
     r.name = edtName->text();
-    Lockers::RentLocker(Dm->Database, m_man, racaNo(), r, Clock::currentDateTime());
+    if (refused(Lockers::RentLocker(Dm->Database, m_man, racaNo(), r, Clock::currentDateTime())))
+        return;
     showWritten(r.gono);
     accept();
+}
+
+bool TFrmRaca::refused(Lockers::Refusal r)
+{
+    if (r == Lockers::Refusal::None)
+        return false;
+    // Another desk wrote the locker or the member since the dialog read them: what the dialog
+    // shows no longer holds, so it closes and the board shows what is stored.
+    Dlg::showMessage(Lockers::refusalText(m_man, r));
+    m_lockers->refresh();
+    Dm->DbGomast->refresh();
+    reject();
+    return true;
 }
 
 void TFrmRaca::takeBack()
@@ -181,8 +195,10 @@ void TFrmRaca::takeBack()
         reject();
         return;
     }
-    Lockers::TakeBackLocker(Dm->Database, m_man, racaNo(), logDate(sDate, "sDate"), logDate(eDate, "eDate"),
-                            Clock::currentDateTime());
+    if (refused(Lockers::TakeBackLocker(Dm->Database, m_man, racaNo(), edtGono->text(), logDate(sDate, "sDate"),
+                                        logDate(eDate, "eDate"), Clock::currentDateTime())
+                    .refusal))
+        return;
     showWritten(edtGono->text());
     accept();
 }
@@ -192,7 +208,8 @@ void TFrmRaca::changeDates()
     QDate start, end;
     if (!datesTyped(start, end))
         return;
-    Lockers::ChangeLockerDates(Dm->Database, m_man, racaNo(), start, end);
+    if (refused(Lockers::ChangeLockerDates(Dm->Database, m_man, racaNo(), edtGono->text(), start, end)))
+        return;
     m_lockers->refresh();
     accept();
 }

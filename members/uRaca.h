@@ -1,4 +1,5 @@
 #pragma once
+#include "members/LockerRental.h"
 #include <QDialog>
 
 class EntryKeys;
@@ -47,6 +48,8 @@ private:
     void rent();
     void takeBack();
     void changeDates();
+    // A refusal of the write: told, and the dialog closes. False when it was written.
+    bool refused(Lockers::Refusal r);
 
     bool m_man;
     Mode m_mode;

@@ -25,6 +25,17 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 17), QTime(10, 0)); // a Thursday ("목")
 
+// A decision that lets the member in, lowering a coupon or not: what is recorded then.
+Decision letIn(bool lowerCoupon)
+{
+    return [lowerCoupon](const Facts &, const QDateTime &) {
+        Outcome o;
+        o.record = true;
+        o.lowerCoupon = lowerCoupon;
+        return o;
+    };
+}
+
 // A period member whose membership and enrolment cover today, every weekday, no time limit.
 Facts periodMember()
 {
@@ -470,7 +481,7 @@ private slots:
         }
         QVERIFY(g->locate("Gono", "00002")); // the cursor elsewhere: the rule acts on the number given
         const QDateTime now(QDate(2026, 12, 17), QTime(9, 5, 7));
-        const qint64 visitRow = recordVisit(Dm->Database, "00001", now, lowerCoupon);
+        const qint64 visitRow = checkIn(Dm->Database, "00001", now, letIn(lowerCoupon)).visitRow;
 
         const auto visits = Dm->Database.rows("SELECT Gono, Name, Incount, InDate, InMonth, InTime, InWeek FROM Visit");
         QCOMPARE(int(visits.size()), 1);
@@ -495,7 +506,7 @@ private slots:
         Dm->Database.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.Gomast BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         bool thrown = false;
         try {
-            recordVisit(Dm->Database, "00001", kNow, true);
+            checkIn(Dm->Database, "00001", kNow, letIn(true));
         } catch (const DbError &e) {
             thrown = e.message().contains("(disk full"); // the engine's reason after the desk's sentence
         }
@@ -511,7 +522,7 @@ private slots:
         // A member deleted at another desk since the screen read it: nothing is recorded.
         thrown = false;
         try {
-            recordVisit(Dm->Database, "99999", kNow, true);
+            checkIn(Dm->Database, "99999", kNow, letIn(true));
         } catch (const DbError &e) {
             thrown = e.message().startsWith(QStringLiteral("다른 곳에서 지워진 자료입니다."));
         }

@@ -146,7 +146,9 @@ private slots:
         addMembers({"00041"});
         QString gono, name, state;
         QVariantMap values;
-        SetMemberEntryDialog([&] {
+        MemberEntry handed;
+        SetMemberEntryDialog([&](const MemberEntry &member) {
+            handed = member;
             Table *g = Dm->DbGomast;
             state = g->state() == DataSet::dsInsert ? "insert" : "other";
             for (const char *field : {"Gono", "Name", "Gubun", "Status", "Incount", "Outcount", "Jancount", "OutPay",
@@ -157,6 +159,8 @@ private slots:
         });
         AppendNewMember("김철수");
         QCOMPARE(state, "insert");
+        QCOMPARE(handed.row, 0);
+        QVERIFY(handed.numberIsNext);
         const QVariantMap expected{{"Gono", "00042"}, {"Name", "김철수"}, {"Gubun", "기간회원"}, {"Status", "F"},
                                    {"Incount", "0"}, {"Outcount", "0"}, {"Jancount", "0"}, {"OutPay", "0"},
                                    {"BonusJanPay", "0"}, {"MiPay", "0"}, {"Nai", "0"}, {"FirstDate", "2026-12-17"},
@@ -168,8 +172,9 @@ private slots:
         QCOMPARE(memberCount(), 2);
     }
 
-    // Another desk saves a member with the number the entry dialog shows: the new member is
-    // saved with the next free number, found inside the save.
+    // Another desk saves a member with the number a new member was given: the new member is
+    // saved with the next free number, found inside the save (the entry dialog's test has the
+    // other desk as a second program); a card's number is kept even when taken.
     void numberTakenMeanwhileGivesTheNext()
     {
         DataFixture f;
@@ -178,21 +183,13 @@ private slots:
         addMembers({"00041"});
         SqliteDb otherDesk;
         otherDesk.open(Dm->Database.path());
-        QString shown;
-        SetMemberEntryDialog([&] {
-            shown = Dm->DbGomast->fieldByName("Gono").asString();
-            otherDesk.exec("INSERT INTO Gomast (Gono, Name) VALUES ('00042', '다른 데스크')");
-            otherDesk.exec("INSERT INTO Gomast (Gono, Name) VALUES ('00043', '다른 데스크')");
-            RunUserAction(Dm->Database, {}, [] { Dm->DbGomast->post(); }); // as the dialog's OK saves
+        otherDesk.exec("INSERT INTO Gomast (Gono, Name) VALUES ('00042', '다른 데스크')");
+        otherDesk.exec("INSERT INTO Gomast (Gono, Name) VALUES ('00043', '다른 데스크')");
+        RunUserAction(Dm->Database, {}, [&] {
+            QCOMPARE(NumberForNewMember(Dm->Database, "00042", true), QStringLiteral("00044"));
+            QCOMPARE(NumberForNewMember(Dm->Database, "00045", true), QStringLiteral("00045"));
+            QCOMPARE(NumberForNewMember(Dm->Database, "00041", false), QStringLiteral("00041"));
         });
-        AppendNewMember("김철수");
-        SetMemberEntryDialog(nullptr);
-        QCOMPARE(shown, QStringLiteral("00042"));
-        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"),
-                 (QStringList{"00041 회원00041", "00042 다른 데스크", "00043 다른 데스크", "00044 김철수"}));
-        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00044"));
-
-        // A card's number is the member's own: kept even when taken.
         AppendMemberWithNumber("00041");
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast WHERE Gono = '00041'"), 2);
     }

@@ -216,7 +216,7 @@ private slots:
         QVERIFY(f.start());
         addMember("00001", "홍길동", "쿠폰회원");
         QStringList entries;
-        SetMemberEntryDialog([&] {
+        SetMemberEntryDialog([&](const MemberEntry &) {
             entries << current();
             Dm->DbGomast->post();
         });

@@ -7,9 +7,11 @@
 #include "common/widgets/DateEdit.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
+#include "masterdata/MemberRow.h"
 #include "common/Money.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,8 +30,26 @@ void addMember(const QString &gono, const QString &name, const QString &kind = "
 
 int gomastCount() { return Dm->Database.scalar("SELECT count(*) FROM Gomast").toInt(); }
 
+// The member the member table shows, as the member screen hands it to the entry dialog.
+MemberEntry shownMember()
+{
+    Table *g = Dm->DbGomast;
+    return MemberEntry{g->state() == DataSet::dsInsert ? 0 : g->bookmark()};
+}
+
 // The dialog as the window system opens it.
 void open(TFrmGoInput &dlg) { dlg.FormActivate(); }
+
+// Another desk on the same data folder: a second program that writes members as the desk does
+// (durability_writer.cpp), run to its end.
+void otherDesk(const QStringList &steps)
+{
+    QProcess desk;
+    desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"), QStringList{"members"} + steps);
+    QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
+    QVERIFY(desk.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
+}
 
 } // namespace
 
@@ -53,7 +73,7 @@ private slots:
         QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
         Dm->DbGomast->edit();
 
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         QCOMPARE(dlg.personalPage()->date("BirthDay")->text(), QStringLiteral("1980-02-10"));
         QCOMPARE(dlg.accountPage()->date("StartDate")->text(), QStringLiteral("2026-01-01"));
@@ -91,7 +111,7 @@ private slots:
         QVERIFY(f.start());
         Dm->DbGomast->append();
         Dm->DbGomast->fieldByName("Gono").setAsString("00077");
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         dlg.BtnOkClick();
         QCOMPARE(f.dialogs.texts(), QStringList{"회원구분을 입력하세요"});
@@ -130,7 +150,7 @@ private slots:
         Dm->DbGomast->append();
         Dm->DbGomast->fieldByName("Gono").setAsString("00078");
         {
-            TFrmGoInput dlg;
+            TFrmGoInput dlg(shownMember());
             open(dlg);
             dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
             typeText(dlg.personalPage()->edit("Name"), "새회원");
@@ -142,7 +162,7 @@ private slots:
         // A member being edited keeps what was stored.
         QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
         {
-            TFrmGoInput dlg;
+            TFrmGoInput dlg(shownMember());
             open(dlg);
             dlg.personalPage()->edit("Name")->selectAll();
             typeText(dlg.personalPage()->edit("Name"), "바뀐이름");
@@ -177,6 +197,70 @@ private slots:
         SetMemberEntryDialog({});
     }
 
+    // Two desks on one data folder: the other desk (a second program) saves a member under the
+    // number this desk's new member was given, and that member checks in and buys, while the
+    // entry dialog is open here. The new member gets the next free number, is told so, and the
+    // other member's history keeps its name.
+    void numberTakenByAnotherDeskMeanwhile()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("UPDATE Setup SET ReadEnd = 5");
+        addMember("00041", "기존회원");
+        Dm->DbGomast->refresh();
+        TestSupport::ModalScript script;
+        QString shown;
+        script.on("FrmGoInput", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmGoInput *>(d);
+            dlg->FormActivate();
+            shown = dlg->personalPage()->edit("Gono")->text();
+            dlg->personalPage()->list("Gubun")->setCurrentIndex(0);
+            otherDesk({"new", "00042", "다른회원"});
+            f.dialogs.clear();
+            dlg->BtnOkClick();
+            return dlg->result();
+        });
+        RegisterMemberEntryDialog();
+        AppendNewMember("김철수");
+        SetMemberEntryDialog({});
+        QCOMPARE(shown, QStringLiteral("00042"));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"),
+                 (QStringList{"00041 기존회원", "00042 다른회원", "00043 김철수"}));
+        QCOMPARE(columnValues("SELECT Name FROM Visit UNION ALL SELECT Name FROM Inout"), (QStringList{"다른회원", "다른회원"}));
+        QCOMPARE(f.dialogs.lastText(),
+                 QStringLiteral("회원번호 00042은(는) 다른 곳에서 먼저 등록되었습니다.\r\r회원번호 00043(으)로 등록했습니다."));
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00043"));
+    }
+
+    // The dialog is handed the member it edits, wherever the member table stands. While it is
+    // open the other desk gives that member another number and saves a new member under the old
+    // one, who checks in and buys: the new name goes into the history of the member edited, under
+    // its number as stored, and the other member's history keeps its name.
+    void renamedWhileAnotherDeskRenumbers()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        addMember("00013", "김영희");
+        Dm->Database.exec("INSERT INTO Visit (Gono, Name) VALUES ('00012', '홍길동')");
+        Dm->DbGomast->refresh();
+        const qint64 row = *FindMemberByNumber(Dm->Database, "00012");
+        QVERIFY(Dm->DbGomast->locate("Gono", "00013"));
+        TFrmGoInput dlg(MemberEntry{row});
+        open(dlg);
+        QCOMPARE(dlg.personalPage()->edit("Gono")->text(), QStringLiteral("00012"));
+        Dm->DbGomast->edit();
+        dlg.personalPage()->edit("Name")->selectAll();
+        typeText(dlg.personalPage()->edit("Name"), "홍길순");
+        otherDesk({"renumber", "00012", "00099", "new", "00012", "다른회원"});
+        dlg.BtnOkClick();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"),
+                 (QStringList{"00012 다른회원", "00013 김영희", "00099 홍길순"}));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Visit ORDER BY No"), (QStringList{"00099 홍길순", "00012 다른회원"}));
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Inout"), QStringList{"00012 다른회원"});
+    }
+
     void aNewMemberRenumberedStaysWhenCancelled()
     {
         DataFixture f;
@@ -191,7 +275,7 @@ private slots:
         });
         Dm->DbGomast->append();
         Dm->DbGomast->fieldByName("Gono").setAsString("00055");
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
         typeText(dlg.personalPage()->edit("Name"), "새회원");
@@ -228,7 +312,7 @@ private slots:
         addMember("00012", "홍길동");
         Dm->Database.exec("UPDATE Gomast SET MiPay = 5000");
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.pages()->setCurrentWidget(dlg.accountPage());
@@ -280,7 +364,7 @@ private slots:
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
         Dm->DbGomast->edit();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         open(dlg);
         auto *edit = dlg.findChild<QLineEdit *>(box);
         QVERIFY(edit);
@@ -306,7 +390,7 @@ private slots:
         Dm->DbGomast->refresh();
         TestSupport::ModalScript script;
         script.on("FrmGonoEdit", [](QDialog *) { return int(QDialog::Rejected); });
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QTest::mouseClick(dlg.personalPage()->button("btnChangeGono"), Qt::LeftButton);
@@ -321,7 +405,7 @@ private slots:
         QVERIFY(f.start());
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->list("Gubun"));
@@ -354,7 +438,7 @@ private slots:
         QVERIFY(f.start());
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.setLimitedRights(true);
         open(dlg);
         for (QLineEdit *e : std::initializer_list<QLineEdit *>{dlg.accountPage()->date("StartDate"), dlg.accountPage()->date("EndDate"), dlg.accountPage()->date("ExpireDate"), dlg.accountPage()->edit("Jancount")})
@@ -375,7 +459,7 @@ private slots:
         Dm->DbGomast->refresh();
         int searches = 0;
         SetZipcodeSearch([&searches](QWidget *, int) { return ++searches, false; });
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.personalPage()->edit("Post1")->setFocus();
@@ -406,7 +490,7 @@ private slots:
             Dm->DbGomast->fieldByName(tag == 1 ? "Juso12" : "Juso22").setAsString("101동");
             return true;
         });
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.personalPage()->button("btnFindZipcode1")->click();

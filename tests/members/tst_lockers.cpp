@@ -98,10 +98,13 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        // Created over a table that held rows: they are gone, 1 to 1620 are free.
+        // Only an empty set is created: rows stored meanwhile (another desk's) stay as they are.
         addLockers(f, "Raca", {5, 9000});
         refreshAll();
-        CreateLockers(Dm->Database, *Dm->DbRaca);
+        QVERIFY(!CreateLockers(Dm->Database, *Dm->DbRaca));
+        QCOMPARE(columnValues("SELECT RacaNo FROM Raca ORDER BY RacaNo"), (QStringList{"5", "9000"}));
+        Dm->Database.exec("DELETE FROM Raca");
+        QVERIFY(CreateLockers(Dm->Database, *Dm->DbRaca));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), kCount);
         QCOMPARE(sqlInt("SELECT COUNT(DISTINCT RacaNo) FROM Raca WHERE RacaNo BETWEEN 1 AND 1620 AND Status = 0"), kCount);
         QVERIFY(Dm->DbRaca->hasRow());
@@ -258,14 +261,14 @@ private slots:
         QVERIFY(!Dm->DbRaca->fieldByName("Status").asBoolean());
 
         // "변경": the dates only.
-        ChangeLockerDates(Dm->Database, true, 15, QDate(2026, 12, 2), QDate(2027, 3, 31));
+        QCOMPARE(ChangeLockerDates(Dm->Database, true, 15, "00002", QDate(2026, 12, 2), QDate(2027, 3, 31)), Refusal::None);
         QCOMPARE(Dm->Database.rows("SELECT sDate, eDate, Pay, prePay FROM Raca WHERE RacaNo = 15").front(),
                  (QVariantList{"2026-12-02", "2027-03-31", 30000.0, 10000.0}));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 1);
 
         // "회수": the deposit back as a negative amount, member and locker cleared.
         QVERIFY(LockerMemberExists(Dm->Database, true, 15));
-        QVERIFY(TakeBackLocker(Dm->Database, true, 15, "2026-12-02", "2027-03-31", now.addDays(1)));
+        QVERIFY(TakeBackLocker(Dm->Database, true, 15, "00002", "2026-12-02", "2027-03-31", now.addDays(1)).memberFound);
         QCOMPARE(Dm->Database.rows("SELECT Gubun, GDate, RacaNo, Gono, Name, sDate, eDate, Pay, prePay FROM RacaUsed WHERE Gubun = '환불'"),
                  (std::vector<QVariantList>{{"환불", "2026-12-18", 15, "00002", "이순신", "2026-12-02", "2027-03-31", 0.0, -10000.0}}));
         QCOMPARE(memberLocker("00002"), QString());
@@ -276,7 +279,7 @@ private slots:
         // Without a deposit nothing is refunded and nothing logged.
         RentLocker(Dm->Database, true, 14, {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 0}, now);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
-        QVERIFY(TakeBackLocker(Dm->Database, true, 14, "2026-12-01", "2026-12-31", now));
+        QVERIFY(TakeBackLocker(Dm->Database, true, 14, "00001", "2026-12-01", "2026-12-31", now).memberFound);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 3);
         QCOMPARE(memberLocker("00001"), QString());
 
@@ -284,7 +287,7 @@ private slots:
         RentLocker(Dm->Database, true, 16, {"00001", "홍길동", QDate(2026, 12, 1), QDate(2026, 12, 31), 20000, 5000}, now);
         Dm->Database.exec("DELETE FROM Gomast WHERE Gono = '00001'");
         QVERIFY(!LockerMemberExists(Dm->Database, true, 16));
-        QVERIFY(!TakeBackLocker(Dm->Database, true, 16, "2026-12-01", "2026-12-31", now));
+        QVERIFY(!TakeBackLocker(Dm->Database, true, 16, "00001", "2026-12-01", "2026-12-31", now).memberFound);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 4);
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
     }
@@ -305,7 +308,7 @@ private slots:
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE Status = 1 OR Gono IS NOT NULL"), 0);
         QCOMPARE(memberLocker("00002"), QString());
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 0);
-        QVERIFY_THROWS_EXCEPTION(DbError, ChangeLockerDates(Dm->Database, true, 16, QDate(2026, 12, 1), QDate(2026, 12, 2)));
+        QVERIFY_THROWS_EXCEPTION(DbError, ChangeLockerDates(Dm->Database, true, 16, "00002", QDate(2026, 12, 1), QDate(2026, 12, 2)));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), 1);
     }
 };

@@ -9,6 +9,7 @@
 #include "members/uRaca.h"
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -42,6 +43,18 @@ void addMembers(DataFixture &f)
     f.insert("Gomast", {{"Gono", "00002"}, {"Name", "김영희"}, {"Sex", "여"}});
     for (Table *t : Dm->tables())
         t->refresh();
+}
+
+// Another desk on the same data folder: a second program that writes the men's lockers as the
+// locker dialog writes them (durability_writer.cpp), run to its end.
+void otherDesk(const QStringList &steps)
+{
+    QProcess desk;
+    desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"), QStringList{"locker"} + steps);
+    QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
+    QVERIFY(desk.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
+    QCOMPARE(desk.exitCode(), 0);
 }
 
 } // namespace
@@ -226,6 +239,105 @@ private slots:
                  (QVariantList{free ? 0 : 1, eDate.isEmpty() ? QVariant() : QVariant(eDate), free ? 0.0 : 10000.0}));
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM RacaUsed"), 0);
         QCOMPARE(cell(women->board(), 0, 1), free ? QString("0002") : QString("0002 김영희"));
+    }
+
+    // Two desks on one data folder: while this desk's locker dialog is open, the other desk writes
+    // the same locker or member; what this desk then presses is decided on what is stored.
+    void otherDeskMeanwhile_data()
+    {
+        QTest::addColumn<bool>("rentedFirst"); // locker 15 rented to 00001 before the dialog opens
+        QTest::addColumn<int>("column");       // of row 1 of the board: 4 is locker 15, 5 locker 16
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("peer"); // the other desk's steps
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QStringList>("lockers"); // "Status Gono" of lockers 15 and 16 afterwards
+        QTest::addColumn<QStringList>("members"); // RacaNo of 00001 and 00003
+        QTest::addColumn<QStringList>("log");     // "Gubun Gono prePay" of every log row
+        const QString moved = "다른 곳에서 회수되었거나 다른 회원에게 부여된 라카입니다.";
+        const QStringList reRented{"takeback", "15", "00001", "rent", "15", "00003", "박철수"};
+        const QStringList afterReRent{"판매 00001 10000", "환불 00001 -10000", "판매 00003 5000"};
+        QTest::addRow("부여, taken meanwhile")
+            << false << 4 << "btnOk" << QStringList{"rent", "15", "00003", "박철수"}
+            << "다른 곳에서 먼저 부여된 라카입니다." << QStringList{"1 00003", "0 "} << QStringList{"", "15"}
+            << QStringList{"판매 00003 5000"};
+        QTest::addRow("회수, taken back and rented again")
+            << true << 4 << "btnOk" << reRented << moved << QStringList{"1 00003", "0 "} << QStringList{"", "15"} << afterReRent;
+        QTest::addRow("변경, taken back and rented again")
+            << true << 4 << "btnCancel" << reRented << moved << QStringList{"1 00003", "0 "} << QStringList{"", "15"}
+            << afterReRent;
+        QTest::addRow("부여, a second locker for a member who got one meanwhile")
+            << false << 5 << "btnOk" << QStringList{"rent", "15", "00001", "홍길동"}
+            << QString(Lockers::kSecondLockerText) << QStringList{"1 00001", "0 "} << QStringList{"15", ""}
+            << QStringList{"판매 00001 5000"};
+    }
+    void otherDeskMeanwhile()
+    {
+        QFETCH(bool, rentedFirst);
+        QFETCH(int, column);
+        QFETCH(QString, button);
+        QFETCH(QStringList, peer);
+        QFETCH(QString, told);
+        QFETCH(QStringList, lockers);
+        QFETCH(QStringList, members);
+        QFETCH(QStringList, log);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers(f);
+        f.insert("Gomast", {{"Gono", "00003"}, {"Name", "박철수"}, {"Sex", "남"}});
+        for (int n = 1; n <= 20; ++n)
+            f.insert("Raca", {{"RacaNo", n}, {"Status", 0}});
+        if (rentedFirst) {
+            Dm->Database.exec("UPDATE Raca SET Status = 1, Gono = '00001', Name = '홍길동', sDate = '2027-01-01', "
+                              "eDate = '2027-01-31', Pay = 30000, prePay = 10000 WHERE RacaNo = 15");
+            Dm->Database.exec("UPDATE Gomast SET RacaNo = '15' WHERE Gono = '00001'");
+            f.insert("RacaUsed", {{"Gubun", "판매"}, {"RacaNo", 15}, {"Gono", "00001"}, {"Pay", 30000}, {"prePay", 10000}});
+        }
+        for (Table *t : Dm->tables())
+            t->refresh();
+        TFrmCustomer s;
+        LockerBoardTab *men = s.manLockers();
+        men->showPage(0);
+        standOnMember("00001");
+        TestSupport::ModalScript modal;
+        modal.on("FrmRaca", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmRaca *>(d);
+            retype(dlg->eDate, "2027-06-30");
+            otherDesk(peer);
+            f.dialogs.clear();
+            dlg->findChild<QPushButton *>(button)->click();
+            return dlg->result();
+        });
+        doubleClick(men, 1, column);
+        QCOMPARE(modal.opened, QStringList{"FrmRaca"});
+        QCOMPARE(columnValues("SELECT Status || ' ' || ifnull(Gono, '') FROM Raca WHERE RacaNo IN (15, 16) ORDER BY RacaNo"),
+                 lockers);
+        QCOMPARE(columnValues("SELECT ifnull(RacaNo, '') FROM Gomast WHERE Gono IN ('00001', '00003') ORDER BY Gono"), members);
+        QCOMPARE(columnValues("SELECT Gubun || ' ' || Gono || ' ' || CAST(prePay AS INTEGER) FROM RacaUsed ORDER BY No"), log);
+        // What this desk typed is stored nowhere.
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE eDate = '2027-06-30'"), 0);
+        QCOMPARE(cell(men->board(), 1, 4), QString(lockers.first().startsWith("1 00003") ? "0015 박철수" : "0015 홍길동"));
+        QCOMPARE(f.dialogs.lastText(), told);
+    }
+
+    // "라카 생성" is offered while a set is empty; another desk that made the set meanwhile and
+    // rented from it keeps its lockers.
+    void createdMeanwhileByAnotherDesk()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers(f);
+        f.insert("Gomast", {{"Gono", "00003"}, {"Name", "박철수"}, {"Sex", "남"}});
+        TFrmCustomer s;
+        s.ApplyRights();
+        LockerBoardTab *men = s.manLockers();
+        QVERIFY(men->createButton()->isEnabled());
+        otherDesk({"create", "rent", "15", "00003", "박철수"});
+        men->createButton()->click();
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca"), Lockers::kCount);
+        QCOMPARE(columnValues("SELECT Status || ' ' || Gono FROM Raca WHERE Status = 1"), QStringList{"1 00003"});
+        QCOMPARE(cell(men->board(), 1, 4), QString("0015 박철수"));
+        QCOMPARE(f.dialogs.lastText(), QString("다른 곳에서 이미 라카를 생성했습니다."));
+        QVERIFY(!men->createButton()->isEnabled());
     }
 
     void resetAsksFirst()

@@ -117,7 +117,7 @@ void openDialog(const QString &dialog, DataFixture &f, TestSupport::ModalScript 
         return;
     }
     if (dialog == "member") {
-        ShowMemberEntry(nullptr);
+        ShowMemberEntry(nullptr, MemberEntry{Dm->DbGomast->bookmark()});
         return;
     }
     TFrmCustomer s;

@@ -36,12 +36,20 @@ void insertMember(SqliteDb &db, const QString &gono, const QString &name)
     db.exec(QStringLiteral("INSERT INTO Gomast (Gono, Name) VALUES (?, ?)"), {gono, name});
 }
 
+// Every check-in is let in: what matters is the write.
+CheckIn::Outcome letIn(const CheckIn::Facts &, const QDateTime &)
+{
+    CheckIn::Outcome o;
+    o.record = true;
+    return o;
+}
+
 int checkIns(TDm &dm, const QString &stop)
 {
     Dm->DbGomast->first();
     const QString gono = Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString();
     for (int n = 1; !QFileInfo::exists(stop); ++n) {
-        CheckIn::recordVisit(dm.Database, gono, QDateTime::currentDateTime(), false);
+        CheckIn::checkIn(dm.Database, gono, QDateTime::currentDateTime(), letIn);
         say(QStringLiteral("visit %1").arg(n));
         ::usleep(2000);
     }

@@ -1323,7 +1323,14 @@ private slots:
                  Schema::storedIndexSql(*Catalogue::table(QStringLiteral("Visit")), *Catalogue::table(QStringLiteral("Visit"))->index(QStringLiteral("IGono_InDate"))));
         // The returning member checks in, twice.
         for (int i = 0; i < 2; ++i)
-            QVERIFY(CheckIn::recordVisit(live, QStringLiteral("99002"), Clock::currentDateTime().addSecs(i), false) > 0);
+            QVERIFY(CheckIn::checkIn(live, QStringLiteral("99002"), Clock::currentDateTime().addSecs(i),
+                                     [](const CheckIn::Facts &, const QDateTime &) {
+                                         CheckIn::Outcome o;
+                                         o.record = true;
+                                         return o;
+                                     })
+                        .visitRow
+                    > 0);
         QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = '99002'")).toInt(), 3);
         QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }

@@ -57,6 +57,13 @@ const QStringList kDateDialogs{"member entry", "goods sale", "payment", "coupon 
                                "trainer", "cash book", "cash-book entry", "cash-book change", "cash-book print",
                                "period delete", "clean-up", "report period"};
 
+// The member the member table shows, as the member screen hands it to the entry dialog.
+MemberEntry shownMember()
+{
+    Table *g = Dm->DbGomast;
+    return MemberEntry{g->state() == DataSet::dsInsert ? 0 : g->bookmark()};
+}
+
 DateDialog makeDateDialog(const QString &name)
 {
     DateDialog d;
@@ -65,7 +72,7 @@ DateDialog makeDateDialog(const QString &name)
         d.boxes = boxes;
     };
     if (name == "member entry") {
-        auto *w = new TFrmGoInput;
+        auto *w = new TFrmGoInput(shownMember());
         MemberEntryPage *account = w->accountPage();
         make(w, {w->personalPage()->date("BirthDay"), account->date("StartDate"), account->date("EndDate"),
                  account->date("ExpireDate"), account->edit("FirstDate"), account->edit("LastDate")});
@@ -201,7 +208,7 @@ private slots:
         QVERIFY(f.start());
         addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}});
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         showActive(&dlg);
         QVERIFY(TestSupport::enterBox(dlg.personalPage()->date("BirthDay"), TestSupport::Entry::ClickEnd));
         QTest::keyClicks(dlg.personalPage()->date("BirthDay"), "1988-07-07");
@@ -379,7 +386,7 @@ private slots:
         QVERIFY(f.start());
         addMember({{"Gono", "00012"}, {"Name", "홍길동"}, {"Gubun", "일반회원"}, {field, before}});
         Dm->DbGomast->refresh();
-        TFrmGoInput dlg;
+        TFrmGoInput dlg(shownMember());
         showActive(&dlg);
         QLineEdit *box = field == "BirthDay" ? static_cast<QLineEdit *>(dlg.personalPage()->date(field))
                                              : dlg.accountPage()->edit(field);
