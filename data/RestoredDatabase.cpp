@@ -285,6 +285,7 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile, bool *disk
         }
         {
             Transaction tx(db);
+            Schema::renameOldCashBookKey(db);
             for (const auto &t : Catalogue::tables()) {
                 if (db.tableExists(t.name()))
                     Schema::completeTable(db, t);

@@ -1087,14 +1087,19 @@ private slots:
     {
         BackupFixture x;
         QVERIFY(x.start());
-        // A database of an older version: no version mark, a column and a table still missing.
+        // A database of an older version: no version mark, a column and a table still missing, a
+        // column added by an upgrade after the others, the cash book's key under its old name.
         const QString scratch = x.f.home.file(QStringLiteral("old.sqlite"));
         const QByteArray old = changedDatabase(x.dbFile(), scratch,
-                                               "PRAGMA user_version=0; DROP TABLE Raca1; ALTER TABLE Gomast DROP COLUMN ExpireDate;");
+                                               "PRAGMA user_version=0; DROP TABLE Raca1; ALTER TABLE Gomast DROP COLUMN ExpireDate;"
+                                               "ALTER TABLE Gomast DROP COLUMN Juno; ALTER TABLE Gomast ADD COLUMN \"Juno\" VARCHAR(14) COLLATE NOCASE;"
+                                               "ALTER TABLE Account RENAME COLUMN Num TO No;");
         const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("old.zip")), {{"KestrumII.sqlite", old, 0}});
         QCOMPARE(x.restoreThroughWindow(zip), kDone);
         QVERIFY(Dm->DbRaca1->active());
         QVERIFY(Dm->DbGomast->fieldIndex(QStringLiteral("ExpireDate")) >= 0);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('Account') WHERE pk")).toString(),
+                 QStringLiteral("Num"));
         QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kCurrentVersion);
     }
 
