@@ -1,6 +1,7 @@
 #include "data/IntegrityCheck.h"
 #include "data/SqliteDb.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -256,6 +257,149 @@ bool readIndexes(SqliteDb &db, const QString &table, std::vector<IndexDef> &out)
     return true;
 }
 
+// The file's pages as they are stored, for what no statement shows: how many fields each entry
+// of an index holds. Read after everything written to the file is committed.
+class StoredPages
+{
+public:
+    explicit StoredPages(SqliteDb &db)
+    {
+        const char *name = sqlite3_db_filename(db.handle(), "main");
+        if (!name || !*name)
+            return;
+        m_file.setFileName(QString::fromUtf8(name));
+        if (!m_file.open(QIODevice::ReadOnly))
+            return;
+        m_pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 size = m_file.size();
+        if (m_pageSize < 512 || size < m_pageSize)
+            return;
+        m_base = m_file.map(0, size);
+        if (!m_base)
+            return;
+        m_pages = size / m_pageSize;
+        m_usable = m_pageSize - m_base[20];
+    }
+    StoredPages(const StoredPages &) = delete;
+    StoredPages &operator=(const StoredPages &) = delete;
+
+    bool readable() const { return m_base && m_usable >= 480; }
+    qint64 count() const { return m_pages; }
+    qint64 usable() const { return m_usable; }
+    const uchar *page(qint64 pgno) const { return pgno >= 1 && pgno <= m_pages ? m_base + (pgno - 1) * m_pageSize : nullptr; }
+
+private:
+    QFile m_file;
+    uchar *m_base = nullptr;
+    qint64 m_pageSize = 0, m_pages = 0, m_usable = 0;
+};
+
+quint32 get2(const uchar *p) { return quint32(p[0]) << 8 | p[1]; }
+quint32 get4(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+
+// SQLite's variable-length integer at p, not reading at or past end; its length, 0 when cut off.
+int readVarint(const uchar *p, const uchar *end, quint64 &v)
+{
+    v = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (p + i >= end)
+            return 0;
+        if (i == 8) {
+            v = (v << 8) | p[i];
+            return 9;
+        }
+        v = (v << 7) | (p[i] & 0x7f);
+        if (!(p[i] & 0x80))
+            return i + 1;
+    }
+    return 0;
+}
+
+// The first want bytes of an entry of payload bytes whose local part starts at cell, following
+// its overflow pages where it goes on there.
+bool payloadPrefix(const StoredPages &pages, const uchar *pg, qint64 cell, quint64 payload, qint64 want, std::string &out)
+{
+    const qint64 u = pages.usable();
+    const qint64 maxLocal = (u - 12) * 64 / 255 - 23, minLocal = (u - 12) * 32 / 255 - 23;
+    qint64 local = qint64(payload);
+    if (payload > quint64(maxLocal)) {
+        const qint64 k = minLocal + qint64((payload - quint64(minLocal)) % quint64(u - 4));
+        local = k <= maxLocal ? k : minLocal;
+    }
+    want = std::min<qint64>(want, qint64(std::min<quint64>(payload, quint64(1) << 40)));
+    if (cell + local + (qint64(payload) > local ? 4 : 0) > u)
+        return false;
+    out.assign(reinterpret_cast<const char *>(pg + cell), size_t(std::min(want, local)));
+    quint32 next = qint64(payload) > local ? get4(pg + cell + local) : 0;
+    for (qint64 hops = 0; qint64(out.size()) < want; ++hops) {
+        const uchar *ov = pages.page(next);
+        if (!ov || hops > pages.count())
+            return false;
+        const qint64 n = std::min(want - qint64(out.size()), u - 4);
+        out.append(reinterpret_cast<const char *>(ov + 4), size_t(n));
+        next = get4(ov);
+    }
+    return true;
+}
+
+// Whether every entry of the index b-tree at root, in its leaves and its inner pages alike,
+// holds exactly fields fields. The set comparison reads the key fields by their place and the
+// rowid from the last field, so an entry with a field more (or less) between them passes it,
+// while SQLite, which compares whole entries, finds none of the table's rows in that index.
+bool entriesHoldFields(const StoredPages &pages, qint64 root, int fields)
+{
+    const qint64 u = pages.usable();
+    const qint64 headerCap = 9 * qint64(fields) + 10; // a longer header holds more fields
+    std::vector<qint64> todo{root};
+    std::string head;
+    for (qint64 visited = 0; !todo.empty(); ++visited) {
+        const qint64 pgno = todo.back();
+        todo.pop_back();
+        const uchar *pg = pages.page(pgno);
+        if (!pg || visited > pages.count())
+            return false;
+        const qint64 h = pgno == 1 ? 100 : 0;
+        const bool inner = pg[h] == 0x02;
+        if (!inner && pg[h] != 0x0a)
+            return false;
+        const qint64 cells = get2(pg + h + 3), pointers = h + (inner ? 12 : 8);
+        if (pointers + 2 * cells > u)
+            return false;
+        if (inner)
+            todo.push_back(get4(pg + h + 8));
+        for (qint64 i = 0; i < cells; ++i) {
+            qint64 at = get2(pg + pointers + 2 * i);
+            if (inner) {
+                if (at + 4 > u)
+                    return false;
+                todo.push_back(get4(pg + at));
+                at += 4;
+            }
+            quint64 payload = 0;
+            const int n = readVarint(pg + at, pg + u, payload);
+            if (n == 0 || !payloadPrefix(pages, pg, at + n, payload, headerCap, head))
+                return false;
+            const auto *p = reinterpret_cast<const uchar *>(head.data());
+            const uchar *end = p + head.size();
+            quint64 headerSize = 0, type = 0;
+            int off = readVarint(p, end, headerSize);
+            if (off == 0 || headerSize > quint64(head.size()))
+                return false;
+            int found = 0;
+            while (quint64(off) < headerSize) {
+                const int m = readVarint(p + off, p + headerSize, type);
+                if (m == 0)
+                    return false;
+                off += m;
+                ++found;
+            }
+            if (found != fields)
+                return false;
+        }
+    }
+    return true;
+}
+
 // The lines of one of SQLite's checks other than its "ok".
 void addPragmaProblems(SqliteDb &db, const QString &pragma, QStringList &problems)
 {
@@ -275,10 +419,10 @@ quint64 rowHash(quint64 seed, sqlite3_stmt *st, const std::vector<int> &places)
     return finalMix(h);
 }
 
-void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &problems)
+void checkTable(SqliteDb &db, const StoredPages &pages, const QString &table, quint64 seed, QStringList &problems)
 {
     std::vector<IndexDef> indexes;
-    if (!readIndexes(db, table, indexes)) {
+    if (!pages.readable() || !readIndexes(db, table, indexes)) {
         addPragmaProblems(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(SqliteDb::quoteIdent(table)), problems);
         return;
     }
@@ -353,6 +497,10 @@ void checkTable(SqliteDb &db, const QString &table, quint64 seed, QStringList &p
             problems << QStringLiteral("index %1 is out of order").arg(d.name);
         else if (twice)
             problems << QStringLiteral("non-unique entry in index %1").arg(d.name);
+        else if (!entriesHoldFields(pages, db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE type = 'index' AND name = ?"),
+                                                     {d.name}).toLongLong(),
+                                    int(keys) + 1))
+            problems << QStringLiteral("entries of index %1 do not hold its %2 fields and the rowid").arg(d.name).arg(keys);
     }
 }
 
@@ -372,10 +520,11 @@ QString run(SqliteDb &db)
         return problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char('\n'));
     }
     const quint64 seed = QRandomGenerator::system()->generate64();
+    const StoredPages pages(db);
     const auto tables = db.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                                "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
     for (const QVariantList &t : tables) {
-        checkTable(db, t[0].toString(), seed, problems);
+        checkTable(db, pages, t[0].toString(), seed, problems);
         if (problems.size() >= kMaxProblems)
             break;
     }

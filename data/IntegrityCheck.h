@@ -9,7 +9,8 @@ class SqliteDb;
 // constraint, and then proves what quick_check leaves out: that each index holds exactly the rows
 // of its table (both are read once in stored order and compared as sets of rowid and key), that
 // its entries lie in the order its collations and directions give (each entry against the one
-// before it, in the same read) and that a unique index holds no key twice. A table whose indexes
+// before it, in the same read), that a unique index holds no key twice and that each entry holds
+// exactly the index's fields and the rowid (read from the stored pages). A table whose indexes
 // cannot be read that way (an expression or partial index, a collation of another program, a
 // table without rowid) gets SQLite's own check of that table.
 namespace IntegrityCheck {

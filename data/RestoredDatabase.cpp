@@ -6,6 +6,9 @@
 #include "data/Schema.h"
 #include "data/SqliteDb.h"
 #include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <vector>
 #include <sqlite3.h>
 
 namespace RestoredDatabase {
@@ -42,23 +45,173 @@ void dropForeignIndexes(SqliteDb &db)
     }
 }
 
-// A rule of a desk table's own definition that the program never makes and no statement can
-// drop: a unique or key column other than the table's key, a field that must hold a value (the
-// desk stores empty text as none). Empty when there is none.
-QString foreignTableRule(SqliteDb &db)
+// Tables the program does not make go with everything else the file brought; the program's own
+// search and count tables are made again with their triggers. Virtual tables go first: dropping
+// one drops the tables that keep its content.
+void dropForeignTables(SqliteDb &db)
 {
-    for (const auto &t : Catalogue::tables()) {
-        if (!db.tableExists(t.name()))
-            continue;
-        for (const QVariantList &ix : db.rows(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin IN ('u', 'pk')"), {t.name()})) {
-            const auto key = db.rows(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {ix[0]});
-            if (key.size() != 1 || t.primaryKey.isEmpty() || key[0][0].toString().compare(t.primaryKey, Qt::CaseInsensitive) != 0)
-                return QStringLiteral("table %1 has a unique key of its own").arg(t.name());
+    QSet<QString> own; // by lower-case name
+    for (const auto &t : Catalogue::tables())
+        own.insert(t.name().toLower());
+    for (const bool virtualOnes : {true, false}) {
+        const auto found = db.rows(QStringLiteral("SELECT name, rootpage = 0 FROM sqlite_schema WHERE type = 'table' "
+                                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        for (const QVariantList &row : found) {
+            const QString name = row[0].toString();
+            if (own.contains(name.toLower()) || row[1].toBool() != virtualOnes || !db.tableExists(name))
+                continue;
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(SqliteDb::quoteIdent(name)));
         }
-        const QVariant required = db.scalar(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE \"notnull\" AND NOT pk"), {t.name()});
-        if (!required.isNull() && required.isValid())
-            return QStringLiteral("field %1.%2 must hold a value").arg(t.name(), required.toString());
     }
+}
+
+// A statement as SQLite reads it: words (keywords and bare names, without regard to letter
+// case), quoted names, strings, numbers and signs, without spaces and comments. A quoted word is
+// a name and never a keyword, so it stays apart from a bare one.
+struct Token
+{
+    char kind; // w word, n quoted name, s string, # number, p sign, x cut off
+    QString text;
+    bool operator==(const Token &o) const { return kind == o.kind && text == o.text; }
+};
+
+QString asciiCase(const QString &s, bool upper)
+{
+    QString out = s;
+    for (QChar &c : out)
+        if (c.unicode() < 0x80)
+            c = upper ? c.toUpper() : c.toLower();
+    return out;
+}
+
+std::vector<Token> tokens(const QString &sql)
+{
+    std::vector<Token> out;
+    const qsizetype n = sql.size();
+    auto at = [&](qsizetype i) { return i < n ? sql[i].unicode() : char16_t(0); };
+    auto wordChar = [](char16_t c) { return c >= 0x80 || c == '_' || c == '$' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = at(i);
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+            ++i;
+        } else if (c == '-' && at(i + 1) == '-') {
+            while (i < n && at(i) != '\n')
+                ++i;
+        } else if (c == '/' && at(i + 1) == '*') {
+            const qsizetype e = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+        } else if (c == '"' || c == '`' || c == '[' || c == '\'') {
+            const char16_t close = c == '[' ? ']' : c;
+            QString text;
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (at(j) == close) {
+                    if (close != ']' && at(j + 1) == close) {
+                        text += QChar(close);
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                text += sql[j++];
+            }
+            out.push_back({!closed ? 'x' : c == '\'' ? 's' : 'n', c == '\'' ? text : asciiCase(text, false)});
+            i = j;
+        } else if ((c >= '0' && c <= '9') || (c == '.' && at(i + 1) >= '0' && at(i + 1) <= '9')) {
+            qsizetype j = i;
+            while (j < n && (wordChar(at(j)) || at(j) == '.' || ((at(j) == '+' || at(j) == '-') && (at(j - 1) | 0x20) == 'e')))
+                ++j;
+            out.push_back({'#', asciiCase(sql.mid(i, j - i), true)});
+            i = j;
+        } else if (wordChar(c)) {
+            qsizetype j = i;
+            while (j < n && wordChar(at(j)))
+                ++j;
+            out.push_back({'w', asciiCase(sql.mid(i, j - i), true)});
+            i = j;
+        } else {
+            out.push_back({'p', QString(QChar(c))});
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Why the stored definition of a desk table is not one the program writes; empty when it is.
+// The program writes "CREATE TABLE <name> (<field>, ...)" with each field as its catalogue entry
+// makes it (the key as the table is created, the others alike whether created with the table or
+// added later, which appends them), each at most once, in any order, and nothing else. So every
+// clause a definition can carry (a check, a collation, a default, a foreign or unique key, a
+// required or generated field, a conflict clause, STRICT, WITHOUT ROWID) is the program's own
+// or the file is refused.
+QString foreignDefinition(const Catalogue::TableDef &t, const QString &sql)
+{
+    const QString refused = QStringLiteral("table %1 is not defined as the program defines it").arg(t.name());
+    const std::vector<Token> have = tokens(sql);
+    size_t i = 0;
+    auto next = [&](char kind, const char *text) {
+        if (i >= have.size() || have[i].kind != kind || have[i].text != QLatin1String(text))
+            return false;
+        ++i;
+        return true;
+    };
+    if (!next('w', "CREATE") || !next('w', "TABLE") || i >= have.size() || (have[i].kind != 'w' && have[i].kind != 'n')
+        || have[i].text.compare(t.name(), Qt::CaseInsensitive) != 0)
+        return refused;
+    ++i;
+    if (!next('p', "("))
+        return refused;
+    std::vector<std::vector<Token>> items(1);
+    int depth = 0;
+    bool closed = false;
+    for (; i < have.size() && !closed; ++i) {
+        const Token &k = have[i];
+        if (k.kind == 'p' && k.text == QLatin1String(")") && depth == 0) {
+            closed = true;
+            continue;
+        }
+        if (k.kind == 'p' && k.text == QLatin1String(",") && depth == 0) {
+            items.emplace_back();
+            continue;
+        }
+        if (k.kind == 'p' && k.text == QLatin1String("("))
+            ++depth;
+        else if (k.kind == 'p' && k.text == QLatin1String(")"))
+            --depth;
+        items.back().push_back(k);
+    }
+    if (!closed || i != have.size())
+        return refused; // table options after the fields, or a statement cut off
+    // What each field may be; the cash book's key still has its old name in a file that the
+    // start-up has not renamed yet.
+    std::vector<std::vector<Token>> allowed;
+    for (const auto &f : t.fields)
+        allowed.push_back(tokens(Schema::columnSql(f, f.type == '+' || f.name.compare(t.primaryKey, Qt::CaseInsensitive) == 0)));
+    if (t.name() == QLatin1String("Account"))
+        allowed.push_back(tokens(Schema::columnSql(Catalogue::FieldDef{QStringLiteral("No"), '+', 0}, true)));
+    std::vector<bool> used(allowed.size(), false);
+    for (const auto &item : items) {
+        const auto match = std::find(allowed.begin(), allowed.end(), item);
+        if (match == allowed.end() || used[size_t(match - allowed.begin())])
+            return refused;
+        used[size_t(match - allowed.begin())] = true;
+    }
+    return {};
+}
+
+// The first desk table whose definition is not the program's, or empty.
+QString foreignDefinitions(SqliteDb &db)
+{
+    for (const auto &t : Catalogue::tables())
+        for (const QVariantList &row : db.rows(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                                               {t.name()})) {
+            const QString problem = foreignDefinition(t, row[0].toString());
+            if (!problem.isEmpty())
+                return problem;
+        }
     return {};
 }
 
@@ -87,23 +240,36 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile, bool *disk
     try {
         SqliteDb db;
         db.open(file, SqliteDb::OpenMode::ReadWrite);
-        // Nothing the file brought may run while it is looked at.
-        db.execScript(QStringLiteral("PRAGMA trusted_schema=OFF;"));
+        // Nothing the file brought may run while it is looked at; what is written here goes into
+        // the file itself, where the check reads it.
+        db.execScript(QStringLiteral("PRAGMA trusted_schema=OFF; PRAGMA journal_mode=DELETE;"));
         // The check reads the whole file, far beyond what the page cache holds; mapped, its pages
         // are read from memory instead of one read call each.
         db.execScript(QStringLiteral("PRAGMA mmap_size=%1;").arg(kCheckMapBytes));
+        const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        if (version > Schema::kCurrentVersion)
+            return QStringLiteral("written by a newer version (%1)").arg(version);
+        // The desk's tables are told by their stored statements alone, before anything in them
+        // is read: a rule of their own binds every later write, and a check would run it.
+        problem = foreignDefinitions(db);
+        if (!problem.isEmpty())
+            return problem;
+        // What the program does not keep goes before the check, which would otherwise compute
+        // an index on an expression, or a rule, once for every row (a small file could keep the
+        // restore busy for hours). The check's work is then the program's own tables and indexes.
+        {
+            Transaction tx(db);
+            dropTriggersAndViews(db);
+            dropForeignIndexes(db);
+            dropForeignTables(db);
+            tx.commit();
+        }
         const QString integrity = IntegrityCheck::run(db);
         if (integrity != QLatin1String("ok"))
             return QStringLiteral("integrity check: ") + integrity;
         for (const char *t : {"Gomast", "Setup"})
             if (!db.tableExists(QString::fromLatin1(t)))
                 return QStringLiteral("table %1 is missing").arg(QString::fromLatin1(t));
-        problem = foreignTableRule(db);
-        if (!problem.isEmpty())
-            return problem;
-        const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-        if (version > Schema::kCurrentVersion)
-            return QStringLiteral("written by a newer version (%1)").arg(version);
         db.close();
 
         // The same settings as the live file, then every table and column the program expects.
@@ -119,8 +285,7 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile, bool *disk
         }
         {
             Transaction tx(db);
-            dropTriggersAndViews(db);
-            dropForeignIndexes(db);
+            Schema::renameOldCashBookKey(db);
             for (const auto &t : Catalogue::tables()) {
                 if (db.tableExists(t.name()))
                     Schema::completeTable(db, t);

@@ -276,6 +276,21 @@ int completeTable(SqliteDb &db, const Catalogue::TableDef &t)
     return added;
 }
 
+void renameOldCashBookKey(SqliteDb &db)
+{
+    if (!db.tableExists(QStringLiteral("Account")) || !hasColumn(db, QStringLiteral("Account"), QStringLiteral("No"))
+        || hasColumn(db, QStringLiteral("Account"), QStringLiteral("Num")))
+        return;
+    converting();
+    TParadoxChange change(db);
+    change.DatabaseName = kAlias;
+    change.TableName = QStringLiteral("Account");
+    change.ChangeFieldName(QStringLiteral("No"), QStringLiteral("Num"));
+    for (const auto &ix : db.indexNames(QStringLiteral("Account")))
+        if (!ix.startsWith(QLatin1String("sqlite_")))
+            db.exec(QStringLiteral("DROP INDEX ") + SqliteDb::quoteIdent(ix));
+}
+
 bool CreateDatabase()
 {
     try {
@@ -332,25 +347,15 @@ bool CreateDatabase()
         try {
             Engine::openDatabase(db, file, true);
             const WorkTicks ticks(db);
-            // Older data folders named the cash book's key No. The stored version is not trusted
-            // alone: a folder whose ini was lost or replaced gets the rename too.
-            if (db.tableExists(QStringLiteral("Account")) && hasColumn(db, QStringLiteral("Account"), QStringLiteral("No"))
-                && !hasColumn(db, QStringLiteral("Account"), QStringLiteral("Num"))) {
-                try {
-                    converting();
-                    TParadoxChange change(db);
-                    change.DatabaseName = kAlias;
-                    change.TableName = QStringLiteral("Account");
-                    change.ChangeFieldName(QStringLiteral("No"), QStringLiteral("Num"));
-                    for (const auto &ix : db.indexNames(QStringLiteral("Account")))
-                        if (!ix.startsWith(QLatin1String("sqlite_")))
-                            db.exec(QStringLiteral("DROP INDEX ") + SqliteDb::quoteIdent(ix));
-                } catch (const DbError &e) {
-                    // as before: a table that cannot be renamed is left for the upgrade to meet;
-                    // one that another program holds is tried again with the rest
-                    if (e.busy())
-                        throw;
-                }
+            // The stored version is not trusted alone: a folder whose ini was lost or replaced
+            // gets the rename too.
+            try {
+                renameOldCashBookKey(db);
+            } catch (const DbError &e) {
+                // as before: a table that cannot be renamed is left for the upgrade to meet;
+                // one that another program holds is tried again with the rest
+                if (e.busy())
+                    throw;
             }
             g_createdGomast = g_createdInout3 = g_createdSetup = g_createdTemp = false;
             // Every table with its indexes and seed in one transaction: a second program starting

@@ -52,6 +52,9 @@ QString storedIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &
 QString columnSql(const Catalogue::FieldDef &f, bool primaryKey);
 QString sqliteIndexName(const Catalogue::TableDef &t, const QString &indexName);
 
+// Older data folders named the cash book's key No: renames it Num and drops the table's indexes
+// (completing the table makes them again). Nothing happens when the table lacks No or has Num.
+void renameOldCashBookKey(SqliteDb &db);
 // Creates one catalogue table with its indexes (and the seed row) inside the caller's transaction.
 void createTable(SqliteDb &db, const Catalogue::TableDef &t);
 // Adds every catalogue column and index a table lacks; returns the number of columns added.

@@ -90,6 +90,21 @@ private slots:
                "UPDATE sqlite_schema SET sql = 'CREATE UNIQUE INDEX Gomast_IGono ON Gomast (Gono COLLATE NOCASE)' "
                "WHERE name = 'Gomast_IGono';"
             << QString() << false << "non-unique entry in index Gomast_IGono";
+        // Entries made over one field more than the index names: the keys and the rowid read as
+        // before, but SQLite finds none of the table's rows in the index.
+        QTest::addRow("index entries hold a field more")
+            << "DROP INDEX Visit_IGono_InDate;"
+               "CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC, Incount, Gono);"
+               "UPDATE sqlite_schema SET sql = 'CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC, Incount)' "
+               "WHERE name = 'Visit_IGono_InDate';"
+            << QString() << false << "entries of index Visit_IGono_InDate do not hold its 3 fields and the rowid";
+        // The same in an index of several pages, whose inner pages hold entries too.
+        QTest::addRow("index entries of several pages hold a field more")
+            << many + "DROP INDEX Visit_IGono_InDate;"
+                      "CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC, Incount, Gono);"
+                      "UPDATE sqlite_schema SET sql = 'CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC, Incount)' "
+                      "WHERE name = 'Visit_IGono_InDate';"
+            << QString() << false << "entries of index Visit_IGono_InDate do not hold its 3 fields and the rowid";
         // Kinds the set comparison leaves to SQLite's own check of the table.
         QTest::addRow("partial index lacks rows")
             << "DROP INDEX Note_IPhone; CREATE INDEX Note_IPhone ON Note (Phone) WHERE Phone > '010';"

@@ -13,6 +13,7 @@
 #include "data/SearchIndex.h"
 #include "shell/BackupRestore.h"
 #include "shell/BackupView.h"
+#include "shell/DataCleanup.h"
 #include "shell/uAutoBackup.h"
 #include "shell/uDataRebuild.h"
 #include "shell/uBackup.h"
@@ -32,6 +33,7 @@
 #include <QThread>
 #include <utility>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -277,6 +279,27 @@ bool runSql(const QString &file, const QByteArray &sql, QString *error)
     return ok;
 }
 
+// counted(x): x, counting each call; every connection of the test process has it, the
+// restore's too, so an index made on it shows whether anything evaluated that index.
+std::atomic<int> g_counted{0};
+void countedCall(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    ++g_counted;
+    sqlite3_result_value(ctx, argv[0]);
+}
+int addCounted(sqlite3 *db, char **, const sqlite3_api_routines *)
+{
+    return sqlite3_create_function(db, "counted", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, countedCall,
+                                   nullptr, nullptr);
+}
+
+// The statement of the program's own visit index as the schema keeps it, quoted for SQL text.
+QByteArray ownVisitIndexSql()
+{
+    const Catalogue::TableDef &visit = *Catalogue::table(QStringLiteral("Visit"));
+    return Schema::storedIndexSql(visit, *visit.index(QStringLiteral("IGono_InDate"))).replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8();
+}
+
 // Free space on every disk as a test says, for as long as it lives; a path under roomy (the home's
 // Temp, where a backup copies the database first) may have room all the same.
 struct FreeSpace
@@ -297,6 +320,8 @@ class TestBackup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(addCounted)); }
+
     void archiveNames()
     {
         TestSupport::TempHome home;
@@ -1208,14 +1233,19 @@ private slots:
     {
         BackupFixture x;
         QVERIFY(x.start());
-        // A database of an older version: no version mark, a column and a table still missing.
+        // A database of an older version: no version mark, a column and a table still missing, a
+        // column added by an upgrade after the others, the cash book's key under its old name.
         const QString scratch = x.f.home.file(QStringLiteral("old.sqlite"));
         const QByteArray old = changedDatabase(x.dbFile(), scratch,
-                                               "PRAGMA user_version=0; DROP TABLE Raca1; ALTER TABLE Gomast DROP COLUMN ExpireDate;");
+                                               "PRAGMA user_version=0; DROP TABLE Raca1; ALTER TABLE Gomast DROP COLUMN ExpireDate;"
+                                               "ALTER TABLE Gomast DROP COLUMN Juno; ALTER TABLE Gomast ADD COLUMN \"Juno\" VARCHAR(14) COLLATE NOCASE;"
+                                               "ALTER TABLE Account RENAME COLUMN Num TO No;");
         const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("old.zip")), {{"KestrumII.sqlite", old, 0}});
         QCOMPARE(x.restoreThroughWindow(zip), kDone);
         QVERIFY(Dm->DbRaca1->active());
         QVERIFY(Dm->DbGomast->fieldIndex(QStringLiteral("ExpireDate")) >= 0);
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('Account') WHERE pk")).toString(),
+                 QStringLiteral("Num"));
         QCOMPARE(Dm->Database.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kCurrentVersion);
     }
 
@@ -1228,12 +1258,23 @@ private slots:
         QTest::addColumn<bool>("sqliteWhole");
         QTest::addColumn<QString>("message");
         QTest::addRow("two pages of the visit index swapped") << "swapped" << false << kRejected;
-        QTest::addRow("collation of the visit index changed") << "collation" << false << kRejected;
+        // No longer the program's own index: it goes, unread, and the program makes its own again.
+        QTest::addRow("collation of the visit index changed") << "collation" << false << kDone;
         QTest::addRow("unique index on the visits' member number") << "unique" << true << kDone;
         QTest::addRow("unique index of the program's own name and fields") << "unique as own" << true << kDone;
         QTest::addRow("unique key in a table's definition") << "unique key" << true << kRejected;
         QTest::addRow("field that must hold a value") << "not null" << true << kRejected;
         QTest::addRow("small entries that unpack to far more than their size") << "small-entry bomb" << true << kFailed;
+        // The program's visit index with its own statement, its entries made over a field more.
+        QTest::addRow("visit index entries hold a field more") << "extra field" << false << kRejected;
+        // Rules written into a table's definition: every check-in would fail on them.
+        QTest::addRow("check in the visit table's definition") << "table check" << true << kRejected;
+        QTest::addRow("check on a field of the visit table") << "field check" << true << kRejected;
+        QTest::addRow("visit table made STRICT") << "strict" << true << kRejected;
+        QTest::addRow("default of a field of the member table") << "default" << true << kRejected;
+        QTest::addRow("visit table without rowid") << "without rowid" << true << kRejected;
+        // Dropped before anything evaluates it.
+        QTest::addRow("index on an expression") << "expression index" << true << kDone;
     }
 
     void damagedOrLadenArchives()
@@ -1272,6 +1313,32 @@ private slots:
             sql += "DROP TABLE Daesang; CREATE TABLE Daesang (No INTEGER PRIMARY KEY AUTOINCREMENT, "
                    "DaesangCode VARCHAR(4) COLLATE NOCASE NOT NULL, Daesang VARCHAR(20) COLLATE NOCASE);"
                    "CREATE INDEX Daesang_IDaesangCode ON Daesang (DaesangCode COLLATE NOCASE);";
+        else if (kind == QLatin1String("extra field"))
+            sql += "DROP INDEX Visit_IGono_InDate;"
+                   "CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC, Incount, Name);"
+                   "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = '"
+                   + ownVisitIndexSql() + "' WHERE name = 'Visit_IGono_InDate';";
+        else if (kind == QLatin1String("table check"))
+            sql += "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK (InTime IS NULL))' "
+                   "WHERE name = 'Visit';";
+        else if (kind == QLatin1String("field check"))
+            sql += "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '\"InTime\" VARCHAR(10) COLLATE NOCASE', "
+                   "'\"InTime\" VARCHAR(10) COLLATE NOCASE CHECK (InTime IS NULL)') WHERE name = 'Visit';";
+        else if (kind == QLatin1String("strict"))
+            sql += "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(replace(replace(sql, 'VARCHAR(20)', 'TEXT'), "
+                   "'VARCHAR(10)', 'TEXT'), 'FLOAT', 'REAL') || ' STRICT' WHERE name = 'Visit';";
+        else if (kind == QLatin1String("default"))
+            sql += "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '\"Juno\" VARCHAR(14) COLLATE NOCASE', "
+                   "'\"Juno\" VARCHAR(14) COLLATE NOCASE DEFAULT ''000000-0000000''') WHERE name = 'Gomast';";
+        else if (kind == QLatin1String("without rowid"))
+            sql += "CREATE TABLE Visit2 AS SELECT * FROM Visit; DROP TABLE Visit;"
+                   "CREATE TABLE \"Visit\" (\"No\" INTEGER PRIMARY KEY, \"Gono\" VARCHAR(20) COLLATE NOCASE, \"Name\" VARCHAR(20) COLLATE NOCASE, "
+                   "\"Incount\" FLOAT, \"InDate\" VARCHAR(10) COLLATE NOCASE, \"InMonth\" VARCHAR(10) COLLATE NOCASE, "
+                   "\"InTime\" VARCHAR(10) COLLATE NOCASE, \"InWeek\" VARCHAR(10) COLLATE NOCASE) WITHOUT ROWID;"
+                   "INSERT INTO Visit SELECT * FROM Visit2; DROP TABLE Visit2;"
+                   "CREATE INDEX Visit_IGono_InDate ON Visit (Gono COLLATE NOCASE, InDate COLLATE NOCASE DESC, Incount);";
+        else if (kind == QLatin1String("expression index"))
+            sql += "CREATE INDEX Visit_Planted ON Visit (counted(Gono));";
         QString error;
         QVERIFY2(runSql(scratch, sql, &error), qPrintable(error));
         if (kind == QLatin1String("swapped"))
@@ -1306,7 +1373,10 @@ private slots:
 
         const QByteArray before = sha(x.dbFile());
         const QStringList dataBefore = listing(DataPath);
+        const int countedBefore = g_counted;
         QCOMPARE(x.restoreThroughWindow(zip), message);
+        // Nothing the restore drops was evaluated first.
+        QCOMPARE(int(g_counted), countedBefore);
         QVERIFY(LoggedIn);
         QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
         QCOMPARE(listing(DataPath), dataBefore);
@@ -1332,6 +1402,11 @@ private slots:
                         .visitRow
                     > 0);
         QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE Gono = '99002'")).toInt(), 3);
+        // 방문자료 삭제 of the archived year.
+        const int ofTheYear = live.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE InDate BETWEEN '2026-01-01' AND '2026-12-31'")).toInt();
+        QVERIFY(ofTheYear >= 3001);
+        QCOMPARE(DataCleanup::runPeriod(live, DataCleanup::Period::Visits, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")), ofTheYear);
+        QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE InDate BETWEEN '2026-01-01' AND '2026-12-31'")).toInt(), 0);
         QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
