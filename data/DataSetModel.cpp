@@ -1,6 +1,7 @@
 #include "data/DataSetModel.h"
 #include "data/Catalogue.h"
 #include "data/Query.h"
+#include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
 #include <QTimer>
@@ -108,6 +109,8 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
         return 0;
     if (m_count < 0) {
         try {
+            if (!m_growing && m_ds->database())
+                m_stamp = m_ds->database()->dataStamp(); // before the count: a commit between them reads again
             m_count = m_growing ? knownRows() : m_ds->recordCount();
         } catch (const DbError &e) {
             m_count = 0;
@@ -282,6 +285,8 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
             return nullptr;
         std::vector<DataSet::Row> rows;
         try {
+            if (!stillAsCounted())
+                return nullptr;
             rows = readPage(page);
         } catch (const DbError &e) {
             m_unread.insert(page);
@@ -300,6 +305,24 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
     }
     int i = row % m_page;
     return i < int(it->second.size()) ? &it->second[i] : nullptr;
+}
+
+bool DataSetModel::stillAsCounted() const
+{
+    // A query keeps its result as opened: its pages are of one state already.
+    if (m_growing || m_count < 0 || !m_ds->database())
+        return true;
+    if (m_ds->database()->dataStamp() == m_stamp)
+        return true;
+    if (!m_reloadPosted) {
+        m_reloadPosted = true;
+        auto *self = const_cast<DataSetModel *>(this);
+        QTimer::singleShot(0, self, [self] {
+            self->m_reloadPosted = false;
+            self->reload();
+        });
+    }
+    return false;
 }
 
 qint64 DataSetModel::rowIdAt(int row) const

@@ -66,6 +66,14 @@ private:
     mutable std::set<int> m_unread;
     mutable bool m_unreadClearPosted = false;
     mutable bool m_countFailed = false; // m_count is 0 only because the rows could not be counted
+    // The rows of a table shown are of one state of the file: the count and every page read while
+    // it stays as it was when the count was taken. After a commit (another desk's, or a write of
+    // this program the table was not told of) the rows held are dropped and read again in the
+    // next turn of the event loop, all of them of the file as it is then; pages of two states are
+    // never shown side by side.
+    bool stillAsCounted() const;
+    mutable std::pair<qint64, qint64> m_stamp{-1, -1};
+    mutable bool m_reloadPosted = false;
     static constexpr int kTablePage = 200;
     int m_page = kTablePage; // rows read at a time
 };

@@ -70,6 +70,7 @@ void Query::open()
     m_count = -1;
     clearCurrent();
     m_pos = -1;
+    takeRowCopy(); // a statement the engine refuses leaves the query closed
     m_state = dsBrowse;
     // An expression column takes its kind from the values of the first rows read: numbers when
     // every value given is a number, so a sum that is empty in its first row is still one.
@@ -124,12 +125,16 @@ int Query::execSql()
     return sqlite3_changes(m_db->handle());
 }
 
-bool Query::haveRowCopy()
+bool Query::haveRowCopy() const
 {
-    if (!m_copy.isEmpty() && m_copySerial == m_db->openSerial())
-        return true;
-    m_copy.clear();
-    // Inside a user action the copy would go with a rollback; read by place as before.
+    return !m_copy.isEmpty() && m_db && m_copySerial == m_db->openSerial();
+}
+
+bool Query::takeRowCopy()
+{
+    dropRowCopy();
+    m_count = -1;
+    // Inside a user action the copy would go with a rollback; read by place then.
     if (m_db->transactionDepth() > 0 || !sqlite3_get_autocommit(m_db->handle()))
         return false;
     // One name per query, so that its read statement is prepared once.
@@ -139,8 +144,8 @@ bool Query::haveRowCopy()
     }
     const QString name = QStringLiteral("result_copy_%1").arg(m_copyId);
     m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name); // one a rollback brought back
-    const QByteArray sql = (QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" AS SELECT * FROM (") + m_sql
-                            + QLatin1Char(')')).toUtf8();
+    // One statement: the rows, their order and their count are of one moment.
+    const QByteArray sql = (QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" AS ") + m_sql).toUtf8();
     sqlite3_stmt *st = nullptr;
     int rc = sqlite3_prepare_v2(m_db->handle(), sql.constData(), int(sql.size()), &st, nullptr);
     if (rc == SQLITE_OK) {
@@ -157,6 +162,8 @@ bool Query::haveRowCopy()
         m_db->fail(rc, m_sql);
     m_copy = name;
     m_copySerial = m_db->openSerial();
+    // Row ids run from 1 without gaps in the result's order: the last one is the count.
+    m_count = m_db->scalar(QStringLiteral("SELECT max(rowid) FROM temp.") + name).toInt();
     return true;
 }
 
@@ -177,10 +184,7 @@ void Query::dropRowCopy()
 void Query::loadPage(int page, int limit)
 {
     sqlite3_stmt *st = nullptr;
-    const bool copied = !m_copy.isEmpty() && m_copySerial == m_db->openSerial();
-    // A list scrolled a little reads its second page by place still; the copy pays off for a
-    // reader that goes on.
-    if (copied || (page > 1 && haveRowCopy())) {
+    if (haveRowCopy()) {
         // The copy's row ids count its rows from 1 in the statement's order.
         st = m_db->prepare(QStringLiteral("SELECT * FROM temp.") + m_copy
                            + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"));
@@ -333,9 +337,13 @@ void Query::refresh()
     if (!active())
         return;
     int keep = m_pos;
-    dropRowCopy();
     m_pages.clear();
-    m_count = -1;
+    try {
+        takeRowCopy(); // the data as it stands now, other desks' rows included
+    } catch (const DbError &) {
+        close(); // no rows rather than rows of no one moment
+        throw;
+    }
     if (keep >= 0 && rowAt(keep))
         moveTo(keep);
     else

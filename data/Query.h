@@ -6,6 +6,10 @@
 // A statement of the moment: a SELECT whose rows are read page by page as they are needed, or
 // an UPDATE/DELETE run with execSql. Parameters are named in the text (":sDate") and always
 // bound, never written into it.
+//
+// Opening a SELECT keeps its result as it stands at that moment (one statement, so one state of
+// the data): every page read later, the count, and whatever prints or exports the rows read that
+// same result, whatever other desks write meanwhile. refresh() or a new open() takes it again.
 class Query : public DataSet
 {
     Q_OBJECT
@@ -47,9 +51,10 @@ private:
     const Row *rowAt(int pos);
     void moveTo(int pos);
     void loadPage(int page, int limit);
-    bool haveRowCopy();
+    // Keeps the result in a temporary table of the connection; false inside a transaction.
+    bool takeRowCopy();
+    bool haveRowCopy() const;
     void dropRowCopy();
-
 
     QString m_sql;
     QVariantMap m_params;
@@ -59,9 +64,11 @@ private:
     std::map<int, std::vector<Row>> m_pages; // page number -> rows
     static constexpr int kPage = 512;
     bool m_firstShort = false; // page 0 holds only kFirstRows rows and more follow
-    // Reading past the second page copies the result, in its order, into a temporary table that
-    // later pages are read from by place: a page of a sorted statement read by OFFSET would sort
-    // the whole result again. The copy lives until the statement is closed or refreshed.
+    // The result as opened, in its order, in a temporary table whose row ids count its rows from
+    // 1: pages are read from it by place (no sorting again, no rows that came or went since).
+    // It lives until the statement is closed or refreshed. Inside a transaction (a user action,
+    // whose rollback would take the copy with it) there is none: the transaction's lock keeps
+    // other desks from writing while it lasts, and the rows are read by place.
     QString m_copy;
     quint64 m_copySerial = 0;
     quint64 m_copyId = 0;

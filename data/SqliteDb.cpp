@@ -300,6 +300,11 @@ std::vector<QVariantList> SqliteDb::rows(const QString &sql, const QVariantList 
 
 qint64 SqliteDb::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
 
+std::pair<qint64, qint64> SqliteDb::dataStamp()
+{
+    return {scalar(QStringLiteral("PRAGMA data_version")).toLongLong(), sqlite3_total_changes64(m_db)};
+}
+
 void SqliteDb::begin()
 {
     if (m_depth == 0)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -53,6 +54,10 @@ public:
     std::vector<QVariantList> rows(const QString &sql, const QVariantList &params = {});
 
     qint64 lastInsertRowId() const;
+    // Differs after every commit to the file since it was last taken, by another program (the
+    // file's data version) or by this connection (its count of rows written): rows read earlier
+    // are still what the file holds only while it stays the same.
+    std::pair<qint64, qint64> dataStamp();
 
     // Nested transactions: the outermost is BEGIN IMMEDIATE/COMMIT, inner ones are savepoints.
     void begin();

@@ -5,12 +5,17 @@
 //   hold <stop file>      opens a write transaction ("holding"), commits it when the stop file
 //                         appears ("committed"), then stays idle until "<stop file>.again"
 //                         appears and writes once more ("written")
+//   add <n> [<date>]      adds n members whose names sort before every other ("가가001"...,
+//                         numbers from 90001) and, with a date, checks each in on that day
+//                         ("added <n>")
+//   remove <n>            deletes the n members whose names sort last ("removed <n>")
 #include "common/Dialogs.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/uDm.h"
 #include "frontdesk/CheckIn.h"
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <cstdio>
@@ -74,17 +79,47 @@ int hold(TDm &dm, const QString &stop)
     return 0;
 }
 
+int add(TDm &dm, int n, const QString &date)
+{
+    for (int i = 1; i <= n; ++i) {
+        const QString gono = QString::asprintf("9%04d", i);
+        {
+            Transaction t(dm.Database);
+            insertMember(dm.Database, gono, QString::asprintf("가가%03d", i));
+            t.commit();
+        }
+        if (!date.isEmpty())
+            CheckIn::recordVisit(dm.Database, gono, QDateTime(QDate::fromString(date, Qt::ISODate), QTime(10, 0)), false);
+    }
+    say(QStringLiteral("added %1").arg(n));
+    return 0;
+}
+
+int remove(TDm &dm, int n)
+{
+    Transaction t(dm.Database);
+    const int gone = dm.Database.exec(
+        QStringLiteral("DELETE FROM Gomast WHERE rowid IN (SELECT rowid FROM Gomast ORDER BY Name DESC LIMIT ?)"), {n});
+    t.commit();
+    say(QStringLiteral("removed %1").arg(gone));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3 || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
+    if (argc < 3 || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
         return 2;
     TDm dm;
     Dm = &dm;
     const QString stop = QString::fromLocal8Bit(argv[2]);
     try {
+        if (std::strcmp(argv[1], "add") == 0)
+            return add(dm, stop.toInt(), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+        if (std::strcmp(argv[1], "remove") == 0)
+            return remove(dm, stop.toInt());
         return std::strcmp(argv[1], "hold") == 0 ? hold(dm, stop) : checkIns(dm, stop);
     } catch (const DbError &e) {
         say(QStringLiteral("ERROR ") + e.message().simplified());
