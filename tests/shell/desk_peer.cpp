@@ -5,6 +5,9 @@
 //   hold <stop file>      opens a write transaction ("holding"), commits it when the stop file
 //                         appears ("committed"), then stays idle until "<stop file>.again"
 //                         appears and writes once more ("written")
+//   change <stop file> <statement>
+//                         runs the statement in a write transaction ("holding") and commits it
+//                         when the stop file appears ("committed")
 #include "common/Dialogs.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
@@ -66,17 +69,33 @@ int hold(TDm &dm, const QString &stop)
     return 0;
 }
 
+int change(TDm &dm, const QString &stop, const QString &statement)
+{
+    {
+        Transaction t(dm.Database);
+        dm.Database.exec(statement);
+        say(QStringLiteral("holding"));
+        waitFor(stop);
+        t.commit();
+    }
+    say(QStringLiteral("committed"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3 || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
+    const bool changing = argc == 4 && std::strcmp(argv[1], "change") == 0;
+    if ((argc != 3 && !changing) || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
         return 2;
     TDm dm;
     Dm = &dm;
     const QString stop = QString::fromLocal8Bit(argv[2]);
     try {
+        if (changing)
+            return change(dm, stop, QString::fromUtf8(argv[3]));
         return std::strcmp(argv[1], "hold") == 0 ? hold(dm, stop) : checkIns(dm, stop);
     } catch (const DbError &e) {
         say(QStringLiteral("ERROR ") + e.message().simplified());
