@@ -52,12 +52,29 @@ qint64 AddEntry(SqliteDb &db, const EntryChange &e)
     return num;
 }
 
-void ChangeEntry(SqliteDb &db, qint64 num, const EntryChange &c)
+void ChangeEntry(SqliteDb &db, qint64 num, const EntryChange &c, const EntryChange *opened)
 {
+    // Only what the operator changed is written: a field another desk changed meanwhile and this
+    // one left as shown keeps the other desk's value.
+    const struct { const char *column; QVariant now; bool changed; } fields[] = {
+        {"GaejungCode", c.code, !opened || opened->code != c.code},
+        {"GDate", c.date, !opened || opened->date != c.date},
+        {"GaejungName", c.name, !opened || opened->name != c.name},
+        {"InOutText", c.text, !opened || opened->text != c.text},
+        {"Inpay", c.in, !opened || opened->in != c.in},
+        {"Outpay", c.out, !opened || opened->out != c.out},
+    };
+    QString sets;
+    QVariantList params;
+    for (const auto &f : fields) {
+        if (!f.changed)
+            continue;
+        sets += QLatin1String(f.column) + QStringLiteral(" = ?, ");
+        params << f.now;
+    }
+    params << num;
     RunUserAction(db, {}, [&] {
-        const int n = db.exec(QStringLiteral("UPDATE Account SET GaejungCode = ?, GDate = ?, GaejungName = ?, InOutText = ?, "
-                                             "Inpay = ?, Outpay = ?, Janpay = 0 WHERE Num = ?"),
-                              {c.code, c.date, c.name, c.text, c.in, c.out, num});
+        const int n = db.exec(QStringLiteral("UPDATE Account SET %1Janpay = 0 WHERE Num = ?").arg(sets), params);
         if (n == 0)
             throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Account"));
     });

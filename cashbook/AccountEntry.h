@@ -27,8 +27,9 @@ struct EntryChange
 // Stores a new entry with its balance 0 until the rebuild: one write. Returns its Num.
 qint64 AddEntry(SqliteDb &db, const EntryChange &e);
 // Writes the entry numbered num as changed, with its balance 0 until the rebuild: one write.
+// Given the entry as the dialog showed it, only the fields that differ from it are written.
 // Throws DbError, as a cursor does, when the entry was deleted elsewhere.
-void ChangeEntry(SqliteDb &db, qint64 num, const EntryChange &c);
+void ChangeEntry(SqliteDb &db, qint64 num, const EntryChange &c, const EntryChange *opened = nullptr);
 // The entry as the new-entry dialog holds it on the book's appended row (its date and amounts
 // come from the dialog's own boxes).
 EntryChange EntryOnRow(Table &account, const QString &date, double in, double out);

@@ -141,7 +141,11 @@ void TFrmAccountEdit::btnOkClick()
     c.text = edtText->text();
     Table *a = Dm->DbAccount;
     try {
-        ChangeEntry(Dm->Database, a->fieldByName(QStringLiteral("Num")).value().toLongLong(), c);
+        // The entry as the boxes showed it when the dialog opened.
+        const EntryChange opened = EntryOnRow(*a, a->fieldByName(QStringLiteral("GDate")).asString(),
+                                              a->fieldByName(QStringLiteral("Inpay")).asFloat(),
+                                              a->fieldByName(QStringLiteral("Outpay")).asFloat());
+        ChangeEntry(Dm->Database, a->fieldByName(QStringLiteral("Num")).value().toLongLong(), c, &opened);
         a->cancel(); // the row only named the entry
         RebuildBalances(*a, [this](int done, int total) {
             barProgress->setMaximum(total);

@@ -14,24 +14,26 @@ int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
     const int cBirth = members.fieldIndex(QStringLiteral("BirthDay"));
     const int cEm = members.fieldIndex(QStringLiteral("bEm"));
     struct Member { qint64 rowid; QString birthDay, em; };
-    std::vector<Member> list;
-    // Rows first, then the writes: a member whose new values move it in the table's order
-    // is neither skipped nor met twice.
-    const int kPage = 1000;
-    for (int offset = 0;; offset += kPage) {
-        auto rows = members.fetchRows(offset, kPage);
-        for (const auto &row : rows)
-            list.push_back({row.rowid, row.values.value(cBirth).toString(), row.values.value(cEm).toString()});
-        if (int(rows.size()) < kPage)
-            break;
-    }
-
     SqliteDb &db = *members.database();
     const QString table = members.quotedTable();
     const QString setBoth = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET yBirthDay = ?, Nai = ? WHERE rowid = ?");
     const QString setAge = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Nai = ? WHERE rowid = ?");
-    const int total = int(list.size());
+    int total = 0;
     RunUserAction(db, {&members}, [&] {
+        // The birthdays as stored once this desk may write: one another desk changed meanwhile
+        // gives this year's values, not those of the birthday it replaced.
+        std::vector<Member> list;
+        // Rows first, then the writes: a member whose new values move it in the table's order
+        // is neither skipped nor met twice.
+        const int kPage = 1000;
+        for (int offset = 0;; offset += kPage) {
+            auto rows = members.fetchRows(offset, kPage);
+            for (const auto &row : rows)
+                list.push_back({row.rowid, row.values.value(cBirth).toString(), row.values.value(cEm).toString()});
+            if (int(rows.size()) < kPage)
+                break;
+        }
+        total = int(list.size());
         for (int i = 0; i < total; ++i) {
             const Member &m = list[i];
             ThisYearBirthday b = CalcThisYearBirthday(m.birthDay, m.em, year, converter);

@@ -89,15 +89,17 @@ QString reformatMobile(const QString &tel) { return telOf(tel, {}, false); }
 int reformatTelephones(SqliteDb &db, const QString &area, const std::function<void(int, int)> &progress)
 {
     struct Row { qint64 id; QString tel, hand; };
+    int changed = 0;
+    RunUserAction(db, std::vector<DataSet *>(), [&] {
+    // The numbers as stored once this desk may write: one another desk typed meanwhile is
+    // re-formatted, not overwritten with the old one.
     std::vector<Row> rows;
     db.select(QStringLiteral("SELECT rowid, Tel1, HandPhone FROM Gomast ORDER BY rowid"), {}, [&](sqlite3_stmt *st) {
         rows.push_back({sqlite3_column_int64(st, 0), SqliteDb::columnValue(st, 1).toString(),
                         SqliteDb::columnValue(st, 2).toString()});
         return true;
     });
-    int changed = 0;
     const int count = int(rows.size());
-    RunUserAction(db, std::vector<DataSet *>(), [&] {
     for (int i = 0; i < count; ++i) {
         const Row &r = rows[size_t(i)];
         const QString tel = reformatHome(area, r.tel);

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -259,6 +260,44 @@ private slots:
         const auto before = book();
         screen.btnEditClick();
         QCOMPARE(book(), before);
+    }
+
+    // Another desk (a second program on the same data folder) changes the entry's amount while
+    // this desk's change dialog shows it; this desk changes only the text. The amount the other
+    // desk stored stays, and the balances count from it.
+    void changeKeepsWhatAnotherDeskChangedMeanwhile()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        f.clock.setDate(QDate(2024, 1, 3));
+        addAccount("0001", "회비", "수입");
+        addAccount("0002", "전기료", "지출");
+        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay) VALUES "
+                          "('2024-01-01', '0001', '회비', 'a', 1000, 0), ('2024-01-02', '0002', '전기료', 'b', 0, 300)");
+        RebuildBalances(Dm->Database);
+        TFrmAccount screen;
+        screen.FormActivate();
+        QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
+        QByteArray said;
+        TestSupport::ModalScript script;
+        script.on("FrmAccountEdit", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmAccountEdit *>(d);
+            dlg->FormActivate();
+            const QString stop = f.home.file("stop");
+            TestSupport::putFile(stop, "stop"); // the other desk commits at once
+            QProcess desk;
+            desk.start(TestSupport::builtProgram("tests/shell/shell_desk_peer"),
+                       {"change", stop, "UPDATE Account SET Inpay = 9000 WHERE GDate = '2024-01-01'"});
+            desk.waitForFinished(20000);
+            said = desk.readAllStandardOutput();
+            TestSupport::retype(dlg->edtText, "고침");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        screen.btnEditClick();
+        QVERIFY2(said.contains("committed"), said.constData());
+        QCOMPARE(book(), (QList<QVariantList>{{"2024-01-01", "0001", "회비", "고침", 9000.0, 0.0, 9000.0},
+                                              {"2024-01-02", "0002", "전기료", "b", 0.0, 300.0, 8700.0}}));
     }
 
     // Another desk stores the account code the entry shows: 적용 saves the account with the next

@@ -9,6 +9,9 @@
 //                         numbers from 90001) and, with a date, checks each in on that day
 //                         ("added <n>")
 //   remove <n>            deletes the n members whose names sort last ("removed <n>")
+//   change <stop file> <statement>
+//                         runs the statement in a write transaction ("holding") and commits it
+//                         when the stop file appears ("committed")
 #include "common/Dialogs.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
@@ -89,7 +92,7 @@ int add(TDm &dm, int n, const QString &date)
             t.commit();
         }
         if (!date.isEmpty())
-            CheckIn::recordVisit(dm.Database, gono, QDateTime(QDate::fromString(date, Qt::ISODate), QTime(10, 0)), false);
+            CheckIn::checkIn(dm.Database, gono, QDateTime(QDate::fromString(date, Qt::ISODate), QTime(10, 0)), letIn);
     }
     say(QStringLiteral("added %1").arg(n));
     return 0;
@@ -105,17 +108,33 @@ int remove(TDm &dm, int n)
     return 0;
 }
 
+int change(TDm &dm, const QString &stop, const QString &statement)
+{
+    {
+        Transaction t(dm.Database);
+        dm.Database.exec(statement);
+        say(QStringLiteral("holding"));
+        waitFor(stop);
+        t.commit();
+    }
+    say(QStringLiteral("committed"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3 || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
+    const bool changing = argc == 4 && std::strcmp(argv[1], "change") == 0;
+    if ((argc < 3 && !changing) || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
         return 2;
     TDm dm;
     Dm = &dm;
     const QString stop = QString::fromLocal8Bit(argv[2]);
     try {
+        if (changing)
+            return change(dm, stop, QString::fromUtf8(argv[3]));
         if (std::strcmp(argv[1], "add") == 0)
             return add(dm, stop.toInt(), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
         if (std::strcmp(argv[1], "remove") == 0)

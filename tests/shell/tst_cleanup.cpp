@@ -5,7 +5,11 @@
 #include "common/widgets/DateBox.h"
 #include "shell/uDataCleanup.h"
 #include "shell/uSelecetVisitDelete.h"
+#include "members/uBirthDayCalcu.h"
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QPushButton>
+#include <thread>
 
 using DataCleanup::Period;
 
@@ -201,6 +205,56 @@ private slots:
         QCOMPARE(x.f.dialogs.lastText(), QStringLiteral("완료하였습니다."));
         QCOMPARE(columnValues(QStringLiteral("SELECT DISTINCT Tel1 FROM Gomast")), QStringList{QStringLiteral("031-345-6789")});
         QCOMPARE(Dm->DbGomast->fieldByName(QStringLiteral("HandPhone")).asString().left(9), QStringLiteral("010-2345-"));
+    }
+
+    // Another desk (a second program on the same data folder) changes a member while its write
+    // holds the file; the rewrite over every member, started meanwhile, waits for it and then
+    // counts from what is stored: the other desk's change is re-formatted or recomputed, not
+    // overwritten with values read before.
+    void bulkRewriteCountsFromWhatAnotherDeskStored_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("after");
+        QTest::addRow("telephones") << "UPDATE Gomast SET HandPhone = '01099998888' WHERE Gono = '00002'"
+                                    << "SELECT HandPhone FROM Gomast WHERE Gono = '00002'" << "010-9999-8888";
+        QTest::addRow("birthdays") << "UPDATE Gomast SET BirthDay = '1990-07-01', bEm = '양' WHERE Gono = '00002'"
+                                   << "SELECT yBirthDay || ' ' || Nai FROM Gomast WHERE Gono = '00002'" << "2026-07-01 37.0";
+    }
+    void bulkRewriteCountsFromWhatAnotherDeskStored()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, result);
+        QFETCH(QString, after);
+        CleanupFixture x;
+        QVERIFY(x.start());
+        const QString stop = x.f.home.file(QStringLiteral("stop"));
+        QProcess desk;
+        desk.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")), {QStringLiteral("change"), stop, change});
+        QByteArray said;
+        QDeadlineTimer deadline(20000);
+        while (!said.contains("holding") && !deadline.hasExpired() && desk.state() != QProcess::NotRunning) {
+            desk.waitForReadyRead(100);
+            said += desk.readAllStandardOutput();
+        }
+        QVERIFY2(said.contains("holding"), said.constData());
+        // The other desk commits a moment after this desk's rewrite has begun to wait for it.
+        std::thread release([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            TestSupport::putFile(stop, "stop");
+        });
+        if (QTest::currentDataTag() == QByteArray("telephones")) {
+            x.f.dialogs.answerInput(QStringLiteral("031"));
+            RunTelephoneReformat(nullptr);
+        } else {
+            TFrmBirthDayCalcu dlg;
+            dlg.btnOkClick();
+        }
+        release.join();
+        QVERIFY(desk.waitForFinished(10000));
+        said += desk.readAllStandardOutput();
+        QVERIFY2(said.contains("committed"), said.constData());
+        QCOMPARE(Dm->Database.scalar(result).toString(), after);
     }
 };
 
