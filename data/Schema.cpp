@@ -181,14 +181,21 @@ QString columnSql(const Catalogue::FieldDef &f, bool primaryKey)
     return SqliteDb::quoteIdent(f.name) + QLatin1Char(' ') + decl;
 }
 
-QString createTableSql(const Catalogue::TableDef &t)
+static QString tableSql(const QString &head, const Catalogue::TableDef &t)
 {
     QStringList cols;
     for (const auto &f : t.fields) {
         bool pk = f.type == '+' || (!t.primaryKey.isEmpty() && f.name.compare(t.primaryKey, Qt::CaseInsensitive) == 0);
         cols << columnSql(f, pk);
     }
-    return QStringLiteral("CREATE TABLE ") + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return head + SqliteDb::quoteIdent(t.name()) + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString createTableSql(const Catalogue::TableDef &t) { return tableSql(QStringLiteral("CREATE TABLE "), t); }
+
+QString createConnectionTableSql(const Catalogue::TableDef &t)
+{
+    return tableSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS "), t);
 }
 
 // "<name> ON <table> (<key>)", the part of the statement SQLite keeps as written.

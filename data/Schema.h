@@ -46,6 +46,9 @@ QString iniFileName();     // "<home>/Vantorel.ini"
 
 // Statement texts generated from the catalogue.
 QString createTableSql(const Catalogue::TableDef &t);
+// The same table as the connection's own (SQLite's temporary schema, found before the file's for
+// every unqualified name): scratch rows no other desk sees or changes.
+QString createConnectionTableSql(const Catalogue::TableDef &t);
 QString createIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix);
 // The same index as the schema table keeps its statement.
 QString storedIndexSql(const Catalogue::TableDef &t, const Catalogue::IndexDef &ix);

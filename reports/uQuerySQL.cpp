@@ -1,6 +1,7 @@
 #include "reports/uQuerySQL.h"
 #include "common/Clock.h"
 #include "data/Catalogue.h"
+#include "data/Schema.h"
 #include "data/UserAction.h"
 #include "data/uDm.h"
 #include "reports/uDspLabel.h"
@@ -422,6 +423,9 @@ void OpenDailyTakings(const QString &startDate, const QString &endDate)
     if (!Dm)
         return;
     Dm->QrAnalyze->close();
+    // Each desk sums into a Temp of its own connection: another desk running the report at the
+    // same time neither empties these rows nor shows its own period in this desk's list.
+    Dm->Database.exec(Schema::createConnectionTableSql(*Catalogue::table(QStringLiteral("Temp"))));
     RunUserAction(Dm->Database, {Dm->DbTemp}, [&] {
         Dm->Database.exec(QStringLiteral("DELETE FROM Temp"));
         for (const TakingsPass &p : takingsPasses())

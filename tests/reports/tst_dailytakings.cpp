@@ -1,5 +1,8 @@
 #include "DataFixture.h"
 #include "reports/uQuerySQL.h"
+#include "TestSupport.h"
+#include "data/SqliteDb.h"
+#include <QProcess>
 #include <QTest>
 
 // The daily takings of one small month: each day holds one of the cases the owner checks.
@@ -109,6 +112,26 @@ private slots:
         OpenAnalysis(req);
         QCOMPARE(Dm->QrAnalyze->fieldByName("Gdate").asString(), QStringLiteral("2024-02-01"));
         QCOMPARE(Dm->QrAnalyze->recordCount(), 5);
+    }
+
+    // Another desk's run of the report, made on the same data folder just before, keeps its
+    // rows; this desk lists its own period only.
+    void anotherDeskRunningTheReportMeanwhile()
+    {
+        const QString stop = fx->home.file("stop");
+        TestSupport::putFile(stop, "stop"); // the other desk commits at once
+        QProcess desk;
+        desk.start(TestSupport::builtProgram("tests/shell/shell_desk_peer"),
+                   {"change", stop, "INSERT INTO Temp (Gdate, IpjangPay, TotalCashPay) VALUES ('2024-02-10', 99999, 99999)"});
+        QVERIFY(desk.waitForFinished(20000));
+        QVERIFY2(desk.readAllStandardOutput().contains("committed"), "the other desk did not write");
+
+        OpenDailyTakings("2024-02-01", "2024-02-29");
+        QCOMPARE(columnValues(Dm->QrAnalyze, "Gdate"),
+                 (QStringList{"2024-02-01", "2024-02-02", "2024-02-03", "2024-02-04", "2024-02-05"}));
+        SqliteDb other;
+        other.open(Dm->Database.path(), SqliteDb::OpenMode::ReadOnly);
+        QCOMPARE(other.scalar("SELECT group_concat(Gdate) FROM Temp").toString(), QStringLiteral("2024-02-10"));
     }
 
     // A pass that fails leaves the table as the last complete run left it.
