@@ -1,5 +1,6 @@
 // The desk's hand-off and the SMS program as real processes over the real channel: starting it,
 // finding it running, one copy per user, and every way the hand-off can fail.
+#include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "common/CustList.h"
 #include "common/IniFile.h"
@@ -80,7 +81,7 @@ private slots:
         ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), builtProgram(QStringLiteral("tests/sms/standin/libdariq.so")));
         ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("MmsLibrary"), builtProgram(QStringLiteral("tests/sms/standin/libdariqms.so")));
         // The update check of the started program must not leave this machine.
-        IniFile(m_home->file(QStringLiteral("Vantorel.ini"))).writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:9"));
+        IniFile(m_home->file(QStringLiteral("Vantorel.ini"))).writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::LocalHttpServer::closedPort()));
         m_dlg = std::make_unique<ScriptedDialogs>();
         m_ps = RecordingService();
         ProcessService::setInstance(&m_ps);
@@ -231,10 +232,11 @@ private slots:
         if (::geteuid() == 0) {
             // The lock's name as this program would give it, in the shared folder, pointing at
             // a live process and owned by someone else.
-            qunsetenv("XDG_RUNTIME_DIR");
-            qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-            planted = tmp.filePath(QFileInfo(SingleInstance(QStringLiteral("메세지전송모듈")).lockFilePath()).fileName());
-            qunsetenv("TMPDIR");
+            {
+                TestSupport::ScopedEnv noRuntime("XDG_RUNTIME_DIR", QByteArray());
+                TestSupport::ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
+                planted = tmp.filePath(QFileInfo(SingleInstance(QStringLiteral("메세지전송모듈")).lockFilePath()).fileName());
+            }
             QFile f(planted);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QStringLiteral("%1\n%2\n\n").arg(::getpid()).arg(QCoreApplication::applicationFilePath()).toUtf8());
