@@ -53,6 +53,7 @@ class TestHandOff : public QObject
     Q_OBJECT
 
     std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ScopedEnv> m_runtime;
     std::unique_ptr<ScriptedDialogs> m_dlg;
     RecordingService m_ps;
     QList<QProcess *> m_direct;
@@ -75,7 +76,7 @@ private slots:
     void init()
     {
         m_home = std::make_unique<TempHome>();
-        qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
+        m_runtime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", m_home->path().toUtf8());
         qputenv("DARIQ_STANDIN_JOURNAL", journalPath().toUtf8());
         IniFile ini(m_home->file(QStringLiteral("brisquel.ini")));
         ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), builtProgram(QStringLiteral("tests/sms/standin/libdariq.so")));
@@ -106,6 +107,7 @@ private slots:
         ProcessService::setInstance(nullptr);
         TSendSms::setProgramFolder(QString());
         m_dlg.reset();
+        m_runtime.reset();
         m_home.reset();
     }
 
