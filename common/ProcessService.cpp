@@ -38,6 +38,18 @@ QString exeNameOf(const QString &procDir)
     return QFileInfo(QString::fromLocal8Bit(argv0)).fileName();
 }
 
+// True when the process's environment holds scope as the value of the scope variable. A process
+// whose environment cannot be read (gone, or not dumpable) is outside every scope.
+bool inScope(const QString &procDir, const QByteArray &scope)
+{
+    QFile f(procDir + QStringLiteral("/environ"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QByteArray(kProcessScopeVariable) + '=' + scope;
+    const QList<QByteArray> vars = f.readAll().split('\0');
+    return vars.contains(wanted);
+}
+
 QString withoutExe(const QString &name)
 {
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
@@ -50,6 +62,8 @@ QString withoutExe(const QString &name)
 QList<ProcessService::Process> ProcessService::processes() const
 {
     QList<Process> out;
+    const QByteArray scope = qgetenv(kProcessScopeVariable);
+    const qint64 self = ::getpid();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &e : entries) {
         bool ok = false;
@@ -58,6 +72,8 @@ QList<ProcessService::Process> ProcessService::processes() const
             continue;
         QString dir = QStringLiteral("/proc/") + e;
         if (!ownedByUs(QFile::encodeName(dir)))
+            continue;
+        if (!scope.isEmpty() && pid != self && !inScope(dir, scope))
             continue;
         QString name = exeNameOf(dir);
         if (!name.isEmpty())
@@ -70,7 +86,11 @@ bool ProcessService::terminate(qint64 pid)
 {
     if (pid <= 0 || pid == ::getpid())
         return false;
-    if (!ownedByUs(QFile::encodeName(QStringLiteral("/proc/") + QString::number(pid))))
+    const QString dir = QStringLiteral("/proc/") + QString::number(pid);
+    if (!ownedByUs(QFile::encodeName(dir)))
+        return false;
+    const QByteArray scope = qgetenv(kProcessScopeVariable);
+    if (!scope.isEmpty() && !inScope(dir, scope))
         return false;
     return ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;
 }

@@ -5,6 +5,9 @@
 
 // Starting, finding and ending other programs goes through one replaceable service, so tests
 // and screens can control it. Only processes of the current user are ever seen or ended.
+// When VANTOREL_PROCESS_SCOPE is set (a test run sets it), only this process and the processes
+// whose environment carries the same value are seen: the programs that run started, never the
+// programs the user has open.
 class ProcessService
 {
 public:
@@ -16,7 +19,7 @@ public:
 
     virtual ~ProcessService() = default;
 
-    // Every running process of the current user.
+    // Every running process of the current user (within the scope, when one is set).
     virtual QList<Process> processes() const;
     // Asks the process to end (SIGTERM); false when it was not ours or already gone.
     virtual bool terminate(qint64 pid);
@@ -30,3 +33,6 @@ public:
 // True when an executable name and a wanted name denote the same program: ASCII case is ignored
 // and a trailing ".exe" on either side does not count ("brisquel.exe" finds "Brisquel").
 bool sameProgramName(const QString &exeName, const QString &wanted);
+
+// The name of the variable that narrows what the service sees (see above).
+inline constexpr char kProcessScopeVariable[] = "VANTOREL_PROCESS_SCOPE";

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,8 +40,8 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
-    if (m_lock)
-        m_lock->unlock();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd); // the file stays: removing it could let two copies lock two files
 }
 
 QString SingleInstance::lockFilePath() const { return pathFor(m_title, ".lock"); }
@@ -57,9 +58,19 @@ bool SingleInstance::claim()
         return true;
     }
     removeForeign(lockPath);
-    m_lock = std::make_unique<QLockFile>(lockPath);
-    m_lock->setStaleLockTime(0); // a lock left by a crashed copy is taken over (its process is gone)
-    if (m_lock->tryLock(100)) {
+    // flock, not a process number in the file: the lock goes with its holder however it ended,
+    // and a number means nothing across PID namespaces.
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        qWarning("The one-copy lock %s cannot be opened; this copy runs without it.", qPrintable(lockPath));
+        m_primary = true;
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_lockFd = fd;
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) != 0 || ::write(fd, pid.constData(), size_t(pid.size())) != pid.size())
+            qWarning("The one-copy lock %s could not be written.", qPrintable(lockPath)); // informative only
         m_primary = true;
         QLocalServer::removeServer(serverName());
         m_server = new QLocalServer(this);
@@ -77,13 +88,21 @@ bool SingleInstance::claim()
         });
         return true;
     }
+    ::close(fd);
     m_primary = false;
     QLocalSocket s;
     s.connectToServer(serverName());
+    bool asked = false;
     if (s.waitForConnected(1000)) {
         s.write("raise\n");
-        s.waitForBytesWritten(1000);
+        asked = s.waitForBytesWritten(1000);
         s.waitForDisconnected(1000);
     }
+    // Ending without a word would look like a program that does not start.
+    if (asked)
+        qWarning("%s already runs: it was asked to come to the front, and this start ends.", qUtf8Printable(m_title));
+    else
+        qWarning("%s already runs but did not answer the request to come to the front; this start ends.",
+                 qUtf8Printable(m_title));
     return false;
 }

@@ -1,13 +1,12 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 
-// One running copy per user and title: the first start holds a lock file and listens on a local
-// socket; a later start asks it to come to the front and then ends.
+// One running copy per user and title: the first start holds a kernel lock on a lock file and
+// listens on a local socket; a later start asks it to come to the front, says so on stderr and
+// ends. The kernel drops the lock with its holder, so a copy that was killed stops nobody.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -28,6 +27,6 @@ signals:
 private:
     QString m_title;
     bool m_primary = false;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1; // holds the lock while open
     QLocalServer *m_server = nullptr;
 };

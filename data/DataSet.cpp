@@ -193,7 +193,7 @@ void DataSet::notEditing() const
 
 void DataSet::setFieldValue(int i, const QVariant &v)
 {
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!editing())
         notEditing();
     if (i < 0 || i >= m_cur.size())
         throw DbError(QStringLiteral("Field index out of range"));
@@ -212,7 +212,7 @@ void DataSet::close()
 {
     if (m_state == dsInactive)
         return;
-    if (m_state == dsEdit || m_state == dsInsert)
+    if (editing())
         cancel();
     clearCurrent();
     m_state = dsInactive;
@@ -232,10 +232,10 @@ void DataSet::moveBy(int n)
 
 void DataSet::append() { throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName())); }
 void DataSet::edit() { append(); }
-void DataSet::post() { if (m_state == dsEdit || m_state == dsInsert) append(); }
+void DataSet::post() { if (editing()) append(); }
 void DataSet::cancel()
 {
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!editing())
         return;
     bool wasInsert = m_state == dsInsert;
     m_cur = m_saved;
@@ -269,7 +269,7 @@ void DataSet::runEditChecks()
 
 void DataSet::checkBrowseMode()
 {
-    if (m_state == dsEdit || m_state == dsInsert)
+    if (editing())
         post();
 }
 

@@ -313,7 +313,7 @@ void Table::masterMoved()
     QVariant v = masterValue();
     if (m_masterSeen && v == m_lastMasterValue && v.isNull() == m_lastMasterValue.isNull())
         return;
-    if (m_state == dsEdit || m_state == dsInsert) {
+    if (editing()) {
         cancel(); // a detail row left half-typed does not follow another member
         catchUp();
         return;
@@ -987,7 +987,7 @@ void Table::edit()
 {
     sync();
     requireActive();
-    if (m_state == dsEdit || m_state == dsInsert)
+    if (editing())
         return;
     if (!m_hasRow) {
         append();
@@ -1013,7 +1013,7 @@ void Table::edit()
 void Table::post()
 {
     sync();
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!editing())
         return;
     runEditChecks();
     if (beforePost)
@@ -1074,7 +1074,7 @@ void Table::post()
 void Table::cancel()
 {
     sync();
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!editing())
         return;
     bool wasInsert = m_state == dsInsert;
     if (wasInsert) {

@@ -43,7 +43,7 @@ void SaveGoodsSale(Table &sale, const QString &gono, const QString &saleDate, co
 {
     SqliteDb &db = *sale.database();
     RunUserAction(db, {&sale}, [&] {
-        if (sale.state() != DataSet::dsInsert && sale.state() != DataSet::dsEdit)
+        if (!sale.editing())
             sale.edit();
         const QDate d = Dates::fromText(saleDate);
         sale.fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("매출"));

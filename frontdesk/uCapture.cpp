@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "common/KorFont.h"
 #include "data/DbError.h"
+#include "data/UserAction.h"
 #include "data/Table.h"
 #include "data/uDm.h"
 #include "frontdesk/CapturePhoto.h"
@@ -246,8 +247,7 @@ void TFrmCapture::btnSaveClick()
     try {
         r = SaveCapturedPhoto(*Dm->DbGomast, ImgView->picture(), RBLayer->child->location, ImagesPath);
     } catch (const DbError &e) {
-        qWarning() << "photo name not saved:" << e.message();
-        Dlg::error(QStringLiteral("회원의 사진 정보를 저장하지 못했습니다."));
+        ShowDbError(QStringLiteral("회원의 사진 정보를 저장하지 못했습니다."), e);
         return;
     }
     if (!r.saved) {

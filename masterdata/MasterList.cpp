@@ -33,6 +33,8 @@ bool finishEntry(const MasterListDef &def, bool adding, const QString &given = {
 {
     Table &t = *def.table;
     try {
+        // The row is dropped on every way out but a post, before any box is shown.
+        const PendingRowGuard pending(t);
         if (def.runEntry && def.runEntry(adding)) {
             RunUserAction(*t.database(), {&t}, [&] {
                 keepGivenCodeFree(def, given);
@@ -40,19 +42,11 @@ bool finishEntry(const MasterListDef &def, bool adding, const QString &given = {
             });
             return true;
         }
+        return false;
     } catch (const DbError &e) {
-        if (t.editing())
-            t.cancel();
         ShowDbError(QStringLiteral("자료를 저장하지 못했습니다."), e);
         return false;
-    } catch (...) {
-        if (t.editing())
-            t.cancel();
-        throw;
     }
-    if (t.editing())
-        t.cancel();
-    return false;
 }
 
 } // namespace

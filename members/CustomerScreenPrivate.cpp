@@ -407,20 +407,14 @@ void TFrmCustomer::Private::editCouponeRow()
         return;
     Table *sale = Dm->DbInout3;
     sale->edit(); // the row as stored now
+    const PendingRowGuard pending(*sale);
     QString saleDate = sale->fieldByName(QStringLiteral("GDate")).asString();
     QString expireDate = sale->fieldByName(QStringLiteral("ExpireDate")).asString();
-    try {
-        if (form(q, saleDate, expireDate)) {
-            SaveEditedCouponSale(*sale, StrRemoveAll(saleDate, QStringLiteral(" ")),
-                                 StrRemoveAll(expireDate, QStringLiteral(" ")), Clock::currentDateTime().time());
-            Dm->DbGomast->refresh(); // the member's totals as saved
-        }
-    } catch (...) {
-        sale->cancel();
-        throw;
+    if (form(q, saleDate, expireDate)) {
+        SaveEditedCouponSale(*sale, StrRemoveAll(saleDate, QStringLiteral(" ")),
+                             StrRemoveAll(expireDate, QStringLiteral(" ")), Clock::currentDateTime().time());
+        Dm->DbGomast->refresh(); // the member's totals as saved
     }
-    if (sale->state() == DataSet::dsEdit)
-        sale->cancel();
 }
 
 void TFrmCustomer::Private::MenuLockDeleteClick()

@@ -126,7 +126,7 @@ void TFrmGonoEdit::btnChangeClick()
         });
     } catch (const DbError &e) {
         // Nothing was stored: the row being typed keeps its old number.
-        if (members->state() == DataSet::dsEdit || members->state() == DataSet::dsInsert) {
+        if (members->editing()) {
             gonoField.setAsString(oldGono);
             imgField.setAsString(oldImg);
         } else {

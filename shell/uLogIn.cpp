@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "data/UserAction.h"
 #include "common/KorFont.h"
+#include "common/widgets/CentreOnScreen.h"
 #include "shell/Operators.h"
 #include "shell/Sntp.h"
 #include "data/uDm.h"
@@ -239,7 +240,7 @@ void TFrmLogIn::showEvent(QShowEvent *event)
 {
     FormShow();
     if (QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+        CentreOnScreen(*this, s);
     QDialog::showEvent(event);
     edtPasswd->setFocus();
 }

@@ -9,6 +9,7 @@
 #include "common/ProcessService.h"
 #include "shell/ReportCommands.h"
 #include "common/ScreenRegistry.h"
+#include "common/widgets/CentreOnScreen.h"
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
 #include "shell/uLogIn.h"
@@ -134,8 +135,7 @@ void TFrmMain::FormCreate()
 {
     // Dates are "yyyy-MM-dd" everywhere through Dates::; nothing to switch here.
     resize(1024, 720);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 void TFrmMain::buildLayout()

@@ -203,7 +203,7 @@ void OpenSetup(QWidget *owner)
     TFrmSetup dialog(owner);
     const int r = Dlg::execModal(&dialog);
     Table *setup = Dm->DbSetUp;
-    if (setup->state() == DataSet::dsEdit || setup->state() == DataSet::dsInsert) {
+    if (setup->editing()) {
         try {
             if (r == QDialog::Accepted)
                 setup->post();

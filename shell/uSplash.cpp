@@ -1,6 +1,7 @@
 #include "shell/uSplash.h"
 #include "common/AppPaths.h"
 #include "common/KorFont.h"
+#include "common/widgets/CentreOnScreen.h"
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -12,8 +13,7 @@ TFrmSplash::TFrmSplash(QWidget *parent)
 {
     setFixedSize(372, 248);
     FormCreate();
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 void TFrmSplash::FormCreate()

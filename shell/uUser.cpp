@@ -72,7 +72,7 @@ void TFrmUser::btnOkClick()
     Table *user = Dm->DbUser;
     try {
         RunUserAction(Dm->Database, {user}, [user] {
-            if (user->state() == DataSet::dsEdit || user->state() == DataSet::dsInsert)
+            if (user->editing())
                 user->post();
         });
     } catch (const DbError &e) {
@@ -87,7 +87,7 @@ void TFrmUser::btnCancelClick() { reject(); }
 void TFrmUser::reject()
 {
     Table *user = Dm->DbUser;
-    if (user->state() == DataSet::dsEdit || user->state() == DataSet::dsInsert)
+    if (user->editing())
         user->cancel();
     QDialog::reject();
 }

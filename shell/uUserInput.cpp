@@ -150,7 +150,7 @@ void TFrmUserInput::btnCancelClick()
 void TFrmUserInput::FormClose()
 {
     Table *t = Dm ? Dm->DbUserList : nullptr;
-    if (t && (t->state() == DataSet::dsEdit || t->state() == DataSet::dsInsert))
+    if (t && (t->editing()))
         t->cancel();
 }
 

@@ -1,5 +1,6 @@
 #include "sms/uWeb.h"
 #include "sms/FormSize.h"
+#include "common/widgets/CentreOnScreen.h"
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,8 +19,7 @@ TFrmWeb::TFrmWeb(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOn
     setWindowTitle(QStringLiteral("다리크 문자"));
     buildLayout();
     resize(1115, 616);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 
     FormSize = new TFormSize(this);
     FormSize->SaveName = QStringLiteral("vesksend.ini");

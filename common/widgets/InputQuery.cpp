@@ -2,6 +2,7 @@
 #include "common/widgets/CaptionFit.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
+#include "common/widgets/CentreOnScreen.h"
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,8 +83,7 @@ void InputQueryDialog::buildLayout(const QString &prompt)
     m_cancel->setGeometry(shift + 92 * x / 4, buttonTop, buttonWidth, buttonHeight);
 
     setFixedSize(width, buttonTop + buttonHeight + 13);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 }
 
 bool InputQueryDialog::run(QWidget *parent, const QString &caption, const QString &prompt, QString &value,

@@ -2,12 +2,16 @@
 // below the temp folder, never in the temp folder itself, and nothing another user prepared
 // there is trusted.
 #include "common/SingleInstance.h"
+#include "TestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +105,46 @@ private slots:
         SingleInstance two(kTitle);
         QVERIFY(!two.claim());
         QTRY_COMPARE(raised.size(), 1);
+    }
+
+    // A copy killed after it took the lock (no chance to tidy up) stops no later start, also
+    // when the process number its lock file names is alive here, as it is when the copy ran in
+    // another PID namespace. A start that gives way says so.
+    void killedHolderStopsNoLaterStart()
+    {
+        const QString holder = TestSupport::builtProgram(QStringLiteral("tests/common/common_singleinstance_holder"));
+        auto start = [&](QProcess &p) {
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(holder, {kTitle});
+            return p.waitForStarted() && p.waitForReadyRead(10000);
+        };
+        QProcess first;
+        QVERIFY(start(first));
+        QCOMPARE(first.readAllStandardOutput().trimmed(), QByteArray("claimed"));
+
+        // The lock is held: this process gives way and says why.
+        {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^%1 already runs: it was asked to come to the front").arg(kTitle)));
+            SingleInstance meanwhile(kTitle);
+            QVERIFY(!meanwhile.claim());
+        }
+
+        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(5000));
+        QFile lock(SingleInstance(kTitle).lockFilePath());
+        QVERIFY(lock.exists());
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(QStringLiteral("%1\n%2\n\n").arg(::getpid()).arg(QCoreApplication::applicationFilePath()).toUtf8());
+        lock.close();
+
+        QProcess next;
+        QVERIFY(start(next));
+        QCOMPARE(next.readAllStandardOutput().trimmed(), QByteArray("claimed"));
+        next.kill();
+        QVERIFY(next.waitForFinished(5000));
+
+        SingleInstance here(kTitle);
+        QVERIFY(here.claim());
     }
 
     // Another user can write into the shared temp folder, so whatever they put where the lock or

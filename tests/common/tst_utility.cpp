@@ -138,6 +138,41 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit); // ended by a signal
         QVERIFY(!FindProcess("brisquel.exe", false));
     }
+    // A program of the user's own named as the SMS program, one that does not even end on a
+    // plain kill: the tests never see or end it (they see only what they started), while the
+    // real program, which runs without that scope, does see it.
+    void leavesTheUsersProgramsAlone()
+    {
+        QTemporaryDir dir;
+        const QString exe = dir.filePath("Brisquel");
+        QVERIFY(QFile::copy("/bin/sleep", exe));
+        QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(kProcessScopeVariable);
+        QProcess users;
+        users.setProcessEnvironment(env);
+        // An ignored signal stays ignored across exec.
+        users.start("/bin/sh", {"-c", "trap '' TERM; exec \"$0\" 60", exe});
+        QVERIFY(users.waitForStarted());
+        auto seenUnscoped = [&] {
+            const QByteArray scope = qgetenv(kProcessScopeVariable);
+            qunsetenv(kProcessScopeVariable);
+            bool seen = false;
+            for (const auto &p : ProcessService::instance().processes())
+                seen = seen || (p.pid == users.processId() && p.exeName == "Brisquel");
+            qputenv(kProcessScopeVariable, scope);
+            return seen;
+        };
+        QTRY_VERIFY(seenUnscoped()); // started and named so
+
+        QVERIFY(!FindProcess("brisquel.exe", false));
+        QVERIFY(!KillProcess("Brisquel.exe"));
+        QVERIFY(!ProcessService::instance().terminate(users.processId()));
+        QVERIFY(!users.waitForFinished(300));
+        QCOMPARE(users.state(), QProcess::Running);
+        users.kill();
+        QVERIFY(users.waitForFinished(5000));
+    }
     void realListHoldsOnlyOurProcesses()
     {
         const auto list = ProcessService::instance().processes();

@@ -2,5 +2,3 @@
 add_executable(members_durability_writer ${CMAKE_CURRENT_SOURCE_DIR}/durability_writer.cpp)
 target_link_libraries(members_durability_writer PRIVATE members frontdesk shell PkgConfig::SQLITE3 Qt6::Widgets)
 add_dependencies(members_tst_durability members_durability_writer)
-# The desk ends the SMS program when it closes: never beside a test whose SMS program is running.
-set_property(TEST members_tst_durability APPEND PROPERTY RESOURCE_LOCK sms_program)

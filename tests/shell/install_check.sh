@@ -41,8 +41,12 @@ home=$work/home run=$work/run
 mkdir -p "$home" && mkdir -m 700 "$run"
 printf '[SERVER]\nTime=127.0.0.1\nTimePort=9\nUpdate=http://127.0.0.1:9\nDownload=http://127.0.0.1:9\n[UPDATE]\nAUTO=0\n' \
   > "$home/Vantorel.ini"
-(cd "$work" && VANTOREL_HOME=$home XDG_RUNTIME_DIR=$run QT_QPA_PLATFORM=offscreen \
-  exec "$prefix/bin/Vantorel" >"$work/desk.log" 2>&1) &
+# Nothing of the user's: no display, session bus or print system, and with the process scope
+# it sees (and would end) only what this check started.
+(cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
+  HOME="$work" VANTOREL_HOME="$home" XDG_RUNTIME_DIR="$run" QT_QPA_PLATFORM=offscreen \
+  CUPS_SERVER="$run/no-print-system" VANTOREL_PROCESS_SCOPE="$(basename "$work")-$$" \
+  "$prefix/bin/Vantorel" >"$work/desk.log" 2>&1) &
 pid=$!
 for f in "$source"/common/defaults/*; do
   for _ in $(seq 200); do

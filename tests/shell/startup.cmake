@@ -1,7 +1,5 @@
 # The start-up test runs the real program twice.
 add_dependencies(shell_tst_startup Vantorel)
-# The desk ends the SMS program when it closes: never beside a test whose SMS program is running.
-set_property(TEST shell_tst_startup shell_tst_backup shell_tst_mainwin APPEND PROPERTY RESOURCE_LOCK sms_program)
 # A second program that holds the data file while the desk starts.
 add_executable(shell_lock_holder ${CMAKE_CURRENT_SOURCE_DIR}/lock_holder.cpp)
 target_link_libraries(shell_lock_holder PRIVATE PkgConfig::SQLITE3)

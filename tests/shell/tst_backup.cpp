@@ -1,5 +1,6 @@
 // Backups and restores on a real data folder: archive names and contents, passwords, and
 // hostile or unfit archives that must leave the live data exactly as it was.
+#include "LocalHttpServer.h"
 #include "common/AppState.h"
 #include "common/IniFile.h"
 #include "common/SingleInstance.h"
@@ -196,8 +197,8 @@ public:
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_run);
         IniFile ini(home.file(QStringLiteral("Vantorel.ini")));
         ini.writeString(QStringLiteral("SERVER"), QStringLiteral("Time"), QStringLiteral("127.0.0.1"));
-        ini.writeInteger(QStringLiteral("SERVER"), QStringLiteral("TimePort"), 9);
-        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:9"));
+        ini.writeInteger(QStringLiteral("SERVER"), QStringLiteral("TimePort"), TestSupport::LocalHttpServer::closedPort());
+        ini.writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::LocalHttpServer::closedPort()));
         ini.writeInteger(QStringLiteral("UPDATE"), QStringLiteral("AUTO"), 0);
     }
     ~SecondDesk()

@@ -1,4 +1,5 @@
 // Start-up as a user meets it: the real program, its splash, one copy per user, packing.
+#include "LocalHttpServer.h"
 #include "DeskStart.h"
 #include "OtherProgramLock.h"
 #include "data/EngineServices.h"
@@ -245,16 +246,17 @@ private slots:
         QDir().mkpath(home.file("run"));
         QFile::setPermissions(home.file("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert("XDG_RUNTIME_DIR", home.file("run"));
-        qputenv("XDG_RUNTIME_DIR", home.file("run").toUtf8());
+        TestSupport::ScopedEnv runtime("XDG_RUNTIME_DIR", home.file("run").toUtf8());
 
         // Nobody logs in here: the first copy waits at its log-in dialog (the main window is
         // not shown before a log-in), and that is the window a second start brings forward.
         // The log-in's clock and update steps only ever reach 127.0.0.1 from this home.
         IniFile ini(home.file("Vantorel.ini"));
         ini.writeString("SERVER", "Time", "127.0.0.1");
-        ini.writeInteger("SERVER", "TimePort", 9);
-        ini.writeString("SERVER", "Update", "http://127.0.0.1:9");
-        ini.writeString("SERVER", "Download", "http://127.0.0.1:9");
+        const quint16 closed = TestSupport::LocalHttpServer::closedPort();
+        ini.writeInteger("SERVER", "TimePort", closed);
+        ini.writeString("SERVER", "Update", QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        ini.writeString("SERVER", "Download", QStringLiteral("http://127.0.0.1:%1").arg(closed));
         ini.writeInteger("UPDATE", "AUTO", 0);
 
         QProcess first;
@@ -275,13 +277,15 @@ private slots:
         second.start(exe, {});
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
+        // It does not end without a word.
+        const QByteArray said = second.readAllStandardError();
+        QVERIFY2(said.contains("already runs: it was asked to come to the front"), said.constData());
         QByteArray err;
         QTRY_VERIFY2_WITH_TIMEOUT((err += first.readAllStandardError()).contains("brought to the front (FrmLogIn)"),
                                   err.constData(), 10000);
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         first.waitForFinished(5000);
-        qunsetenv("XDG_RUNTIME_DIR");
     }
 
     // Everything a first start makes is readable by its owner only: the home folder (and any

@@ -22,9 +22,3 @@ endforeach()
 # .xlsx fixtures are written with libxlsxwriter from Debian.
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 target_link_libraries(sms_tst_recipients PRIVATE PkgConfig::XLSXWRITER)
-# A desk that closes ends every running SMS program of the user (tests of the desk's start and
-# end, and of ending a program by name, do that), so the tests that start the SMS program never
-# run beside them.
-foreach(t sms_tst_brisquel sms_tst_dariqsend sms_tst_handoff sms_tst_smswindows)
-  set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK sms_program)
-endforeach()

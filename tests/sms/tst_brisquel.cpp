@@ -28,6 +28,7 @@ class TestBrisquel : public QObject
     Q_OBJECT
 
     std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<TestSupport::ScopedEnv> m_runtime;
     std::unique_ptr<ScriptedDialogs> m_dlg;
     std::unique_ptr<TFrmBrisquel> m_main;
     std::unique_ptr<TssSimpleIPC> m_desk; // the desk's end of the channel
@@ -60,7 +61,7 @@ private slots:
     {
         m_home = std::make_unique<TempHome>();
         // The channel and the one-copy lock live below the runtime folder: keep them private.
-        qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
+        m_runtime = std::make_unique<TestSupport::ScopedEnv>("XDG_RUNTIME_DIR", m_home->path().toUtf8());
         m_dlg = std::make_unique<ScriptedDialogs>();
         SendIniFileName = m_home->file(QStringLiteral("brisquel.ini"));
         IniFile ini(SendIniFileName);
@@ -75,6 +76,7 @@ private slots:
         m_desk.reset();
         m_main.reset();
         m_dlg.reset();
+        m_runtime.reset();
         m_home.reset();
         SendIniFileName.clear();
     }

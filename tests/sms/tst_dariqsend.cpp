@@ -639,7 +639,7 @@ private slots:
     // A list handed over during a run waits for it; then it replaces the window.
     void channelMessageWaitsForTheRun()
     {
-        qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
+        TestSupport::ScopedEnv runtime("XDG_RUNTIME_DIR", m_home->path().toUtf8());
         scenario({"SMSSend.2=90"});
         TFrmBrisquel main({QStringLiteral("0")});
         main.FormActivate();

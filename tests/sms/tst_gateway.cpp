@@ -1,4 +1,5 @@
 // Binding the gateway libraries by absolute path, the download offer, and the result texts.
+#include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "common/IniFile.h"
 #include "common/KorCodec.h"
@@ -52,7 +53,7 @@ private slots:
         IniFile(home.file(QStringLiteral("brisquel.ini"))).writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), path);
         if (offerDownload) {
             IniFile desk(home.file(QStringLiteral("Vantorel.ini")));
-            desk.writeString(QStringLiteral("SERVER"), QStringLiteral("Download"), QStringLiteral("http://127.0.0.1:9"));
+            desk.writeString(QStringLiteral("SERVER"), QStringLiteral("Download"), QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::LocalHttpServer::closedPort()));
             desk.writeString(QStringLiteral("SHA256"), QStringLiteral("libdariq.so"), QString(64, QLatin1Char('a')));
         }
         SmsBinding b = LoadSmsLibrary(nullptr);

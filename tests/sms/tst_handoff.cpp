@@ -1,5 +1,6 @@
 // The desk's hand-off and the SMS program as real processes over the real channel: starting it,
 // finding it running, one copy per user, and every way the hand-off can fail.
+#include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "common/CustList.h"
 #include "common/IniFile.h"
@@ -52,6 +53,7 @@ class TestHandOff : public QObject
     Q_OBJECT
 
     std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ScopedEnv> m_runtime;
     std::unique_ptr<ScriptedDialogs> m_dlg;
     RecordingService m_ps;
     QList<QProcess *> m_direct;
@@ -74,13 +76,13 @@ private slots:
     void init()
     {
         m_home = std::make_unique<TempHome>();
-        qputenv("XDG_RUNTIME_DIR", m_home->path().toUtf8());
+        m_runtime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", m_home->path().toUtf8());
         qputenv("DARIQ_STANDIN_JOURNAL", journalPath().toUtf8());
         IniFile ini(m_home->file(QStringLiteral("brisquel.ini")));
         ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("SmsLibrary"), builtProgram(QStringLiteral("tests/sms/standin/libdariq.so")));
         ini.writeString(QStringLiteral("GATEWAY"), QStringLiteral("MmsLibrary"), builtProgram(QStringLiteral("tests/sms/standin/libdariqms.so")));
         // The update check of the started program must not leave this machine.
-        IniFile(m_home->file(QStringLiteral("Vantorel.ini"))).writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:9"));
+        IniFile(m_home->file(QStringLiteral("Vantorel.ini"))).writeString(QStringLiteral("SERVER"), QStringLiteral("Update"), QStringLiteral("http://127.0.0.1:%1").arg(TestSupport::LocalHttpServer::closedPort()));
         m_dlg = std::make_unique<ScriptedDialogs>();
         m_ps = RecordingService();
         ProcessService::setInstance(&m_ps);
@@ -105,6 +107,7 @@ private slots:
         ProcessService::setInstance(nullptr);
         TSendSms::setProgramFolder(QString());
         m_dlg.reset();
+        m_runtime.reset();
         m_home.reset();
     }
 
@@ -231,10 +234,11 @@ private slots:
         if (::geteuid() == 0) {
             // The lock's name as this program would give it, in the shared folder, pointing at
             // a live process and owned by someone else.
-            qunsetenv("XDG_RUNTIME_DIR");
-            qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-            planted = tmp.filePath(QFileInfo(SingleInstance(QStringLiteral("메세지전송모듈")).lockFilePath()).fileName());
-            qunsetenv("TMPDIR");
+            {
+                TestSupport::ScopedEnv noRuntime("XDG_RUNTIME_DIR", QByteArray());
+                TestSupport::ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
+                planted = tmp.filePath(QFileInfo(SingleInstance(QStringLiteral("메세지전송모듈")).lockFilePath()).fileName());
+            }
             QFile f(planted);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QStringLiteral("%1\n%2\n\n").arg(::getpid()).arg(QCoreApplication::applicationFilePath()).toUtf8());

@@ -40,7 +40,7 @@ private slots:
     void startOpensTheGroupWindowWhole()
     {
         TempHome home;
-        qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+        TestSupport::ScopedEnv runtime("XDG_RUNTIME_DIR", home.path().toUtf8());
         FakeClock clock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
         ScriptedDialogs dialogs;
         SetInternetProbe([] { return false; });

@@ -25,6 +25,23 @@ TempHome::TempHome()
     qputenv("VANTOREL_HOME", m_dir.path().toUtf8());
 }
 
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
+    : m_name(name), m_old(qgetenv(name)), m_hadOld(qEnvironmentVariableIsSet(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_hadOld)
+        qputenv(m_name, m_old);
+    else
+        qunsetenv(m_name);
+}
+
 TempHome::~TempHome()
 {
     if (m_hadOld)

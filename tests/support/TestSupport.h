@@ -47,6 +47,22 @@ private:
     bool m_hadOld;
 };
 
+// Sets (or, with a null value, removes) an environment variable while the object lives; the
+// value it had comes back afterwards, so a test never leaves the run's own folders behind.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
 // A clock that stands still until told otherwise; installed while the object lives.
 class FakeClock : public Clock
 {
