@@ -111,14 +111,10 @@ bool ActionScope::readFailed() const { return g_readFailures != g_frames.back().
 void ShowDbError(const QString &sentence, const DbError &e, const QString &caption)
 {
     qWarning().noquote() << sentence << e.message();
-    if (toldInAction()) {
-        qWarning().noquote() << "(the action has told the user already)";
+    // The action's box has told the user; so has an earlier box of a file still held, for an
+    // action that comes again by itself.
+    if (toldInAction() || (!g_frames.empty() && g_frames.back().kind == ActionKind::Repeating && e.busy() && g_readTold))
         return;
-    }
-    if (!g_frames.empty() && g_frames.back().kind == ActionKind::Repeating && e.busy() && g_readTold) {
-        qWarning().noquote() << "(told already, the file is still held)";
-        return;
-    }
     ++g_shown;
     if (e.busy())
         g_readTold = true; // reads failing for the same reason go to the log until one works

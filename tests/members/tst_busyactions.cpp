@@ -123,24 +123,24 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("table"); // the table the action writes to; empty when it reads only
-        for (const char *a : {"goods sale", "payment", "coupon sale", "enrolment", "day ticket", "locker", "cash book entry",
-                              "goods", "trainers", "day-ticket kinds", "account codes"}) {
-            const QMap<QString, QString> tables{
-                {"goods sale", "Inout"},     {"payment", "Inout"},         {"coupon sale", "Inout3"},
-                {"enrolment", "Registry"},   {"day ticket", "Inout2"},     {"locker", "RacaUsed"},
-                {"cash book entry", "Account"}, {"goods", "SangMast"},     {"trainers", "Damdang"},
-                {"day-ticket kinds", "Program2"}, {"account codes", "GAEJUNG"}};
-            QTest::addRow("%s", a) << QString(a) << tables.value(a);
-        }
-        for (const char *a : {"cash book search", "settings", "operators", "analysis print", "member screen activation",
-                              "check-in"})
-            QTest::addRow("%s", a) << QString(a) << QString();
+        QTest::addColumn<QString>("lock");  // "exclusive": nobody may read; "write": nobody else may write
+        const QMap<QString, QString> tables{
+            {"goods sale", "Inout"},     {"payment", "Inout"},         {"coupon sale", "Inout3"},
+            {"enrolment", "Registry"},   {"day ticket", "Inout2"},     {"locker", "RacaUsed"},
+            {"cash book entry", "Account"}, {"goods", "SangMast"},     {"trainers", "Damdang"},
+            {"day-ticket kinds", "Program2"}, {"account codes", "GAEJUNG"}, {"check-in", ""}};
+        for (const char *lock : {"exclusive", "write"})
+            for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+                QTest::addRow("%s, %s", qPrintable(it.key()), lock) << it.key() << it.value() << QString(lock);
+        for (const char *a : {"cash book search", "settings", "operators", "analysis print", "member screen activation"})
+            QTest::addRow("%s", a) << QString(a) << QString() << QStringLiteral("exclusive");
     }
 
     void oneBoxAnAction()
     {
         QFETCH(QString, action);
         QFETCH(QString, table);
+        QFETCH(QString, lock);
         DataFixture f;
         QVERIFY(f.start());
         const QString gubun = action == "coupon sale" ? "쿠폰회원" : action == "enrolment" || action == "check-in" ? "기간회원" : "일반회원";
@@ -154,7 +154,7 @@ private slots:
         bool held = true; // the first run holds the file, the second does not
         auto takeLock = [&] {
             if (held)
-                other.emplace(Dm->Database.path(), "exclusive");
+                other.emplace(Dm->Database.path(), lock);
         };
         // What the sale and enrolment dialogs show behind the box: what was typed or nothing,
         // never another row's amounts.
