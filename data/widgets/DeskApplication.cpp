@@ -36,7 +36,9 @@ bool DeskApplication::notify(QObject *receiver, QEvent *event)
             try {
                 return QApplication::notify(receiver, event);
             } catch (const DbError &e) {
-                ShowDbError(ActionFailedSentence(), e); // none when the action has told its own
+                // What escapes a handler is a read (writes tell their own): none when the
+                // action has told its own.
+                ShowDbError(ReadFailedSentence(), e);
                 return false;
             }
         }
