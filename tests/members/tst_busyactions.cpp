@@ -145,10 +145,6 @@ private slots:
         QVERIFY(f.start());
         const QString gubun = action == "coupon sale" ? "쿠폰회원" : action == "enrolment" || action == "check-in" ? "기간회원" : "일반회원";
         addDesk(f, gubun);
-        Dm->Database.setBusyWait(kWait);
-        earlierReadBoxShown(f);
-        if (QTest::currentTestFailed())
-            return;
 
         std::optional<TestSupport::OtherProgramLock> other;
         bool held = true; // the first run holds the file, the second does not
@@ -278,7 +274,10 @@ private slots:
             QVERIFY(Dm->DbGomast->findKey({"00001"}));
         }
         const int rowsBefore = table.isEmpty() ? 0 : countRows(table);
-        f.dialogs.clear();
+        Dm->Database.setBusyWait(kWait);
+        earlierReadBoxShown(f);
+        if (QTest::currentTestFailed())
+            return;
 
         // The action as the desk's user runs it.
         auto run = [&] {
@@ -317,6 +316,8 @@ private slots:
                 QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
                 QTest::qWait(2 * kWait);
             } else if (action == "member screen activation") {
+                QEvent backWhileFree(QEvent::ActivationChange); // the desk used while the file was free
+                QApplication::sendEvent(&s, &backWhileFree);
                 takeLock();
                 // Each box, once closed, gives the screen the focus again.
                 auto closing = f.dialogs.onMessage;
