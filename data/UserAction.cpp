@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -68,15 +69,55 @@ PendingRowGuard::~PendingRowGuard()
 }
 
 namespace {
-int g_shown = 0;
+
+int g_shown = 0;       // boxes shown so far
+int g_readFailures = 0; // reads for the screens that failed so far
+bool g_readTold = false;    // the busy file was told and no read has worked since
+bool g_readPending = false; // a read failure's box waits for the event loop
+
+struct Frame
+{
+    int shownAtStart;
+    int readFailuresAtStart;
+    ActionKind kind;
+};
+std::vector<Frame> g_frames; // the actions running, innermost last
+
+bool toldInAction() { return !g_frames.empty() && g_shown != g_frames.back().shownAtStart; }
+
 } // namespace
 
 int DbErrorsShown() { return g_shown; }
 
+ActionScope::ActionScope(ActionKind kind, bool partOfOuter)
+{
+    Frame f{g_shown, g_readFailures, kind};
+    if (partOfOuter && !g_frames.empty()) {
+        // Part of the action around it: what that one told counts for this one too.
+        f.shownAtStart = g_frames.back().shownAtStart;
+        f.readFailuresAtStart = g_frames.back().readFailuresAtStart;
+        if (g_frames.back().kind == ActionKind::Repeating)
+            f.kind = ActionKind::Repeating;
+    }
+    g_frames.push_back(f);
+}
+
+ActionScope::~ActionScope() { g_frames.pop_back(); }
+
+bool ActionScope::told() const { return g_shown != g_frames.back().shownAtStart; }
+
+bool ActionScope::readFailed() const { return g_readFailures != g_frames.back().readFailuresAtStart; }
+
 void ShowDbError(const QString &sentence, const DbError &e, const QString &caption)
 {
-    ++g_shown;
     qWarning().noquote() << sentence << e.message();
+    // The action's box has told the user; so has an earlier box of a file still held, for an
+    // action that comes again by itself.
+    if (toldInAction() || (!g_frames.empty() && g_frames.back().kind == ActionKind::Repeating && e.busy() && g_readTold))
+        return;
+    ++g_shown;
+    if (e.busy())
+        g_readTold = true; // reads failing for the same reason go to the log until one works
     // The first line of an engine error is its Korean reason; the rest (engine text, statement)
     // means nothing at the desk.
     const QString reason = e.message().section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -90,27 +131,59 @@ void ShowDbError(const QString &sentence, const DbError &e, const QString &capti
         Dlg::error(korean ? sentence + QStringLiteral("\r\n") + reason : sentence, caption);
 }
 
-namespace {
-bool g_readTold = false;    // this run of failed reads was shown
-bool g_readPending = false; // its box waits for the event loop
-} // namespace
-
 QString ReadFailedSentence() { return QStringLiteral("자료를 읽는 중 오류가 발생했습니다."); }
+
+QString ActionFailedSentence() { return QStringLiteral("작업을 마치지 못했습니다."); }
+
+bool RunCommand(const QString &sentence, const std::function<void()> &action, ActionKind kind)
+{
+    ActionScope scope(kind, true);
+    try {
+        action();
+    } catch (const DbError &e) {
+        ShowDbError(sentence, e);
+        return false;
+    } catch (const DbAbort &) {
+        return false; // stopped on purpose: nothing to tell
+    } catch (const std::exception &e) {
+        qWarning() << "action failed:" << e.what();
+        if (!scope.told()) {
+            ++g_shown;
+            Dlg::error(ActionFailedSentence());
+        }
+        return false;
+    }
+    if (!scope.told() && !scope.readFailed())
+        ReadsWorkAgain();
+    return true;
+}
 
 void ReportReadFailure(const DbError &e, QObject *context, std::function<void()> afterTold)
 {
+    ++g_readFailures;
     const QString sentence = ReadFailedSentence();
-    if (g_readTold || g_readPending || !QCoreApplication::instance()) {
+    // In an action of the user's, the failure is that action's to tell, whatever was told before.
+    const bool usersAction = !g_frames.empty() && g_frames.back().kind == ActionKind::User;
+    if (toldInAction() || g_readPending || (g_readTold && !usersAction) || !QCoreApplication::instance()) {
         qWarning().noquote() << sentence << e.message();
         return;
     }
     g_readPending = true;
     QPointer<QObject> guard(context);
     QTimer::singleShot(0, QCoreApplication::instance(), [e, sentence, guard, hadContext = context != nullptr,
-                                                         afterTold = std::move(afterTold)] {
+                                                         afterTold = std::move(afterTold), shownBefore = g_shown] {
         g_readPending = false;
-        g_readTold = true; // reads failing while the box is up are not told again
-        ShowDbError(sentence, e);
+        if (g_shown != shownBefore) {
+            // Another box has told the user meanwhile (the action's own): not a second one.
+            qWarning().noquote() << sentence << e.message();
+            if (e.busy())
+                g_readTold = true;
+        } else {
+            // Reads failing while the box is up are not told again (a busy file: ShowDbError).
+            if (!e.busy())
+                g_readTold = true;
+            ShowDbError(sentence, e);
+        }
         if (afterTold && (guard || !hadContext))
             afterTold();
     });

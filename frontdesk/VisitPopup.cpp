@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/DTCalc.h"
 #include "data/DbError.h"
+#include "data/SqliteDb.h"
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/KorFont.h"
@@ -190,35 +191,49 @@ void TVisitPopup::FormActivate()
     lblFirstLine->clear();
     lblSecondLine->clear();
     lblThirdLine->clear();
+    qint64 visitRow = 0;
     try {
         const QDateTime now = Clock::currentDateTime();
         const CheckIn::Done done = CheckIn::checkIn(Dm->Database, m_gono, now, [this](const CheckIn::Facts &facts, const QDateTime &at) {
             return decide(facts, at);
         });
         m_outcome = done.outcome;
-        if (m_outcome.record)
-            showRecorded(done.visitRow);
+        visitRow = done.visitRow;
     } catch (const DbError &e) {
         // Nothing was recorded: show why instead of a welcome.
         m_outcome = CheckIn::Outcome();
         ShowDbError(QStringLiteral("입장을 기록하지 못했습니다."), e);
+        showStored(0, false);
         edtKeyCatcher->setFocus();
         return;
     }
+    showStored(m_outcome.record ? visitRow : 0, true);
     showOutcome();
 }
 
-void TVisitPopup::showRecorded(qint64 visitRow)
+void TVisitPopup::showStored(qint64 visitRow, bool wait)
 {
-    // The member's new counts, and the new visit as the current one of the member's visits.
+    // The member's counts as stored, whatever was decided: a refusal may come from another desk's
+    // check-in this screen has not read yet. A new visit becomes the current one of the member's
+    // visits. After a failed check-in the rows are read only when the file is free at once.
     Table *member = Dm->DbGomast;
     Table *visits = Dm->DbVisit;
-    if (member->active())
-        member->refresh();
-    if (visits->active()) {
-        visits->refresh();
-        visits->gotoBookmark(visitRow);
+    SqliteDb &db = Dm->Database;
+    const int busyWait = db.busyWait();
+    if (!wait)
+        db.setBusyWait(0);
+    try {
+        if (member->active())
+            member->refresh();
+        if (visits->active()) {
+            visits->refresh();
+            if (visitRow)
+                visits->gotoBookmark(visitRow);
+        }
+    } catch (const DbError &e) {
+        ReportReadFailure(e);
     }
+    db.setBusyWait(busyWait);
 }
 
 void TVisitPopup::showOutcome()

@@ -68,8 +68,8 @@ private:
     void startOver();
     void showOutcome();
     void closePopup();
-    // The data module's member and visit cursors show the check-in just recorded.
-    void showRecorded(qint64 visitRow);
+    // The data module's member and visit cursors show what is stored after a check-in.
+    void showStored(qint64 visitRow, bool wait);
 
     QImage Bitmap;
     QString m_gono;

@@ -187,8 +187,9 @@ void TFrmDansunPay::btnOkClick()
                       cboPayKind->currentText(), ReadPointRates(*Dm->DbSetUp), Clock::currentDateTime());
     } catch (const DbError &e) {
         // Nothing was written: the member's totals on screen still hold.
-        ShowDbError(QStringLiteral("매출을 저장하지 못했습니다."), e);
+        // Closed before the box: its boxes, bound to the row given up, would show another row.
         reject();
+        ShowDbError(QStringLiteral("매출을 저장하지 못했습니다."), e);
         return;
     }
     member->refresh(); // the member's totals as saved

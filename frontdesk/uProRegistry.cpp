@@ -344,8 +344,9 @@ void TFrmProRegistry::btnOkClick()
         SaveEnrolment(*Dm->DbRegistry, member->fieldByName(QStringLiteral("Gono")).asString(), v);
     } catch (const DbError &e) {
         // Nothing was written and the row is given up: the dialog has nothing left to save.
-        ShowDbError(QStringLiteral("프로그램 등록을 저장하지 못했습니다."), e);
+        // Closed before the box: its boxes, bound to the row given up, would show another row.
         reject();
+        ShowDbError(QStringLiteral("프로그램 등록을 저장하지 못했습니다."), e);
         return;
     }
     member->refresh(); // the member's period and totals as saved

@@ -1,9 +1,7 @@
 #include "members/CustomerScreen.h"
 #include "data/widgets/DbControls.h"
-#include "data/DbError.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
-#include <QDebug>
 
 namespace CustomerScreen {
 
@@ -19,23 +17,6 @@ DbGrid *dataGrid(const QString &name, DataSet *ds, QWidget *parent)
     return g;
 }
 
-void run(const std::function<void()> &command)
-{
-    const int told = DbErrorsShown();
-    try {
-        command();
-    } catch (const DbError &e) {
-        if (DbErrorsShown() != told) {
-            // The command's own box has said what went wrong: one box an action.
-            qWarning().noquote() << "after an error already shown:" << e.message();
-            return;
-        }
-        ShowDbError(QStringLiteral("작업을 마치지 못했습니다."), e);
-    } catch (const DbAbort &) {
-    } catch (const std::exception &e) {
-        qWarning() << "command failed:" << e.what();
-        Dlg::error(QStringLiteral("작업을 마치지 못했습니다."));
-    }
-}
+void run(const std::function<void()> &command) { RunCommand(ActionFailedSentence(), command); }
 
 } // namespace CustomerScreen

@@ -169,7 +169,8 @@ void TFrmCustomer::FormActivate()
     if (d->m_activating || d->m_closed)
         return;
     d->m_activating = true;
-    run([this] {
+    // Every closed box activates the screen again: a file another program holds is told once.
+    RunCommand(ReadFailedSentence(), [this] {
         if (!isMaximized())
             showMaximized();
         // A created locker board starts on its first page.
@@ -181,7 +182,7 @@ void TFrmCustomer::FormActivate()
         d->DBGridCust->setFocus();
         ApplyRights();
         d->m_strip->ShowMemberCounts();
-    });
+    }, ActionKind::Repeating);
     d->m_activating = false;
 }
 

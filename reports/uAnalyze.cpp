@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -325,12 +326,30 @@ void TFrmAnalyze::btnprintClick()
 {
     if (!resultOpen())
         return;
+    // Every row to print is read before the preview opens: a file another program holds is told
+    // here, in one box, and no empty preview opens.
+    std::shared_ptr<AnalysisPrint> job;
+    const bool read = RunCommand(ReadFailedSentence(), [&] {
+        job = std::make_shared<AnalysisPrint>(preparePrint());
+        if (!job->table || job->table->columns().isEmpty())
+            return;
+        for (int r = 0, n = job->table->rowCount(); r < n; ++r)
+            job->table->value(r, 0);
+    });
+    if (!read || !job || !job->printer)
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(printTitle());
     PrintPreviewSetup setup;
     setup.name = QStringLiteral("AnalyzePreview");
-    ShowPrintPreview(printer, this, setup, [this](QPrinter *p) { printTo(p); });
+    ShowPrintPreview(printer, this, setup, [job](QPrinter *p) {
+        try {
+            job->printer->print(p);
+        } catch (const DbError &e) {
+            ReportReadFailure(e); // rows beyond those read at first, from inside the preview's painting
+        }
+    });
 }
 
 void TFrmAnalyze::btnSaveClick()

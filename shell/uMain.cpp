@@ -215,7 +215,8 @@ void TFrmMain::buildMenu()
                 continue;
             }
             QAction *a = addItem(menu, QString::fromUtf8(it.caption), it.tag, QString::fromUtf8(it.name));
-            connect(a, &QAction::triggered, this, it.slot);
+            // Each item is one action: a file another program holds is told in one box.
+            connect(a, &QAction::triggered, this, [this, slot = it.slot] { RunCommand(ActionFailedSentence(), [&] { (this->*slot)(); }); });
         }
     };
 
@@ -291,7 +292,13 @@ void TFrmMain::buildReportMenu(QMenu *report)
         if (cmd.separatorBefore)
             addSeparator(menu);
         QAction *a = addItem(menu, cmd.caption, 1, cmd.name);
-        connect(a, &QAction::triggered, this, &TFrmMain::reportCommandClick);
+        // The item's name finds its row in the report table.
+        connect(a, &QAction::triggered, this, [this, a] {
+            RunCommand(ActionFailedSentence(), [&] {
+                if (const ReportCommand *cmd = FindReportCommand(a->objectName()))
+                    RunReportCommand(*cmd, this);
+            });
+        });
     }
 }
 
@@ -460,13 +467,6 @@ void TFrmMain::menuUpdateClick()
     RunUpdateUtility();
     if (!LoggedIn)
         close();
-}
-
-void TFrmMain::reportCommandClick()
-{
-    auto *a = qobject_cast<QAction *>(sender());
-    if (const ReportCommand *cmd = a ? FindReportCommand(a->objectName()) : nullptr)
-        RunReportCommand(*cmd, this);
 }
 
 // Screens registered by their folders under the menu item's name; an item whose screen is not

@@ -104,8 +104,6 @@ public slots:
     void menuUtilDownClick();
     void menuZipcodeDownClick();
     void menuSoundDownloadClick();
-    // Every command of the "보고서" menu: the item's name finds its row in the report table.
-    void reportCommandClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
