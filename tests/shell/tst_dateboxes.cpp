@@ -194,6 +194,34 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList());
     }
 
+    // Every date box, as its dialog first shows it, shows a whole date: with the cursor at its
+    // end (as after typing) the text is not scrolled, its first digit stays in view.
+    void everyDateBoxShowsTheWholeDate_data() { everyDateBox_data(); }
+    void everyDateBoxShowsTheWholeDate()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, box);
+        DataFixture f;
+        QVERIFY(f.start());
+        for (Table *t : Dm->tables())
+            t->refresh();
+        DateDialog d = makeDateDialog(dialog);
+        QVERIFY(box < d.boxes.size());
+        QLineEdit *e = d.boxes[box];
+        showActive(d.window.get());
+        showPageOf(e);
+        e->setText("2026-12-14");
+        auto cursorX = [e](int at) {
+            e->setCursorPosition(at);
+            e->grab(); // paints it, which scrolls the text to the cursor
+            return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int start = cursorX(0);
+        const int end = cursorX(10);
+        QCOMPARE(end - start, e->fontMetrics().horizontalAdvance(e->text()));
+        QVERIFY2(e->width() >= e->minimumSizeHint().width(), qPrintable(QString::number(e->width())));
+    }
+
     // What a new member's birthday typed after a click into its empty box is stored as.
     void memberBirthdayClicked()
     {
