@@ -73,12 +73,18 @@ void startPrintout(const QString &printout, ReportData &fx, ModalScript &script)
     }
 }
 
-// The user prints from the preview: the pages go to the chosen printer (a file here).
-void printFromPreview(ModalScript &script, const QString &pdf, int &printed)
+// The user sees the preview and prints from it: the pages go to the chosen printer (a file
+// here). Counts the pages made again after they were made for the preview (only the print's).
+void printFromPreview(ModalScript &script, const QString &pdf, int &printed, int *madeAgain = nullptr)
 {
     for (const QString &name : kPreviews)
-        script.on(name, [pdf, &printed](QDialog *d) {
+        script.on(name, [pdf, &printed, madeAgain](QDialog *d) {
             auto *preview = static_cast<QPrintPreviewDialog *>(d);
+            if (madeAgain) {
+                QObject::connect(preview, &QPrintPreviewDialog::paintRequested, [madeAgain] { ++*madeAgain; });
+                preview->show();
+                QCoreApplication::processEvents();
+            }
             preview->printer()->setOutputFormat(QPrinter::PdfFormat);
             preview->printer()->setOutputFileName(pdf);
             preview->findChild<QPrintPreviewWidget *>()->print();
@@ -158,8 +164,8 @@ private slots:
         seedPrintouts(fx, 1500);
         const QString pdf = fx.home.file("printed.pdf");
         ModalScript script;
-        int printed = 0;
-        printFromPreview(script, pdf, printed);
+        int printed = 0, madeAgain = 0;
+        printFromPreview(script, pdf, printed, &madeAgain);
         int asked = 0;
         SetPrintOutcomeCheck([&](const QPrinter &) {
             ++asked;
@@ -191,6 +197,7 @@ private slots:
         QVERIFY(!texts.isEmpty());
         QVERIFY2(texts.last().contains(cancel ? "출력할 내용을 만드는 중입니다..." : " 페이지 ("), qPrintable(texts.last()));
         QCOMPARE(printed, cancel ? 0 : 1);
+        QCOMPARE(madeAgain, cancel ? 0 : 1);
         QCOMPARE(asked, cancel ? 0 : 1);
         QCOMPARE(QFileInfo::exists(pdf), !cancel);
         QCOMPARE(fx.dialogs.texts(), QStringList{});
