@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <optional>
 
 namespace {
 
@@ -110,9 +111,8 @@ QString Count(qint64 n)
 class PrintProgressBox
 {
 public:
-    PrintProgressBox(QWidget *owner, const QPrinter &target)
-        : m_box(owner, QStringLiteral("출력할 내용을 만드는 중입니다..."), true),
-          m_toPaper(target.paintEngine() && target.paintEngine()->type() != QPaintEngine::Picture)
+    PrintProgressBox(QWidget *owner, bool toPaper)
+        : m_box(owner, QStringLiteral("출력할 내용을 만드는 중입니다..."), true), m_toPaper(toPaper)
     {
         m_box.dialog()->setObjectName(QStringLiteral("PrintProgress"));
         m_box.dialog()->setWindowTitle(QStringLiteral("출력"));
@@ -147,6 +147,8 @@ private:
 void ShowPrintPreview(QPrinter &printer, QWidget *owner, const PrintPreviewSetup &setup, const PrintPaint &paint)
 {
     NamePrintJob(printer, !setup.docName.isEmpty() ? setup.docName : !setup.caption.isEmpty() ? setup.caption : setup.what);
+    // The box of the preview's pages shows before anything else is made.
+    std::optional<PrintProgressBox> first(std::in_place, owner, false);
     PreparedPreview preview(&printer, owner);
     if (!setup.name.isEmpty())
         preview.setObjectName(setup.name);
@@ -154,7 +156,11 @@ void ShowPrintPreview(QPrinter &printer, QWidget *owner, const PrintPreviewSetup
         preview.setWindowTitle(setup.caption);
     bool stopped = false;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
-        PrintProgressBox box(preview.isVisible() ? static_cast<QWidget *>(&preview) : owner, *target);
+        std::optional<PrintProgressBox> own;
+        if (!first) // the pages made again, for a new page set-up or for the printer
+            own.emplace(preview.isVisible() ? static_cast<QWidget *>(&preview) : owner,
+                        target->paintEngine() && target->paintEngine()->type() != QPaintEngine::Picture);
+        PrintProgressBox &box = first ? *first : *own;
         paint(target, [&box](const PrintStep &s) { return box.step(s); });
         if (!box.canceled())
             return;
@@ -169,6 +175,7 @@ void ShowPrintPreview(QPrinter &printer, QWidget *owner, const PrintPreviewSetup
     if (setup.maximised)
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     view->updatePreview();
+    first.reset();
     if (stopped)
         return;
     // The preview closes accepted only after it printed.
