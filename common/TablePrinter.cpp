@@ -43,7 +43,7 @@ double TablePrinter::rowHeight(int row) const
     return h + pad;
 }
 
-void TablePrinter::layout(QPagedPaintDevice *device)
+bool TablePrinter::layout(QPagedPaintDevice *device, const PrintProgress &progress)
 {
     m_device = device;
     device->setPageMargins(m_setup.marginsMm, QPageLayout::Millimeter);
@@ -55,14 +55,21 @@ void TablePrinter::layout(QPagedPaintDevice *device)
     const int rows = m_table.rowCount();
 
     // Natural widths: the widest text of each column, header included.
+    // The rows are read twice (widths, then heights): each pass counts as half of the rows.
+    constexpr int kStepRows = 64;
     QFontMetricsF fm(m_setup.font, device);
+    m_pages.clear();
     m_widths.fill(0, cols.size());
-    for (int c = 0; c < cols.size(); ++c) {
-        double w = fm.horizontalAdvance(cols[c].title);
-        for (int r = 0; r < rows; ++r)
-            w = std::max(w, fm.horizontalAdvance(m_table.text(r, c)));
-        m_widths[c] = w + 2 * pad;
+    for (int c = 0; c < cols.size(); ++c)
+        m_widths[c] = fm.horizontalAdvance(cols[c].title);
+    for (int r = 0; r < rows; ++r) {
+        if (r % kStepRows == 0 && !ReportPrintStep(progress, {r / 2, rows, 0, 0}))
+            return false;
+        for (int c = 0; c < cols.size(); ++c)
+            m_widths[c] = std::max(m_widths[c], fm.horizontalAdvance(m_table.text(r, c)));
     }
+    for (double &w : m_widths)
+        w += 2 * pad;
     // A column keeps its widest text; only one wider than the page wraps, at the page width.
     for (double &w : m_widths)
         w = std::min(w, m_pageWidth);
@@ -133,6 +140,8 @@ void TablePrinter::layout(QPagedPaintDevice *device)
     double y = m_titleHeight + m_beforeHeight + m_headerHeight;
     const double bottom = m_pageHeight - m_footerHeight;
     for (int r = 0; r < rows; ++r) {
+        if (r % kStepRows == 0 && !ReportPrintStep(progress, {(rows + r) / 2, rows, 0, 0}))
+            return false;
         m_heights[r] = rowHeight(r);
         // A row taller than a page still goes alone on its page (it is clipped there).
         if (y + m_heights[r] > bottom && r > firstRow) {
@@ -151,6 +160,7 @@ void TablePrinter::layout(QPagedPaintDevice *device)
             page.endRow = rr.second;
             m_pages << page;
         }
+    return ReportPrintStep(progress, {rows, rows, 0, int(m_pages.size())});
 }
 
 QVector<double> TablePrinter::columnWidthsMm() const
@@ -207,17 +217,24 @@ void TablePrinter::paintPage(QPainter &p, int index)
                Qt::AlignHCenter | Qt::AlignBottom, m_setup.footer.arg(index + 1));
 }
 
-bool TablePrinter::print(QPagedPaintDevice *device)
+bool TablePrinter::print(QPagedPaintDevice *device, const PrintProgress &progress)
 {
-    layout(device);
+    if (!layout(device, progress))
+        return false;
     QPainter p;
     if (!p.begin(device))
         return false;
-    for (int i = 0; i < m_pages.size(); ++i) {
+    const qint64 rows = m_table.rowCount();
+    const int pages = int(m_pages.size());
+    for (int i = 0; i < pages; ++i) {
+        if (!ReportPrintStep(progress, {rows, rows, i, pages})) {
+            p.end();
+            return false;
+        }
         if (i > 0)
             device->newPage();
         paintPage(p, i);
     }
     p.end();
-    return true;
+    return ReportPrintStep(progress, {rows, rows, pages, pages});
 }

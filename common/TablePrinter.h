@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PrintProgress.h"
 #include <QFont>
 #include <QMarginsF>
 #include <QString>
@@ -41,10 +42,12 @@ public:
 
     TablePrinter(const TableData &table, TablePrintSetup setup);
 
-    // Applies the margins to the device and lays the rows out on its pages.
-    void layout(QPagedPaintDevice *device);
-    // layout(), then draws every page; false when the device cannot be painted on.
-    bool print(QPagedPaintDevice *device);
+    // Applies the margins to the device and lays the rows out on its pages; false when progress
+    // answered that the user stopped it.
+    bool layout(QPagedPaintDevice *device, const PrintProgress &progress = {});
+    // layout(), then draws every page; false when the device cannot be painted on or the user
+    // stopped the printout. Nothing is painted when it was stopped during the layout.
+    bool print(QPagedPaintDevice *device, const PrintProgress &progress = {});
 
     const QVector<Page> &pages() const { return m_pages; }
     // Column widths in millimetres, as printed.

@@ -115,6 +115,7 @@ PrintOutcome PrintDayTicket(const QVector<TicketLine> &lines)
     std::unique_ptr<QPrinter> printer = TicketPrinter();
     if (!printer)
         return PrintOutcome::Refused;
+    NamePrintJob(*printer, QStringLiteral("일일입장권"));
     QPainter p;
     if (!p.begin(printer.get()))
         return PrintOutcome::Refused;

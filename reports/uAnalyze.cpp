@@ -251,8 +251,11 @@ void TFrmAnalyze::menuFillterClick()
         if (Dlg::execModal(&dlg) == QDialog::Accepted) {
             TMyCollectionItem item;
             QString message;
-            if (MakeRangeCondition(label, info.name, kindOf(info.type), dlg.edtStart->text(), dlg.edtEnd->text(), item,
-                                   &message))
+            ColumnKind kind = kindOf(info.type);
+            // Dates are kept as text: a date column compares its bounds as the dates they name.
+            if (kind == ColumnKind::Text && ColumnHoldsDates(*Dm->QrAnalyze, Dm->QrAnalyze->fieldIndex(info.name)))
+                kind = ColumnKind::Date;
+            if (MakeRangeCondition(label, info.name, kind, dlg.edtStart->text(), dlg.edtEnd->text(), item, &message))
                 PutCondition(m_filters, item);
             else
                 Dlg::showMessage(message);
@@ -316,10 +319,10 @@ AnalysisPrint TFrmAnalyze::preparePrint() const
     return job;
 }
 
-bool TFrmAnalyze::printTo(QPagedPaintDevice *device)
+bool TFrmAnalyze::printTo(QPagedPaintDevice *device, const PrintProgress &progress)
 {
     AnalysisPrint job = preparePrint();
-    return job.printer && job.printer->print(device);
+    return job.printer && job.printer->print(device, progress);
 }
 
 void TFrmAnalyze::btnprintClick()
@@ -340,12 +343,12 @@ void TFrmAnalyze::btnprintClick()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(printTitle());
     PrintPreviewSetup setup;
     setup.name = QStringLiteral("AnalyzePreview");
-    ShowPrintPreview(printer, this, setup, [job](QPrinter *p) {
+    setup.docName = printTitle();
+    ShowPrintPreview(printer, this, setup, [job](QPrinter *p, const PrintProgress &progress) {
         try {
-            job->printer->print(p);
+            job->printer->print(p, progress);
         } catch (const DbError &e) {
             ReportReadFailure(e); // rows beyond those read at first, from inside the preview's painting
         }

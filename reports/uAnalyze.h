@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PrintProgress.h"
 #include "common/ReportRequest.h"
 #include "reports/uMyList.h"
 #include <QDialog>
@@ -66,7 +67,7 @@ public:
     // What the print holds; empty without a result.
     AnalysisPrint preparePrint() const;
     // Prints the result on a paged device (the preview's printer, or a PDF in tests).
-    bool printTo(QPagedPaintDevice *device);
+    bool printTo(QPagedPaintDevice *device, const PrintProgress &progress = {});
     QString printTitle() const;
 
     // The report shown, with the order chosen; its conditions are filters().

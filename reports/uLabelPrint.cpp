@@ -70,7 +70,7 @@ Place place(int index)
     return {index / perPage, QRectF(column * kColumnWidth, row * kLabelHeight, kColumnWidth, kLabelHeight)};
 }
 
-bool print(const QList<LabelRow> &rows, QPagedPaintDevice *device)
+bool print(const QList<LabelRow> &rows, QPagedPaintDevice *device, const PrintProgress &progress)
 {
     device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, kTop, 2, kBottom),
                                       QPageLayout::Millimeter));
@@ -79,10 +79,20 @@ bool print(const QList<LabelRow> &rows, QPagedPaintDevice *device)
         return false;
     const double pxPerMm = device->logicalDpiX() / 25.4;
     p.scale(pxPerMm, pxPerMm);
+    const qint64 count = rows.size();
+    const int pages = rows.isEmpty() ? 1 : place(int(count) - 1).page + 1;
+    if (!ReportPrintStep(progress, {count, count, 0, pages})) {
+        p.end();
+        return false;
+    }
     int page = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const Place at = place(i);
         if (at.page != page) {
+            if (!ReportPrintStep(progress, {count, count, at.page, pages})) {
+                p.end();
+                return false;
+            }
             device->newPage();
             page = at.page;
         }
@@ -101,7 +111,7 @@ bool print(const QList<LabelRow> &rows, QPagedPaintDevice *device)
         }
     }
     p.end();
-    return true;
+    return ReportPrintStep(progress, {count, count, pages, pages});
 }
 
 } // namespace LabelSheet
@@ -145,6 +155,8 @@ void TFrmLabelPrint::btnPrnClick()
     PrintPreviewSetup setup;
     setup.name = QStringLiteral("LabelPreview");
     setup.what = QStringLiteral("라벨");
+    setup.docName = windowTitle();
     const QList<LabelRow> rows = m_rows;
-    ShowPrintPreview(printer, this, setup, [rows](QPrinter *p) { LabelSheet::print(rows, p); });
+    ShowPrintPreview(printer, this, setup,
+                     [rows](QPrinter *p, const PrintProgress &progress) { LabelSheet::print(rows, p, progress); });
 }

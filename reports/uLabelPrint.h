@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PrintProgress.h"
 #include <QDialog>
 #include <QList>
 #include <QRectF>
@@ -33,8 +34,8 @@ struct Place
     QRectF rectMm; // within the page's printable area (inside the margins)
 };
 Place place(int index);
-// Draws every label; false when the device cannot be painted on.
-bool print(const QList<LabelRow> &rows, QPagedPaintDevice *device);
+// Draws every label; false when the device cannot be painted on or the user stopped it.
+bool print(const QList<LabelRow> &rows, QPagedPaintDevice *device, const PrintProgress &progress = {});
 } // namespace LabelSheet
 
 class TFrmLabelPrint : public QDialog

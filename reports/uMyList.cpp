@@ -1,5 +1,7 @@
 #include "reports/uMyList.h"
+#include "common/Clock.h"
 #include "common/Money.h"
+#include "data/DataSet.h"
 
 void TMyCollectionItem::AssignParameter(const QString &aName, const QString &aFilter, const QString &aFilterLabel,
                                         const QVariant &low, const QVariant &high)
@@ -77,12 +79,34 @@ bool bound(ColumnKind kind, const QString &text, QVariant &out, QString &shown)
     case ColumnKind::Logical:
         shown = text.trimmed();
         return parseLogical(text, out);
+    case ColumnKind::Date: {
+        // The stored form, so that a bound compares as the column's own dates do.
+        const QDate d = Dates::parse(text);
+        if (!d.isValid())
+            return false;
+        shown = Dates::toText(d);
+        out = shown;
+        return true;
+    }
     case ColumnKind::Text:
         shown = text.trimmed();
         out = shown;
         return true;
     }
     return false;
+}
+
+QString refusal(ColumnKind kind, const QString &typed)
+{
+    switch (kind) {
+    case ColumnKind::Number: return QStringLiteral("조건에는 숫자를 입력하세요.");
+    case ColumnKind::Logical: return QStringLiteral("조건에는 참 또는 거짓을 입력하세요.");
+    case ColumnKind::Date:
+        return typed.trimmed().isEmpty() ? QStringLiteral("조건에는 날짜를 입력하세요.")
+                                         : Dates::notADateMessage(typed.trimmed());
+    case ColumnKind::Text: break;
+    }
+    return {};
 }
 
 } // namespace
@@ -92,10 +116,10 @@ bool MakeRangeCondition(const QString &label, const QString &field, ColumnKind k
 {
     QVariant low, high;
     QString lowShown, highShown;
-    if (!bound(kind, lowText, low, lowShown) || !bound(kind, highText, high, highShown)) {
+    const bool lowOk = bound(kind, lowText, low, lowShown);
+    if (!lowOk || !bound(kind, highText, high, highShown)) {
         if (message)
-            *message = kind == ColumnKind::Number ? QStringLiteral("조건에는 숫자를 입력하세요.")
-                                                  : QStringLiteral("조건에는 참 또는 거짓을 입력하세요.");
+            *message = refusal(kind, lowOk ? highText : lowText);
         return false;
     }
     out = TMyCollectionItem();
@@ -114,4 +138,27 @@ void PutCondition(TMyCollection &list, const TMyCollectionItem &item)
                                                  item.FilterHigh);
     added.FieldName = item.FieldName;
     added.Kind = item.Kind;
+}
+
+bool ColumnHoldsDates(DataSet &result, int field, int sample)
+{
+    if (!result.active() || field < 0)
+        return false;
+    int dates = 0, offset = 0;
+    constexpr int kPage = 500;
+    while (dates < sample) {
+        const std::vector<DataSet::Row> rows = result.fetchRows(offset, kPage);
+        for (const DataSet::Row &row : rows) {
+            const QString v = field < row.values.size() ? row.values[field].toString() : QString();
+            if (v.isEmpty())
+                continue;
+            if (!Dates::fromText(v).isValid())
+                return false;
+            ++dates;
+        }
+        if (int(rows.size()) < kPage)
+            break;
+        offset += kPage;
+    }
+    return dates > 0;
 }

@@ -4,7 +4,8 @@
 #include <QVariant>
 
 // The analysis screen's range conditions, in the order they were added; one per column.
-enum class ColumnKind { Text, Number, Logical };
+// Date: a text column whose stored values are dates ("yyyy-MM-dd").
+enum class ColumnKind { Text, Number, Logical, Date };
 
 class TMyCollectionItem
 {
@@ -45,11 +46,17 @@ private:
 QString RangeConditionText(const QString &field, const QString &lowMarker, const QString &highMarker);
 
 // A condition on one column from the two typed bounds: numbers parsed as amounts ("1,200",
-// "-5", "3.5"), logical values as true/false words or 1/0, text with blanks trimmed. Returns
-// false (and a Korean message) when a bound is not of the column's kind; a number bound left
-// empty is refused too, as it would match nothing.
+// "-5", "3.5"), logical values as true/false words or 1/0, dates in any form a date box takes
+// ("2024-02-01", "20240201") as the stored "yyyy-MM-dd", text with blanks trimmed. Returns
+// false (and a Korean message) when a bound is not of the column's kind; a number or date bound
+// left empty is refused too, as it would match nothing.
 bool MakeRangeCondition(const QString &label, const QString &field, ColumnKind kind, const QString &lowText,
                         const QString &highText, TMyCollectionItem &out, QString *message);
+
+// Whether a text column of a result holds dates: every filled value among the first ones read
+// (up to sample) is a stored date "yyyy-MM-dd", and there is at least one.
+class DataSet;
+bool ColumnHoldsDates(DataSet &result, int field, int sample = 1000);
 
 // Replaces a condition on the same column (wherever it stands) or appends it.
 void PutCondition(TMyCollection &list, const TMyCollectionItem &item);

@@ -185,6 +185,28 @@ qint64 importFile(SqliteDb &db, const QString &path, const QStringList &sidoName
     return rows;
 }
 
+// The rows being replaced go a stretch of the table's keys at a time, so that their removal is
+// told as it goes; all within the import's transaction.
+constexpr qint64 kRemoveKeys = 20000;
+
+void removeRows(SqliteDb &db, const QString &inList, const QVariantList &sido, const RemoveProgress &removing)
+{
+    const std::vector<QVariantList> range = db.rows(QStringLiteral("SELECT MIN(Num), MAX(Num) FROM RoadZipcode"));
+    const bool empty = range.empty() || range[0].value(0).isNull();
+    const qint64 low = empty ? 0 : range[0].value(0).toLongLong(), high = empty ? -1 : range[0].value(1).toLongLong();
+    const qint64 total = high - low + 1;
+    if (removing)
+        removing(0, total);
+    const QString remove = QStringLiteral("DELETE FROM RoadZipcode WHERE Num >= ? AND Num < ? AND Sido IN (%1)").arg(inList);
+    for (qint64 from = low; from <= high; from += kRemoveKeys) {
+        QVariantList params{from, from + kRemoveKeys};
+        params += sido;
+        db.exec(remove, params);
+        if (removing)
+            removing(std::min(total, from + kRemoveKeys - low), total);
+    }
+}
+
 } // namespace
 
 QStringList columns()
@@ -194,7 +216,8 @@ QStringList columns()
             QStringLiteral("bdNo"), QStringLiteral("Dong"), QStringLiteral("abulk")};
 }
 
-Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames, const Progress &progress)
+Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames, const Progress &progress,
+                 const RemoveProgress &removing)
 {
     Result r;
     if (files.isEmpty() || sidoNames.isEmpty()) {
@@ -204,7 +227,7 @@ Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sido
     QStringList marks;
     for (int i = 0; i < sidoNames.size(); ++i)
         marks << QStringLiteral("?");
-    const QString remove = QStringLiteral("DELETE FROM RoadZipcode WHERE Sido IN (%1)").arg(marks.join(QLatin1Char(',')));
+    const QString inList = marks.join(QLatin1Char(','));
     marks.clear();
     for (int i = 0; i < kColumns; ++i)
         marks << QStringLiteral("?");
@@ -218,7 +241,7 @@ Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sido
         tally.bytesTotal += QFileInfo(file).size();
     try {
         RunUserAction(db, std::vector<DataSet *>{}, [&] {
-            db.exec(remove, sido);
+            removeRows(db, inList, sido, removing);
             for (const QString &file : files)
                 r.rows += importFile(db, file, sidoNames, insert, tally);
             if (r.rows == 0)
@@ -236,7 +259,7 @@ Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sido
 }
 
 Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames,
-                     const Progress &progress)
+                     const Progress &progress, const RemoveProgress &removing)
 {
     Result r;
     if (!QDir().mkpath(tempFolder)) {
@@ -266,7 +289,7 @@ Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFo
     QStringList files;
     for (const QString &n : names)
         files << staging.filePath(QFileInfo(n).fileName());
-    return importCsv(db, files, sidoNames, progress);
+    return importCsv(db, files, sidoNames, progress, removing);
 }
 
 } // namespace RoadZipcodeImport

@@ -49,14 +49,18 @@ struct Result
 // Told every few thousand rows and at the end of each file: the rows read so far, and the bytes
 // read so far of all the files' bytes. A window shows it and handles its events there.
 using Progress = std::function<void(qint64 rows, qint64 bytesRead, qint64 bytesTotal)>;
+// Told before the first row is read, while the rows being replaced are removed: done of total
+// (the part of the table gone through), at the start, every few ten thousand rows and at the end.
+using RemoveProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Reads and checks every file and, in one transaction, replaces all rows whose Sido is one of
 // sidoNames with the files' rows. On any fault nothing changes.
-Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames, const Progress &progress = {});
+Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames, const Progress &progress = {},
+                 const RemoveProgress &removing = {});
 
 // Extracts the archive's CSV files into a private staging folder in tempFolder (removed
 // afterwards) and imports them as importCsv does.
 Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames,
-                     const Progress &progress = {});
+                     const Progress &progress = {}, const RemoveProgress &removing = {});
 
 } // namespace RoadZipcodeImport

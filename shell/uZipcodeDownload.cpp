@@ -53,6 +53,8 @@ QString TFrmZipcodeDownload::importingText(qint64 rows)
     return QStringLiteral("우편번호 가져오는 중: %1건").arg(FormatFloat(QStringLiteral("#,##0"), double(rows)));
 }
 
+QString TFrmZipcodeDownload::removingText() { return QStringLiteral("기존 우편번호를 지우는 중입니다..."); }
+
 void TFrmZipcodeDownload::btnDownloadClick()
 {
     const int index = cbSido->currentIndex();
@@ -76,12 +78,16 @@ void TFrmZipcodeDownload::btnDownloadClick()
     StatusText->setText(importingText(0));
     ProgressBar->setRange(0, 1000);
     ProgressBar->setValue(0);
+    auto show = [this](const QString &text, qint64 done, qint64 total) {
+        StatusText->setText(text);
+        ProgressBar->setValue(total > 0 ? int(qBound(qint64(0), done * 1000 / total, qint64(1000))) : 0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    };
+    // A province imported before first loses its old rows, which is told as it goes too.
     const RoadZipcodeImport::Result imported = RoadZipcodeImport::importArchive(
-        Dm->Database, archive, GetTempFolder(), province.sidoNames, [this](qint64 rows, qint64 read, qint64 total) {
-            StatusText->setText(importingText(rows));
-            ProgressBar->setValue(total > 0 ? int(qBound(qint64(0), read * 1000 / total, qint64(1000))) : 0);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-        });
+        Dm->Database, archive, GetTempFolder(), province.sidoNames,
+        [&show](qint64 rows, qint64 read, qint64 total) { show(importingText(rows), read, total); },
+        [&show](qint64 done, qint64 total) { show(removingText(), done, total); });
     setBusy(false);
     ProgressBar->setValue(0);
     if (!imported.ok) {

@@ -20,4 +20,5 @@ public:
     void btnDownloadClick();
     // The status line while the rows go in.
     static QString importingText(qint64 rows);
+    static QString removingText();
 };

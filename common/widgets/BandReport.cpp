@@ -93,23 +93,31 @@ void BandReport::paint(QPainter &p, const QList<const ReportBand *> &page, doubl
     p.restore();
 }
 
-void BandReport::print(QPrinter &printer) const
+bool BandReport::print(QPrinter &printer, const PrintProgress &progress) const
 {
-    printer.setDocName(name);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
+    const auto all = pages();
+    const qint64 rows = m_body.size();
+    const int count = int(all.size());
+    if (!ReportPrintStep(progress, {rows, rows, 0, count}))
+        return false;
     QPainter p;
     if (!p.begin(&printer))
-        return;
+        return true;
     const double dotsPerMm = printer.resolution() / 25.4;
-    const auto all = pages();
-    for (int i = 0; i < all.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (!ReportPrintStep(progress, {rows, rows, i, count})) {
+            p.end();
+            return false;
+        }
         if (i > 0)
             printer.newPage();
         paint(p, all[i], dotsPerMm);
     }
     p.end();
+    return ReportPrintStep(progress, {rows, rows, count, count});
 }
 
 bool BandReport::writePdf(const QString &path) const
@@ -126,7 +134,9 @@ void PreviewReport(const BandReport &report, const QString &caption, QWidget *ow
     QPrinter printer(QPrinter::HighResolution);
     PrintPreviewSetup setup;
     setup.caption = caption;
+    setup.docName = report.name;
     setup.maximised = true;
     setup.wholePage = true;
-    ShowPrintPreview(printer, owner, setup, [&report](QPrinter *pr) { report.print(*pr); });
+    ShowPrintPreview(printer, owner, setup,
+                     [&report](QPrinter *pr, const PrintProgress &progress) { report.print(*pr, progress); });
 }

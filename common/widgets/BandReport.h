@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PrintProgress.h"
 #include <QList>
 #include <QString>
 #include <Qt>
@@ -55,7 +56,7 @@ class BandReport
 public:
     static constexpr double kPageWidth = 210, kPageHeight = 297, kMargin = 10; // mm
 
-    QString name; // document name for the printer
+    QString name; // the job's name in the print queue
 
     void setTitle(const ReportBand &b) { m_title = b; m_hasTitle = true; }
     void setPageHeader(const ReportBand &b) { m_pageHeader = b; m_hasPageHeader = true; }
@@ -69,8 +70,9 @@ public:
     QList<QList<const ReportBand *>> pages() const;
 
     void paint(QPainter &p, const QList<const ReportBand *> &page, double dotsPerMm) const;
-    // Prints every page onto a printer that is ready (a preview's or a PDF printer).
-    void print(QPrinter &printer) const;
+    // Prints every page onto a printer that is ready (a preview's or a PDF printer); false when
+    // the user stopped it (progress answered false).
+    bool print(QPrinter &printer, const PrintProgress &progress = {}) const;
     bool writePdf(const QString &path) const;
 
 private:

@@ -16,6 +16,21 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
     // A date typed into the box replaces the one it holds instead of being refused past the
     // tenth character, however the box was entered.
     selectWholeOnEntry(this);
+    keepWholeDateWidth();
+}
+
+void TDateEdit::keepWholeDateWidth()
+{
+    // A minimum of its own, so that neither a layout nor a geometry set by its dialog makes the
+    // box narrower than a whole date in its font.
+    setMinimumWidth(minimumSizeHint().width());
+}
+
+void TDateEdit::changeEvent(QEvent *e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        keepWholeDateWidth();
 }
 
 QDate TDateEdit::date() const
@@ -47,12 +62,17 @@ void TDateEdit::showTypedDigitsAsDate(const QString &text)
 
 QSize TDateEdit::minimumSizeHint() const
 {
+    // The line edit's own hint holds room for its widest character besides its frame, margins
+    // and the calendar button; a whole date takes the place of that character here: eight of
+    // the widest digit, two dashes, the cursor and the two pixels the line edit keeps clear on
+    // either side of its text.
     QSize s = QLineEdit::minimumSizeHint();
     const QFontMetrics fm = fontMetrics();
-    const QMargins m = textMargins();
-    // the date, the box's frame and margins, and the calendar button (as wide as it is high)
-    const int w = fm.horizontalAdvance(QStringLiteral("0000-00-00")) + m.left() + m.right() + 12 + fm.height() + 8;
-    s.setWidth(std::max(s.width(), w));
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    const int date = 8 * digit + 2 * fm.horizontalAdvance(QLatin1Char('-')) + 1 + 2 * 2;
+    s.setWidth(std::max(s.width(), s.width() - fm.maxWidth() + date));
     return s;
 }
 

@@ -35,8 +35,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void showTypedDigitsAsDate(const QString &text);
+    void keepWholeDateWidth();
     QCalendarWidget *m_calendar = nullptr;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PrintProgress.h"
 #include <QString>
 #include <functional>
 
@@ -24,16 +25,25 @@ QString PrintOutcomeText(PrintOutcome outcome, const QString &what, const QStrin
 // Shows that message, when there is one, as a warning.
 void TellPrintOutcome(PrintOutcome outcome, const QString &what, const QString &more = {});
 
+// Names a job as the print queue lists it. Every printout is named here: the preview's
+// documents by their setup, the day ticket by its own name.
+void NamePrintJob(QPrinter &printer, const QString &docName);
+
 // The print preview every printout opens: paint draws the document on the printer it is given
-// (the preview's pages, then the chosen printer when the user prints). After printing from it the
-// user is told when the print system refused or holds the job. name: the dialog's object name.
+// (the preview's pages, then the chosen printer when the user prints), telling progress how far
+// it got. The pages are made before the preview shows, with a progress box counting rows and
+// pages; its "취소" stops them, and then no preview is shown and nothing is printed. After
+// printing from it the user is told when the print system refused or holds the job.
+// name: the dialog's object name; docName: the job's name in the print queue (the caption, or
+// what it prints, when empty).
 struct PrintPreviewSetup
 {
     QString name;
     QString caption;
+    QString docName;
     QString what = QStringLiteral("보고서");
     bool maximised = false;
     bool wholePage = false; // the whole page fitted into the window
 };
-void ShowPrintPreview(QPrinter &printer, QWidget *owner, const PrintPreviewSetup &setup,
-                      const std::function<void(QPrinter *)> &paint);
+using PrintPaint = std::function<void(QPrinter *, const PrintProgress &)>;
+void ShowPrintPreview(QPrinter &printer, QWidget *owner, const PrintPreviewSetup &setup, const PrintPaint &paint);

@@ -3,12 +3,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
 
-WorkProgress::WorkProgress(QWidget *owner, const QString &text)
-    : m_dialog(std::make_unique<QProgressDialog>(text, QString(), 0, 1000, owner))
+WorkProgress::WorkProgress(QWidget *owner, const QString &text, bool cancellable)
+    : m_cancellable(cancellable), m_dialog(std::make_unique<QProgressDialog>(text, QString(), 0, 1000, owner))
 {
     m_dialog->setObjectName(QStringLiteral("WorkProgress"));
     m_dialog->setWindowTitle(owner ? owner->window()->windowTitle() : QString());
@@ -23,13 +24,37 @@ WorkProgress::WorkProgress(QWidget *owner, const QString &text)
             width = std::min(width, screen->availableGeometry().width() * 9 / 10);
         m_dialog->setMinimumWidth(std::max(m_dialog->minimumWidth(), width));
     }
-    m_dialog->setCancelButton(nullptr);
+    if (m_cancellable)
+        m_dialog->setCancelButton(new QPushButton(QStringLiteral("취소"), m_dialog.get()));
+    else
+        m_dialog->setCancelButton(nullptr);
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setMinimumDuration(500);
+    m_dialog->setMinimumDuration(m_cancellable ? 0 : 500);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
+    if (m_cancellable) {
+        // A box that can stop the work is there from the start, painted before the work begins.
+        m_dialog->show();
+        QCoreApplication::processEvents();
+    }
     m_sinceEvents.start();
+}
+
+bool WorkProgress::canceled() const { return m_cancellable && m_dialog->wasCanceled(); }
+
+void WorkProgress::setCancelEnabled(bool enabled)
+{
+    if (!m_cancellable)
+        return;
+    if (auto *button = m_dialog->findChild<QPushButton *>())
+        button->setEnabled(enabled);
+}
+
+void WorkProgress::step(qint64 done, qint64 total, const QString &text)
+{
+    m_text = text;
+    step(done, total);
 }
 
 WorkProgress::~WorkProgress() = default;
@@ -40,7 +65,9 @@ void WorkProgress::step(qint64 done, qint64 total)
     if (value != m_dialog->value())
         m_dialog->setValue(value);
     if (m_sinceEvents.elapsed() >= 50 || done >= total) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!m_text.isNull() && m_text != m_dialog->labelText())
+            m_dialog->setLabelText(m_text);
+        QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         m_sinceEvents.restart();
     }
 }

@@ -117,6 +117,64 @@ private slots:
         }, &script);
     }
 
+    // A range on a column of dates takes a bound typed in any form a date box takes and means
+    // that date; a bound that is no date is refused and adds no condition. Text columns compare
+    // as text.
+    void dateColumnBounds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("low");
+        QTest::addColumn<QString>("high");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("digits") << "InDate" << "20240201" << "20240229" << 3 << "";
+        QTest::addRow("as shown and digits") << "InDate" << "2024-02-01" << "20240229" << 3 << "";
+        QTest::addRow("short month and day") << "InDate" << "2024-2-1" << " 2024-2-29 " << 3 << "";
+        QTest::addRow("no such day") << "InDate" << "20240201" << "20240230" << 5
+                                     << "'20240230'은(는) 올바른 날짜가 아닙니다.";
+        QTest::addRow("letters") << "InDate" << "이월" << "20240229" << 5 << "'이월'은(는) 올바른 날짜가 아닙니다.";
+        QTest::addRow("empty end") << "InDate" << "20240201" << "" << 5 << "조건에는 날짜를 입력하세요.";
+        QTest::addRow("text column") << "Gono" << "0002" << "0003" << 2 << "";
+    }
+    void dateColumnBounds()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, low);
+        QFETCH(QString, high);
+        QFETCH(int, rows);
+        QFETCH(QString, told);
+        ReportData &year = *fx;
+        year.from = "2024-01-01";
+        year.to = "2024-12-31";
+        const char *days[] = {"2024-01-31", "2024-02-01", "2024-02-15", "2024-02-29", "2024-03-01"};
+        for (int i = 0; i < 5; ++i)
+            year.insert("Visit", {{"Gono", QString("000%1").arg(i)}, {"Name", "가나다"}, {"InDate", days[i]},
+                                  {"InMonth", QString(days[i]).left(7)}});
+        ModalScript script;
+        script.on("TFrmFillter", [&](QDialog *d) {
+            auto *f = static_cast<TFrmFillter *>(d);
+            TestSupport::retype(f->edtStart, low);
+            TestSupport::retype(f->edtEnd, high);
+            return int(QDialog::Accepted);
+        });
+        withAnalysisScreen(year.request(401), "방문 현황", [&](TFrmAnalyze &s) {
+            QCOMPARE(Dm->QrAnalyze->recordCount(), 5);
+            selectColumn(s, field);
+            s.menuFillterClick();
+            QCOMPARE(Dm->QrAnalyze->recordCount(), rows);
+            QCOMPARE(s.filters().count(), told.isEmpty() ? 1 : 0);
+            if (!told.isEmpty())
+                return;
+            const QVariant lowBound = s.filters().at(0).FilterLow;
+            if (field == "InDate") {
+                QCOMPARE(lowBound.toString(), QStringLiteral("2024-02-01"));
+                QCOMPARE(s.lstFilters->item(0)->text().section("  :  ", 1),
+                         QStringLiteral("(\"2024-02-01 <= 조건 <= 2024-02-29\")"));
+            }
+        }, &script);
+        QCOMPARE(year.dialogs.texts(), told.isEmpty() ? QStringList{} : QStringList{told});
+    }
+
     void numericBounds_data()
     {
         QTest::addColumn<QString>("typed");

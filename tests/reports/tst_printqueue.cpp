@@ -1,24 +1,207 @@
 // Every printout sent from its preview to a queue that refuses jobs, or to a stopped one that
 // keeps them, tells the user so: a report of the analysis screen, the cash-book reports and the
-// mailing labels.
+// mailing labels. Every print job carries its name into the queue, and every preview's pages are
+// made with a progress box whose "취소" stops them.
 #include "AnalysisScreen.h"
 #include "cashbook/uAccountPrint.h"
 #include "common/widgets/DateEdit.h"
 #include "common/widgets/PrintJob.h"
+#include "frontdesk/DayTicket.h"
+#include "frontdesk/RegisterFrontdeskScreens.h"
+#include "frontdesk/uDayIn.h"
+#include "frontdesk/uDayInPrint.h"
 #include "reports/RegisterReportScreens.h"
 #include "reports/uLabelPrint.h"
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 using TestSupport::ModalScript;
+
+namespace {
+
+const QString kPreviews[] = {"AnalyzePreview", "LabelPreview", "QPrintPreviewDialog"};
+
+// Members and a cash-book month to print; members many enough to take some pages.
+void seedPrintouts(ReportData &fx, int members)
+{
+    Transaction once(Dm->Database);
+    for (int i = 1; i <= members; ++i)
+        fx.insert("Gomast", {{"Gono", QString("%1").arg(i, 5, 10, QChar('0'))}, {"Name", "가나다"}, {"Dmyn", "발송함"},
+                             {"Dmto", "자택"}, {"Post1", "100-200"}, {"Juso11", "서울"}});
+    Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                      "VALUES ('2024-03-02', '0001', '회비', '이', 1000, 0, 1000)");
+    once.commit();
+}
+
+// What the user does to print each printout, up to its preview (which the script answers).
+void startPrintout(const QString &printout, ReportData &fx, ModalScript &script)
+{
+    if (printout == "analysis") {
+        withAnalysisScreen(fx.request(101), "회원 등록 현황", [](TFrmAnalyze &s) { s.btnprintClick(); }, &script);
+    } else if (printout == "cash book") {
+        TFrmAccountPrint dlg;
+        dlg.sDate->setText("2024-03-01");
+        dlg.eDate->setText("2024-03-31");
+        dlg.btnPrint->click();
+    } else if (printout == "labels") {
+        script.on("TFrmLabelPrint", [](QDialog *d) {
+            static_cast<TFrmLabelPrint *>(d)->btnPrnClick();
+            return int(QDialog::Rejected);
+        });
+        withAnalysisScreen(fx.request(101), "회원 등록 현황", [](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
+    } else { // a day ticket sold on the receipt printer
+        Table *kinds = Dm->DbTicket;
+        kinds->append();
+        kinds->fieldByName("ProgramCode").setAsString("0001");
+        kinds->fieldByName("ProgramName").setAsString("헬스 1일");
+        kinds->fieldByName("Pay").setAsFloat(5000);
+        kinds->post();
+        Dm->Database.exec("UPDATE Setup SET Printer = 'SRP-350'");
+        Dm->DbSetUp->refresh();
+        script.on("FrmDayInPrint", [](QDialog *d) {
+            auto *dlg = static_cast<TFrmDayInPrint *>(d);
+            dlg->edtQuantityExit();
+            dlg->btnOK->click();
+            return dlg->result();
+        });
+        TFrmDayIn screen;
+        screen.btnPayClick();
+    }
+}
+
+// The user sees the preview and prints from it: the pages go to the chosen printer (a file
+// here). Counts the pages made again after they were made for the preview (only the print's).
+void printFromPreview(ModalScript &script, const QString &pdf, int &printed, int *madeAgain = nullptr)
+{
+    for (const QString &name : kPreviews)
+        script.on(name, [pdf, &printed, madeAgain](QDialog *d) {
+            auto *preview = static_cast<QPrintPreviewDialog *>(d);
+            if (madeAgain) {
+                QObject::connect(preview, &QPrintPreviewDialog::paintRequested, [madeAgain] { ++*madeAgain; });
+                preview->show();
+                QCoreApplication::processEvents();
+            }
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(pdf);
+            preview->findChild<QPrintPreviewWidget *>()->print();
+            ++printed;
+            return int(QDialog::Accepted);
+        });
+}
+
+} // namespace
 
 class TstPrintQueue : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { RegisterReportScreens(); }
+    void initTestCase()
+    {
+        RegisterReportScreens();
+        RegisterFrontdeskScreens();
+    }
+
+    // Each job is listed in the print queue under the name of what it prints.
+    void everyPrintJobIsNamed_data()
+    {
+        QTest::addColumn<QString>("printout");
+        QTest::addColumn<QString>("docName");
+        QTest::addRow("analysis") << "analysis" << "회원 등록 현황";
+        QTest::addRow("cash book") << "cash book" << "현금출납부";
+        QTest::addRow("labels") << "labels" << "DM 라벨 출력";
+        QTest::addRow("day ticket") << "day ticket" << "일일입장권";
+    }
+    void everyPrintJobIsNamed()
+    {
+        QFETCH(QString, printout);
+        QFETCH(QString, docName);
+        ReportData fx;
+        QVERIFY(fx.start());
+        seedPrintouts(fx, 1);
+        const QString pdf = fx.home.file("printed.pdf");
+        SetTicketPrinterFactory([pdf] {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(pdf);
+            return p;
+        });
+        QStringList named;
+        SetPrintOutcomeCheck([&](const QPrinter &printer) {
+            named << printer.docName();
+            return PrintOutcome::Printed;
+        });
+        ModalScript script;
+        int printed = 0;
+        printFromPreview(script, pdf, printed);
+        startPrintout(printout, fx, script);
+        SetPrintOutcomeCheck(nullptr);
+        SetTicketPrinterFactory(nullptr);
+        QCOMPARE(named, QStringList{docName});
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+
+    // The pages are made before the preview shows, with a progress box counting them; "취소"
+    // there stops them: no preview, nothing printed, nothing said.
+    void progressBeforeThePreview_data()
+    {
+        QTest::addColumn<QString>("printout");
+        QTest::addColumn<bool>("cancel");
+        for (const char *printout : {"analysis", "cash book", "labels"}) {
+            QTest::addRow("%s, let run", printout) << QString(printout) << false;
+            QTest::addRow("%s, 취소", printout) << QString(printout) << true;
+        }
+    }
+    void progressBeforeThePreview()
+    {
+        QFETCH(QString, printout);
+        QFETCH(bool, cancel);
+        ReportData fx;
+        QVERIFY(fx.start());
+        seedPrintouts(fx, 1500);
+        const QString pdf = fx.home.file("printed.pdf");
+        ModalScript script;
+        int printed = 0, madeAgain = 0;
+        printFromPreview(script, pdf, printed, &madeAgain);
+        int asked = 0;
+        SetPrintOutcomeCheck([&](const QPrinter &) {
+            ++asked;
+            return PrintOutcome::Printed;
+        });
+        // Watches for the progress box as the user sees it, while the pages are made.
+        bool seenBeforePreview = false, cancelled = false;
+        QStringList texts;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QProgressDialog *>(w);
+                if (!box || box->objectName() != "PrintProgress" || !box->isVisible())
+                    continue;
+                seenBeforePreview = seenBeforePreview || std::none_of(std::begin(kPreviews), std::end(kPreviews),
+                                                                       [&](const QString &n) { return script.opened.contains(n); });
+                texts << box->labelText();
+                if (cancel && !cancelled) {
+                    cancelled = true;
+                    box->findChild<QPushButton *>()->click();
+                }
+            }
+        });
+        watch.start(0);
+        startPrintout(printout, fx, script);
+        watch.stop();
+        SetPrintOutcomeCheck(nullptr);
+        QVERIFY(seenBeforePreview);
+        QVERIFY(!texts.isEmpty());
+        QVERIFY2(texts.last().contains(cancel ? "출력할 내용을 만드는 중입니다..." : " 페이지 ("), qPrintable(texts.last()));
+        QCOMPARE(printed, cancel ? 0 : 1);
+        QCOMPARE(madeAgain, cancel ? 0 : 1);
+        QCOMPARE(asked, cancel ? 0 : 1);
+        QCOMPARE(QFileInfo::exists(pdf), !cancel);
+        QCOMPARE(fx.dialogs.texts(), QStringList{});
+    }
 
     void printoutTellsTheQueuesOutcome_data()
     {

@@ -201,6 +201,51 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList());
     }
 
+    // Every date box shows a whole date, in its dialog's font and in a smaller one, also when a
+    // crowded dialog squeezes it to the least its layout allows: with the cursor at its end (as
+    // after typing) the text is not scrolled, its first digit stays in view.
+    void everyDateBoxShowsTheWholeDate_data() { everyDateBox_data(); }
+    void everyDateBoxShowsTheWholeDate()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, box);
+        DataFixture f;
+        QVERIFY(f.start());
+        for (Table *t : Dm->tables())
+            t->refresh();
+        DateDialog d = makeDateDialog(dialog);
+        QVERIFY(box < d.boxes.size());
+        QLineEdit *e = d.boxes[box];
+        if (!qobject_cast<TDateEdit *>(e))
+            QSKIP("a date shown in a plain box, not typed");
+        showActive(d.window.get());
+        showPageOf(e);
+        e->setText("2026-12-14");
+        auto cursorX = [e](int at) {
+            e->setCursorPosition(at);
+            e->grab(); // paints it, which scrolls the text to the cursor
+            return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        QStringList cut;
+        for (const int pixels : {0, 10}) {
+            if (pixels) {
+                QFont small = e->font();
+                small.setPixelSize(pixels);
+                e->setFont(small);
+            }
+            for (const bool squeezed : {false, true}) {
+                if (squeezed) // what a layout gives a box it must squeeze
+                    e->resize(std::max(e->minimumWidth(), e->minimumSizeHint().width()), e->height());
+                const int start = cursorX(0);
+                const int shown = cursorX(10) - start;
+                if (shown != e->fontMetrics().horizontalAdvance(e->text()))
+                    cut << QString("%1 px%2: %3 of %4 shown").arg(e->fontInfo().pixelSize()).arg(squeezed ? ", squeezed" : "")
+                               .arg(shown).arg(e->fontMetrics().horizontalAdvance(e->text()));
+            }
+        }
+        QCOMPARE(cut, QStringList());
+    }
+
     // What a new member's birthday typed after a click into its empty box is stored as.
     void memberBirthdayClicked()
     {

@@ -213,6 +213,55 @@ private slots:
         QCOMPARE(counts, QList<qint64>{2048});
     }
 
+    // A province imported again loses its old rows a stretch at a time, told from the start
+    // (before anything is removed) to the end, all before the first row is read; a refused import
+    // keeps them all.
+    void secondImportToldFromTheStart_data()
+    {
+        QTest::addColumn<bool>("good");
+        QTest::addRow("replaced") << true;
+        QTest::addRow("refused") << false;
+    }
+    void secondImportToldFromTheStart()
+    {
+        QFETCH(bool, good);
+        ImportFixture x;
+        QVERIFY(x.start());
+        SqliteDb &db = x.f.dm->Database;
+        QByteArray first = kHeader;
+        for (int i = 0; i < 45000; ++i)
+            first += QStringLiteral("%1,서울특별시,중구,,1,세종대로,%2,,\n").arg(i % 100000, 5, 10, QLatin1Char('0')).arg(i).toUtf8();
+        QVERIFY(RoadZipcodeImport::importCsv(db, {x.csv("first.csv", first)}, kSeoul).ok);
+        auto seoulRows = [&db] { return db.scalar("SELECT count(*) FROM RoadZipcode WHERE Sido = '서울특별시'").toLongLong(); };
+        QCOMPARE(seoulRows(), qint64(45000));
+
+        QStringList told;
+        qint64 seoulAtFirstCall = -1, lastDone = -1, total = 0;
+        bool rising = true;
+        const QByteArray again = kHeader + "04524,서울특별시,중구,,1,세종대로,209,태평로1가,\n"
+                                 + (good ? QByteArray() : QByteArray("48000,부산광역시,중구,,1,중앙대로,1,,\n"));
+        const RoadZipcodeImport::Result r = RoadZipcodeImport::importCsv(
+            db, {x.csv("again.csv", again)}, kSeoul, [&](qint64 n, qint64, qint64) { told << QString("rows %1").arg(n); },
+            [&](qint64 done, qint64 all) {
+                if (told.isEmpty())
+                    seoulAtFirstCall = seoulRows();
+                told << "removing";
+                rising = rising && done > lastDone && done <= all;
+                lastDone = done;
+                total = all;
+            });
+        QCOMPARE(r.ok, good);
+        QCOMPARE(seoulAtFirstCall, qint64(45000));
+        QVERIFY(rising);
+        QCOMPARE(lastDone, total);
+        QVERIFY2(told.count("removing") >= 3, qPrintable(told.join(", ")));
+        const int removing = int(told.count("removing"));
+        QCOMPARE(told.mid(0, removing), QStringList(removing, "removing"));
+        QCOMPARE(told.mid(removing), good ? QStringList{"rows 1"} : QStringList{});
+        QCOMPARE(seoulRows(), good ? qint64(1) : qint64(45000));
+        QCOMPARE(db.transactionDepth(), 0);
+    }
+
     // A province that stands for two (or renamed) provinces replaces the rows of each.
     void importCoversEveryNameOfTheProvince()
     {

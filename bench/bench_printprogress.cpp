@@ -1,0 +1,109 @@
+// 출력 of a report as the analysis screen does it, on a folder made by gen_data: how soon the
+// progress box shows, the longest stretch in which the desk was not painted, and how long the
+// pages take before the preview opens. The preview itself is closed unseen.
+//
+//   bench_printprogress <home> [--code 101]
+#include "BenchSupport.h"
+#include "common/AnalysisScreenHook.h"
+#include "common/AppPaths.h"
+#include "common/Dialogs.h"
+#include "data/EngineServices.h"
+#include "data/Schema.h"
+#include "data/uDm.h"
+#include "reports/RegisterReportScreens.h"
+#include "reports/uAnalyze.h"
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Answers the screens and the preview as a user would: 출력 on the analysis screen, then the
+// preview is closed as soon as it opens.
+class PrintRun : public Dlg::ModalHook
+{
+public:
+    int64_t clickNs = 0, previewNs = 0;
+    int rows = 0;
+    int exec(QDialog *dialog) override
+    {
+        if (auto *screen = qobject_cast<TFrmAnalyze *>(dialog)) {
+            screen->show();
+            rows = Dm->QrAnalyze->recordCount();
+            clickNs = Bench::nowNs();
+            screen->btnprintClick();
+            screen->close();
+            return QDialog::Rejected;
+        }
+        if (!previewNs)
+            previewNs = Bench::nowNs();
+        return QDialog::Rejected;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Bench::offscreenUnlessSet();
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Times 출력 of a report up to its preview on a folder made by gen_data."));
+    p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("home"), QStringLiteral("home folder (VANTOREL_HOME) holding Data/"));
+    QCommandLineOption codeOpt(QStringLiteral("code"), QStringLiteral("report code (default 101)"), QStringLiteral("N"),
+                               QStringLiteral("101"));
+    p.addOption(codeOpt);
+    p.process(app);
+    if (p.positionalArguments().size() != 1) {
+        std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
+        return 2;
+    }
+    if (!Bench::useHome(p.positionalArguments().first(), "bench_printprogress"))
+        return 1;
+    const QString dataFolder = AppPaths::homeFile(QStringLiteral("Data"));
+    Bench::ConsoleDialogs dialogs;
+    Engine::addAlias(QStringLiteral("KestrumII"), {QStringLiteral("PATH=") + dataFolder});
+    if (!Schema::CreateDatabase() || !Schema::UpgradeDatabase())
+        return 1;
+    Dm = new TDm();
+    RegisterReportScreens();
+
+    PrintRun run;
+    Dlg::setModalHook(&run);
+    // The box as the user sees it: the first time it is shown, and every moment the desk was
+    // painted meanwhile (the watch runs whenever the event loop does).
+    int64_t firstShownNs = 0, lastTickNs = 0, longestGapNs = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int64_t now = Bench::nowNs();
+        if (!run.clickNs || run.previewNs)
+            return;
+        if (lastTickNs)
+            longestGapNs = std::max(longestGapNs, now - lastTickNs);
+        lastTickNs = now;
+        if (firstShownNs)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("PrintProgress") && w->isVisible())
+                firstShownNs = now;
+    });
+    watch.start(0);
+    ReportRequest request;
+    request.code = p.value(codeOpt).toInt();
+    ShowAnalysisScreen(nullptr, request, QStringLiteral("회원 등록 현황"));
+    watch.stop();
+    Dlg::setModalHook(nullptr);
+
+    auto ms = [](int64_t ns) { return double(ns) / 1e6; };
+    std::printf("report %d, %d rows\n", request.code, run.rows);
+    std::printf("progress shown after   %10.1f ms\n", firstShownNs ? ms(firstShownNs - run.clickNs) : -1.0);
+    std::printf("longest unpainted      %10.1f ms\n", ms(longestGapNs));
+    std::printf("pages made (preview)   %10.1f ms\n", run.previewNs ? ms(run.previewNs - run.clickNs) : -1.0);
+    delete Dm;
+    Dm = nullptr;
+    return firstShownNs && run.previewNs ? 0 : 1;
+}
