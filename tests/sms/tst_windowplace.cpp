@@ -2,6 +2,7 @@
 // place below, beside or above the screen puts the window wholly on it, the place it was shown
 // at is stored, and opening it again leaves it there.
 #include "GroupWindowHome.h"
+#include "SmsWindowKinds.h"
 #include "common/IniFile.h"
 #include "sms/FormSize.h"
 #include "sms/uDariq.h"
@@ -14,37 +15,7 @@
 #include <QTest>
 
 using namespace TestSupport;
-
-namespace {
-
-struct StoredWindow
-{
-    QString file;    // in the home folder
-    QString section;
-    QString left, top;
-};
-
-StoredWindow storeOf(const QString &window)
-{
-    if (window == QLatin1String("single"))
-        return {QStringLiteral("brisquel.ini"), QStringLiteral("SMS"), QStringLiteral("LEFT"), QStringLiteral("TOP")};
-    if (window == QLatin1String("group"))
-        return {QStringLiteral("brisquel.ini"), QStringLiteral("SMSID"), QStringLiteral("LEFT"), QStringLiteral("TOP")};
-    return {QStringLiteral("vesksend.ini"), QStringLiteral("FrmWeb"), QStringLiteral("Left"), QStringLiteral("Top")};
-}
-
-QWidget *open(const QString &window)
-{
-    if (window == QLatin1String("single"))
-        return new TFrmDariqOnece;
-    if (window == QLatin1String("group"))
-        return new TFrmDariq;
-    return new TFrmWeb;
-}
-
-QString text(const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
-
-} // namespace
+using namespace SmsWindowKinds;
 
 class TestWindowPlace : public QObject
 {

@@ -4,6 +4,7 @@
 // window stays where it was; a press on the single window's background leaves it in place, a
 // drag moves it.
 #include "GroupWindowHome.h"
+#include "SmsWindowKinds.h"
 #include "common/IniFile.h"
 #include "sms/uDariq.h"
 #include "sms/uDariqOnece.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace TestSupport;
+using namespace SmsWindowKinds;
 
 namespace {
 
@@ -157,30 +159,6 @@ private:
 
 OwnDisplay *g_display = nullptr;
 
-struct Store
-{
-    QString file, section, left, top;
-};
-
-Store storeOf(const QString &window)
-{
-    if (window == QLatin1String("single"))
-        return {QStringLiteral("brisquel.ini"), QStringLiteral("SMS"), QStringLiteral("LEFT"), QStringLiteral("TOP")};
-    if (window == QLatin1String("group"))
-        return {QStringLiteral("brisquel.ini"), QStringLiteral("SMSID"), QStringLiteral("LEFT"), QStringLiteral("TOP")};
-    return {QStringLiteral("vesksend.ini"), QStringLiteral("FrmWeb"), QStringLiteral("Left"), QStringLiteral("Top")};
-}
-
-QWidget *open(const QString &window)
-{
-    if (window == QLatin1String("single"))
-        return new TFrmDariqOnece;
-    if (window == QLatin1String("group"))
-        return new TFrmDariq;
-    return new TFrmWeb;
-}
-
-QString text(const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 // Waits until the window manager has framed the window and the frame has kept still a moment.
 QRect settledFrame(QWidget *w)
@@ -204,7 +182,7 @@ class TestWmPlace : public QObject
 
     std::unique_ptr<GroupWindowHome> m_fx;
 
-    QRect stored(const Store &s) const
+    QRect stored(const StoredWindow &s) const
     {
         const IniFile ini(m_fx->home.file(s.file));
         const QPoint at(ini.readInteger(s.section, s.left, -99999), ini.readInteger(s.section, s.top, -99999));
@@ -254,7 +232,7 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(QRect, place);
-        const Store s = storeOf(window);
+        const StoredWindow s = storeOf(window);
         if (!place.isNull()) {
             IniFile ini(m_fx->home.file(s.file));
             ini.writeInteger(s.section, s.left, place.x());
@@ -295,7 +273,7 @@ private slots:
     {
         Pointer pointer(g_display->display());
         QVERIFY(pointer.ok());
-        const Store s = storeOf(QStringLiteral("single"));
+        const StoredWindow s = storeOf(QStringLiteral("single"));
         IniFile(m_fx->home.file(s.file)).writeInteger(s.section, s.left, 200);
         IniFile(m_fx->home.file(s.file)).writeInteger(s.section, s.top, 120);
         QWidget *w = showWindow(QStringLiteral("single"));
