@@ -327,6 +327,9 @@ bool writeAt(int fd, const char *data, qint64 n, qint64 at)
 
 // How long one step of the copy holds the read lock, and how long it then lets writers in.
 constexpr qint64 kStepNs = 20'000'000;
+// At most this much is read in one step, in parts of kChunkBytes.
+constexpr qint64 kStepBytes = qint64(32) << 20;
+constexpr qint64 kChunkBytes = qint64(1) << 20;
 constexpr useconds_t kPauseUs = 2000;
 // Steps after which a copy that never catches up with the writes is given up for the copy under
 // one read lock.
@@ -349,10 +352,13 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
     if (::flock(log, LOCK_SH) != 0)
         return StepCopy::Untrusted;
 
-    std::vector<char> buf(1 << 20);
+    // What one step read, written to the copy after the step has let go of the lock: a write
+    // may wait for the disk, a read of the file (mostly in memory) hardly does.
+    std::vector<char> buf(kStepBytes);
+    std::vector<std::pair<qint64, qint64>> parts; // offset in the file, bytes; one after another in buf
     std::map<qint64, int> dirty; // parts written since they were copied: offset, bytes
     std::set<quint32> noted;     // change counters of the noted commits
-    qint64 copied = 0, logRead = -1;
+    qint64 copied = 0, logRead = -1, finalSize = 0;
     quint32 counter = 0, checkedUpTo = 0;
     for (int step = 0; step < kMaxSteps; ++step) {
         source.execScript(QStringLiteral("BEGIN;"));
@@ -408,42 +414,48 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
                     break;
                 }
             }
-            const auto copy = [&](qint64 at, qint64 n) {
+            parts.clear();
+            qint64 held = 0;
+            // Reads n bytes at offset at into the step's buffer; false when it is full.
+            const auto read = [&](qint64 at, qint64 n) {
                 n = std::min(n, qint64(size) - at);
-                while (n > 0) {
-                    const int part = int(std::min<qint64>(n, qint64(buf.size())));
-                    if (file->pMethods->xRead(file, buf.data(), part, at) != SQLITE_OK || !writeAt(out, buf.data(), part, at))
-                        return false;
-                    at += part;
-                    n -= part;
-                }
+                if (n <= 0)
+                    return true;
+                if (held + n > qint64(buf.size()))
+                    return false;
+                if (file->pMethods->xRead(file, buf.data() + held, int(n), at) != SQLITE_OK)
+                    throw DbError(QStringLiteral("cannot read ") + live, SQLITE_IOERR);
+                parts.emplace_back(at, n);
+                held += n;
                 return true;
             };
-            bool ok = true;
-            while (ok && !dirty.empty() && elapsed() < kStepNs) {
-                ok = copy(dirty.begin()->first, dirty.begin()->second);
+            while (!dirty.empty() && elapsed() < kStepNs && read(dirty.begin()->first, dirty.begin()->second))
                 dirty.erase(dirty.begin());
-            }
-            while (ok && copied < size && elapsed() < kStepNs) {
-                ok = copy(copied, qint64(buf.size()));
-                copied = std::min(qint64(size), copied + qint64(buf.size()));
-            }
-            if (!ok) {
-                error = QStringLiteral("cannot copy ") + live;
-                break;
-            }
+            while (copied < size && elapsed() < kStepNs && read(copied, kChunkBytes))
+                copied = std::min(qint64(size), copied + kChunkBytes);
             if (copied < size || !dirty.empty()) {
                 verdict = StepCopy::Again;
                 break;
             }
-            // The copy equals the file as this step reads it: one committed state.
-            if (::ftruncate(out, off_t(size)) != 0) {
-                error = QStringLiteral("cannot copy ") + live;
-                break;
-            }
+            // With this step's reads the copy equals the file as committed now: one state.
+            finalSize = size;
             verdict = StepCopy::Done;
         } while (false);
         source.execScript(QStringLiteral("COMMIT;"));
+        if (verdict == StepCopy::Again || verdict == StepCopy::Done) {
+            qint64 inBuf = 0;
+            for (const auto &[at, n] : parts) {
+                if (!writeAt(out, buf.data() + inBuf, n, at)) {
+                    error = QStringLiteral("cannot write the copy of ") + live;
+                    return StepCopy::Failed;
+                }
+                inBuf += n;
+            }
+        }
+        if (verdict == StepCopy::Done && ::ftruncate(out, off_t(finalSize)) != 0) {
+            error = QStringLiteral("cannot write the copy of ") + live;
+            return StepCopy::Failed;
+        }
         if (verdict != StepCopy::Again)
             return verdict;
         ::usleep(kPauseUs);
