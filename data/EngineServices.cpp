@@ -327,9 +327,10 @@ bool writeAt(int fd, const char *data, qint64 n, qint64 at)
 
 // How long one step of the copy holds the read lock, and how long it then lets writers in.
 constexpr qint64 kStepNs = 20'000'000;
-// At most this much is read in one step, in parts of kChunkBytes.
+// At most this much is read in one step, in parts of kChunkBytes (small: a read the disk holds up
+// lengthens the step by one part at most).
 constexpr qint64 kStepBytes = qint64(32) << 20;
-constexpr qint64 kChunkBytes = qint64(1) << 20;
+constexpr qint64 kChunkBytes = qint64(256) << 10;
 constexpr useconds_t kPauseUs = 2000;
 // Steps after which a copy that never catches up with the writes is given up for the copy under
 // one read lock.
