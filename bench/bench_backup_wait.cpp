@@ -153,6 +153,7 @@ int main(int argc, char **argv)
                 Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Gomast")).toInt());
     // Archives go to a folder of their own, removed at the end.
     QTemporaryDir archives(QFileInfo(DataPath).path() + QStringLiteral("/wait-XXXXXX"));
+    const QVariant storedPath = Dm->Database.scalar(QStringLiteral("SELECT BackupPath FROM Setup ORDER BY rowid LIMIT 1"));
     Dm->Database.exec(QStringLiteral("UPDATE Setup SET BackupPath = ?"), {archives.path()});
 
     QTemporaryDir control;
@@ -236,6 +237,7 @@ int main(int argc, char **argv)
         else
             longestOutside = std::max(longestOutside, ms);
     }
+    Dm->Database.exec(QStringLiteral("UPDATE Setup SET BackupPath = ?"), {storedPath});
     const Bench::Summary s = Bench::summarize(during);
     std::printf("check-ins     %d in all, one every %d ms; %d during the backups\n", all, intervalMs, int(during.size()));
     std::printf("  during      longest wait %.1f ms, median %.1f ms, p95 %.1f ms\n", s.max, s.median, s.p95);
