@@ -24,8 +24,9 @@ QString archiveName(const QString &folder, const QDateTime &now, const QString &
 bool ensureFolder(const QString &folder);
 // Removes what a backup or restore that was killed left behind: unfinished archives of the
 // program's own names in the backup folder, staging folders (full copies of the data) in the
-// data folder and in the home's Temp folder, the log of writes of a backup's copy. Runs at start and before each backup and restore;
-// a folder another running backup or restore (of any desk) is working in is left for later.
+// data folder and in the home's Temp folder, and the log of writes of a backup's copy. Runs at
+// start and before each backup and restore; a folder another running backup or restore (of any
+// desk) is working in is left for later.
 void removeLeftovers(const QString &dataFolder, const QString &backupFolder);
 // Every plain file directly in the data folder that belongs in a backup: no sub-folders, links
 // or journal files, and no archives when the backups are written into the data folder itself.
