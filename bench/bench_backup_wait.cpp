@@ -29,27 +29,31 @@
 
 namespace {
 
-// The second desk: one check-in every interval ms until the stop file appears. Prints
-// "wait <start-ns> <ms>" per check-in and "fail <start-ns> <ms> <reason>" per failed one.
+// The second desk: one check-in every interval ms until the stop file appears. Writes
+// "wait <start-ns> <ms>" per check-in and "fail <start-ns> <ms> <reason>" per failed one to
+// "<stop file>.out" (a pipe nobody reads while the backup runs would fill and stop the desk).
 int writer(const QString &stop, int intervalMs)
 {
     SqliteDb db;
     Engine::openDatabase(db, Engine::databaseFile(Schema::dataPath()), false);
     const QString gono = db.scalar(QStringLiteral("SELECT Gono FROM Gomast ORDER BY Gono LIMIT 1")).toString();
+    std::FILE *out = std::fopen(QFile::encodeName(stop + QStringLiteral(".out")).constData(), "w");
+    if (!out)
+        return 1;
     std::printf("ready\n");
     std::fflush(stdout);
     while (!QFileInfo::exists(stop)) {
         const int64_t t0 = Bench::nowNs();
         try {
             CheckIn::recordVisit(db, gono, QDateTime::currentDateTime(), false);
-            std::printf("wait %lld %.1f\n", (long long)t0, Bench::secondsSince(t0) * 1000.0);
+            std::fprintf(out, "wait %lld %.1f\n", (long long)t0, Bench::secondsSince(t0) * 1000.0);
         } catch (const DbError &e) {
-            std::printf("fail %lld %.1f %s\n", (long long)t0, Bench::secondsSince(t0) * 1000.0,
-                        qPrintable(e.message().simplified()));
+            std::fprintf(out, "fail %lld %.1f %s\n", (long long)t0, Bench::secondsSince(t0) * 1000.0,
+                         qPrintable(e.message().simplified()));
         }
-        std::fflush(stdout);
         ::usleep(useconds_t(intervalMs) * 1000);
     }
+    std::fclose(out);
     return 0;
 }
 
@@ -213,7 +217,11 @@ int main(int argc, char **argv)
     }
     QFile(stop).open(QIODevice::WriteOnly);
     w.waitForFinished(-1);
-    out += w.readAllStandardOutput();
+    {
+        QFile lines(stop + QStringLiteral(".out"));
+        if (lines.open(QIODevice::ReadOnly))
+            out = lines.readAll();
+    }
 
     // Check-ins that started while a backup ran, or that were still waiting when it began.
     std::vector<double> during;
