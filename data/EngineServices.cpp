@@ -2,17 +2,23 @@
 #include "common/AppPaths.h"
 #include "data/Catalogue.h"
 #include "data/DbError.h"
+#include "data/PageLog.h"
 #include "common/IniFile.h"
 #include "data/SqliteDb.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <sqlite3.h>
+#include <map>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +87,22 @@ QString databaseFile(const QString &dataFolder)
 }
 
 namespace {
+
+// The engine's own file of db's main database: reading through it opens and closes no descriptor
+// of the file beside the engine's.
+sqlite3_file *openFileOf(sqlite3 *db)
+{
+    sqlite3_file *f = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return nullptr;
+    return f;
+}
+
+quint32 be32(const char *p)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
 
 bool isBusy(int rc)
 {
@@ -181,19 +203,27 @@ QString checkDatabaseFile(const QString &path, bool *busy)
         return QStringLiteral("파일이 아닙니다");
     if (fi.size() == 0)
         return {}; // an empty file is a fresh database to SQLite
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    PageLog::install();
+    // Read-only: the check itself must not change a byte. The header is read through this
+    // connection's file as well: a descriptor of the file opened and closed beside the engine's
+    // would let go of the locks this process holds on it.
+    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/"))
+                  + QStringLiteral("?mode=ro");
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    struct Closer { sqlite3 *&db; ~Closer() { if (db) sqlite3_close_v2(db); } } closer{db};
+    if (rc != SQLITE_OK)
+        return db ? SqliteDb::reasonText(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
+                  : QStringLiteral("파일을 열 수 없습니다");
+    sqlite3_file *file = openFileOf(db);
+    char head[100];
+    const auto readHead = [&] { return file && file->pMethods->xRead(file, head, 100, 0) == SQLITE_OK; };
+    if (!file)
         return QStringLiteral("파일을 읽을 수 없습니다");
-    QByteArray head = f.read(100);
-    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+    if (!readHead() || std::memcmp(head, "SQLite format 3\0", 16) != 0)
         return QStringLiteral("데이터베이스 파일이 아닙니다");
-    f.close();
-    auto be32 = [&](int at) {
-        return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16)
-               | (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
-    };
     // Another program's file is left exactly as it is, journal and all.
-    const quint32 headerAppId = be32(68);
+    const quint32 headerAppId = be32(head + 68);
     if (headerAppId != 0 && headerAppId != quint32(kApplicationId))
         return QStringLiteral("다른 프로그램의 파일입니다");
     if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
@@ -203,31 +233,21 @@ QString checkDatabaseFile(const QString &path, bool *busy)
                 *busy = heldElsewhere;
             return problem;
         }
-        if (!f.open(QIODevice::ReadOnly))
-            return QStringLiteral("파일을 읽을 수 없습니다");
-        head = f.read(100); // the header as it was last committed
-        f.close();
-        fi.refresh();
-        if (head.size() < 100)
+        if (!readHead()) // the header as it was last committed
             return QStringLiteral("데이터베이스 파일이 아닙니다");
     }
     // A cut-off file: the header says how many pages there should be.
+    sqlite3_int64 fileSize = 0;
+    if (file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK)
+        return QStringLiteral("파일을 읽을 수 없습니다");
     quint32 pageSize = (quint32(quint8(head[16])) << 8) | quint8(head[17]);
     if (pageSize == 1)
         pageSize = 65536;
-    quint32 pages = be32(28);
-    if (be32(24) == be32(92) && pages > 0 && qint64(pages) * pageSize > fi.size())
+    quint32 pages = be32(head + 28);
+    if (be32(head + 24) == be32(head + 92) && pages > 0 && qint64(pages) * pageSize > fileSize)
         return QStringLiteral("파일이 손상되었습니다 (헤더보다 짧습니다)");
-    // Read-only: the check itself must not change a byte.
-    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/"))
-                  + QStringLiteral("?mode=ro");
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString problem;
-    if (rc != SQLITE_OK) {
-        problem = db ? SqliteDb::reasonText(rc) + QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(')')
-                     : QStringLiteral("파일을 열 수 없습니다");
-    } else {
+    {
         // A file another program holds locked is refused after a short wait, not taken later.
         sqlite3_busy_timeout(db, 3000);
         // Reading the whole schema touches the pages every start needs; a full check of a
@@ -248,8 +268,6 @@ QString checkDatabaseFile(const QString &path, bool *busy)
                                           : QStringLiteral("파일을 읽을 수 없습니다: ") + error;
         }
     }
-    if (db)
-        sqlite3_close_v2(db);
     if (busy)
         *busy = !problem.isEmpty() && heldElsewhere;
     return problem;
@@ -265,6 +283,23 @@ QString checkWritable(const QString &dataFolder, const QString &path)
     return {};
 }
 
+quint32 changeCounter(SqliteDb &db)
+{
+    if (!db.isOpen())
+        return 0;
+    const bool ownLock = sqlite3_get_autocommit(db.handle()) != 0;
+    if (ownLock) {
+        db.execScript(QStringLiteral("BEGIN;"));
+        db.scalar(QStringLiteral("PRAGMA schema_version")); // the read lock, on the header alone
+    }
+    sqlite3_file *file = openFileOf(db.handle());
+    char bytes[4];
+    const bool read = file && file->pMethods->xRead(file, bytes, 4, 24) == SQLITE_OK;
+    if (ownLock)
+        db.execScript(QStringLiteral("COMMIT;"));
+    return read ? be32(bytes) : 0;
+}
+
 void openDatabase(SqliteDb &db, const QString &path, bool create)
 {
     db.open(path, create ? SqliteDb::OpenMode::ReadWriteCreate : SqliteDb::OpenMode::ReadWrite);
@@ -273,6 +308,185 @@ void openDatabase(SqliteDb &db, const QString &path, bool create)
         db.execScript(QStringLiteral("PRAGMA application_id=%1;").arg(kApplicationId));
 }
 
+namespace {
+
+bool writeAt(int fd, const char *data, qint64 n, qint64 at)
+{
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, data, size_t(n), off_t(at));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= w;
+        at += w;
+    }
+    return true;
+}
+
+// How long one step of the copy holds the read lock, and how long it then lets writers in.
+constexpr qint64 kStepNs = 20'000'000;
+// At most this much is read in one step, in parts of kChunkBytes (small: a read the disk holds up
+// lengthens the step by one part at most).
+constexpr qint64 kStepBytes = qint64(32) << 20;
+constexpr qint64 kChunkBytes = qint64(256) << 10;
+constexpr useconds_t kPauseUs = 2000;
+// Steps after which a copy that never catches up with the writes is given up for the copy under
+// one read lock.
+constexpr int kMaxSteps = 200000;
+
+enum class StepCopy { Again, Done, Untrusted, Failed };
+
+// Copies the file in short steps, each under a read lock (no commit of another desk lands within
+// one), noting the writes made between the steps from the page log and copying those parts again,
+// until one step finds the copy equal to the file as committed. Untrusted when a commit was not
+// noted (another program wrote the file, or the log could not be kept): the copy is not one state.
+StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &error)
+{
+    sqlite3_file *file = openFileOf(source.handle());
+    const QByteArray logPath = QFile::encodeName(PageLog::logFile(live));
+    const int log = ::open(logPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (!file || log < 0)
+        return StepCopy::Untrusted;
+    struct Closer { int fd; ~Closer() { ::close(fd); } } closeLog{log};
+    if (::flock(log, LOCK_SH) != 0)
+        return StepCopy::Untrusted;
+
+    // What one step read, written to the copy after the step has let go of the lock: a write
+    // may wait for the disk, a read of the file (mostly in memory) hardly does.
+    std::vector<char> buf(kStepBytes);
+    std::vector<std::pair<qint64, qint64>> parts; // offset in the file, bytes; one after another in buf
+    std::map<qint64, int> dirty; // parts written since they were copied: offset, bytes
+    std::set<quint32> noted;     // change counters of the noted commits
+    qint64 copied = 0, logRead = -1, finalSize = 0;
+    quint32 counter = 0, checkedUpTo = 0;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        source.execScript(QStringLiteral("BEGIN;"));
+        source.scalar(QStringLiteral("PRAGMA schema_version")); // the read lock, on the header alone
+        const int64_t from = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch()).count();
+        const auto elapsed = [from] {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()
+                   - from;
+        };
+        StepCopy verdict = StepCopy::Failed;
+        do {
+            sqlite3_int64 size = 0;
+            char head[100];
+            struct stat st;
+            if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || (size > 0 && file->pMethods->xRead(file, head, 100, 0) != SQLITE_OK)
+                || ::fstat(log, &st) != 0) {
+                error = QStringLiteral("cannot read ") + live;
+                break;
+            }
+            counter = size > 0 ? be32(head + 24) : 0;
+            if (logRead < 0) {
+                logRead = st.st_size;
+                checkedUpTo = counter;
+            } else {
+                // Nobody writes while the read lock is held: the notes are whole up to the end.
+                if (st.st_nlink == 0 || st.st_size < logRead || (st.st_size - logRead) % qint64(sizeof(PageLog::Record)) != 0) {
+                    verdict = StepCopy::Untrusted;
+                    break;
+                }
+                std::vector<PageLog::Record> notes(size_t((st.st_size - logRead) / qint64(sizeof(PageLog::Record))));
+                const qint64 want = qint64(notes.size() * sizeof(PageLog::Record));
+                if (want > 0 && ::pread(log, notes.data(), size_t(want), off_t(logRead)) != want) {
+                    verdict = StepCopy::Untrusted;
+                    break;
+                }
+                logRead = st.st_size;
+                bool sane = true;
+                for (const PageLog::Record &r : notes) {
+                    sane = sane && r.magic == PageLog::kMagic && r.amount >= 0 && r.offset >= 0;
+                    if (r.hasCounter)
+                        noted.insert(r.counter);
+                    if (r.offset < copied) {
+                        int &bytes = dirty[r.offset];
+                        bytes = std::max(bytes, r.amount);
+                    }
+                }
+                // Every commit since the copy began moved the counter on by one and was noted.
+                for (; sane && checkedUpTo != counter; ++checkedUpTo)
+                    sane = noted.count(checkedUpTo + 1) > 0;
+                if (!sane) {
+                    verdict = StepCopy::Untrusted;
+                    break;
+                }
+            }
+            parts.clear();
+            qint64 held = 0;
+            // Reads n bytes at offset at into the step's buffer; false when it is full.
+            const auto read = [&](qint64 at, qint64 n) {
+                n = std::min(n, qint64(size) - at);
+                if (n <= 0)
+                    return true;
+                if (held + n > qint64(buf.size()))
+                    return false;
+                if (file->pMethods->xRead(file, buf.data() + held, int(n), at) != SQLITE_OK)
+                    throw DbError(QStringLiteral("cannot read ") + live, SQLITE_IOERR);
+                parts.emplace_back(at, n);
+                held += n;
+                return true;
+            };
+            while (!dirty.empty() && elapsed() < kStepNs && read(dirty.begin()->first, dirty.begin()->second))
+                dirty.erase(dirty.begin());
+            while (copied < size && elapsed() < kStepNs && read(copied, kChunkBytes))
+                copied = std::min(qint64(size), copied + kChunkBytes);
+            if (copied < size || !dirty.empty()) {
+                verdict = StepCopy::Again;
+                break;
+            }
+            // With this step's reads the copy equals the file as committed now: one state.
+            finalSize = size;
+            verdict = StepCopy::Done;
+        } while (false);
+        source.execScript(QStringLiteral("COMMIT;"));
+        if (verdict == StepCopy::Again || verdict == StepCopy::Done) {
+            qint64 inBuf = 0;
+            for (const auto &[at, n] : parts) {
+                if (!writeAt(out, buf.data() + inBuf, n, at)) {
+                    error = QStringLiteral("cannot write the copy of ") + live;
+                    return StepCopy::Failed;
+                }
+                inBuf += n;
+            }
+        }
+        if (verdict == StepCopy::Done && ::ftruncate(out, off_t(finalSize)) != 0) {
+            error = QStringLiteral("cannot write the copy of ") + live;
+            return StepCopy::Failed;
+        }
+        if (verdict != StepCopy::Again)
+            return verdict;
+        ::usleep(kPauseUs);
+    }
+    return StepCopy::Untrusted;
+}
+
+// The copy read back from the file, not from the pages the copy still had in memory, and checked.
+QString checkCopy(const QString &live, const QString &copy, bool *onlyCheckFailed)
+{
+    if (onlyCheckFailed)
+        *onlyCheckFailed = false;
+    // A file too damaged to be checked at all fails the check as well.
+    QString verdict;
+    try {
+        SqliteDb check;
+        check.open(copy, SqliteDb::OpenMode::ReadOnly);
+        verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    } catch (const DbError &e) {
+        verdict = e.message();
+    }
+    if (verdict == QLatin1String("ok"))
+        return {};
+    if (onlyCheckFailed)
+        *onlyCheckFailed = true;
+    return QStringLiteral("the copy of %1 failed its check: %2").arg(live, verdict);
+}
+
+} // namespace
+
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
 {
     if (onlyCheckFailed)
@@ -280,6 +494,30 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
     try {
         SqliteDb source;
         source.open(live, SqliteDb::OpenMode::ReadWrite);
+        // Other desks go on writing: the copy is taken in short steps, never holding them back
+        // longer than one step. A copy the steps cannot vouch for (another program wrote without
+        // noting it) is tried again, and at last taken under one read lock.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QFile::remove(copy);
+            const int out = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (out < 0)
+                return QStringLiteral("cannot create ") + copy;
+            QString error;
+            StepCopy result = StepCopy::Failed;
+            try {
+                result = copyInSteps(source, live, out, error);
+            } catch (...) {
+                ::close(out);
+                throw;
+            }
+            ::close(out);
+            PageLog::removeIfUnused(live);
+            if (result == StepCopy::Failed)
+                return error;
+            if (result == StepCopy::Done)
+                return checkCopy(live, copy, onlyCheckFailed);
+        }
+        QFile::remove(copy);
         {
             SqliteDb target;
             target.open(copy, SqliteDb::OpenMode::ReadWriteCreate);
@@ -303,28 +541,13 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
     } catch (const DbError &e) {
         return e.message();
     }
-    // Read back from the file, not from the pages the copy still had in memory. A file too
-    // damaged to be checked at all fails the check as well.
-    QString verdict;
-    try {
-        SqliteDb check;
-        check.open(copy, SqliteDb::OpenMode::ReadOnly);
-        verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-    } catch (const DbError &e) {
-        verdict = e.message();
-    }
-    if (verdict == QLatin1String("ok"))
-        return {};
-    if (onlyCheckFailed)
-        *onlyCheckFailed = true;
-    return QStringLiteral("the copy of %1 failed its check: %2").arg(live, verdict);
+    return checkCopy(live, copy, onlyCheckFailed);
 }
 
 QString copyHeldFile(SqliteDb &db, const QString &copy)
 {
-    sqlite3_file *file = nullptr;
-    if (!db.isOpen() || sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK
-        || !file || !file->pMethods)
+    sqlite3_file *file = openFileOf(db.handle());
+    if (!file)
         return QStringLiteral("the database file is not open");
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)

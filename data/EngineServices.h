@@ -35,11 +35,19 @@ QString checkWritable(const QString &dataFolder, const QString &path);
 void openDatabase(SqliteDb &db, const QString &path, bool create);
 
 // Copies the database at live into a new owner-only file at copy as one committed state, whatever
-// other programs write meanwhile: the engine's online backup under one read transaction (writers
-// wait out their busy time-out), then a quick check of the copy. Empty when done, otherwise why
+// other programs write meanwhile: copied in short steps, each under a read lock, with the parts
+// this program's connections wrote between the steps copied again (see PageLog), so other desks'
+// writes wait at most one step; a copy another program wrote into unnoted is taken again, at last
+// under one read lock (its writes then wait for the copy). Then a quick check of the copy. Empty when done, otherwise why
 // not (and the copy may be left to the caller to remove). onlyCheckFailed, when given, tells
 // that the copy was made whole and only its check failed: the live data is damaged as it is.
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed = nullptr);
+
+// The header's change counter of db's file, which every commit moves on, read through the
+// connection's own file under its read lock (taken for the moment when no transaction is open):
+// a descriptor of the file opened and closed beside the engine's would let go of every lock the
+// process holds on it. 0 when db is not open. Throws DbError when the lock cannot be had.
+quint32 changeCounter(SqliteDb &db);
 
 // Copies the bytes of the database file db has open into a new owner-only file at copy, through
 // the connection's own file handle: another descriptor of the file, opened and closed here, would

@@ -1,4 +1,5 @@
 #include "data/SqliteDb.h"
+#include "data/PageLog.h"
 #include <QFile>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -43,6 +44,7 @@ QString SqliteDb::replacedText()
 void SqliteDb::open(const QString &path, OpenMode mode)
 {
     close();
+    PageLog::install();
     int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
               : mode == OpenMode::ReadWrite ? SQLITE_OPEN_READWRITE
                                             : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

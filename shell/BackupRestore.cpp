@@ -6,6 +6,7 @@
 #include "common/KorCodec.h"
 #include "data/DbError.h"
 #include "data/EngineServices.h"
+#include "data/PageLog.h"
 #include "data/RestoredDatabase.h"
 #include "data/SqliteDb.h"
 #include "data/uDm.h"
@@ -83,6 +84,12 @@ void tidy(const QString &folder, QDir::Filters kind, const QRegularExpression &l
     }
 }
 
+std::function<void()> &undoWatch()
+{
+    static std::function<void()> watch;
+    return watch;
+}
+
 // Takes the database's exclusive lock, waiting a short time for another program's write to end,
 // so that no write is halfway (its journal beside the file) when the file is replaced. A missing
 // file needs no lock. Restored when held (or not needed), otherwise why the restore must stop.
@@ -102,16 +109,17 @@ RestoreResult holdDatabase(SqliteDb &hold, const QString &file, QString *detail)
     }
 }
 
-// The database header's change counter, which every commit moves on; 0 when unreadable.
-quint32 changeCounter(const QString &file)
+// The change counter of a staged database, which every commit moves on; 0 when unreadable. Read
+// before the swap: the file keeps it when it is moved in, and nobody else has it yet.
+quint32 stagedCounter(const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+    try {
+        SqliteDb db;
+        db.open(file, SqliteDb::OpenMode::ReadOnly);
+        return Engine::changeCounter(db);
+    } catch (const DbError &) {
         return 0;
-    const QByteArray b = f.read(4);
-    if (b.size() != 4)
-        return 0;
-    return (quint32(quint8(b[0])) << 24) | (quint32(quint8(b[1])) << 16) | (quint32(quint8(b[2])) << 8) | quint32(quint8(b[3]));
+    }
 }
 
 QString canonicalOrClean(const QString &path)
@@ -138,8 +146,10 @@ void syncFolder(const QString &folder)
 // The backup folder of the data module's database, where a backup or restore works.
 QString dataModuleBackupFolder() { return Dm ? backupFolder(Dm->Database) : backupFolder(QString()); }
 
-bool reopenDataModule(QString *why)
+bool reopenDataModule(QString *why, bool *busy = nullptr)
 {
+    if (busy)
+        *busy = false;
     if (!Dm)
         return false;
     try {
@@ -148,6 +158,8 @@ bool reopenDataModule(QString *why)
     } catch (const DbError &e) {
         if (why)
             *why = e.message();
+        if (busy)
+            *busy = e.busy();
         try { Dm->DataModuleClose(); } catch (...) {}
         return false;
     }
@@ -246,9 +258,18 @@ private:
 // Moves the files of a swap back, under the database's lock and only when nobody has written the
 // swapped-in database since (its change counter still swappedIn): another program's writes
 // would go into a file no longer there. False when the files were left as they are.
+// The counter is read through the connection that holds the lock: a descriptor of the file
+// opened and closed beside it would let go of every lock the process holds on the file.
 bool undoUnlessWritten(Swap &swap, SqliteDb &hold, const QString &live, quint32 swappedIn)
 {
-    const bool untouched = holdDatabase(hold, live, nullptr) == RestoreResult::Restored && changeCounter(live) == swappedIn;
+    bool untouched = holdDatabase(hold, live, nullptr) == RestoreResult::Restored && hold.isOpen();
+    try {
+        untouched = untouched && Engine::changeCounter(hold) == swappedIn;
+    } catch (const DbError &) {
+        untouched = false;
+    }
+    if (untouched && undoWatch())
+        undoWatch()();
     if (untouched)
         swap.undo();
     hold.close();
@@ -351,6 +372,8 @@ void removeLeftovers(const QString &dataFolder, const QString &backupFolder)
     tidy(backupFolder, QDir::Files, part);
     tidy(dataFolder, QDir::Dirs, staging);
     tidy(AppPaths::homeFile(QStringLiteral("Temp")), QDir::Dirs, copy);
+    if (!dataFolder.isEmpty())
+        PageLog::removeIfUnused(Engine::databaseFile(dataFolder));
 }
 
 QString backupFolder(SqliteDb &db)
@@ -360,7 +383,7 @@ QString backupFolder(SqliteDb &db)
         if (db.isOpen())
             path = db.scalar(QStringLiteral("SELECT BackupPath FROM Setup ORDER BY rowid LIMIT 1")).toString();
     } catch (const DbError &) {
-        // Unreadable settings: the default folder, as for a settings row without a path.
+        return {}; // not known: never another folder in its place
     }
     return backupFolder(path);
 }
@@ -388,7 +411,7 @@ bool ensureFolder(const QString &folder)
 
 bool isJournalName(const QString &name)
 {
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
+    for (const char *suffix : {"-journal", "-wal", "-shm", "-pages"})
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
     return false;
@@ -442,6 +465,10 @@ BackupResult makeBackup(const BackupRequest &req)
 {
     BackupResult r;
     const QString folder = dataModuleBackupFolder();
+    if (folder.isEmpty()) {
+        r.error = QStringLiteral("the backup folder could not be read from the settings");
+        return r;
+    }
     removeLeftovers(DataPath, folder);
     r.archive = archiveName(folder, Clock::currentDateTime(), req.prefix);
     if (req.onArchiveName)
@@ -497,6 +524,7 @@ std::function<void()> &swapWatch()
 } // namespace
 
 void setSwapWatch(std::function<void()> watch) { swapWatch() = std::move(watch); }
+void setUndoWatch(std::function<void()> watch) { undoWatch() = std::move(watch); }
 
 void setLinkCall(std::function<int(const char *, const char *)> call)
 {
@@ -528,17 +556,19 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
         reopenDataModule(nullptr);
         return held; // another program is writing: nothing was changed
     }
+    const quint32 swappedIn = stagedCounter(staging.path() + QLatin1Char('/') + Engine::databaseFileName());
     Swap swap(data, keep.path(), hold);
     const bool swapped = swap.run(staging.path(), names);
-    const quint32 swappedIn = changeCounter(live);
     hold.close();
     if (swapped && swapWatch())
         swapWatch()();
-    if (swapped && reopenDataModule(detail))
+    bool busy = false;
+    if (swapped && reopenDataModule(detail, &busy))
         return RestoreResult::Restored;
 
+    // The new files stay where another program has taken them.
     if (swapped && !undoUnlessWritten(swap, hold, live, swappedIn))
-        return RestoreResult::LiveDataLost;
+        return busy ? RestoreResult::RestoredInUse : RestoreResult::LiveDataLost;
     if (reopenDataModule(detail))
         return RestoreResult::DataRejected;
 
@@ -552,10 +582,10 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
         if (again.isValid() && keep2.isValid()
             && stage(req.safetyArchive, again, safety, safetyNames, nullptr, nullptr) == RestoreResult::Restored) {
             Swap back(data, keep2.path(), hold);
+            const quint32 backCounter = stagedCounter(again.path() + QLatin1Char('/') + Engine::databaseFileName());
             if (holdDatabase(hold, live, nullptr) != RestoreResult::Restored)
                 return RestoreResult::LiveDataLost;
             const bool backIn = back.run(again.path(), safetyNames);
-            const quint32 backCounter = changeCounter(live);
             hold.close();
             if (backIn && reopenDataModule(detail))
                 return RestoreResult::DataRejected;

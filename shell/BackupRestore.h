@@ -16,7 +16,7 @@ namespace BackupRestore {
 // folder below the home folder, wherever the program was started.
 QString backupFolder(const QString &backupPath);
 // The backup folder named by the settings row of db as stored; the default one when db is not
-// open, has no settings row or cannot be read.
+// open or has no settings row; empty when the row cannot be read (another program holds the file).
 QString backupFolder(SqliteDb &db);
 // "<folder>/<prefix>yyMMdd_HHmmss.zip"
 QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix = {});
@@ -24,8 +24,9 @@ QString archiveName(const QString &folder, const QDateTime &now, const QString &
 bool ensureFolder(const QString &folder);
 // Removes what a backup or restore that was killed left behind: unfinished archives of the
 // program's own names in the backup folder, staging folders (full copies of the data) in the
-// data folder and in the home's Temp folder. Runs at start and before each backup and restore;
-// a folder another running backup or restore (of any desk) is working in is left for later.
+// data folder and in the home's Temp folder, and the log of writes of a backup's copy. Runs at
+// start and before each backup and restore; a folder another running backup or restore (of any
+// desk) is working in is left for later.
 void removeLeftovers(const QString &dataFolder, const QString &backupFolder);
 // Every plain file directly in the data folder that belongs in a backup: no sub-folders, links
 // or journal files, and no archives when the backups are written into the data folder itself.
@@ -71,6 +72,8 @@ enum class RestoreResult {
     DataRejected,      // the archive's database failed the check: nothing changed
     DataInUse,         // another program kept writing the database: nothing changed
     LiveDataLost,      // the data module could not be opened again, on the new data or the old
+    RestoredInUse,     // the archive's data is in place, but another program took it at once and
+                       // held it past the wait: the data module is closed until the next start
     DiskFull,          // the unpacked files do not fit in the disk's free space: nothing changed
 };
 struct RestoreRequest
@@ -85,7 +88,8 @@ struct RestoreRequest
 // lock held (refused when another program keeps writing), and reopens the data module. Any failure
 // before the swap leaves the live files untouched and the data module open; a failure after it
 // moves the old files back (or restores the safety archive) and reopens, unless another program
-// has written the new files meanwhile: they are then left as they are (LiveDataLost). On DiskFull,
+// has taken or written the new files meanwhile: they are then left as they are (RestoredInUse when
+// the data module could not open them because that program held them, else LiveDataLost). On DiskFull,
 // spaceNeeded tells the free bytes the restore takes.
 RestoreResult restoreArchive(const RestoreRequest &req, QString *detail = nullptr, qint64 *spaceNeeded = nullptr);
 
@@ -95,8 +99,12 @@ void setSwapWatch(std::function<void()> watch);
 // Makes the hard links a restore keeps the replaced files by (tests stand in a file system
 // without them); an empty call brings the real one back.
 void setLinkCall(std::function<int(const char *from, const char *to)> call);
+// Run on the way back from a swap, with the swapped-in database's lock held and its counter found
+// unchanged, just before the old files are moved back (tests let another program try to write).
+void setUndoWatch(std::function<void()> watch);
 
-// True for names a restore must never write into the data folder (journals of the database).
+// True for names a restore must never write into the data folder (journals of the database and
+// the log of writes of a backup's copy).
 bool isJournalName(const QString &name);
 
 } // namespace BackupRestore

@@ -79,6 +79,12 @@ QString TFrmRestore::dataInUseMessage()
     return SqliteDb::reasonText(SQLITE_BUSY) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.");
 }
 
+QString TFrmRestore::restoredInUseMessage()
+{
+    return QStringLiteral("자료는 불러온 자료로 바뀌었지만, 다른 프로그램이 곧바로 데이터 파일을 사용하고 있어 열 수 없습니다.\r\r"
+                          "다른 프로그램의 작업이 끝나면 이 프로그램을 다시 시작하세요.");
+}
+
 QString TFrmRestore::diskFullMessage(qint64 needed, qint64 available)
 {
     return QStringLiteral("디스크 공간이 부족하여 자료를 불러올 수 없습니다.\r\r"
@@ -187,6 +193,11 @@ void TFrmRestore::btnOpenClick()
         // Nothing may be written at close over data that did not open.
         LoggedIn = false;
         Dlg::messageDlg(kRejected, Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::RestoredInUse:
+        LoggedIn = false;
+        setStatus(QStringLiteral("상태 : 자료 불러오기 완료....."));
+        Dlg::messageDlg(restoredInUseMessage(), Dlg::Type::Error, Dlg::Ok);
         return;
     }
 }

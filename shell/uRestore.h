@@ -30,6 +30,7 @@ public:
     static QString wrongPasswordMessage();
     static QString unreadableMessage(); // damaged, or packed in a way the program cannot unpack
     static QString dataInUseMessage();  // another program kept writing the data
+    static QString restoredInUseMessage(); // restored, but another program took the data at once
     static QString diskFullMessage(qint64 needed, qint64 available);
 
 public slots:

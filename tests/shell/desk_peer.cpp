@@ -1,7 +1,9 @@
 // Another desk on the same data folder (VANTOREL_HOME), writing as the desk writes. One line on
 // stdout after each step, "ERROR <reason>" when a write fails.
-//   checkins <stop file>  checks the first member in every few milliseconds ("visit <n>" after
-//                         each commit) until the stop file appears
+//   checkins <stop file> [busy ms]
+//                         checks the first member in every few milliseconds ("visit <n>" after
+//                         each commit) until the stop file appears; a write waits at most busy ms
+//                         for another program's lock (the desk's own wait when not given)
 //   hold <stop file>      opens a write transaction ("holding"), commits it when the stop file
 //                         appears ("committed"), then stays idle until "<stop file>.again"
 //                         appears and writes once more ("written")
@@ -22,6 +24,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -131,6 +134,8 @@ int main(int argc, char **argv)
         return 2;
     TDm dm;
     Dm = &dm;
+    if (argc > 3 && std::strcmp(argv[1], "checkins") == 0)
+        dm.Database.setBusyWait(std::atoi(argv[3]));
     const QString stop = QString::fromLocal8Bit(argv[2]);
     try {
         if (changing)

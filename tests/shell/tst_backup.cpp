@@ -7,6 +7,7 @@
 #include "common/DiskSpace.h"
 #include "DeskStart.h"
 #include "SqliteFile.h"
+#include "OtherProgramLock.h"
 #include "RawZip.h"
 #include "frontdesk/CheckIn.h"
 #include "data/RankIndex.h"
@@ -49,6 +50,8 @@ const QString kDone = QStringLiteral("불러오기가 완료되었습니다.");
 const QString kWrongPassword = TFrmRestore::wrongPasswordMessage();
 const QString kUnreadable = TFrmRestore::unreadableMessage();
 const QString kInUse = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.\r\r사용중인 자료는 바뀌지 않았습니다.");
+const QString kRestoredInUse = QStringLiteral("자료는 불러온 자료로 바뀌었지만, 다른 프로그램이 곧바로 데이터 파일을 사용하고 있어 열 수 없습니다.\r\r"
+                                              "다른 프로그램의 작업이 끝나면 이 프로그램을 다시 시작하세요.");
 
 // An archive made by 7-Zip (zip format, AES-256, password "Desk#4321") of a data folder whose one
 // member is "칠집".
@@ -108,6 +111,15 @@ struct BackupFixture
     }
     // Visits of other members (40,000 of them), so that reading or packing the file takes a
     // while and reports progress meanwhile.
+    // Visits enough for a file of some 60 MB, which takes a copy under one read lock well past
+    // a short busy wait.
+    void addManyVisits()
+    {
+        Dm->Database.execScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+            "INSERT INTO Visit (Gono, Name, InDate, InTime) "
+            "SELECT printf('%05d', 10 + i % 500), printf('%.150c', 'v'), '2026-11-01', '10:00:00' FROM n;"));
+    }
     void addOtherVisits()
     {
         Dm->Database.execScript(QStringLiteral(
@@ -161,9 +173,9 @@ struct DeskPeer
     QString stop;
     QByteArray out;
 
-    DeskPeer(const BackupFixture &x, const QString &mode) : stop(x.f.home.file(QStringLiteral("stop")))
+    DeskPeer(const BackupFixture &x, const QString &mode, const QStringList &more = {}) : stop(x.f.home.file(QStringLiteral("stop")))
     {
-        p.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")), {mode, stop});
+        p.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")), QStringList{mode, stop} + more);
     }
     ~DeskPeer()
     {
@@ -921,6 +933,7 @@ private slots:
             for (const QString &f : {backups + QStringLiteral("/261216_090000.zip.part.Xy34Zw"),
                                      backups + QStringLiteral("/auto_261216_090001.zip.part"),
                                      DataPath + QStringLiteral("/.restore-Ab12Cd/KestrumII.sqlite"),
+                                     DataPath + QStringLiteral("/KestrumII.sqlite-pages"),
                                      temp + QStringLiteral("/backup-Ef56Gh/KestrumII.sqlite")})
                 QVERIFY(TestSupport::putFile(f, "copy of the members"));
         };
@@ -1127,13 +1140,129 @@ private slots:
         QVERIFY(other.waitForFinished(30000));
         out += other.readAllStandardOutput();
         QVERIFY2(out.contains("holding") && out.contains("committed"), out.constData());
-        QCOMPARE(said, kRejected);
+        // Said as it is: the data was replaced, another program has it, start again.
+        QCOMPARE(said, kRestoredInUse);
         SqliteDb live;
         live.open(x.dbFile(), SqliteDb::OpenMode::ReadOnly);
         QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '새파일'")).toInt(), 1);
         QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '라이브'")).toInt(), 0);
         QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         QVERIFY(!LoggedIn); // nothing is written at close over data this desk could not open
+    }
+
+    // A backup of a file whose copy under one read lock would hold writers back past their busy
+    // wait: another desk checking a member in all the while never fails, and the archive holds
+    // one state it committed, whole. So it does when the writer is another program, which does
+    // not note its writes for the copy (that copy may hold its writes a while: it waits longer).
+    void backupLeavesOtherDesksWriting_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addRow("another desk") << QStringLiteral("tests/shell/shell_desk_peer")
+                                      << QStringList{QStringLiteral("checkins"), QStringLiteral("<stop>"), QStringLiteral("150")};
+        QTest::addRow("another program") << QStringLiteral("tests/shell/shell_lock_holder")
+                                         << QStringList{QStringLiteral("<db>"), QStringLiteral("commits")};
+    }
+
+    void backupLeavesOtherDesksWriting()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        BackupFixture x;
+        QVERIFY(x.start());
+        addMember();
+        x.addManyVisits();
+        const QString stop = x.f.home.file(QStringLiteral("stop"));
+        for (QString &a : args)
+            a = a == QLatin1String("<stop>") ? stop : a == QLatin1String("<db>") ? x.dbFile() : a;
+        QProcess peer;
+        peer.start(TestSupport::builtProgram(program), args);
+        QByteArray out;
+        const auto says = [&](const QByteArray &word) {
+            QDeadlineTimer deadline(20000);
+            while (!out.contains(word) && !deadline.hasExpired() && (peer.waitForReadyRead(100) || peer.state() == QProcess::Running))
+                out += peer.readAllStandardOutput();
+            return out.contains(word);
+        };
+        QVERIFY(says("visit 1\n"));
+        TFrmBackup w;
+        w.btnBackupDoClick();
+        QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+        const int during = int(out.count("visit "));
+        QVERIFY(says(QByteArray("visit ") + QByteArray::number(during + 3) + '\n'));
+        TestSupport::putFile(stop, "stop");
+        peer.write("\n");
+        QVERIFY(peer.waitForFinished(20000));
+        out += peer.readAllStandardOutput();
+        QVERIFY2(!out.contains("ERROR"), out.constData());
+        QSet<int> committed{0};
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("visit "))
+                committed << line.mid(6).toInt();
+        const auto [visits, incount] = visitsInArchive(w.lastArchive(), x.f.home.file(QStringLiteral("scratch")), QStringLiteral("00001"));
+        QVERIFY2(visits >= 0, "the archive holds a damaged database");
+        QCOMPARE(incount, visits);
+        QVERIFY(committed.contains(visits));
+        QVERIFY(!QFileInfo::exists(x.dbFile() + QStringLiteral("-pages")));
+    }
+
+    // On the way back from a restore the desk holds the swapped-in file's lock while it looks at
+    // it and moves the old files back: another program's commit meanwhile is refused, never
+    // reported done and then lost with the file moved away.
+    void wayBackHoldsTheLockItLooksUnder()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("라이브"));
+        x.f.clock.advanceSecs(1);
+        // Another program takes the new file at once, without writing, until the desk has given
+        // up opening it (5 s), but lets go before the way back stops waiting for it.
+        std::unique_ptr<TestSupport::OtherProgramLock> reader;
+        BackupRestore::setSwapWatch([&] {
+            reader = std::make_unique<TestSupport::OtherProgramLock>(x.dbFile(), QStringLiteral("exclusive"), 6500);
+        });
+        QProcess writer;
+        BackupRestore::setUndoWatch([&] {
+            writer.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_lock_holder")),
+                         {x.dbFile(), QStringLiteral("commit")});
+            writer.waitForStarted();
+            writer.waitForReadyRead(1500);
+        });
+        const QString said = x.restoreThroughWindow(zip);
+        BackupRestore::setSwapWatch({});
+        BackupRestore::setUndoWatch({});
+        QVERIFY(reader && reader->holding());
+        QVERIFY(writer.waitForFinished(30000));
+        const QByteArray out = writer.readAllStandardOutput();
+        QCOMPARE(said, kRejected);
+        QCOMPARE(x.members(QStringLiteral("라이브")), 1); // the old data is back
+        QVERIFY2(out.startsWith("ERROR") || x.members(QStringLiteral("다른프로그램")) == 1, out.constData());
+        QVERIFY2(!out.contains("committed"), out.constData());
+    }
+
+    // The backup folder is the one the settings name, or none: a backup that cannot read the
+    // settings because another program holds the file fails, and writes nowhere else.
+    void backupFolderUnreadableWhileAnotherProgramHoldsTheFile()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString configured = x.f.home.file(QStringLiteral("Configured"));
+        x.setBackupPath(configured);
+        Dm->Database.setBusyWait(300);
+        {
+            TestSupport::OtherProgramLock other(x.dbFile(), QStringLiteral("exclusive"), 1500);
+            QVERIFY(other.holding());
+            TFrmBackup w;
+            w.btnBackupDoClick();
+            QVERIFY(w.lastArchive().isEmpty());
+        }
+        QCOMPARE(x.f.dialogs.texts(), QStringList{QStringLiteral("고객데이터 사본저장에 실패하였습니다.")});
+        QCOMPARE(listing(x.backupDir()), QStringList());
+        QCOMPARE(listing(configured), QStringList());
+        TFrmBackup w;
+        w.btnBackupDoClick();
+        QCOMPARE(w.lastArchive(), configured + QStringLiteral("/261217_100000.zip"));
     }
 
     // A second desk starting in the middle of a backup or a restore tidies nothing another

@@ -10,10 +10,13 @@ class OtherProgramLock
 {
 public:
     // kind "exclusive": nobody may even read (another program's commit); "write": a write in
-    // progress, so nobody else may write.
-    OtherProgramLock(const QString &file, const QString &kind)
+    // progress, so nobody else may write. Given letGoAfterMs, the program lets go by itself then.
+    OtherProgramLock(const QString &file, const QString &kind, int letGoAfterMs = -1)
     {
-        m_process.start(builtProgram(QStringLiteral("tests/shell/shell_lock_holder")), {file, kind});
+        QStringList args{file, kind};
+        if (letGoAfterMs >= 0)
+            args << QString::number(letGoAfterMs);
+        m_process.start(builtProgram(QStringLiteral("tests/shell/shell_lock_holder")), args);
         m_holding = m_process.waitForStarted() && m_process.waitForReadyRead(10000)
                     && m_process.readLine().trimmed() == QByteArray("locked");
     }
