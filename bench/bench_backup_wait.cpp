@@ -32,6 +32,14 @@ namespace {
 // The second desk: one check-in every interval ms until the stop file appears. Writes
 // "wait <start-ns> <ms>" per check-in and "fail <start-ns> <ms> <reason>" per failed one to
 // "<stop file>.out" (a pipe nobody reads while the backup runs would fill and stop the desk).
+// Every check-in is let in: what is measured is the write.
+CheckIn::Outcome letIn(const CheckIn::Facts &, const QDateTime &)
+{
+    CheckIn::Outcome o;
+    o.record = true;
+    return o;
+}
+
 int writer(const QString &stop, int intervalMs)
 {
     SqliteDb db;
@@ -45,7 +53,7 @@ int writer(const QString &stop, int intervalMs)
     while (!QFileInfo::exists(stop)) {
         const int64_t t0 = Bench::nowNs();
         try {
-            CheckIn::recordVisit(db, gono, QDateTime::currentDateTime(), false);
+            CheckIn::checkIn(db, gono, QDateTime::currentDateTime(), letIn);
             std::fprintf(out, "wait %lld %.1f\n", (long long)t0, Bench::secondsSince(t0) * 1000.0);
         } catch (const DbError &e) {
             std::fprintf(out, "fail %lld %.1f %s\n", (long long)t0, Bench::secondsSince(t0) * 1000.0,
