@@ -346,16 +346,16 @@ private slots:
             withAnalysisScreen(request, "회원 명부", [&](TFrmAnalyze &screen) {
                 Dm->Database.setBusyWait(kWait);
                 takeLock();
+                // The list is one copy taken when it was read: printing it reads nothing of the
+                // held file, so the preview opens with every row and nothing is to be told.
                 QTest::mouseClick(screen.btnPrint, Qt::LeftButton);
                 QTest::qWait(2 * kWait);
-                QCOMPARE(previews, 0); // no preview of rows that cannot be read
-                QCOMPARE(f.dialogs.shown.size(), 1);
-                QVERIFY2(f.dialogs.lastText().endsWith(kHeld), qPrintable(f.dialogs.lastText()));
+                QCOMPARE(previews, 1);
+                QCOMPARE(f.dialogs.texts(), QStringList());
                 other.reset();
                 held = false;
-                f.dialogs.clear();
                 QTest::mouseClick(screen.btnPrint, Qt::LeftButton);
-                QCOMPARE(previews, 1);
+                QCOMPARE(previews, 2);
             }, &script);
             QCOMPARE(f.dialogs.texts(), QStringList());
             return;
