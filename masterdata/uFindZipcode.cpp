@@ -174,7 +174,7 @@ void TFrmFindZipcode::ApplyAddress()
         return;
     const RoadAddress::Lines lines = RoadAddress::splitRoadAddress(DBGrid->item(row, 1)->text());
     const bool home = Tag == 1;
-    Table *m = Dm->DbGomast;
+    DataSet *m = Member ? Member : Dm->DbGomast;
     auto put = [m](const char *field, const QString &value) {
         Field f = m->fieldByName(QLatin1String(field));
         f.setAsString(KorCodec::truncate(value, f.info().size));
@@ -241,9 +241,10 @@ bool TFrmFindZipcode::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-bool FindZipcodeForMember(QWidget *owner, int tag)
+bool FindZipcodeForMember(QWidget *owner, int tag, DataSet *member)
 {
     TFrmFindZipcode dlg(owner);
     dlg.Tag = tag;
+    dlg.Member = member;
     return Dlg::execModal(&dlg) == QDialog::Accepted;
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 
+class DataSet;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -9,8 +10,8 @@ class QPushButton;
 class QTableWidget;
 
 // "우편번호 검색": looks a member's address up by road name at the postal service, 50 addresses
-// a page, and writes the chosen one into the current member row: Tag 1 the home address,
-// 2 the work address.
+// a page, and writes the chosen one into the member row being edited (Member; the member table's
+// current row without one): Tag 1 the home address, 2 the work address.
 class TFrmFindZipcode : public QDialog
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
     explicit TFrmFindZipcode(QWidget *owner = nullptr);
 
     int Tag = 1;
+    DataSet *Member = nullptr;
     QLineEdit *edtFindText = nullptr;
     QPushButton *btnSearch = nullptr;
     QPushButton *btnNext = nullptr;   // "다음 >"
@@ -48,4 +50,4 @@ private:
 };
 
 // Shows the search for the current member row; true when an address was written.
-bool FindZipcodeForMember(QWidget *owner, int tag);
+bool FindZipcodeForMember(QWidget *owner, int tag, DataSet *member);

@@ -41,33 +41,19 @@ bool memberNumberExists(SqliteDb &db, const QString &number)
     return db.scalar(QStringLiteral("SELECT 1 FROM Gomast WHERE Gono = ? LIMIT 1"), {number}).isValid();
 }
 
-// A new member row with the desk's defaults, then the entry dialog (which posts or cancels it);
-// without one the row is posted as it is.
+// The entry dialog for a new member, on a cursor of its own (it posts or drops the row); without
+// one a new member row with the desk's defaults is posted on the member cursor as it is.
 void appendMemberRow(const QString &number, const QString &name, bool numberIsNext)
 {
-    Table *g = Dm->DbGomast;
-    const QString today = Dates::toText(Clock::today());
-    g->append();
-    // The entry dialog posts or drops the row; whatever goes wrong, none stays half made.
-    const PendingRowGuard pending(*g);
-    auto set = [g](const char *field, const QVariant &v) { g->fieldByName(QLatin1String(field)).setValue(v); };
-    set("Gono", number);
-    set("Name", name);
-    set("Gubun", QStringLiteral("기간회원"));
-    set("Status", QStringLiteral("F")); // what the Boolean setter stores in this text field
-    for (const char *f : {"Incount", "Outcount", "Jancount", "OutPay", "BonusJanPay", "MiPay", "Nai"})
-        set(f, 0);
-    set("FirstDate", today);
-    set("LastDate", today);
-    set("StartDate", QStringLiteral(" "));
-    set("EndDate", QStringLiteral(" "));
-    set("Dmto", QStringLiteral("자택"));
-    set("Dmyn", QStringLiteral("발송함"));
-
     if (g_memberEntry) {
-        g_memberEntry(MemberEntry{0, numberIsNext});
+        g_memberEntry(MemberEntry{0, numberIsNext, number, name});
         return;
     }
+    Table *g = Dm->DbGomast;
+    g->append();
+    // Whatever goes wrong, no row stays half made.
+    const PendingRowGuard pending(*g);
+    FillNewMemberRow(*g, number, name);
     try {
         RunUserAction(Dm->Database, {g}, [g, numberIsNext] {
             Field gono = g->fieldByName(QStringLiteral("Gono"));
@@ -82,6 +68,24 @@ void appendMemberRow(const QString &number, const QString &name, bool numberIsNe
 } // namespace
 
 void SetMemberEntryDialog(std::function<void(const MemberEntry &)> showModal) { g_memberEntry = std::move(showModal); }
+
+void FillNewMemberRow(DataSet &g, const QString &number, const QString &name)
+{
+    const QString today = Dates::toText(Clock::today());
+    auto set = [&g](const char *field, const QVariant &v) { g.fieldByName(QLatin1String(field)).setValue(v); };
+    set("Gono", number);
+    set("Name", name);
+    set("Gubun", QStringLiteral("기간회원"));
+    set("Status", QStringLiteral("F")); // what the Boolean setter stores in this text field
+    for (const char *f : {"Incount", "Outcount", "Jancount", "OutPay", "BonusJanPay", "MiPay", "Nai"})
+        set(f, 0);
+    set("FirstDate", today);
+    set("LastDate", today);
+    set("StartDate", QStringLiteral(" "));
+    set("EndDate", QStringLiteral(" "));
+    set("Dmto", QStringLiteral("자택"));
+    set("Dmyn", QStringLiteral("발송함"));
+}
 
 void StampLastExec()
 {

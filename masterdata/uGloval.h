@@ -16,14 +16,21 @@ class SqliteDb;
 QString NextMemberNumber(SqliteDb &db, int readEnd);
 
 // The member the entry dialog edits: the member stored as that row of the member table, or (row
-// 0) the new member row that AppendNewMember or AppendMemberWithNumber put on the member cursor.
+// 0) a new member with the number and name AppendNewMember or AppendMemberWithNumber gave it.
 struct MemberEntry
 {
     qint64 row = 0;
     // A new member's number was given as the next free one (not read from a card): when another
     // desk has stored it meanwhile, the save takes the next free one instead.
     bool numberIsNext = false;
+    QString number = {}; // a new member's
+    QString name = {};
 };
+
+class DataSet;
+// Fills a row just appended to a member cursor with a new member's number, name and the desk's
+// defaults.
+void FillNewMemberRow(DataSet &members, const QString &number, const QString &name);
 
 // Inside the write that saves a new member: the number it is stored under. A number given as the
 // next free one that a member carries now is replaced by the next free one, read here; a card's
@@ -33,5 +40,5 @@ QString NumberForNewMember(SqliteDb &db, const QString &given, bool numberIsNext
 QString RenumberedMemberText(const QString &shown, const QString &stored);
 
 // The member entry dialog lives with the member screens; they register how to show it modally
-// for a new member row on the member cursor (it posts or cancels that row itself).
+// for a new member (it makes the row, and saves or drops it itself).
 void SetMemberEntryDialog(std::function<void(const MemberEntry &)> showModal);

@@ -251,11 +251,7 @@ void TFrmCustomer::btnEditClick()
         DbGrid *g = d->focusedGrid();
         const bool limited = CustomerRights::levelOf(EffectiveLevel(LoginUserLevel)) != CustomerRights::Level::Full;
         if (g == d->DBGridCust && Dm->DbGomast->hasRow()) {
-            Dm->DbGomast->edit();
             ShowMemberEntry(this, MemberEntry{Dm->DbGomast->bookmark()}, limited);
-            // The dialog saves or drops the row; nothing stays half edited after the command.
-            if (Dm->DbGomast->state() == DataSet::dsEdit)
-                Dm->DbGomast->cancel();
         } else if (g == d->m_history->registGrid() && Dm->DbRegistry->hasRow()) {
             if (limited)
                 Dlg::showMessage(QStringLiteral("사용할 권한이 없습니다."));

@@ -49,6 +49,10 @@ struct TFrmGoInput::Private
 
     TFrmGoInput *const q;
     MemberEntry member;
+    // The dialog's own cursor on the member table, on the member it edits: the member screen's
+    // cursor stays where it is until a save, after which it shows the member as stored.
+    Table *own = nullptr;
+    bool stored = false; // a save (OK or a number change) wrote the member
     QPushButton *btnOk = nullptr, *btnCancel = nullptr;
     QTabWidget *tabPages = nullptr;
     MemberEntryPage *personal = nullptr, *work = nullptr, *account = nullptr, *lockerHobby = nullptr;
@@ -72,13 +76,18 @@ TFrmGoInput::TFrmGoInput(const MemberEntry &member, QWidget *owner) : QDialog(ow
 {
     setObjectName(QStringLiteral("FrmGoInput"));
     d->member = member;
-    // The boxes show the member table's row: the member handed over.
-    Table *m = Dm->DbGomast;
-    if (member.row > 0 && m->bookmark() != member.row) {
-        if (m->editing())
-            m->cancel();
+    Table *m = new Table(this);
+    d->own = m;
+    m->setDatabase(&Dm->Database);
+    m->setTableName(QStringLiteral("Gomast"));
+    m->open();
+    ApplyDisplayFields(*m, QStringLiteral("DbGomast")); // the fields' names in what the boxes say
+    if (member.row > 0) {
         if (!m->gotoBookmark(member.row))
             throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(m->tableName()));
+    } else {
+        m->append();
+        FillNewMemberRow(*m, member.number, member.name);
     }
     d->SolarLunar1 = new TSolarLunar(this);
     d->SolarLunar1->setObjectName(QStringLiteral("SolarLunar1"));
@@ -94,6 +103,7 @@ MemberEntryPage *TFrmGoInput::personalPage() const { return d->personal; }
 MemberEntryPage *TFrmGoInput::workPage() const { return d->work; }
 MemberEntryPage *TFrmGoInput::accountPage() const { return d->account; }
 MemberEntryPage *TFrmGoInput::lockerHobbyPage() const { return d->lockerHobby; }
+Table *TFrmGoInput::memberCursor() const { return d->own; }
 
 void TFrmGoInput::Private::buildLayout()
 {
@@ -123,7 +133,7 @@ void TFrmGoInput::Private::buildLayout()
 
     tabPages = new QTabWidget(q);
     tabPages->setObjectName(QStringLiteral("PageControl1"));
-    DataSet *m = Dm->DbGomast;
+    DataSet *m = own;
     personal = MemberEntryPage::personal(m, tabPages);
     work = MemberEntryPage::work(m, tabPages);
     account = MemberEntryPage::account(m, tabPages);
@@ -189,10 +199,10 @@ void TFrmGoInput::FormActivate()
             QSignalBlocker quiet(trainer);
             trainer->addItems(names);
         }
-        trainer->setField(Dm->DbGomast, QStringLiteral("DamDangName")); // shows the member's trainer
+        trainer->setField(d->own, QStringLiteral("DamDangName")); // shows the member's trainer
     }
 
-    Table *m = Dm->DbGomast;
+    Table *m = d->own;
     for (const auto &[box, field] : d->dateBoxes())
         box->setText(m->fieldByName(field).asString());
 
@@ -277,7 +287,7 @@ void TFrmGoInput::BtnOkClick()
         }
         dates.append({field, value});
     }
-    Table *m = Dm->DbGomast;
+    Table *m = d->own;
     bool posted = false;
     QString shownNumber, storedNumber;
     try {
@@ -310,6 +320,7 @@ void TFrmGoInput::BtnOkClick()
         ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
         return;
     }
+    d->stored = true;
     if (storedNumber != shownNumber)
         Dlg::showMessage(RenumberedMemberText(shownNumber, storedNumber));
     // Show the new name in the member's detail lists.
@@ -329,10 +340,20 @@ void TFrmGoInput::done(int r)
 
 void TFrmGoInput::Private::FormClose()
 {
-    // A new member appended by the caller is dropped, typed changes are discarded.
-    Table *m = Dm ? Dm->DbGomast : nullptr;
-    if (m && m->editing())
-        m->cancel();
+    // A new member not saved is dropped, typed changes are discarded.
+    if (own->editing())
+        own->cancel();
+    // The member screen shows the member as stored.
+    Table *shown = Dm ? Dm->DbGomast : nullptr;
+    const qint64 row = own->bookmark();
+    if (!stored || !shown || !shown->active() || shown->editing() || row <= 0)
+        return;
+    try {
+        shown->refresh();
+        shown->gotoBookmark(row);
+    } catch (const DbError &e) {
+        ShowDbError(ReadFailedSentence(), e);
+    }
 }
 
 void TFrmGoInput::cboSolarLunarChange()
@@ -342,7 +363,7 @@ void TFrmGoInput::cboSolarLunarChange()
                                               d->personal->list(QStringLiteral("bEm"))->currentText(), year, *d->SolarLunar1);
     if (!b.valid)
         return;
-    Table *m = Dm->DbGomast;
+    Table *m = d->own;
     try {
         if (m->state() == DataSet::dsBrowse)
             m->edit();
@@ -356,15 +377,16 @@ void TFrmGoInput::cboSolarLunarChange()
 
 void TFrmGoInput::btnChangeGonoClick()
 {
-    TFrmGonoEdit dlg(this);
-    Dlg::execModal(&dlg);
+    TFrmGonoEdit dlg(d->own, this);
+    if (Dlg::execModal(&dlg) == QDialog::Accepted)
+        d->stored = true;
     // Back in the boxes, so F9 and Esc work again without a click.
     d->personal->list(QStringLiteral("Gubun"))->setFocus();
 }
 
 void TFrmGoInput::Private::findZipcode(int tag, QLineEdit *secondLine)
 {
-    if (!g_zipcodeSearch || !g_zipcodeSearch(q, tag)) {
+    if (!g_zipcodeSearch || !g_zipcodeSearch(q, tag, own)) {
         // Back in the box the user was in before "검색", so F9 and Esc work without a click.
         if (m_lastBox)
             m_lastBox->setFocus();
@@ -381,6 +403,8 @@ void ShowMemberEntry(QWidget *owner, const MemberEntry &member, bool limitedRigh
 {
     TFrmGoInput dlg(member, owner);
     dlg.setLimitedRights(limitedRights);
+    if (member.row > 0)
+        dlg.memberCursor()->edit(); // the member being edited
     Dlg::execModal(&dlg);
 }
 

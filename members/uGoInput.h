@@ -7,10 +7,11 @@
 class MemberEntryPage;
 class QPushButton;
 class QTabWidget;
+class Table;
 
-// "회원 [등록 / 수정]": every field of the member it is handed, on four pages of boxes: a stored
-// member by its row (the member table is moved onto it), or the new member row its caller put on
-// the member table. OK saves the row, deciding inside the write on the member as stored then: a
+// "회원 [등록 / 수정]": every field of the member it is handed, on four pages of boxes bound to a
+// cursor of the dialog's own: a stored member by its row, or a new member by its given number and
+// name. The member screen's cursor is not moved; after a save it shows the member as stored. OK saves the row, deciding inside the write on the member as stored then: a
 // stored member's name goes into its detail rows under its number as stored; a new member whose
 // given number another desk has taken meanwhile gets the next free one and the desk is told.
 // Every other way out drops what was not saved.
@@ -29,6 +30,7 @@ public:
     MemberEntryPage *workPage() const;        // "직 장"
     MemberEntryPage *accountPage() const;     // "거래/담당"
     MemberEntryPage *lockerHobbyPage() const; // "라커/취미"
+    Table *memberCursor() const;              // the member row the boxes show
 
     // Operators of level "기능제한" may not change the membership dates or the visits left.
     void setLimitedRights(bool limited);
@@ -61,8 +63,9 @@ void ShowMemberEntry(QWidget *owner, const MemberEntry &member, bool limitedRigh
 // the program calls this once at start.
 void RegisterMemberEntryDialog();
 
-// The road-address search: tag 1 the home address, 2 the work address of the current member
-// row; returns true when it wrote the zip code and address lines into the row. Until one is
-// set the search buttons do nothing.
-using ZipcodeSearchFn = std::function<bool(QWidget *owner, int tag)>;
+class DataSet;
+// The road-address search: tag 1 the home address, 2 the work address of the member row the
+// dialog edits; returns true when it wrote the zip code and address lines into the row. Until
+// one is set the search buttons do nothing.
+using ZipcodeSearchFn = std::function<bool(QWidget *owner, int tag, DataSet *member)>;
 void SetZipcodeSearch(ZipcodeSearchFn search);

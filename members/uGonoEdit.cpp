@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmGonoEdit::TFrmGonoEdit(QWidget *owner) : QDialog(owner)
+TFrmGonoEdit::TFrmGonoEdit(Table *member, QWidget *owner) : QDialog(owner), m_member(member)
 {
     setObjectName(QStringLiteral("FrmGonoEdit"));
     buildLayout();
@@ -70,7 +70,7 @@ void TFrmGonoEdit::FormActivate()
     if (m_activated)
         return;
     m_activated = true;
-    edtOldNo->setText(Dm->DbGomast->fieldByName(QStringLiteral("Gono")).asString());
+    edtOldNo->setText(m_member->fieldByName(QStringLiteral("Gono")).asString());
     edtNewNo->setFocus();
 }
 
@@ -107,7 +107,7 @@ void TFrmGonoEdit::btnChangeClick()
     }
     // The member being typed: its stored row, or none yet for a new member. Its typed values
     // are saved with the new number.
-    Table *members = Dm->DbGomast;
+    Table *members = m_member;
     const bool adding = members->state() == DataSet::dsInsert;
     const qint64 row = adding ? 0 : members->bookmark();
     Field gonoField = members->fieldByName(QStringLiteral("Gono"));

@@ -2,15 +2,16 @@
 #include <QDialog>
 
 class QLineEdit;
+class Table;
 class QPushButton;
 
-// "고객번호변경": gives the member being edited (the current row of the member table) a new
-// number, carried into every table holding it and into the photo's file name.
+// "고객번호변경": gives the member being edited (the current row of the entry dialog's member
+// cursor) a new number, carried into every table holding it and into the photo's file name.
 class TFrmGonoEdit : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmGonoEdit(QWidget *owner = nullptr);
+    explicit TFrmGonoEdit(Table *member, QWidget *owner = nullptr);
 
     QLineEdit *edtOldNo; // the old number, shown only
     QLineEdit *edtNewNo; // the new number
@@ -28,5 +29,6 @@ protected:
 private:
     void buildLayout();
     bool edtNewNoKeyPress(QKeyEvent *e);
+    Table *m_member;
     bool m_activated = false;
 };

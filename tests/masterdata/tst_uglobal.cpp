@@ -149,7 +149,10 @@ private slots:
         MemberEntry handed;
         SetMemberEntryDialog([&](const MemberEntry &member) {
             handed = member;
+            // The row the entry dialog makes of what it is handed.
             Table *g = Dm->DbGomast;
+            g->append();
+            FillNewMemberRow(*g, member.number, member.name);
             state = g->state() == DataSet::dsInsert ? "insert" : "other";
             for (const char *field : {"Gono", "Name", "Gubun", "Status", "Incount", "Outcount", "Jancount", "OutPay",
                                       "BonusJanPay", "MiPay", "Nai", "FirstDate", "LastDate", "StartDate", "EndDate",

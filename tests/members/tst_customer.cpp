@@ -386,7 +386,7 @@ private slots:
         DataSet::State state = DataSet::dsInactive;
         modal.on("FrmGoInput", [&](QDialog *d) {
             readOnly = static_cast<TFrmGoInput *>(d)->accountPage()->date("StartDate")->isReadOnly();
-            state = Dm->DbGomast->state();
+            state = static_cast<TFrmGoInput *>(d)->memberCursor()->state();
             d->reject();
             return QDialog::Rejected;
         });

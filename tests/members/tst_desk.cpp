@@ -216,8 +216,10 @@ private slots:
         QVERIFY(f.start());
         addMember("00001", "홍길동", "쿠폰회원");
         QStringList entries;
-        SetMemberEntryDialog([&](const MemberEntry &) {
-            entries << current();
+        SetMemberEntryDialog([&](const MemberEntry &member) {
+            entries << member.number;
+            Dm->DbGomast->append();
+            FillNewMemberRow(*Dm->DbGomast, member.number, member.name);
             Dm->DbGomast->post();
         });
         f.dialogs.answer(answer);

@@ -1,4 +1,4 @@
-// The member entry dialog on the current member row.
+// The member entry dialog on the member it is handed.
 #include "DataFixture.h"
 #include "data/widgets/DbControls.h"
 #include "common/widgets/PhoneDbEdit.h"
@@ -7,6 +7,7 @@
 #include "common/widgets/DateEdit.h"
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
+#include "members/uCustomer.h"
 #include "masterdata/MemberRow.h"
 #include "common/Money.h"
 #include <QComboBox>
@@ -31,11 +32,7 @@ void addMember(const QString &gono, const QString &name, const QString &kind = "
 int gomastCount() { return Dm->Database.scalar("SELECT count(*) FROM Gomast").toInt(); }
 
 // The member the member table shows, as the member screen hands it to the entry dialog.
-MemberEntry shownMember()
-{
-    Table *g = Dm->DbGomast;
-    return MemberEntry{g->state() == DataSet::dsInsert ? 0 : g->bookmark()};
-}
+MemberEntry shownMember() { return MemberEntry{Dm->DbGomast->bookmark()}; }
 
 // The dialog as the window system opens it.
 void open(TFrmGoInput &dlg) { dlg.FormActivate(); }
@@ -71,7 +68,6 @@ private slots:
         Dm->DbDamdang->refresh();
         Dm->DbGomast->refresh();
         QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
-        Dm->DbGomast->edit();
 
         TFrmGoInput dlg(shownMember());
         open(dlg);
@@ -105,18 +101,86 @@ private slots:
         QCOMPARE(Dm->DbVisit->fieldByName("Name").asString(), QStringLiteral("홍길순"));
     }
 
+    // The dialog edits the member it is handed on a cursor of its own: the member screen stays
+    // on its member, in browse state, while the dialog is open and after a cancel; after a save
+    // it shows the member as stored.
+    void theMemberScreenStaysOnItsMember_data()
+    {
+        QTest::addColumn<bool>("newMember");
+        QTest::addColumn<bool>("save");
+        QTest::addRow("member, cancelled") << false << false;
+        QTest::addRow("member, saved") << false << true;
+        QTest::addRow("new member, cancelled") << true << false;
+        QTest::addRow("new member, saved") << true << true;
+    }
+    void theMemberScreenStaysOnItsMember()
+    {
+        QFETCH(bool, newMember);
+        QFETCH(bool, save);
+        DataFixture f;
+        QVERIFY(f.start());
+        addMember("00012", "홍길동");
+        addMember("00013", "김영희");
+        Dm->DbGomast->refresh();
+        TFrmCustomer screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
+        const qint64 a = Dm->DbGomast->bookmark();
+        auto onA = [a] {
+            Table *g = Dm->DbGomast;
+            return g->bookmark() == a && g->state() == DataSet::dsBrowse && g->fieldByName("Name").asString() == "홍길동";
+        };
+        TestSupport::ModalScript script;
+        bool onAWhileOpen = false;
+        script.on("FrmGoInput", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmGoInput *>(d);
+            dlg->FormActivate();
+            dlg->personalPage()->list("Gubun")->setCurrentIndex(2);
+            dlg->personalPage()->edit("Name")->selectAll();
+            typeText(dlg->personalPage()->edit("Name"), "박민수");
+            typeText(dlg->personalPage()->phone("HandPhone"), "01099998888");
+            dlg->accountPage()->date("EndDate")->setText("2026-12-31");
+            onAWhileOpen = onA();
+            save ? dlg->BtnOkClick() : dlg->BtnCancelClick();
+            return dlg->result();
+        });
+        const QString b = newMember ? "12345" : "00013";
+        if (newMember) {
+            RegisterMemberEntryDialog();
+            AppendMemberWithNumber(b);
+            SetMemberEntryDialog({});
+        } else {
+            ShowMemberEntry(&screen, MemberEntry{*FindMemberByNumber(Dm->Database, b)});
+        }
+        QCOMPARE(script.opened, QStringList{"FrmGoInput"});
+        QVERIFY(onAWhileOpen);
+        const auto stored = Dm->Database.rows("SELECT Name, HandPhone, EndDate, Gubun FROM Gomast WHERE Gono = ?", {b});
+        if (!save) {
+            QVERIFY(onA());
+            QCOMPARE(stored.size(), size_t(newMember ? 0 : 1));
+            if (!newMember)
+                QCOMPARE(stored.front().front(), QVariant("김영희"));
+            return;
+        }
+        QCOMPARE(stored, (std::vector<QVariantList>{{"박민수", "010-9999-8888", "2026-12-31", "쿠폰회원"}}));
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), b);
+        QCOMPARE(Dm->DbGomast->fieldByName("Name").asString(), QStringLiteral("박민수"));
+        QCOMPARE(gomastCount(), newMember ? 3 : 2);
+    }
+
     void aMemberNeedsAKind()
     {
         DataFixture f;
         QVERIFY(f.start());
-        Dm->DbGomast->append();
-        Dm->DbGomast->fieldByName("Gono").setAsString("00077");
-        TFrmGoInput dlg(shownMember());
+        TFrmGoInput dlg(MemberEntry{0, false, "00077"});
+        dlg.memberCursor()->fieldByName("Gubun").clear();
         open(dlg);
         dlg.BtnOkClick();
         QCOMPARE(f.dialogs.texts(), QStringList{"회원구분을 입력하세요"});
         QCOMPARE(dlg.result(), 0);
-        QCOMPARE(Dm->DbGomast->state(), DataSet::dsInsert);
+        QCOMPARE(dlg.memberCursor()->state(), DataSet::dsInsert);
         QCOMPARE(gomastCount(), 0);
         dlg.personalPage()->list("Gubun")->setCurrentIndex(1);
         dlg.BtnOkClick();
@@ -147,10 +211,8 @@ private slots:
             }
         };
         // A new member, as the member screen appends it, leaves no row behind.
-        Dm->DbGomast->append();
-        Dm->DbGomast->fieldByName("Gono").setAsString("00078");
         {
-            TFrmGoInput dlg(shownMember());
+            TFrmGoInput dlg(MemberEntry{0, false, "00078"});
             open(dlg);
             dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
             typeText(dlg.personalPage()->edit("Name"), "새회원");
@@ -273,16 +335,14 @@ private slots:
             g->btnChangeClick();
             return g->result();
         });
-        Dm->DbGomast->append();
-        Dm->DbGomast->fieldByName("Gono").setAsString("00055");
-        TFrmGoInput dlg(shownMember());
+        TFrmGoInput dlg(MemberEntry{0, false, "00055"});
         open(dlg);
         dlg.personalPage()->list("Gubun")->setCurrentIndex(0);
         typeText(dlg.personalPage()->edit("Name"), "새회원");
         dlg.personalPage()->button("btnChangeGono")->click();
         QCOMPARE(script.opened, QStringList{"FrmGonoEdit"});
         QCOMPARE(dlg.personalPage()->edit("Gono")->text(), QStringLiteral("00056"));
-        QCOMPARE(Dm->DbGomast->state(), DataSet::dsEdit);
+        QCOMPARE(dlg.memberCursor()->state(), DataSet::dsEdit);
         dlg.BtnCancelClick();
         QCOMPARE(Dm->Database.rows("SELECT Gono, Name FROM Gomast"), (std::vector<QVariantList>{{"00056", "새회원"}}));
     }
@@ -363,7 +423,6 @@ private slots:
         QVERIFY(f.start());
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
-        Dm->DbGomast->edit();
         TFrmGoInput dlg(shownMember());
         open(dlg);
         auto *edit = dlg.findChild<QLineEdit *>(box);
@@ -416,11 +475,11 @@ private slots:
         QTest::keyClick(dlg.personalPage()->edit("NameEng"), Qt::Key_Up);
         QCOMPARE(QApplication::focusWidget(), dlg.personalPage()->edit("Name"));
         // A pick from a row not yet in edit mode stays shown (and written).
-        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
+        QCOMPARE(dlg.memberCursor()->state(), DataSet::dsBrowse);
         dlg.personalPage()->list("Gubun")->setCurrentIndex(2);
         QCOMPARE(dlg.personalPage()->list("Gubun")->currentText(), QStringLiteral("쿠폰회원"));
-        QCOMPARE(Dm->DbGomast->fieldByName("Gubun").asString(), QStringLiteral("쿠폰회원"));
-        Dm->DbGomast->cancel();
+        QCOMPARE(dlg.memberCursor()->fieldByName("Gubun").asString(), QStringLiteral("쿠폰회원"));
+        dlg.memberCursor()->cancel();
         // Enter in the memo is a new line.
         dlg.pages()->setCurrentWidget(dlg.lockerHobbyPage());
         dlg.lockerHobbyPage()->memo()->setFocus();
@@ -444,10 +503,10 @@ private slots:
         for (QLineEdit *e : std::initializer_list<QLineEdit *>{dlg.accountPage()->date("StartDate"), dlg.accountPage()->date("EndDate"), dlg.accountPage()->date("ExpireDate"), dlg.accountPage()->edit("Jancount")})
             QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
         // A change of the row does not open the box again.
-        Dm->DbGomast->edit();
+        dlg.memberCursor()->edit();
         QVERIFY(dlg.accountPage()->edit("Jancount")->isReadOnly());
         QTest::keyClicks(dlg.accountPage()->edit("Jancount"), "9");
-        QVERIFY(Dm->DbGomast->fieldByName("Jancount").isNull());
+        QVERIFY(dlg.memberCursor()->fieldByName("Jancount").isNull());
         dlg.BtnCancelClick();
     }
 
@@ -458,7 +517,7 @@ private slots:
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
         int searches = 0;
-        SetZipcodeSearch([&searches](QWidget *, int) { return ++searches, false; });
+        SetZipcodeSearch([&searches](QWidget *, int, DataSet *) { return ++searches, false; });
         TFrmGoInput dlg(shownMember());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -484,10 +543,10 @@ private slots:
         addMember("00012", "홍길동");
         Dm->DbGomast->refresh();
         QList<int> tags;
-        SetZipcodeSearch([&tags](QWidget *, int tag) {
+        SetZipcodeSearch([&tags](QWidget *, int tag, DataSet *member) {
             tags << tag;
-            Dm->DbGomast->edit();
-            Dm->DbGomast->fieldByName(tag == 1 ? "Juso12" : "Juso22").setAsString("101동");
+            member->edit();
+            member->fieldByName(tag == 1 ? "Juso12" : "Juso22").setAsString("101동");
             return true;
         });
         TFrmGoInput dlg(shownMember());

@@ -110,7 +110,7 @@ private slots:
         writeFile(ImagesPath + "00012.jpg", "photo");
         Dm->DbGomast->fieldByName("Memo").setAsString("typed before the change");
 
-        TFrmGonoEdit dlg;
+        TFrmGonoEdit dlg(Dm->DbGomast);
         dlg.FormActivate();
         QCOMPARE(dlg.edtOldNo->text(), QStringLiteral("00012"));
         QVERIFY(dlg.edtOldNo->isReadOnly());
@@ -160,7 +160,7 @@ private slots:
         Dm->Database.exec("INSERT INTO Gomast (Gono, Name) VALUES ('AB1', '대문자')");
         seed("00012.jpg");
         writeFile(ImagesPath + "00012.jpg", "photo");
-        TFrmGonoEdit dlg;
+        TFrmGonoEdit dlg(Dm->DbGomast);
         dlg.FormActivate();
         dlg.edtNewNo->setText(newGono);
         dlg.btnChangeClick();
@@ -179,7 +179,7 @@ private slots:
     {
         QCOMPARE(GonoChange::checkForm(QString(20, QChar('9'))), GonoChange::Form::Ok);
         QCOMPARE(GonoChange::checkForm(QString(21, QChar('9'))), GonoChange::Form::BadForm);
-        TFrmGonoEdit dlg;
+        TFrmGonoEdit dlg(nullptr);
         QTest::keyClicks(dlg.edtNewNo, QString(25, QChar('9')));
         QCOMPARE(dlg.edtNewNo->text().size(), 20);
     }
@@ -209,7 +209,7 @@ private slots:
             writeFile(ImagesPath + imgpath, "mine");
         if (targetTaken)
             writeFile(ImagesPath + "00099.jpg", "stale");
-        TFrmGonoEdit dlg;
+        TFrmGonoEdit dlg(Dm->DbGomast);
         dlg.FormActivate();
         dlg.edtNewNo->setText("00099");
         dlg.btnChangeClick();
@@ -229,7 +229,7 @@ private slots:
         writeFile(ImagesPath + "00012.jpg", "photo");
         // The last locker table cannot be written: the whole change is undone.
         Dm->Database.exec("CREATE TRIGGER no_move BEFORE UPDATE OF Gono ON Raca1 BEGIN SELECT RAISE(ABORT, 'locked'); END");
-        TFrmGonoEdit dlg;
+        TFrmGonoEdit dlg(Dm->DbGomast);
         dlg.FormActivate();
         dlg.edtNewNo->setText("00099");
         dlg.btnChangeClick();
@@ -288,7 +288,7 @@ private slots:
         QVERIFY2(other.finished() && other.said.contains("changed"), other.said.constData());
         QCOMPARE(rowsOf("Visit", "00020"), 2);
 
-        TFrmGonoEdit dlg;
+        TFrmGonoEdit dlg(Dm->DbGomast);
         dlg.FormActivate();
         QCOMPARE(dlg.edtOldNo->text(), QStringLiteral("00012")); // as the dialog read it
         dlg.edtNewNo->setText("00099");
@@ -312,7 +312,7 @@ private slots:
         OtherDesk other(Engine::databaseFile(f.home.dataFolder()), storedRow("00013"), "00099", 500);
         QVERIFY2(other.says("inside"), other.said.constData());
 
-        TFrmGonoEdit dlg;
+        TFrmGonoEdit dlg(Dm->DbGomast);
         dlg.FormActivate();
         dlg.edtNewNo->setText("00099");
         dlg.btnChangeClick();
