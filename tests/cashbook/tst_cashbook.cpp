@@ -32,6 +32,16 @@ void addAccount(const QString &code, const QString &name, const QString &kind)
     Dm->DbGaejung->refresh();
 }
 
+// Two accounts and one entry of each, an income of 1000 and an expense of 300, with balances.
+void addTwoEntries()
+{
+    addAccount("0001", "회비", "수입");
+    addAccount("0002", "전기료", "지출");
+    Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay) VALUES "
+                      "('2024-01-01', '0001', '회비', 'a', 1000, 0), ('2024-01-02', '0002', '전기료', 'b', 0, 300)");
+    RebuildBalances(Dm->Database);
+}
+
 QString currentCode()
 {
     return Dm->DbGaejung->fieldByName("GaejungCode").asString();
@@ -218,11 +228,7 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         f.clock.setDate(QDate(2024, 1, 3));
-        addAccount("0001", "회비", "수입");
-        addAccount("0002", "전기료", "지출");
-        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay) VALUES "
-                          "('2024-01-01', '0001', '회비', 'a', 1000, 0), ('2024-01-02', '0002', '전기료', 'b', 0, 300)");
-        RebuildBalances(Dm->Database);
+        addTwoEntries();
         TFrmAccount screen;
         screen.FormActivate();
         QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
@@ -270,11 +276,7 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         f.clock.setDate(QDate(2024, 1, 3));
-        addAccount("0001", "회비", "수입");
-        addAccount("0002", "전기료", "지출");
-        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay) VALUES "
-                          "('2024-01-01', '0001', '회비', 'a', 1000, 0), ('2024-01-02', '0002', '전기료', 'b', 0, 300)");
-        RebuildBalances(Dm->Database);
+        addTwoEntries();
         TFrmAccount screen;
         screen.FormActivate();
         QVERIFY(Dm->QrAnalyze->moveToRecNo(0));

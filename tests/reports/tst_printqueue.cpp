@@ -250,20 +250,7 @@ private slots:
         };
         for (const char *name : {"AnalyzePreview", "LabelPreview", "QPrintPreviewDialog"})
             script.on(name, print);
-        if (printout == "analysis") {
-            withAnalysisScreen(fx.request(101), "회원 등록 현황", [](TFrmAnalyze &s) { s.btnprintClick(); }, &script);
-        } else if (printout == "cash book") {
-            TFrmAccountPrint dlg;
-            dlg.sDate->setText("2024-03-01");
-            dlg.eDate->setText("2024-03-31");
-            dlg.btnPrint->click();
-        } else {
-            script.on("TFrmLabelPrint", [](QDialog *d) {
-                static_cast<TFrmLabelPrint *>(d)->btnPrnClick();
-                return int(QDialog::Rejected);
-            });
-            withAnalysisScreen(fx.request(101), "회원 등록 현황", [](TFrmAnalyze &s) { s.menuPrnLabelClick(); }, &script);
-        }
+        startPrintout(printout, fx, script);
         SetPrintOutcomeCheck(nullptr);
         QCOMPARE(printed, 1);
         QCOMPARE(asked, 1);
