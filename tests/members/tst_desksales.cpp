@@ -17,6 +17,7 @@
 #include "data/widgets/DbControls.h"
 #include "data/SqliteDb.h"
 #include "members/uCustomer.h"
+#include "members/CustomerHistoryTabs.h"
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -170,13 +171,14 @@ private slots:
     void memberRenumberedMeanwhileIsRefused_data()
     {
         QTest::addColumn<QString>("kind"); // the member's Gubun
-        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("key");      // 0: the edit command on the member's enrolment
         QTest::addColumn<QString>("told");
         const QString gone = "\r\n다른 곳에서 지워진 자료입니다.";
         QTest::addRow("payment, F5") << "일반회원" << int(Qt::Key_F5) << "입금을 저장하지 못했습니다." + gone;
         QTest::addRow("goods sale, F4") << "일반회원" << int(Qt::Key_F4) << "매출을 저장하지 못했습니다." + gone;
         QTest::addRow("coupon sale, F3") << "쿠폰회원" << int(Qt::Key_F3) << "쿠폰 판매를 저장하지 못했습니다." + gone;
         QTest::addRow("enrolment, F3") << "기간회원" << int(Qt::Key_F3) << "프로그램 등록을 저장하지 못했습니다." + gone;
+        QTest::addRow("enrolment changed") << "기간회원" << 0 << "프로그램 등록을 저장하지 못했습니다." + gone;
     }
     void memberRenumberedMeanwhileIsRefused()
     {
@@ -190,6 +192,10 @@ private slots:
         Dm->Database.exec("INSERT INTO Program (ProgramCode, ProgramName, ProgramTime, Pay) VALUES ('0001', 'PT 3개월', 3, 300000)");
         Dm->Database.exec("INSERT INTO Gomast (Gono, Name, Gubun, OutPay, MiPay, BonusJanPay, JanCount) "
                           "VALUES ('00001', '홍길동', ?, 10000, 1000, 2000, 5)", {kind});
+        if (!key)
+            Dm->Database.exec("INSERT INTO Registry (Gono, Name, ProgramName, GDate, StartDate, EndDate, StartTime, EndTime, "
+                              "OutPay, InPay, MiPay) VALUES ('00001', '홍길동', 'PT 3개월', '2026-12-01', '2026-12-01', "
+                              "'2027-02-28', '00:00', '24:00', 10000, 9000, 1000)");
         for (Table *t : Dm->tables())
             t->refresh();
         const auto renumber = [] {
@@ -222,6 +228,12 @@ private slots:
             dlg->btnOk->click();
         }));
         watches.push_back(TestSupport::whenShown<TFrmProRegistry>([&](TFrmProRegistry *dlg) {
+            if (!key) {
+                retype(dlg->edtAmount, "250000");
+                renumber();
+                dlg->btnOk->click();
+                return;
+            }
             QTest::keyClick(dlg->edtProgramName, Qt::Key_Return);
             QTest::keyClick(dlg->gridPick, Qt::Key_Return);
             dlg->sDate->setText("2026-12-17");
@@ -233,9 +245,18 @@ private slots:
         }));
         TFrmCustomer s;
         s.show();
-        QTest::keyClick(s.memberGrid(), Qt::Key(key));
+        if (key) {
+            QTest::keyClick(s.memberGrid(), Qt::Key(key));
+        } else {
+            s.history()->salesTabs()->setCurrentWidget(s.history()->registGrid()->parentWidget());
+            s.history()->registGrid()->setFocus();
+            s.btnEditClick();
+        }
         QCOMPARE(f.dialogs.texts(), QStringList{told});
-        QCOMPARE(sqlInt("SELECT count(*) FROM Inout") + sqlInt("SELECT count(*) FROM Inout3") + sqlInt("SELECT count(*) FROM Registry"), 0);
+        QCOMPARE(sqlInt("SELECT count(*) FROM Inout") + sqlInt("SELECT count(*) FROM Inout3"), 0);
+        // The enrolment changed went with the member to the new number, as it was.
+        QCOMPARE(columnValues("SELECT Gono || ' ' || CAST(OutPay AS INTEGER) FROM Registry"),
+                 key ? QStringList() : QStringList{"00009 10000"});
         QCOMPARE(Dm->Database.rows("SELECT Gono, OutPay, MiPay, BonusJanPay, JanCount FROM Gomast"),
                  (std::vector<QVariantList>{{"00009", 10000.0, 1000.0, 2000.0, 5.0}}));
     }
