@@ -382,13 +382,16 @@ private slots:
     // number, with a history of its own.
     void ownNumberRegisteredElsewhereMeanwhile_data()
     {
-        QTest::addColumn<bool>("card"); // else typed into the member grid
-        QTest::addRow("typed number") << false;
-        QTest::addRow("card") << true;
+        QTest::addColumn<bool>("card");         // else typed into the member grid
+        QTest::addColumn<QString>("newNumber"); // given with "변경" after the refusal; none: Esc
+        QTest::addRow("typed number, cancelled") << false << "";
+        QTest::addRow("card, cancelled") << true << "";
+        QTest::addRow("card, another number given") << true << "12346";
     }
     void ownNumberRegisteredElsewhereMeanwhile()
     {
         QFETCH(bool, card);
+        QFETCH(QString, newNumber);
         DataFixture f;
         QVERIFY(f.start());
         Dm->Database.exec("UPDATE Setup SET ReadStart = 1, ReadEnd = 5");
@@ -415,7 +418,18 @@ private slots:
             QTest::keyClick(name, Qt::Key_F9);
             told = f.dialogs.lastText();
             stillOpen = dlg->isVisible();
-            QTest::keyClick(name, Qt::Key_Escape);
+            if (newNumber.isEmpty()) {
+                QTest::keyClick(name, Qt::Key_Escape);
+                return;
+            }
+            const auto change = TestSupport::whenShown<TFrmGonoEdit>([&](TFrmGonoEdit *g) {
+                g->edtNewNo->setText(newNumber);
+                g->btnChange->click();
+            });
+            dlg->personalPage()->button("btnChangeGono")->click();
+            QVERIFY(change->done);
+            QTest::keyClick(dlg->personalPage()->list("Gubun"), Qt::Key_F9);
+            QVERIFY(!dlg->isVisible());
         });
         if (card) {
             screen.ReaderReadData(nullptr, "12345");
@@ -428,7 +442,10 @@ private slots:
         QCOMPARE(shown, QStringLiteral("12345"));
         QCOMPARE(told, QStringLiteral("회원번호 12345은(는) 다른 곳에서 먼저 등록되었습니다.\r\r변경 버튼으로 다른 번호를 입력하거나 취소하세요."));
         QVERIFY(stillOpen);
-        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"), (QStringList{"00001 홍길동", "12345 다른회원"}));
+        QStringList members{"00001 홍길동", "12345 다른회원"};
+        if (!newNumber.isEmpty())
+            members << newNumber + " 김철수";
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"), members);
         QCOMPARE(columnValues("SELECT Name FROM Visit UNION ALL SELECT Name FROM Inout"), (QStringList{"다른회원", "다른회원"}));
     }
 
