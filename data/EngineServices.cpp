@@ -338,6 +338,12 @@ constexpr int kMaxSteps = 200000;
 
 enum class StepCopy { Again, Done, Untrusted, Failed };
 
+CopyStepWatch &stepWatch()
+{
+    static CopyStepWatch watch;
+    return watch;
+}
+
 // Copies the file in short steps, each under a read lock (no commit of another desk lands within
 // one), noting the writes made between the steps from the page log and copying those parts again,
 // until one step finds the copy equal to the file as committed. Untrusted when a commit was not
@@ -355,7 +361,9 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
 
     // What one step read, written to the copy after the step has let go of the lock: a write
     // may wait for the disk, a read of the file (mostly in memory) hardly does.
-    std::vector<char> buf(kStepBytes);
+    const qint64 stepBytes = stepWatch().stepBytes > 0 ? stepWatch().stepBytes : kStepBytes;
+    const qint64 chunkBytes = std::min(kChunkBytes, stepBytes);
+    std::vector<char> buf(static_cast<size_t>(stepBytes));
     std::vector<std::pair<qint64, qint64>> parts; // offset in the file, bytes; one after another in buf
     std::map<qint64, int> dirty; // parts written since they were copied: offset, bytes
     std::set<quint32> noted;     // change counters of the noted commits
@@ -432,8 +440,8 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
             };
             while (!dirty.empty() && elapsed() < kStepNs && read(dirty.begin()->first, dirty.begin()->second))
                 dirty.erase(dirty.begin());
-            while (copied < size && elapsed() < kStepNs && read(copied, kChunkBytes))
-                copied = std::min(qint64(size), copied + kChunkBytes);
+            while (copied < size && elapsed() < kStepNs && read(copied, chunkBytes))
+                copied = std::min(qint64(size), copied + chunkBytes);
             if (copied < size || !dirty.empty()) {
                 verdict = StepCopy::Again;
                 break;
@@ -459,6 +467,8 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
         }
         if (verdict != StepCopy::Again)
             return verdict;
+        if (stepWatch().between)
+            stepWatch().between();
         ::usleep(kPauseUs);
     }
     return StepCopy::Untrusted;
@@ -486,6 +496,8 @@ QString checkCopy(const QString &live, const QString &copy, bool *onlyCheckFaile
 }
 
 } // namespace
+
+void setCopyStepWatch(const CopyStepWatch &watch) { stepWatch() = watch; }
 
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
 {

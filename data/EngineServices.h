@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class SqliteDb;
 
@@ -42,6 +43,16 @@ void openDatabase(SqliteDb &db, const QString &path, bool create);
 // not (and the copy may be left to the caller to remove). onlyCheckFailed, when given, tells
 // that the copy was made whole and only its check failed: the live data is damaged as it is.
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed = nullptr);
+
+// For tests: each step of copyDatabase reads at most stepBytes (0: as the program does), and
+// between is called after each step has let go of its read lock, so a test can write the file
+// between two steps.
+struct CopyStepWatch
+{
+    qint64 stepBytes = 0;
+    std::function<void()> between;
+};
+void setCopyStepWatch(const CopyStepWatch &watch);
 
 // The header's change counter of db's file, which every commit moves on, read through the
 // connection's own file under its read lock (taken for the moment when no transaction is open):
