@@ -39,9 +39,12 @@ void openDatabase(SqliteDb &db, const QString &path, bool create);
 // other programs write meanwhile: copied in short steps, each under a read lock, with the parts
 // this program's connections wrote between the steps copied again (see PageLog), so other desks'
 // writes wait at most one step; a copy another program wrote into unnoted is taken again, at last
-// under one read lock (its writes then wait for the copy). Then a quick check of the copy. Empty when done, otherwise why
-// not (and the copy may be left to the caller to remove). onlyCheckFailed, when given, tells
-// that the copy was made whole and only its check failed: the live data is damaged as it is.
+// under one read lock (its writes then wait for the copy). A file another program switched to WAL
+// mode is copied by the engine, WAL included, and the copy is put back in rollback-journal mode.
+// Then a quick check of the copy. Empty when done, otherwise why not, in Korean first (and the
+// copy may be left to the caller to remove). onlyCheckFailed, when given, tells that the copy was
+// made whole and only its check failed: the live data is damaged as it is. No page log is left
+// behind, however the copy ends.
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed = nullptr);
 
 // For tests: each step of copyDatabase reads at most stepBytes (0: as the program does), and
