@@ -256,7 +256,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("between");
-        const QString otherCommits = QStringLiteral("other:BEGIN; UPDATE S1 SET v='other'; ") + kSplitS2 + QStringLiteral("; COMMIT");
+        // Changes pages a copy in steps has copied at its first step: the small tables' and the
+        // filler's root, whose freed pages are then copied as free.
+        const QString otherCommits = QStringLiteral("other:BEGIN; UPDATE S1 SET v='other'; ") + kSplitS2
+                                     + QStringLiteral("; DELETE FROM Big WHERE rowid > 150; COMMIT");
         QTest::addRow("a desk commits") << QStringList()
                                         << QStringList{QStringLiteral("desk:BEGIN; UPDATE S1 SET v='desk'; ") + kSplitS2 + QStringLiteral("; COMMIT")};
         QTest::addRow("a desk killed inside its commit, then another program's commit")
@@ -341,6 +344,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(outside));
         else
             QCOMPARE(TestSupport::fileBytes(outside), QByteArray("the user's own file\n"));
+        QCOMPARE(TestSupport::fileMode(x.log), -1); // the name is free for the next backup's log
     }
 
     // A desk whose note does not go whole leaves no log for a backup to trust.
