@@ -154,12 +154,12 @@ int xLock(sqlite3_file *pf, int level)
     const int rc = real(pf)->pMethods->xLock(real(pf), level);
     File *f = self(pf);
     if (rc == SQLITE_OK && level == SQLITE_LOCK_EXCLUSIVE && !f->decided) {
+        decide(f);
         unsigned char head[28];
         // A file shorter than its header (a new one) has counter 0.
-        const int read = real(pf)->pMethods->xRead(real(pf), head, 28, 0);
+        const int read = f->logFd >= 0 ? real(pf)->pMethods->xRead(real(pf), head, 28, 0) : SQLITE_IOERR;
         f->known = read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ;
         f->startCounter = f->known ? be32(head + 24) : 0;
-        decide(f);
     }
     return rc;
 }
