@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QVariant>
 
 class DbCheckBox;
 class DbComboBox;
@@ -32,6 +33,8 @@ protected:
 private:
     void buildLayout();
     bool m_activated = false;
+    QVariant m_openedBackupPath;  // 백업경로 as stored when the dialog opened
+    QString m_defaultBackupPath;  // the folder shown in place of an empty one; empty when none
 };
 
 // The "기초설정" menu item: the dialog, then the row posted on OK and cancelled otherwise.
