@@ -1,5 +1,6 @@
 #include "data/ChangedColumns.h"
 #include "data/SqliteDb.h"
+#include "data/Table.h"
 #include <QStringList>
 
 namespace {
@@ -38,6 +39,16 @@ bool ChangedColumns::contains(const QString &column) const
 
 int ChangedColumns::update(SqliteDb &db, const QString &table, const QString &keyColumn, const QVariant &key) const
 {
+    return run(db, SqliteDb::quoteIdent(table), SqliteDb::quoteIdent(keyColumn), key);
+}
+
+int ChangedColumns::updateRow(const Table &table, qint64 rowid) const
+{
+    return run(*table.database(), table.quotedTable(), QStringLiteral("rowid"), rowid);
+}
+
+int ChangedColumns::run(SqliteDb &db, const QString &quotedTable, const QString &quotedKey, const QVariant &key) const
+{
     if (m_columns.empty())
         return 0;
     QStringList sets;
@@ -45,7 +56,6 @@ int ChangedColumns::update(SqliteDb &db, const QString &table, const QString &ke
         sets << SqliteDb::quoteIdent(c) + QStringLiteral(" = ?");
     QVariantList params = m_values;
     params << key;
-    return db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                       .arg(SqliteDb::quoteIdent(table), sets.join(QStringLiteral(", ")), SqliteDb::quoteIdent(keyColumn)),
+    return db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quotedTable, sets.join(QStringLiteral(", ")), quotedKey),
                    params);
 }

@@ -33,7 +33,7 @@ TFrmSetup::TFrmSetup(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("기초설정"));
     setFont(KorFont::gulim(9));
     Table *setup = Dm->DbSetUp;
-    EditSingleRow(setup);
+    m_opened = EditSingleRow(setup);
     Field path = setup->fieldByName(QStringLiteral("BackupPath"));
     m_openedBackupPath = path.value();
     if (path.asString().trimmed().isEmpty()) {
@@ -188,13 +188,14 @@ void TFrmSetup::btnOkClick()
             // on what is stored, as it does the last backup date.
             Field path = setup->fieldByName(QStringLiteral("BackupPath"));
             const bool defaultKept = !m_defaultBackupPath.isEmpty() && path.asString() == m_defaultBackupPath;
-            if (defaultKept && setup->state() == DataSet::dsEdit)
+            if (defaultKept)
                 path.setValue(m_openedBackupPath);
-            setup->post();
-            SetupRules::FillBlanks(Dm->Database, setup->bookmark(), defaultKept ? m_defaultBackupPath : QString(),
+            const qint64 row = PostSingleRow(setup, m_opened);
+            SetupRules::FillBlanks(Dm->Database, row, defaultKept ? m_defaultBackupPath : QString(),
                                    Dates::toText(Clock::today()));
         });
         setup->refresh();
+        setup->first();
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("설정을 저장하지 못했습니다."), e);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QVariant>
+#include <QVector>
 
 class DbCheckBox;
 class DbComboBox;
@@ -33,6 +34,7 @@ protected:
 private:
     void buildLayout();
     bool m_activated = false;
+    QVector<QVariant> m_opened;   // the row as the dialog opened on it
     QVariant m_openedBackupPath;  // 백업경로 as stored when the dialog opened
     QString m_defaultBackupPath;  // the folder shown in place of an empty one; empty when none
 };

@@ -216,6 +216,15 @@ const std::vector<std::pair<const char *, WriteBack>> &writeBacks()
           "FrmUser", "UPDATE User SET Tel = '02-333-4444'",
           [](QDialog *d) { retype(static_cast<TFrmUser *>(d)->edSangho, "새이름짐"); },
           [](DataFixture &) { return text("SELECT Sangho || '|' || Tel FROM User"); }, "새이름짐|02-333-4444"}},
+        {"business details on an empty table another desk filled meanwhile",
+         {[](DataFixture &) { seed(Dm->DbUser, "DELETE FROM User"); }, [] {
+              TFrmUser dlg;
+              Dlg::execModal(&dlg);
+          },
+          "FrmUser", "INSERT INTO User (Sangho, Tel) VALUES ('다른짐', '02-333-4444')",
+          [](QDialog *d) { retype(static_cast<TFrmUser *>(d)->edSangho, "새이름짐"); },
+          [](DataFixture &) { return text("SELECT count(*) || '|' || max(Sangho) || '|' || max(Tel) FROM User"); },
+          "1|새이름짐|02-333-4444"}},
         {"programme",
          {[](DataFixture &) {
               seed(Dm->DbProgram, "INSERT INTO Program (ProgramCode, ProgramName, Pay) VALUES ('0001', '헬스', 50000)");
