@@ -93,7 +93,7 @@ QString theOperator(const QString &password)
 }
 
 // The master and kim, and who is logged in.
-void operatorListOnKim(const QString &loginName, const QString &loginLevel)
+void masterAndKim(const QString &loginName, const QString &loginLevel)
 {
     addOperator(MasterOperatorName(), "5807", Level::unrestricted());
     addOperator("kim", "old", Level::restricted());
@@ -131,21 +131,19 @@ void clickOk(QDialog *d)
 
 QString text(const QString &sql) { return Dm->Database.scalar(sql).toString(); }
 
-// The settings row as the statement leaves it, on a desk whose update switch was answered.
-void seed(Table *t, const QString &insert);
-
-void seedSettings(const QString &update)
-{
-    SetAutoUpdate(IniFileName, 0);
-    seed(Dm->DbSetUp, update);
-}
-
 // A row put into the table with SQL, then shown by its cursor.
 void seed(Table *t, const QString &insert)
 {
     Dm->Database.exec(insert);
     t->refresh();
     t->first();
+}
+
+// The settings row as the statement leaves it, on a desk whose update switch was answered.
+void seedSettings(const QString &update)
+{
+    SetAutoUpdate(IniFileName, 0);
+    seed(Dm->DbSetUp, update);
 }
 
 // One dialog that writes back a stored row: how the test gets the row and opens the dialog from its
@@ -165,15 +163,15 @@ const std::vector<std::pair<const char *, WriteBack>> &writeBacks()
 {
     static const std::vector<std::pair<const char *, WriteBack>> cases = {
         {"operator: own password while the master lowers the level",
-         {[](DataFixture &) { operatorListOnKim("kim", Level::restricted()); }, changeOperator, "FrmUserInput",
+         {[](DataFixture &) { masterAndKim("kim", Level::restricted()); }, changeOperator, "FrmUserInput",
           "UPDATE UserList SET Level = '최소권한' WHERE dName = 'kim'", [](QDialog *d) { typePassword(d, "new"); },
           [](DataFixture &) { return theOperator("new"); }, "kim/최소권한/logs in"}},
         {"operator: own password while the master renames him",
-         {[](DataFixture &) { operatorListOnKim("kim", Level::restricted()); }, changeOperator, "FrmUserInput",
+         {[](DataFixture &) { masterAndKim("kim", Level::restricted()); }, changeOperator, "FrmUserInput",
           "UPDATE UserList SET dName = '김민수' WHERE dName = 'kim'", [](QDialog *d) { typePassword(d, "new"); },
           [](DataFixture &) { return theOperator("new"); }, "김민수/기능제한/logs in"}},
         {"operator: the master's level while he changes his password",
-         {[](DataFixture &) { operatorListOnKim(MasterOperatorName(), Level::unrestricted()); }, changeOperator,
+         {[](DataFixture &) { masterAndKim(MasterOperatorName(), Level::unrestricted()); }, changeOperator,
           "FrmUserInput",
           "UPDATE UserList SET Passwd = (SELECT Passwd FROM UserList WHERE dName = '마스터') WHERE dName = 'kim'",
           [](QDialog *d) { static_cast<TFrmUserInput *>(d)->cboLevel->setCurrentText(Level::minimal()); },
