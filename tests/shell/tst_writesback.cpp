@@ -2,6 +2,7 @@
 // same data folder) writes the row meanwhile: what the other desk stored stays unless this
 // desk's user changed it too, and a new row's code taken meanwhile is told.
 #include "DataFixture.h"
+#include "RealModal.h"
 #include "TestSupport.h"
 #include "cashbook/uGaejung.h"
 #include "cashbook/uGaejungInput.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -49,32 +49,6 @@ void otherDeskRuns(const DataFixture &f, const QString &statement)
     const QByteArray said = desk.readAllStandardOutput();
     QVERIFY2(said.contains("committed"), said.constData());
 }
-
-// Acts on the dialog of that name once it runs its own modal loop (its real exec()). A dialog the
-// action leaves open (a failed step) is closed, so that the loop ends either way.
-class WhenRunning
-{
-public:
-    WhenRunning(const QString &name, std::function<void(QDialog *)> act)
-    {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this, name, act] {
-            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!d || d->objectName() != name || !d->isVisible())
-                return;
-            m_poll.stop();
-            ran = true;
-            act(d);
-            if (d->isVisible())
-                d->reject();
-        });
-        m_poll.start();
-    }
-    bool ran = false;
-
-private:
-    QTimer m_poll;
-};
 
 void addOperator(const QString &name, const QString &password, const QString &level)
 {
@@ -337,11 +311,12 @@ private slots:
         c.arrange(f);
         if (QTest::currentTestFailed())
             return;
-        std::unique_ptr<WhenRunning> driver;
+        std::shared_ptr<TestSupport::WhenShown<QDialog>> entry;
         if (c.dialog.isEmpty()) {
             f.dialogs.onInput = [&](const QString &) { otherDeskRuns(f, c.otherDesk); };
         } else {
-            driver = std::make_unique<WhenRunning>(c.dialog, [&](QDialog *d) {
+            entry = TestSupport::whenShown<QDialog>([&](QDialog *d) {
+                QCOMPARE(d->objectName(), c.dialog);
                 otherDeskRuns(f, c.otherDesk);
                 c.change(d);
                 clickOk(d);
@@ -349,8 +324,8 @@ private slots:
             });
         }
         c.open();
-        if (driver)
-            QVERIFY(driver->ran);
+        if (entry)
+            QVERIFY(entry->done);
         QCOMPARE(f.dialogs.texts().join("|"), QString()); // nothing refused, nothing failed
         QCOMPARE(c.stored(f), QString(c.expected).replace("<home>", f.home.path()));
     }
@@ -373,20 +348,21 @@ private slots:
         for (Table *t : {Dm->DbSangMast, Dm->DbTicket, Dm->DbProgram, Dm->DbDamdang, Dm->DbGaejung, Dm->DbGubun})
             t->refresh();
         const QString taken = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('0005', '다른 곳')").arg(c.table, c.codeField, c.nameField);
-        std::unique_ptr<WhenRunning> driver;
+        std::shared_ptr<TestSupport::WhenShown<QDialog>> entry;
         if (c.dialog.isEmpty()) {
             f.dialogs.answerInput("새것");
             f.dialogs.onInput = [&](const QString &) { otherDeskRuns(f, taken); };
         } else {
-            driver = std::make_unique<WhenRunning>(c.dialog, [&](QDialog *d) {
+            entry = TestSupport::whenShown<QDialog>([&](QDialog *d) {
+                QCOMPARE(d->objectName(), c.dialog);
                 otherDeskRuns(f, taken);
                 retype(c.nameBox(d), "새것");
                 clickOk(d);
             });
         }
         c.add();
-        if (driver)
-            QVERIFY(driver->ran);
+        if (entry)
+            QVERIFY(entry->done);
         QCOMPARE(Dm->Database.rows(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(c.codeField, c.nameField, c.table)),
                  (std::vector<QVariantList>{{"0004", "처음"}, {"0005", "다른 곳"}, {"0006", "새것"}}));
         QCOMPARE(f.dialogs.texts(),
