@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -101,11 +102,13 @@ qsizetype headEnd(QByteArrayView line, qsizetype max, bool utf8)
 
 // One pass over the device; false when a kept line is not UTF-8 while reading as UTF-8. The file
 // is read a piece at a time into one buffer of fixed size, whatever the length of its lines.
-bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bool(int)> &progress, TextList &out)
+// Progress is measured on file, the device in reads from or the one under it.
+bool readTextLines(QIODevice &in, QIODevice &file, bool utf8, int maxRows, const std::function<bool(int)> &progress,
+                   TextList &out)
 {
     constexpr qint64 kChunk = 256 * 1024;
     static_assert(kMaxTextLineBytes < kChunk);
-    const qint64 size = in.size();
+    const qint64 size = file.size();
     // A line is kept (decoded and parsed) up to the limit; after it, only counted when it has
     // a colon: no byte of either code page's Hangul is a colon, a CR or an LF.
     const auto line = [&](QByteArrayView bytes) {
@@ -166,12 +169,47 @@ bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bo
         std::memmove(buf.data(), buf.constData() + start, size_t(have - start));
         have -= start;
         start = 0;
-        if (progress && !progress(size > 0 ? int(in.pos() * 1000 / size) : 0)) {
+        if (progress && !progress(size > 0 ? int(file.pos() * 1000 / size) : 0)) {
             out.stopped = true;
             return true;
         }
     }
 }
+
+// A UTF-16 file read as UTF-8, a piece at a time, from where the device stands (past its BOM).
+class Utf16AsUtf8 : public QIODevice
+{
+public:
+    Utf16AsUtf8(QIODevice &source, QStringConverter::Encoding encoding) : m_source(source), m_decoder(encoding)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        while (m_pending.size() - m_taken < maxSize) {
+            const QByteArray piece = m_source.read(64 * 1024);
+            if (piece.isEmpty())
+                break;
+            m_pending.remove(0, m_taken);
+            m_taken = 0;
+            m_pending += QString(m_decoder(piece)).toUtf8();
+        }
+        const qint64 n = std::min<qint64>(maxSize, m_pending.size() - m_taken);
+        std::memcpy(data, m_pending.constData() + m_taken, size_t(n));
+        m_taken += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_source;
+    QStringDecoder m_decoder;
+    QByteArray m_pending;
+    qint64 m_taken = 0;
+};
 
 } // namespace
 
@@ -179,12 +217,28 @@ TextList ReadTextList(QIODevice &in, int maxRows, const std::function<bool(int)>
 {
     TextList out;
     const qint64 origin = in.pos();
-    if (readTextLines(in, true, std::max(0, maxRows), progress, out))
+    maxRows = std::max(0, maxRows);
+    // Windows editors save "유니코드" as UTF-16 with a byte order mark: read as what it is.
+    const QByteArray head = in.peek(4096);
+    const bool le = head.startsWith("\xFF\xFE"), be = head.startsWith("\xFE\xFF");
+    if (le || be) {
+        in.seek(origin + 2);
+        Utf16AsUtf8 text(in, le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        readTextLines(text, in, true, maxRows, progress, out);
+        return out;
+    }
+    // Neither UTF-8 nor the Korean code page holds a zero byte: a text of another kind would
+    // be read as other names.
+    if (head.contains('\0')) {
+        out.error = QStringLiteral("텍스트 파일의 문자 코드를 알 수 없습니다. ANSI, UTF-8 또는 유니코드로 저장한 파일을 여세요.");
+        return out;
+    }
+    if (readTextLines(in, in, true, maxRows, progress, out))
         return out;
     // Not UTF-8: the Korean code page, from the start.
     out = TextList();
     in.seek(origin);
-    readTextLines(in, false, std::max(0, maxRows), progress, out);
+    readTextLines(in, in, false, maxRows, progress, out);
     return out;
 }
 
