@@ -9,8 +9,12 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace Recipients {
 
@@ -273,40 +277,118 @@ bool isGridHeader11(const QStringList &header)
 }
 } // namespace
 
-SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows, const std::function<bool(int)> &progress)
+namespace {
+
+// Reads the list into rows; progress (permille) may be called from any thread.
+void readSheet(const QString &path, SheetRows &rows, const std::function<bool(int)> &progress, SheetList &out)
 {
-    SheetList out;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("파일을 열 수 없습니다.");
-        return out;
+        return;
     }
-    // A row is a recipient by its name (column 2) or its number (column 3; in a list saved from
-    // the 11-column grid also the number's other two cells): a serial number alone makes none.
-    SheetRows rows(maxBodyRows, kSheetColumns, [](const QStringList &header, int col) {
-        return col == 2 || col == 3 || ((col == 4 || col == 5) && isGridHeader11(header));
-    });
     // An .xlsx is a zip archive; anything else must be a compound file with a BIFF8 workbook.
     if (f.peek(4).startsWith("PK\x03\x04")) {
         f.close();
         switch (XlsxRead::read(path, rows, progress)) {
         case XlsxRead::Result::Ok: break;
-        case XlsxRead::Result::Unreadable: out.error = unreadable(); return out;
-        case XlsxRead::Result::TooLarge: out.error = tooLarge(); return out;
-        case XlsxRead::Result::Stopped: out.stopped = true; return out;
+        case XlsxRead::Result::Unreadable: out.error = unreadable(); return;
+        case XlsxRead::Result::TooLarge: out.error = tooLarge(); return;
+        case XlsxRead::Result::Stopped: out.stopped = true; return;
         }
-    } else {
-        if (f.size() > kMaxXlsBytes) {
+        return;
+    }
+    const qint64 size = f.size();
+    if (size > kMaxXlsBytes) {
+        out.error = tooLarge();
+        return;
+    }
+    // The file is read a piece at a time, its first tenth of the progress; the workbook the rest.
+    constexpr qint64 kPiece = 4 << 20;
+    constexpr int kReading = 100;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (;;) {
+        const QByteArray piece = f.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        if (bytes.size() > kMaxXlsBytes) {
             out.error = tooLarge();
-            return out;
+            return;
         }
-        const QByteArray bytes = f.readAll();
-        switch (XlsRead::read(bytes, rows, progress)) {
-        case XlsRead::Result::Ok: break;
-        case XlsRead::Result::Unreadable: out.error = unreadable(); return out;
-        case XlsRead::Result::Stopped: out.stopped = true; return out;
+        if (progress && !progress(size > 0 ? int(std::min<qint64>(bytes.size(), size) * kReading / size) : 0)) {
+            out.stopped = true;
+            return;
         }
     }
+    const ReadProgress rest = [&progress](int permille) {
+        return !progress || progress(kReading + permille * (1000 - kReading) / 1000);
+    };
+    switch (XlsRead::read(bytes, rows, rest)) {
+    case XlsRead::Result::Ok: break;
+    case XlsRead::Result::Unreadable: out.error = unreadable(); return;
+    case XlsRead::Result::Stopped: out.stopped = true; return;
+    }
+}
+
+} // namespace
+
+SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows, const std::function<bool(int)> &progress)
+{
+    SheetList out;
+    // A row is a recipient by its name (column 2) or its number (column 3; in a list saved from
+    // the 11-column grid also the number's other two cells): a serial number alone makes none.
+    SheetRows rows(maxBodyRows, kSheetColumns, [](const QStringList &header, int col) {
+        return col == 2 || col == 3 || ((col == 4 || col == 5) && isGridHeader11(header));
+    });
+    if (!progress) {
+        readSheet(path, rows, {}, out);
+    } else {
+        // Assembling a large workbook and decoding its strings take seconds before the first
+        // row: the reading goes on in a thread of its own, while this one reports how far it is
+        // (and so keeps a window painting) and passes on a stop.
+        std::atomic<int> permille{0};
+        std::atomic<bool> stop{false};
+        std::mutex m;
+        std::condition_variable changed;
+        bool finished = false;
+        std::thread reader([&] {
+            readSheet(path, rows,
+                      [&](int p) {
+                          permille = p;
+                          return !stop;
+                      },
+                      out);
+            std::lock_guard<std::mutex> lock(m);
+            finished = true;
+            changed.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(m);
+        while (!finished) {
+            changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; });
+            if (finished)
+                break;
+            lock.unlock();
+            // Once stopped, the caller still hears (its answer no longer counts) until the
+            // reader has come to a halt.
+            if (!progress(permille) && !stop)
+                stop = true;
+            lock.lock();
+        }
+        lock.unlock();
+        reader.join();
+        // A stop asked for as the reader came to its end counts too.
+        if (!stop && !progress(permille))
+            stop = true;
+        if (stop) {
+            out = SheetList();
+            out.stopped = true;
+            return out;
+        }
+    }
+    if (out.stopped || !out.error.isEmpty())
+        return out;
     out.rowsLeftOut = rows.rowsLeftOut();
     out.rows = rows.takeRows();
     return out;
