@@ -1,8 +1,10 @@
 // bench_zipcode: the road-name zip-code import of one province from a generated CSV (one
-// transaction that replaces the province's rows), and finding a town in a full parcel zip-code
+// transaction that replaces the province's rows), the same from an archive (how soon its first
+// step is told), and finding a town in a full parcel zip-code
 // table through the zip-code screen's own cursor.
 #include "BenchSupport.h"
 #include "KoreanWords.h"
+#include "common/ZipArchive.h"
 #include "data/Schema.h"
 #include "data/Table.h"
 #include "data/uDm.h"
@@ -13,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -107,6 +111,34 @@ int main(int argc, char **argv)
     }
     std::printf("import        %d rows, %.1f MB CSV: %.2f s over %lld existing rows (first into an empty table)\n", rows,
                 double(QFileInfo(csv).size()) / 1048576.0, replaceSeconds, (long long)first.rows);
+
+    // The same rows as a downloaded archive: how soon the window hears of it, unpacking first
+    // (without it, its first step would be the first rows going in).
+    const QString zip = home.filePath(QStringLiteral("seoul.zip"));
+    if (!ZipArchive::write(zip, {csv}, QString(), {})) {
+        std::fprintf(stderr, "bench_zipcode: archive not written\n");
+        return 1;
+    }
+    // When each step is told: unpacking, then removing the old rows and the rows going in.
+    std::vector<double> unpackSteps, otherSteps;
+    t0 = Bench::nowNs();
+    const RoadZipcodeImport::Result unpacked = RoadZipcodeImport::importArchive(
+        dm.Database, zip, home.filePath(QStringLiteral("Temp")), seoul,
+        [&](qint64, qint64, qint64) { otherSteps.push_back(Bench::secondsSince(t0)); },
+        [&](qint64, qint64) { otherSteps.push_back(Bench::secondsSince(t0)); },
+        [&](qint64, qint64) { unpackSteps.push_back(Bench::secondsSince(t0)); });
+    const double archiveSeconds = Bench::secondsSince(t0);
+    if (!unpacked.ok || unpackSteps.empty() || otherSteps.empty()) {
+        std::fprintf(stderr, "bench_zipcode: archive import failed: %s\n", qPrintable(unpacked.error));
+        return 1;
+    }
+    double longestUnpackGap = unpackSteps.front();
+    for (size_t i = 1; i < unpackSteps.size(); ++i)
+        longestUnpackGap = std::max(longestUnpackGap, unpackSteps[i] - unpackSteps[i - 1]);
+    std::printf("archive       %.1f MB: first step told after %.3f s, longest wait while unpacking %.3f s, "
+                "unpacked after %.3f s (the first step without telling the unpacking), all %.2f s\n",
+                double(QFileInfo(zip).size()) / 1048576.0, unpackSteps.front(), longestUnpackGap, otherSteps.front(),
+                archiveSeconds);
 
     // Find: the screen's cursor on a full table, town by town as typed in its find box.
     fillZipcodes(dm.Database, zipcodes, rng);

@@ -1,4 +1,5 @@
 #include "cashbook/uAcDelete.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/UserAction.h"
 #include "cashbook/CashLedger.h"
 #include "common/Clock.h"
@@ -23,8 +24,10 @@ TFrmAcDelete::TFrmAcDelete(QWidget *parent) : QDialog(parent)
     eDate = new TDateEdit(this);
     btndelete = new QPushButton(QStringLiteral("삭  제"), this);
     btnCancel = new QPushButton(QStringLiteral("취  소"), this);
-    for (QPushButton *b : {btndelete, btnCancel})
+    for (QPushButton *b : {btndelete, btnCancel}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
 
     auto *group = new QGroupBox(QStringLiteral("기간 설정"), this);
     auto *g = new QGridLayout(group);

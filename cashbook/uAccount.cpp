@@ -74,6 +74,10 @@ void TFrmAccount::buildLayout()
         auto *b = new QPushButton(text, this);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
+        // Ten buttons beside the period: at the screen's size they give up some of their usual
+        // width (down to their text's) rather than lie over the period boxes.
+        b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 16);
         bar->addWidget(b);
         return b;
     };

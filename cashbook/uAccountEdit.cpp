@@ -1,4 +1,5 @@
 #include "cashbook/uAccountEdit.h"
+#include "common/widgets/OkCancelRow.h"
 #include "masterdata/NumberBoxes.h"
 #include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
@@ -51,8 +52,10 @@ void TFrmAccountEdit::buildLayout()
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);
     m_numbers = new NumberBoxes(this, btnCancel);
     AddAmountBoxes(*m_numbers, {edtInpay, edtOutPay});
-    for (QPushButton *b : {btnOk, btnCancel})
+    for (QPushButton *b : {btnOk, btnCancel}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
     barProgress = new QProgressBar(this);
     barProgress->setTextVisible(false);
     DBGrid = new DbGrid(this);

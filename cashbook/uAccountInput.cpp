@@ -1,4 +1,5 @@
 #include "cashbook/uAccountInput.h"
+#include "common/widgets/OkCancelRow.h"
 #include "masterdata/NumberBoxes.h"
 #include "data/UserAction.h"
 #include "cashbook/AccountEntry.h"
@@ -44,8 +45,10 @@ void TFrmAccountInPut::buildLayout()
     btnOk = new QPushButton(QStringLiteral("저장F9"), this);
     btnCancel = new QPushButton(QStringLiteral("취 소"), this);
     edtGDate = new TDateEdit(this);
-    for (QPushButton *b : {btnContinue, btnOk, btnCancel})
+    for (QPushButton *b : {btnContinue, btnOk, btnCancel}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
     for (QLineEdit *e : {edtInpay, edtOutpay}) {
         e->setAlignment(Qt::AlignRight);
         replaceLoneZeroWhenTyping(e); // "0" after the code is typed over, not typed after

@@ -1,4 +1,5 @@
 #include "cashbook/uAccountPrint.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/UserAction.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
@@ -46,8 +47,10 @@ TFrmAccountPrint::TFrmAccountPrint(QWidget *parent) : QDialog(parent)
     btnPrint->setObjectName(QStringLiteral("SpeedButton1"));
     btnClose = new QPushButton(QStringLiteral("닫기"), this);
     btnClose->setObjectName(QStringLiteral("SpeedButton2"));
-    for (QPushButton *b : {btnPrint, btnClose})
+    for (QPushButton *b : {btnPrint, btnClose}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnPrint);

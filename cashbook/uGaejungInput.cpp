@@ -1,4 +1,5 @@
 #include "cashbook/uGaejungInput.h"
+#include "common/widgets/OkCancelRow.h"
 #include "masterdata/EntryLayout.h"
 #include "data/widgets/DbControls.h"
 #include "data/uDm.h"
@@ -39,7 +40,9 @@ TFrmGaejungInput::TFrmGaejungInput(QWidget *parent) : TMasterEntryDialog(parent)
     m_keys->add(cmbKind, EntryKeys::EnterNext);
     if (cmbKind->lineEdit())
         m_keys->add(cmbKind->lineEdit(), EntryKeys::EnterNext);
-    for (QPushButton *b : {btnOk, btnCancel})
+    for (QPushButton *b : {btnOk, btnCancel}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
     resize(320, 160);
 }

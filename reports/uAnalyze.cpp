@@ -248,17 +248,22 @@ void TFrmAnalyze::menuFillterClick()
         dlg.edtStart->setText(cell.typeId() == QMetaType::Double
                                   ? QString::number(cell.toDouble(), 'f', QLocale::FloatingPointShortest)
                                   : cell.toString());
+        // Dates and times are kept as text: such a column compares its bounds as what they name.
+        TextColumn column{kindOf(info.type), {}};
+        if (column.kind == ColumnKind::Text)
+            column = KindOfTextColumn(*Dm->QrAnalyze, Dm->QrAnalyze->fieldIndex(info.name));
+        dlg.boundRefusal = [kind = column.kind](const QString &typed) { return RangeBoundRefusal(kind, typed); };
         if (Dlg::execModal(&dlg) == QDialog::Accepted) {
             TMyCollectionItem item;
             QString message;
-            ColumnKind kind = kindOf(info.type);
-            // Dates are kept as text: a date column compares its bounds as the dates they name.
-            if (kind == ColumnKind::Text && ColumnHoldsDates(*Dm->QrAnalyze, Dm->QrAnalyze->fieldIndex(info.name)))
-                kind = ColumnKind::Date;
-            if (MakeRangeCondition(label, info.name, kind, dlg.edtStart->text(), dlg.edtEnd->text(), item, &message))
+            if (MakeRangeCondition(label, info.name, column.kind, dlg.edtStart->text(), dlg.edtEnd->text(), item,
+                                   &message)) {
                 PutCondition(m_filters, item);
-            else
+                if (const QString note = OddValuesNote(label, column); !note.isEmpty())
+                    Dlg::showMessage(note);
+            } else {
                 Dlg::showMessage(message);
+            }
         }
     }
     ShowFilterList();

@@ -1,4 +1,5 @@
 #include "reports/uFillter.h"
+#include "common/Dialogs.h"
 #include "common/widgets/OkCancelRow.h"
 #include "common/widgets/SelectOnEntry.h"
 #include <QGridLayout>
@@ -14,9 +15,9 @@ TFrmFillter::TFrmFillter(QWidget *owner, const QString &columnLabel) : QDialog(o
     setWindowTitle(QStringLiteral("조건지정 [ ") + columnLabel + QStringLiteral(" ]"));
     edtStart = new QLineEdit(this);
     edtEnd = new QLineEdit(this);
+    // Enter in a bound moves on (below); on a focused button it presses that button.
     auto *buttons = OkCancelRow(this, btnOk, btnCancel);
-    for (QPushButton *b : {btnOk, btnCancel})
-        b->setAutoDefault(false);
+    btnOk->setDefault(true);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("시작 조건"), this), 0, 0);
     grid->addWidget(edtStart, 0, 1);
@@ -25,12 +26,26 @@ TFrmFillter::TFrmFillter(QWidget *owner, const QString &columnLabel) : QDialog(o
     auto *all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, &TFrmFillter::apply);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit *e : {edtStart, edtEnd}) {
         selectWholeOnEntry(e); // a bound typed replaces the one proposed
         e->installEventFilter(this);
     }
+}
+
+void TFrmFillter::apply()
+{
+    for (QLineEdit *e : {edtStart, edtEnd}) {
+        const QString message = boundRefusal ? boundRefusal(e->text()) : QString();
+        if (!message.isEmpty()) {
+            Dlg::showMessage(message);
+            e->setFocus();
+            e->selectAll();
+            return;
+        }
+    }
+    accept();
 }
 
 bool TFrmFillter::eventFilter(QObject *watched, QEvent *event)

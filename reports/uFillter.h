@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +15,11 @@ public:
     QLineEdit *edtEnd;
     QPushButton *btnOk;
     QPushButton *btnCancel;
+    // What is told of a typed bound, "" when it is good: a refused bound keeps the dialog open
+    // with both bounds as typed, the refused one selected.
+    std::function<QString(const QString &typed)> boundRefusal;
 
 protected:
+    void apply();
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -4,8 +4,9 @@
 #include <QVariant>
 
 // The analysis screen's range conditions, in the order they were added; one per column.
-// Date: a text column whose stored values are dates ("yyyy-MM-dd").
-enum class ColumnKind { Text, Number, Logical, Date };
+// Date: a text column whose stored values are dates ("yyyy-MM-dd"); Time and TimeSeconds: one
+// whose values are times of day ("HH:mm", "HH:mm:ss").
+enum class ColumnKind { Text, Number, Logical, Date, Time, TimeSeconds };
 
 class TMyCollectionItem
 {
@@ -47,16 +48,30 @@ QString RangeConditionText(const QString &field, const QString &lowMarker, const
 
 // A condition on one column from the two typed bounds: numbers parsed as amounts ("1,200",
 // "-5", "3.5"), logical values as true/false words or 1/0, dates in any form a date box takes
-// ("2024-02-01", "20240201") as the stored "yyyy-MM-dd", text with blanks trimmed. Returns
-// false (and a Korean message) when a bound is not of the column's kind; a number or date bound
-// left empty is refused too, as it would match nothing.
+// ("2024-02-01", "20240201") as the stored "yyyy-MM-dd", times ("9:30", "0930") in the column's
+// stored form, text with blanks trimmed. Returns false (and a Korean message) when a bound is
+// not of the column's kind; a number, date or time bound left empty is refused too, as it would
+// match nothing.
 bool MakeRangeCondition(const QString &label, const QString &field, ColumnKind kind, const QString &lowText,
                         const QString &highText, TMyCollectionItem &out, QString *message);
 
-// Whether a text column of a result holds dates: every filled value among the first ones read
-// (up to sample) is a stored date "yyyy-MM-dd", and there is at least one.
+// What is told of a bound typed into the range dialog: "" when it is one of the kind's.
+QString RangeBoundRefusal(ColumnKind kind, const QString &typed);
+
+// How a text column of a result compares, judged on its first filled values (up to sample):
+// Date when most of them are in the stored date form and one at least is a real date (a lunar
+// birthday "1979-02-30" is kept as entered and still sorts as a date), Time likewise for times
+// of day, Text otherwise. odd is a filled value of a Date or Time column that is not in its
+// form: such values compare as text, which the user is told.
 class DataSet;
-bool ColumnHoldsDates(DataSet &result, int field, int sample = 1000);
+struct TextColumn
+{
+    ColumnKind kind = ColumnKind::Text;
+    QString odd;
+};
+TextColumn KindOfTextColumn(DataSet &result, int field, int sample = 1000);
+// What the user is told of such a value when a condition on the column is applied; "" for none.
+QString OddValuesNote(const QString &label, const TextColumn &column);
 
 // Replaces a condition on the same column (wherever it stands) or appends it.
 void PutCondition(TMyCollection &list, const TMyCollectionItem &item);

@@ -259,8 +259,11 @@ Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sido
 }
 
 Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames,
-                     const Progress &progress, const RemoveProgress &removing)
+                     const Progress &progress, const RemoveProgress &removing, const UnpackProgress &unpacking)
 {
+    constexpr qint64 kSteps = 1000;
+    if (unpacking)
+        unpacking(0, kSteps);
     Result r;
     if (!QDir().mkpath(tempFolder)) {
         r.error = QStringLiteral("%1 cannot be made").arg(tempFolder);
@@ -279,6 +282,8 @@ Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFo
     x.limits.maxEntries = 50;
     x.limits.maxEntryBytes = qint64(1) << 30;
     x.limits.maxTotalBytes = qint64(2) << 30;
+    if (unpacking)
+        x.progress = [&unpacking](double done) { unpacking(qint64(done * kSteps), kSteps); };
     QStringList names;
     const ZipArchive::Status s = ZipArchive::extract(x, &names);
     if (s != ZipArchive::Status::Ok) {

@@ -58,9 +58,14 @@ using RemoveProgress = std::function<void(qint64 done, qint64 total)>;
 Result importCsv(SqliteDb &db, const QStringList &files, const QStringList &sidoNames, const Progress &progress = {},
                  const RemoveProgress &removing = {});
 
+// Told while the archive is unpacked, before anything else: done of total (the bytes written of
+// all its files' bytes), at the start and after every megabyte.
+using UnpackProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Extracts the archive's CSV files into a private staging folder in tempFolder (removed
 // afterwards) and imports them as importCsv does.
 Result importArchive(SqliteDb &db, const QString &archive, const QString &tempFolder, const QStringList &sidoNames,
-                     const Progress &progress = {}, const RemoveProgress &removing = {});
+                     const Progress &progress = {}, const RemoveProgress &removing = {},
+                     const UnpackProgress &unpacking = {});
 
 } // namespace RoadZipcodeImport

@@ -55,6 +55,8 @@ QString TFrmZipcodeDownload::importingText(qint64 rows)
 
 QString TFrmZipcodeDownload::removingText() { return QStringLiteral("기존 우편번호를 지우는 중입니다..."); }
 
+QString TFrmZipcodeDownload::unpackingText() { return QStringLiteral("받은 파일의 압축을 푸는 중입니다..."); }
+
 void TFrmZipcodeDownload::btnDownloadClick()
 {
     const int index = cbSido->currentIndex();
@@ -87,7 +89,8 @@ void TFrmZipcodeDownload::btnDownloadClick()
     const RoadZipcodeImport::Result imported = RoadZipcodeImport::importArchive(
         Dm->Database, archive, GetTempFolder(), province.sidoNames,
         [&show](qint64 rows, qint64 read, qint64 total) { show(importingText(rows), read, total); },
-        [&show](qint64 done, qint64 total) { show(removingText(), done, total); });
+        [&show](qint64 done, qint64 total) { show(removingText(), done, total); },
+        [&show](qint64 done, qint64 total) { show(unpackingText(), done, total); });
     setBusy(false);
     ProgressBar->setValue(0);
     if (!imported.ok) {

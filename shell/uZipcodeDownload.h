@@ -21,4 +21,5 @@ public:
     // The status line while the rows go in.
     static QString importingText(qint64 rows);
     static QString removingText();
+    static QString unpackingText();
 };

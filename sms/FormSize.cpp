@@ -124,22 +124,20 @@ void TFormSize::ReadSettings()
     QSize outer;
     if (SaveSize && ini.valueExists(section, kRight) && ini.valueExists(section, kBottom))
         outer = QSize(ini.readInteger(section, kRight, 0) - left, ini.readInteger(section, kBottom, 0) - top);
-    const int right = left + (outer.isValid() ? outer.width() : m_owner->width());
-    const int bottom = top + (outer.isValid() ? outer.height() : m_owner->height());
     const bool maximized = ini.readBool(section, kMaximized, m_owner->isMaximized());
 
-    if (maximized) {
-        QList<QRect> screens;
-        for (const QScreen *s : QGuiApplication::screens())
-            screens << s->geometry();
-        const QRect stored(QPoint(left, top), QSize(right - left, bottom - top));
-        const QRect r = screens.isEmpty() ? stored : FormPlace::nearestScreen(stored.center(), screens);
-        m_owner->move(r.topLeft());
-        if (r.width() > 0 && r.height() > 0)
-            m_owner->resize(r.size());
+    // A maximised window keeps its normal place and size for when it is made normal again; the
+    // window system gives it the whole screen.
+    m_place->place(QPoint(left, top), outer);
+    if (maximized && m_owner->isVisible()) {
+        m_owner->showMaximized();
+    } else if (maximized) {
+        // A state set before the window is shown does not outlast its showing under every window
+        // manager: it is maximised once it is shown.
         m_owner->setWindowState(m_owner->windowState() | Qt::WindowMaximized);
-    } else {
-        m_place->place(QPoint(left, top), outer);
+        m_maximizeWhenShown = true;
+        m_normalAt = QPoint(left, top);
+        m_normalOuter = outer;
     }
     Magnet = magnet;
 }
@@ -168,6 +166,25 @@ bool TFormSize::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_owner)
         return false;
+    if (event->type() == QEvent::Show && m_maximizeWhenShown) {
+        m_maximizeWhenShown = false;
+        // Asked for once the window manager has framed the window (its answer to the state the
+        // window was mapped with has come by then), or after a while without a frame.
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0]() mutable {
+            const bool framed = m_owner->frameGeometry() != m_owner->geometry();
+            if (!framed && ++ticks * 20 < 2000)
+                return;
+            poll->deleteLater();
+            if (m_owner->isMaximized())
+                return;
+            // Its normal place again, now measured with the frame, then the whole screen.
+            m_place->place(m_normalAt, m_normalOuter);
+            m_owner->showMaximized();
+        });
+        poll->start();
+    }
     if (event->type() == QEvent::Move && Magnet && !m_owner->isMaximized()) {
         if (const QScreen *screen = m_owner->screen()) {
             const QPoint p = FormPlace::snap(m_owner->frameGeometry(), screen->availableGeometry(), MagnetDistance);
@@ -274,10 +291,21 @@ QMargins WindowPlace::frameMargins() const
     return {kBorderAllowance, kBorderAllowance + bar, kBorderAllowance, kBorderAllowance};
 }
 
+bool WindowPlace::spread() const
+{
+    return m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 void WindowPlace::fit()
 {
+    // A maximised window's place is the window system's: moving or sizing it would make it
+    // normal again. Its normal place was put before it was maximised.
+    if (spread())
+        return;
     const bool known = framed();
     const QMargins m = frameMargins();
+    if (known)
+        m_normalMargins = m;
     // Before the frame is known the stored size is the window's own: the frame is taken off it
     // once it is there, so the size read is the size stored.
     QSize client = m_window->size();
@@ -305,9 +333,24 @@ void WindowPlace::fit()
     }
 }
 
-QPoint WindowPlace::toStore() const { return m_window->frameGeometry().topLeft() - m_shift; }
+QMargins WindowPlace::normalFrameMargins() const
+{
+    return m_normalMargins.isNull() ? frameMargins() : m_normalMargins;
+}
 
-QSize WindowPlace::outerSize() const { return m_window->frameGeometry().size(); }
+QPoint WindowPlace::toStore() const
+{
+    if (spread()) // where its frame goes when it is made normal again
+        return m_window->normalGeometry().topLeft() - QPoint(normalFrameMargins().left(), normalFrameMargins().top());
+    return m_window->frameGeometry().topLeft() - m_shift;
+}
+
+QSize WindowPlace::outerSize() const
+{
+    if (spread())
+        return m_window->normalGeometry().size().grownBy(normalFrameMargins());
+    return m_window->frameGeometry().size();
+}
 
 bool WindowPlace::eventFilter(QObject *watched, QEvent *event)
 {

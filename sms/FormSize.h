@@ -67,6 +67,9 @@ private:
     void WriteSettings();
     QWidget *m_owner;
     WindowPlace *m_place;
+    bool m_maximizeWhenShown = false;
+    QPoint m_normalAt; // where the frame of a window shown maximised goes when made normal
+    QSize m_normalOuter;
 };
 
 // Puts a window at a stored place and tells the place to store again. The stored place is the
@@ -86,9 +89,10 @@ public:
     // Puts the window's frame at topLeft, pulled onto the screen; with an outer size, the frame
     // takes that size as far as the screen allows. Returns the place the frame was put at.
     QPoint place(const QPoint &topLeft, const QSize &outerSize = {});
-    // The place to store: where the frame is now, less the window system's own shift.
+    // The place to store: where the frame is now, less the window system's own shift; for a
+    // maximised window, where its frame goes when it is made normal again.
     QPoint toStore() const;
-    // The size to store: the frame's.
+    // The size to store: the frame's (a maximised window's normal one).
     QSize outerSize() const;
 
 protected:
@@ -96,8 +100,10 @@ protected:
 
 private:
     void fit();
+    bool spread() const; // maximised or full screen
     bool framed() const; // the window manager has put its frame around the window
     QMargins frameMargins() const; // the frame's, or room for one before the window has one
+    QMargins normalFrameMargins() const; // as last measured on the window framed and not maximised
 
     QWidget *m_window;
     QPoint m_wantedAt;
@@ -107,6 +113,7 @@ private:
     bool m_hasPlace = false;
     bool m_settling = false; // shown a moment ago: moves now are the window system's
     bool m_fittedFramed = false;
+    QMargins m_normalMargins;
 };
 
 namespace FormPlace {

@@ -7,9 +7,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace Recipients {
 
@@ -101,11 +106,13 @@ qsizetype headEnd(QByteArrayView line, qsizetype max, bool utf8)
 
 // One pass over the device; false when a kept line is not UTF-8 while reading as UTF-8. The file
 // is read a piece at a time into one buffer of fixed size, whatever the length of its lines.
-bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bool(int)> &progress, TextList &out)
+// Progress is measured on file, the device in reads from or the one under it.
+bool readTextLines(QIODevice &in, QIODevice &file, bool utf8, int maxRows, const std::function<bool(int)> &progress,
+                   TextList &out)
 {
     constexpr qint64 kChunk = 256 * 1024;
     static_assert(kMaxTextLineBytes < kChunk);
-    const qint64 size = in.size();
+    const qint64 size = file.size();
     // A line is kept (decoded and parsed) up to the limit; after it, only counted when it has
     // a colon: no byte of either code page's Hangul is a colon, a CR or an LF.
     const auto line = [&](QByteArrayView bytes) {
@@ -166,12 +173,47 @@ bool readTextLines(QIODevice &in, bool utf8, int maxRows, const std::function<bo
         std::memmove(buf.data(), buf.constData() + start, size_t(have - start));
         have -= start;
         start = 0;
-        if (progress && !progress(size > 0 ? int(in.pos() * 1000 / size) : 0)) {
+        if (progress && !progress(size > 0 ? int(file.pos() * 1000 / size) : 0)) {
             out.stopped = true;
             return true;
         }
     }
 }
+
+// A UTF-16 file read as UTF-8, a piece at a time, from where the device stands (past its BOM).
+class Utf16AsUtf8 : public QIODevice
+{
+public:
+    Utf16AsUtf8(QIODevice &source, QStringConverter::Encoding encoding) : m_source(source), m_decoder(encoding)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        while (m_pending.size() - m_taken < maxSize) {
+            const QByteArray piece = m_source.read(64 * 1024);
+            if (piece.isEmpty())
+                break;
+            m_pending.remove(0, m_taken);
+            m_taken = 0;
+            m_pending += QString(m_decoder(piece)).toUtf8();
+        }
+        const qint64 n = std::min<qint64>(maxSize, m_pending.size() - m_taken);
+        std::memcpy(data, m_pending.constData() + m_taken, size_t(n));
+        m_taken += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_source;
+    QStringDecoder m_decoder;
+    QByteArray m_pending;
+    qint64 m_taken = 0;
+};
 
 } // namespace
 
@@ -179,12 +221,28 @@ TextList ReadTextList(QIODevice &in, int maxRows, const std::function<bool(int)>
 {
     TextList out;
     const qint64 origin = in.pos();
-    if (readTextLines(in, true, std::max(0, maxRows), progress, out))
+    maxRows = std::max(0, maxRows);
+    // Windows editors save "유니코드" as UTF-16 with a byte order mark: read as what it is.
+    const QByteArray head = in.peek(4096);
+    const bool le = head.startsWith("\xFF\xFE"), be = head.startsWith("\xFE\xFF");
+    if (le || be) {
+        in.seek(origin + 2);
+        Utf16AsUtf8 text(in, le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        readTextLines(text, in, true, maxRows, progress, out);
+        return out;
+    }
+    // Neither UTF-8 nor the Korean code page holds a zero byte: a text of another kind would
+    // be read as other names.
+    if (head.contains('\0')) {
+        out.error = QStringLiteral("텍스트 파일의 문자 코드를 알 수 없습니다. ANSI, UTF-8 또는 유니코드로 저장한 파일을 여세요.");
+        return out;
+    }
+    if (readTextLines(in, in, true, maxRows, progress, out))
         return out;
     // Not UTF-8: the Korean code page, from the start.
     out = TextList();
     in.seek(origin);
-    readTextLines(in, false, std::max(0, maxRows), progress, out);
+    readTextLines(in, in, false, maxRows, progress, out);
     return out;
 }
 
@@ -219,40 +277,118 @@ bool isGridHeader11(const QStringList &header)
 }
 } // namespace
 
-SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows, const std::function<bool(int)> &progress)
+namespace {
+
+// Reads the list into rows; progress (permille) may be called from any thread.
+void readSheet(const QString &path, SheetRows &rows, const std::function<bool(int)> &progress, SheetList &out)
 {
-    SheetList out;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("파일을 열 수 없습니다.");
-        return out;
+        return;
     }
-    // A row is a recipient by its name (column 2) or its number (column 3; in a list saved from
-    // the 11-column grid also the number's other two cells): a serial number alone makes none.
-    SheetRows rows(maxBodyRows, kSheetColumns, [](const QStringList &header, int col) {
-        return col == 2 || col == 3 || ((col == 4 || col == 5) && isGridHeader11(header));
-    });
     // An .xlsx is a zip archive; anything else must be a compound file with a BIFF8 workbook.
     if (f.peek(4).startsWith("PK\x03\x04")) {
         f.close();
         switch (XlsxRead::read(path, rows, progress)) {
         case XlsxRead::Result::Ok: break;
-        case XlsxRead::Result::Unreadable: out.error = unreadable(); return out;
-        case XlsxRead::Result::TooLarge: out.error = tooLarge(); return out;
-        case XlsxRead::Result::Stopped: out.stopped = true; return out;
+        case XlsxRead::Result::Unreadable: out.error = unreadable(); return;
+        case XlsxRead::Result::TooLarge: out.error = tooLarge(); return;
+        case XlsxRead::Result::Stopped: out.stopped = true; return;
         }
-    } else {
-        if (f.size() > kMaxXlsBytes) {
+        return;
+    }
+    const qint64 size = f.size();
+    if (size > kMaxXlsBytes) {
+        out.error = tooLarge();
+        return;
+    }
+    // The file is read a piece at a time, its first tenth of the progress; the workbook the rest.
+    constexpr qint64 kPiece = 4 << 20;
+    constexpr int kReading = 100;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (;;) {
+        const QByteArray piece = f.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        if (bytes.size() > kMaxXlsBytes) {
             out.error = tooLarge();
-            return out;
+            return;
         }
-        const QByteArray bytes = f.readAll();
-        switch (XlsRead::read(bytes, rows, progress)) {
-        case XlsRead::Result::Ok: break;
-        case XlsRead::Result::Unreadable: out.error = unreadable(); return out;
-        case XlsRead::Result::Stopped: out.stopped = true; return out;
+        if (progress && !progress(size > 0 ? int(std::min<qint64>(bytes.size(), size) * kReading / size) : 0)) {
+            out.stopped = true;
+            return;
         }
     }
+    const ReadProgress rest = [&progress](int permille) {
+        return !progress || progress(kReading + permille * (1000 - kReading) / 1000);
+    };
+    switch (XlsRead::read(bytes, rows, rest)) {
+    case XlsRead::Result::Ok: break;
+    case XlsRead::Result::Unreadable: out.error = unreadable(); return;
+    case XlsRead::Result::Stopped: out.stopped = true; return;
+    }
+}
+
+} // namespace
+
+SheetList ReadSpreadsheetList(const QString &path, int maxBodyRows, const std::function<bool(int)> &progress)
+{
+    SheetList out;
+    // A row is a recipient by its name (column 2) or its number (column 3; in a list saved from
+    // the 11-column grid also the number's other two cells): a serial number alone makes none.
+    SheetRows rows(maxBodyRows, kSheetColumns, [](const QStringList &header, int col) {
+        return col == 2 || col == 3 || ((col == 4 || col == 5) && isGridHeader11(header));
+    });
+    if (!progress) {
+        readSheet(path, rows, {}, out);
+    } else {
+        // Assembling a large workbook and decoding its strings take seconds before the first
+        // row: the reading goes on in a thread of its own, while this one reports how far it is
+        // (and so keeps a window painting) and passes on a stop.
+        std::atomic<int> permille{0};
+        std::atomic<bool> stop{false};
+        std::mutex m;
+        std::condition_variable changed;
+        bool finished = false;
+        std::thread reader([&] {
+            readSheet(path, rows,
+                      [&](int p) {
+                          permille = p;
+                          return !stop;
+                      },
+                      out);
+            std::lock_guard<std::mutex> lock(m);
+            finished = true;
+            changed.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(m);
+        while (!finished) {
+            changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; });
+            if (finished)
+                break;
+            lock.unlock();
+            // Once stopped, the caller still hears (its answer no longer counts) until the
+            // reader has come to a halt.
+            if (!progress(permille) && !stop)
+                stop = true;
+            lock.lock();
+        }
+        lock.unlock();
+        reader.join();
+        // A stop asked for as the reader came to its end counts too.
+        if (!stop && !progress(permille))
+            stop = true;
+        if (stop) {
+            out = SheetList();
+            out.stopped = true;
+            return out;
+        }
+    }
+    if (out.stopped || !out.error.isEmpty())
+        return out;
     out.rowsLeftOut = rows.rowsLeftOut();
     out.rows = rows.takeRows();
     return out;

@@ -34,7 +34,7 @@ struct NamedNumber
     bool operator==(const NamedNumber &) const = default;
 };
 
-// Lines "name:number;" of a text file in the Korean code page or UTF-8, any line ending. A line
+// Lines "name:number;" of a text file in the Korean code page, UTF-8 or UTF-16, any line ending. A line
 // without ":" is skipped; the name is what stands before the first ":", one trailing ";" goes.
 QList<NamedNumber> FromTextFile(const QByteArray &bytes);
 
@@ -44,10 +44,12 @@ struct TextList
     QList<NamedNumber> rows;
     qint64 rowsLeftOut = 0; // accepted lines past maxRows
     bool stopped = false;   // progress asked to stop
+    QString error;          // Korean, when the file is text of no kind read here
 };
 // The same lines read a piece at a time: at most maxRows are kept; past them the lines that
 // would be accepted are only counted, so a large file costs no more memory than the rows kept.
-// The text is UTF-8 unless a line before the limit is not (then the Korean code page). A name
+// The text is UTF-16 when it begins with a byte order mark ("유니코드"), else UTF-8 unless a line
+// before the limit is not (then the Korean code page); other text (zero bytes) is refused. A name
 // and a number take a few dozen bytes: of a longer line only its first kMaxTextLineBytes are
 // read (cut between two characters), so a list written on one line costs no more either.
 constexpr qsizetype kMaxTextLineBytes = 512;

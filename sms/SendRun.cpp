@@ -38,7 +38,19 @@ bool IsSendTime(const QString &timeBox)
     return timeBox.left(2).toInt() < 24 && timeBox.mid(3, 2).toInt() < 60;
 }
 
-QString NotATimeMessage(const QString &shown) { return QStringLiteral("'%1'은(는) 올바른 시간이 아닙니다.").arg(shown); }
+QString NotATimeMessage(const QString &shown)
+{
+    // The mask's blanks are no part of what was typed, nor its colon beside nothing.
+    QString typed = StrRemoveAll(shown, QStringLiteral("_")).trimmed();
+    while (typed.startsWith(QLatin1Char(':')))
+        typed.remove(0, 1);
+    while (typed.endsWith(QLatin1Char(':')))
+        typed.chop(1);
+    const QString how = QStringLiteral("시간은 \"07:30\"처럼 네 자리로 입력하세요.");
+    if (typed.isEmpty())
+        return how;
+    return QStringLiteral("'%1'은(는) 올바른 시간이 아닙니다. ").arg(typed) + how;
+}
 
 std::optional<qint64> PossibleCount(qint64 balance, qint64 divisor)
 {

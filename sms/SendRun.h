@@ -35,7 +35,8 @@ QString DateTimeArg(const QDate &date, const QString &timeBox);
 // Whether the time box holds a whole time of day, "hh:mm" from 00:00 to 23:59: only then do
 // TimeArg and DateTimeArg give the gateway the six and fourteen digits it reads.
 bool IsSendTime(const QString &timeBox);
-// What the user is told of a time that is none, as the box shows it: "'7_:__'은(는) 올바른 시간이 아닙니다."
+// What the user is told of a time that is none, given as the box shows it ("7_:30"): what was
+// typed, without the mask's blanks, and how a time is typed ("07:30").
 QString NotATimeMessage(const QString &shown);
 
 // Messages the balance still pays for (truncated); nothing when the divisor is below 1.

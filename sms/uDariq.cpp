@@ -329,8 +329,10 @@ void TFrmDariq::LoadTextList(const QString &fileName)
     // Read a piece at a time, as the first half of the bar; filling the grid is the second.
     const Recipients::TextList list = Recipients::ReadTextList(
         f, maxListRows, [this](int permille) { return loadProgress(permille / 2); });
-    if (list.stopped) {
+    if (list.stopped || !list.error.isEmpty()) {
         endLoad();
+        if (!list.error.isEmpty())
+            Dlg::error(list.error, QStringLiteral("알림"));
         return;
     }
     fillFileRows(list.rows, 500, true);

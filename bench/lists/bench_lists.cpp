@@ -1,12 +1,16 @@
 // The group window's list loaders on large lists, offscreen: for each list the wall time of the
-// load, the longest time the window went without handling events, and the memory the process
-// grew by. Usage: bench_lists [rows] [text lines] (defaults 100000 and 2050000, a text list of
-// about 57 MB). "bench_lists oneline [MB]" loads only a text list of that size (default 56)
+// load, how long after its start the window first handled an event, the longest time the window
+// went without handling events, and the memory the process grew by. Usage: bench_lists [rows]
+// [text lines] (defaults 100000 and 2050000, a text list of about 57 MB). "bench_lists bigxls
+// [rows]" loads only an .xls of that many rows (default 1000000, about 100 MB, a name and a number
+// a row, each a string of its own). "bench_lists oneline [MB]" loads only a text list of that size (default 56)
 // written on one line, as "name:number;" pairs one after another; run it under /usr/bin/time -v
 // for the peak memory of the whole process.
 #include "common/AppPaths.h"
 #include "common/CustList.h"
 #include "common/Dialogs.h"
+#include "common/TableData.h"
+#include "common/XlsWriter.h"
 #include "sms/dariqconst.h"
 #include "sms/GroupLogInBar.h"
 #include "sms/GroupMessagePanel.h"
@@ -60,11 +64,13 @@ public:
 void measure(const char *what, const std::function<void()> &load, const std::function<int()> &rows)
 {
     QElapsedTimer gap, total;
-    qint64 longest = 0;
+    qint64 longest = 0, first = -1;
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longest = std::max(longest, gap.restart());
+        if (first < 0)
+            first = total.elapsed();
     });
     const qint64 before = statusKb("VmRSS:");
     resetPeak();
@@ -75,9 +81,37 @@ void measure(const char *what, const std::function<void()> &load, const std::fun
     const qint64 ms = total.elapsed();
     longest = std::max(longest, gap.elapsed());
     tick.stop();
-    std::printf("%-34s %8lld ms  longest stall %5lld ms  rows %7d  +%lld MB (at the most +%lld MB)\n", what, ms,
-                longest, rows(), (statusKb("VmRSS:") - before) / 1024, (statusKb("VmHWM:") - before) / 1024);
+    std::printf("%-34s %8lld ms  first event %5lld ms  longest stall %5lld ms  rows %7d  +%lld MB (at the most +%lld MB)\n",
+                what, ms, first, longest, rows(), (statusKb("VmRSS:") - before) / 1024, (statusKb("VmHWM:") - before) / 1024);
 }
+
+// A list of generated rows as "명단 저장" lays it out: serial number, check, name, number.
+class GeneratedList : public TableData
+{
+public:
+    explicit GeneratedList(int rows) : m_rows(rows) {}
+    QList<TableColumn> columns() const override
+    {
+        QList<TableColumn> c;
+        for (const char *t : {"순번", "선택", "성명", "전화 번호"})
+            c << TableColumn{QString::fromUtf8(t), false, {}};
+        return c;
+    }
+    int rowCount() const override { return m_rows; }
+    QString text(int row, int column) const override
+    {
+        switch (column) {
+        case 0: return QString::number(row + 1);
+        case 1: return QStringLiteral("v");
+        case 2: return QStringLiteral("고객%1").arg(row + 1);
+        default: return QStringLiteral("010-%1-%2").arg(1000 + row / 10000).arg(row % 10000, 4, 10, QLatin1Char('0'));
+        }
+    }
+    QVariant value(int row, int column) const override { return text(row, column); }
+
+private:
+    int m_rows;
+};
 
 } // namespace
 
@@ -94,6 +128,20 @@ int main(int argc, char **argv)
     Answers answers;
     Dlg::setService(&answers);
 
+    if (argc > 1 && qstrcmp(argv[1], "bigxls") == 0) {
+        const int bigRows = argc > 2 ? std::atoi(argv[2]) : 1000000;
+        const QString path = home.filePath(QStringLiteral("big.xls"));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(Xls::compoundFile(Xls::workbook(GeneratedList(bigRows)))) <= 0)
+            return 1;
+        out.close();
+        std::printf(".xls of %d rows, %lld MB\n", bigRows, QFileInfo(path).size() >> 20);
+        TFrmDariq f;
+        f.show();
+        measure("big .xls", [&] { f.LoadSpreadsheetList(path); }, [&] { return f.recipients()->grid()->rowCount() - 1; });
+        Dlg::setService(nullptr);
+        return 0;
+    }
     if (oneLine) {
         const qint64 bytes = (argc > 2 ? std::atoll(argv[2]) : 56) << 20;
         const QString text = home.filePath(QStringLiteral("oneline.txt"));

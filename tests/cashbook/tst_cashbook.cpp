@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using TestSupport::typeText;
 
@@ -73,6 +74,75 @@ class TestCashBook : public QObject
 {
     Q_OBJECT
 private slots:
+    // The cash book's dialogs, each opened by its command and run through its own exec(): Enter
+    // on a focused button presses it, as Space does; on 취소 (닫기) the dialog closes.
+    void enterOnAFocusedButtonPressesIt_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("dialog");
+        QTest::addRow("new entry") << "추가" << "FrmAccountInPut";
+        QTest::addRow("change entry") << "수정" << "FrmAccountEdit";
+        QTest::addRow("period delete") << "기간 삭제" << "FrmAcDelete";
+        QTest::addRow("print") << "출력" << "FrmAccountPrint";
+        QTest::addRow("new account") << "계정 추가" << "FrmGaejungInput";
+    }
+    void enterOnAFocusedButtonPressesIt()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, dialog);
+        DataFixture f;
+        QVERIFY(f.start());
+        f.clock.setDate(QDate(2024, 1, 3));
+        addTwoEntries();
+        TFrmAccount screen;
+        screen.FormActivate();
+        QVERIFY(Dm->QrAnalyze->moveToRecNo(0));
+        QString failure;
+        bool shown = false;
+        TestSupport::ModalScript script;
+        script.on(dialog, [&](QDialog *d) {
+            shown = true;
+            QPushButton *cancel = nullptr;
+            for (QPushButton *b : d->findChildren<QPushButton *>()) {
+                const QString t = b->text().remove(QLatin1Char(' '));
+                if (t == QStringLiteral("취소") || t == QStringLiteral("닫기"))
+                    cancel = b;
+            }
+            if (!cancel) {
+                failure = "no 취소 or 닫기";
+                return int(QDialog::Rejected);
+            }
+            QTimer::singleShot(0, d, [&failure, d, cancel] {
+                if (!QTest::qWaitForWindowActive(d)) {
+                    failure = "the dialog never came up";
+                    d->reject();
+                    return;
+                }
+                cancel->setFocus();
+                QTest::keyClick(cancel, Qt::Key_Return);
+                if (!QTest::qWaitFor([d] { return !d->isVisible(); }, 3000)) {
+                    failure = "Enter on the focused " + cancel->text() + " did nothing";
+                    d->reject();
+                }
+            });
+            return d->exec();
+        });
+        TFrmGaejung accounts;
+        if (command == "추가")
+            screen.btnInsertClick();
+        else if (command == "수정")
+            screen.btnEditClick();
+        else if (command == "기간 삭제")
+            screen.btnAcDeleteClick();
+        else if (command == "출력")
+            screen.btnPrintClick();
+        else
+            accounts.btnInsertClick();
+        QVERIFY(shown);
+        QCOMPARE(failure, QString());
+        QCOMPARE(script.unexpected, QStringList());
+    }
+
     // Accounts 0001, 0002, 0004: the nearest following code, the last past the end; text that is
     // no number moves to the first in the new-entry dialog and nowhere in the change dialog.
     void codeLookUp_data()

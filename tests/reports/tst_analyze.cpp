@@ -14,6 +14,7 @@
 #include "reports/uMyList.h"
 #include "reports/uQuerySQL.h"
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 using TestSupport::ModalScript;
 
@@ -173,6 +175,118 @@ private slots:
             }
         }, &script);
         QCOMPARE(year.dialogs.texts(), told.isEmpty() ? QStringList{} : QStringList{told});
+    }
+
+    // The range dialog as a user works it, through its own exec(): each bound typed and left
+    // with Enter, then Enter on the focused 적용. A refused bound is told and the dialog stays
+    // with both bounds as typed; the bound is then typed again and applied.
+    static int workRangeDialog(QDialog *d, const QString &low, const QStringList &highs, QString *failure)
+    {
+        auto *f = static_cast<TFrmFillter *>(d);
+        const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+        QTimer::singleShot(0, f, [=] {
+            if (!QTest::qWaitForWindowActive(f)) {
+                *failure = "the dialog never came up";
+                f->reject();
+                return;
+            }
+            f->edtStart->setFocus();
+            TestSupport::retype(f->edtStart, low);
+            enter();
+            for (const QString &high : highs) {
+                if (!QTest::qWaitFor([&] { return f->edtEnd->hasFocus(); }, 5000)) {
+                    *failure = "Enter did not reach the end bound";
+                    break;
+                }
+                TestSupport::retype(f->edtEnd, high);
+                enter();
+                if (!QTest::qWaitFor([&] { return f->btnOk->hasFocus(); }, 5000)) {
+                    *failure = "Enter did not reach 적용";
+                    break;
+                }
+                enter();
+                if (!QTest::qWaitFor([&] { return !f->isVisible(); }, 2000) && high == highs.last())
+                    *failure = "Enter on 적용 left the dialog open";
+                if (!f->isVisible())
+                    return;
+                if (f->edtStart->text() != low)
+                    *failure = "the start bound was lost: " + f->edtStart->text();
+            }
+            f->reject();
+        });
+        return f->exec();
+    }
+
+    // A range on a column of birthdays means the dates typed, whatever else the column holds:
+    // lunar birthdays are kept as entered ("1979-02-30") and still sort as dates; a value that is
+    // no date at all is told. A column of times of day likewise takes times as typed.
+    void rangeOnDatesAndTimesAsTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("extra"); // further values of the column, one row each
+        QTest::addColumn<QString>("low");
+        QTest::addColumn<QStringList>("highs"); // typed in turn, the last one applied
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("told");
+        const QString refused = "'1989-13-01'은(는) 올바른 날짜가 아닙니다.";
+        QTest::addRow("lunar birthday outside") << "BirthDay" << QStringList{"1979-02-30", "1990-01-01"}
+                                                << "19800101" << QStringList{"19891231"} << 10 << QStringList{};
+        QTest::addRow("lunar birthday inside") << "BirthDay" << QStringList{"1984-02-30", "1979-12-31"}
+                                               << "19800101" << QStringList{"19891231"} << 11 << QStringList{};
+        QTest::addRow("bounds as shown") << "BirthDay" << QStringList{"1979-02-30"} << "1980-01-01"
+                                         << QStringList{"1989-12-31"} << 10 << QStringList{};
+        QTest::addRow("a value that is no date")
+            << "BirthDay" << QStringList{"1979-02-30", "모름"} << "19800101" << QStringList{"19891231"} << 10
+            << QStringList{"'생일'에는 '모름'처럼 날짜가 아닌 값도 있습니다. 그런 값은 글자로 비교됩니다."};
+        QTest::addRow("refused end, typed again") << "BirthDay" << QStringList{"1979-02-30"} << "19800101"
+                                                  << QStringList{"1989-13-01", "19891231"} << 10
+                                                  << QStringList{refused};
+        QTest::addRow("times of visits") << "InTime" << QStringList{"08:59:59", "12:00:01"} << "9:00"
+                                         << QStringList{"1200"} << 10 << QStringList{};
+        QTest::addRow("refused time, typed again") << "InTime" << QStringList{"08:59:59"} << "0900"
+                                                   << QStringList{"12:61", "12:00"} << 10
+                                                   << QStringList{"'12:61'은(는) 올바른 시간이 아닙니다."};
+    }
+    void rangeOnDatesAndTimesAsTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, low);
+        QFETCH(QStringList, highs);
+        QFETCH(int, rows);
+        QFETCH(QStringList, told);
+        // Ten rows whose values lie within the range, the first and the last on its bounds:
+        // members by their birthdays, or visits of one day by their times.
+        const bool visits = field == "InTime";
+        fx.reset(); // without the members every test starts with
+        fx = std::make_unique<ReportData>();
+        QVERIFY(fx->start(visits ? "2024-02-01" : "", visits ? "2024-02-01" : ""));
+        const QStringList inRange = visits
+            ? QStringList{"09:00:00", "09:05:00", "09:30:10", "10:00:00", "10:10:00", "10:59:00", "11:00:00",
+                          "11:30:00", "11:45:00", "12:00:00"}
+            : QStringList{"1980-01-01", "1980-05-05", "1981-02-28", "1982-11-30", "1984-02-29", "1985-07-07",
+                          "1986-10-10", "1987-03-15", "1988-12-25", "1989-12-31"};
+        const QStringList all = inRange + extra;
+        for (int i = 0; i < all.size(); ++i) {
+            const QString gono = QString::asprintf("%04d", i + 1);
+            if (visits)
+                fx->insert("Visit", {{"Gono", gono}, {"Name", "회원"}, {"InDate", "2024-02-01"},
+                                     {"InMonth", "2024-02"}, {"InTime", all.at(i)}});
+            else
+                fx->insert("Gomast", {{"Gono", gono}, {"Name", "회원"}, {"BirthDay", all.at(i)}});
+        }
+        ModalScript script;
+        QString failure;
+        script.on("TFrmFillter", [&](QDialog *d) { return workRangeDialog(d, low, highs, &failure); });
+        withAnalysisScreen(fx->request(visits ? 401 : 101), visits ? "방문 현황" : "회원 등록 현황", [&](TFrmAnalyze &s) {
+            QCOMPARE(Dm->QrAnalyze->recordCount(), all.size());
+            selectColumn(s, field);
+            s.menuFillterClick();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(Dm->QrAnalyze->recordCount(), rows);
+            QCOMPARE(s.filters().count(), 1);
+        }, &script);
+        QCOMPARE(fx->dialogs.texts(), told);
     }
 
     void numericBounds_data()

@@ -20,7 +20,10 @@
 #include "shell/uSelecetVisitDelete.h"
 #include "shell/uSelectDate.h"
 #include "data/widgets/DbControls.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLayout>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QCalendarWidget>
 #include <QTabWidget>
@@ -244,6 +247,44 @@ private slots:
             }
         }
         QCOMPARE(cut, QStringList());
+    }
+
+    // Every date box, its calendar button with it, lies clear of the other controls of its
+    // dialog laid out at the size the dialog asks for (the window system may hold it to that size):
+    // no button, box or label covers any part of it.
+    void everyDateBoxClearAtItsDialogsSize_data() { everyDateBox_data(); }
+    void everyDateBoxClearAtItsDialogsSize()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, box);
+        DataFixture f;
+        QVERIFY(f.start());
+        for (Table *t : Dm->tables())
+            t->refresh();
+        DateDialog d = makeDateDialog(dialog);
+        QVERIFY(box < d.boxes.size());
+        QLineEdit *e = d.boxes[box];
+        QWidget *window = d.window.get();
+        const QSize asked = window->size();
+        showActive(window);
+        showPageOf(e);
+        QVERIFY(e->isVisible());
+        window->layout()->setGeometry(QRect(QPoint(0, 0), asked));
+        const QRect boxArea(e->mapTo(window, QPoint(0, 0)), e->size());
+        QStringList covering;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w == e || w->isAncestorOf(e) || e->isAncestorOf(w) || w->isWindow())
+                continue;
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            if (!button && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QLabel *>(w))
+                continue;
+            const QRect area(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (area.intersects(boxArea))
+                covering << QStringLiteral("%1 \"%2\" over %3 px of the box")
+                                .arg(QString::fromLatin1(w->metaObject()->className()), button ? button->text() : w->objectName())
+                                .arg(area.intersected(boxArea).width());
+        }
+        QVERIFY2(covering.isEmpty(), qPrintable(covering.join(QStringLiteral("; "))));
     }
 
     // What a new member's birthday typed after a click into its empty box is stored as.

@@ -326,8 +326,9 @@ private slots:
         Dm->DbGomast->refresh(); // the data module still works
     }
 
-    // Thousands of rows: while they go in the window paints and runs its timers, showing the count
-    // and the part read, and then how many went in.
+    // Thousands of rows: the window tells first that the archive is being unpacked, then while the
+    // rows go in it paints and runs its timers, showing the count and the part read, and then how
+    // many went in.
     void zipcodeImportShowsProgress()
     {
         Desk d;
@@ -343,12 +344,17 @@ private slots:
         w.show();
         w.cbSido->setCurrentIndex(w.cbSido->findText("서울특별시"));
         // A timer of the window's own event loop sees the import's steps as they are shown.
-        QStringList seen;
+        QStringList seen, steps;
         QList<int> bars;
         QTimer watch;
         watch.setInterval(0);
         connect(&watch, &QTimer::timeout, &w, [&] {
             const QString text = w.StatusText->text();
+            const QString step = text == TFrmZipcodeDownload::unpackingText() ? QStringLiteral("unpacking")
+                                 : text.startsWith(QStringLiteral("우편번호 가져오는 중")) ? QStringLiteral("importing")
+                                                                                           : QString();
+            if (!step.isEmpty() && !steps.contains(step))
+                steps << step;
             if (text.startsWith(QStringLiteral("우편번호 가져오는 중")) && !seen.contains(text)) {
                 seen << text;
                 bars << w.ProgressBar->value();
@@ -359,6 +365,7 @@ private slots:
         watch.start();
         w.btnDownloadClick();
         watch.stop();
+        QCOMPARE(steps, (QStringList{"unpacking", "importing"}));
         QCOMPARE(seen, (QStringList{"우편번호 가져오는 중: 2,048건", "우편번호 가져오는 중: 4,096건",
                                     "우편번호 가져오는 중: 5,000건"}));
         QVERIFY(bars[0] > 0 && bars[0] < bars[1] && bars[2] == 1000);

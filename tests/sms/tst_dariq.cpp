@@ -139,6 +139,45 @@ private slots:
         QCOMPARE(f.recipients()->cell(0, 4), QStringLiteral("결과"));
     }
 
+    // A list saved as "유니코드" (UTF-16 with its byte order mark) loads its names as written; one
+    // in UTF-16 without the mark is refused in Korean and leaves the grid as it was.
+    void unicodeTextList_data()
+    {
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<bool>("littleEndian");
+        QTest::addColumn<bool>("loads");
+        QTest::addRow("little-endian with BOM") << QByteArray("\xFF\xFE") << true << true;
+        QTest::addRow("big-endian with BOM") << QByteArray("\xFE\xFF") << false << true;
+        QTest::addRow("little-endian without BOM") << QByteArray() << true << false;
+    }
+    void unicodeTextList()
+    {
+        QFETCH(QByteArray, bom);
+        QFETCH(bool, littleEndian);
+        QFETCH(bool, loads);
+        QByteArray bytes = bom;
+        for (QChar c : QStringLiteral("홍길동:010-2345-6789;\r\n이영희:01033334444;\r\n")) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            bytes += littleEndian ? lo : hi;
+            bytes += littleEndian ? hi : lo;
+        }
+        TFrmDariq f;
+        f.LoadTextList(m_fx->fileWith(QStringLiteral("before.txt"), "김철수:01011112222;\r\n"));
+        m_fx->dialogs.answerFile(m_fx->fileWith(QStringLiteral("unicode.txt"), bytes));
+        f.recipients()->textButton()->click();
+        if (loads) {
+            QCOMPARE(f.recipients()->grid()->rowCount(), 3);
+            QCOMPARE(row(f, 1), (QStringList{"1", "v", "홍길동", "010-2345-6789", "준비"}));
+            QCOMPARE(row(f, 2), (QStringList{"2", "v", "이영희", "01033334444", "준비"}));
+            QVERIFY(m_fx->dialogs.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(m_fx->dialogs.texts(),
+                 QStringList{"텍스트 파일의 문자 코드를 알 수 없습니다. ANSI, UTF-8 또는 유니코드로 저장한 파일을 여세요."});
+        QCOMPARE(f.recipients()->grid()->rowCount(), 2);
+        QCOMPARE(row(f, 1), (QStringList{"1", "v", "김철수", "01011112222", "준비"}));
+    }
+
     // "명단 저장" writes the grid as an .xls that "엑셀 파일" reads back.
     void spreadsheetRoundTrip()
     {

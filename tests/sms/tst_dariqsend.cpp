@@ -316,14 +316,17 @@ private slots:
         QTest::addColumn<QString>("typed"); // over the whole box
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("sent"); // "" refused
+        QTest::addColumn<QString>("told"); // what was typed, as quoted
         for (bool lms : {false, true}) {
             const char *kind = lms ? "LMS" : "SMS";
-            QTest::addRow("%s, one digit", kind) << lms << "7" << "7_:__" << "";
-            QTest::addRow("%s, three digits", kind) << lms << "143" << "14:3_" << "";
-            QTest::addRow("%s, emptied", kind) << lms << "" << "__:__" << "";
-            QTest::addRow("%s, hour 24", kind) << lms << "2400" << "24:00" << "";
-            QTest::addRow("%s, minute 60", kind) << lms << "1260" << "12:60" << "";
-            QTest::addRow("%s, 23:59", kind) << lms << "2359" << "23:59" << (lms ? "20261217235900" : "20261217\t235900");
+            QTest::addRow("%s, one digit", kind) << lms << "7" << "7_:__" << "" << "7";
+            QTest::addRow("%s, hour without its zero", kind) << lms << "7>30" << "7_:30" << "" << "7:30";
+            QTest::addRow("%s, three digits", kind) << lms << "143" << "14:3_" << "" << "14:3";
+            QTest::addRow("%s, emptied", kind) << lms << "" << "__:__" << "" << "";
+            QTest::addRow("%s, hour 24", kind) << lms << "2400" << "24:00" << "" << "24:00";
+            QTest::addRow("%s, minute 60", kind) << lms << "1260" << "12:60" << "" << "12:60";
+            QTest::addRow("%s, 23:59", kind) << lms << "2359" << "23:59" << (lms ? "20261217235900" : "20261217\t235900")
+                                             << "";
         }
     }
     void sendTimeWholeOrRefused()
@@ -332,18 +335,23 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, sent);
+        QFETCH(QString, told);
         TFrmDariq f;
         showLoggedIn(f);
         QLineEdit *time = f.messagePanel()->timeBox();
         QVERIFY(TestSupport::enterBox(time, TestSupport::Entry::Call));
         if (typed.isEmpty())
             QTest::keyClick(time, Qt::Key_Delete);
-        else
-            QTest::keyClicks(time, typed);
+        for (QChar c : typed) // ">" is the Right arrow
+            if (c == QLatin1Char('>'))
+                QTest::keyClick(time, Qt::Key_Right);
+            else
+                QTest::keyClicks(time, QString(c));
         QCOMPARE(time->displayText(), shown);
         send(f, lms ? kLong : QStringLiteral("안녕하세요"));
         if (sent.isEmpty()) {
-            QCOMPARE(m_dlg->texts(), QStringList{"'" + shown + "'은(는) 올바른 시간이 아닙니다."});
+            const QString how = "시간은 \"07:30\"처럼 네 자리로 입력하세요.";
+            QCOMPARE(m_dlg->texts(), QStringList{told.isEmpty() ? how : "'" + told + "'은(는) 올바른 시간이 아닙니다. " + how});
             QCOMPARE(m_dlg->lastCaption(), QStringLiteral("알림"));
             QCOMPARE(calls(), QStringList());
             QVERIFY(f.messagePanel()->sendButton()->isEnabled());

@@ -139,7 +139,11 @@ private slots:
         TFormSize fs(w.get());
         fs.Loaded();
         QVERIFY(w->isMaximized());
-        QCOMPARE(w->geometry(), QGuiApplication::primaryScreen()->geometry());
+        // Its normal place pulled onto the screen as above; shown, it takes the whole screen.
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(w->normalGeometry()));
+        w->show();
+        QTRY_COMPARE(w->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        QVERIFY(w->isMaximized());
     }
 
     void sectionSuffixes()

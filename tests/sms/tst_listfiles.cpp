@@ -21,6 +21,10 @@
 #include <QtEndian>
 #include <QTest>
 #include <xlsxwriter.h>
+#include <condition_variable>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -396,6 +400,69 @@ private slots:
             names << f.recipients()->cell(r, 2) + QLatin1Char('|') + f.recipients()->cell(r, 3);
         QCOMPARE(names, (QStringList{"고객1|010-2345-0001", "고객2|010-2345-0002", "고객3|010-2345-0003", "이름만|",
                                      "|01099998888", "끝|010-7777-8888"}));
+    }
+
+    // A workbook whose bytes are slow to come (a pipe the test writes into only once the window
+    // has run a timer of its own): the window answers meanwhile, its bar at the start; then the
+    // list loads, or, closed meanwhile, the load stops and the window closes.
+    void windowAnswersWhileAWorkbookIsRead_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::addRow("left open") << false;
+        QTest::addRow("closed meanwhile") << true;
+    }
+    void windowAnswersWhileAWorkbookIsRead()
+    {
+        QFETCH(bool, closed);
+        using namespace Biff;
+        QByteArray sheet = bof(0x0010);
+        const auto label = [](int r, int c, const QString &text) {
+            return record(0x0204, u16(quint16(r)) + u16(quint16(c)) + u16(15) + wideString(text));
+        };
+        sheet += label(0, 2, QStringLiteral("성명")) + label(0, 3, QStringLiteral("전화 번호"));
+        sheet += label(1, 2, QStringLiteral("홍길동")) + label(1, 3, QStringLiteral("010-2345-6789"));
+        sheet += record(0x000A, {});
+        const QByteArray bytes = miniCompoundFile(workbook(record(0x00FC, u32(0) + u32(0)), {sheet}));
+        const QString pipePath = m_fx->home.file(QStringLiteral("slow.xls"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+
+        std::mutex m;
+        std::condition_variable answered;
+        bool timerRan = false, writtenAfterTimer = false;
+        std::thread writer([&] {
+            std::unique_lock<std::mutex> lock(m);
+            // Without an answer the bytes come all the same, late, and the test fails.
+            answered.wait_for(lock, std::chrono::seconds(30), [&] { return timerRan; });
+            writtenAfterTimer = timerRan;
+            lock.unlock();
+            QFile out(pipePath);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(bytes);
+        });
+        QPointer<TFrmDariq> f = new TFrmDariq;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->show();
+        int barAtTimer = -1;
+        QTimer::singleShot(0, f, [&] {
+            barAtTimer = f->recipients()->progressBar()->value();
+            if (closed)
+                f->close();
+            std::lock_guard<std::mutex> lock(m);
+            timerRan = true;
+            answered.notify_all();
+        });
+        f->LoadSpreadsheetList(pipePath);
+        writer.join();
+        QVERIFY(writtenAfterTimer);
+        QCOMPARE(barAtTimer, 0);
+        QVERIFY(m_fx->dialogs.shown.isEmpty());
+        if (closed) {
+            QTRY_VERIFY(f.isNull());
+            return;
+        }
+        QCOMPARE(f->recipients()->grid()->rowCount(), 2);
+        QCOMPARE(f->recipients()->cell(1, 2), QStringLiteral("홍길동"));
+        delete f;
     }
 
     // Closing the window during a load stops the load; the window then closes.

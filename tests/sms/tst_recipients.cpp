@@ -153,6 +153,18 @@ private slots:
                                     << QStringList{"고객|010-2345-6789", "이영희|01033334444"};
         QTest::addRow("utf8 BOM CR") << QByteArray("\xEF\xBB\xBF") + QString(text).replace('\n', '\r').toUtf8()
                                      << QStringList{"고객|010-2345-6789", "이영희|01033334444"};
+        // "유니코드" as Windows editors save it, and its big-endian kin.
+        const QString crlf = QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (QChar c : crlf) {
+            le += char(c.unicode() & 0xFF);
+            le += char(c.unicode() >> 8);
+            be += char(c.unicode() >> 8);
+            be += char(c.unicode() & 0xFF);
+        }
+        QTest::addRow("utf16 LE BOM CRLF") << le << QStringList{"고객|010-2345-6789", "이영희|01033334444"};
+        QTest::addRow("utf16 BE BOM CRLF") << be << QStringList{"고객|010-2345-6789", "이영희|01033334444"};
+        QTest::addRow("utf16 LE without BOM") << le.mid(2) << QStringList{};
         QTest::addRow("one semicolon removed") << QByteArray("a:1;;\r\nb:2\r\n") << QStringList{"a|1;", "b|2"};
         QTest::addRow("colon in number") << QByteArray("a:1:2;") << QStringList{"a|1:2"};
         QTest::addRow("nothing accepted") << QByteArray("no colon here\r\n\r\n") << QStringList{};
@@ -163,6 +175,17 @@ private slots:
         QFETCH(QStringList, expected);
         QStringList got;
         for (const auto &n : FromTextFile(bytes))
+            got << n.name + QLatin1Char('|') + n.tel;
+        QCOMPARE(got, expected);
+        // The same from a file, as the group window reads it.
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("list.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        got.clear();
+        const TextList list = ReadTextList(file, kMaxListRows);
+        for (const auto &n : list.rows)
             got << n.name + QLatin1Char('|') + n.tel;
         QCOMPARE(got, expected);
     }

@@ -267,6 +267,47 @@ private slots:
         }
     }
 
+    // The web window stored maximised opens maximised, wholly on the screen, and keeps being
+    // stored so with its normal place; made normal again it takes that place.
+    void webWindowStoredMaximised()
+    {
+        const StoredWindow s = storeOf(QStringLiteral("web"));
+        {
+            IniFile ini(m_fx->home.file(s.file));
+            ini.writeInteger(s.section, s.left, 120);
+            ini.writeInteger(s.section, s.top, 90);
+            ini.writeInteger(s.section, QStringLiteral("Right"), 120 + 900);
+            ini.writeInteger(s.section, QStringLiteral("Bottom"), 90 + 560);
+            ini.writeBool(s.section, QStringLiteral("Maximized"), true);
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect normalStored = stored(s);
+        for (int use = 1; use <= 3; ++use) {
+            QWidget *w = showWindow(QStringLiteral("web"));
+            QVERIFY(w);
+            QTRY_VERIFY_WITH_TIMEOUT(w->isMaximized(), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(w->frameGeometry()), qPrintable(text(w->frameGeometry())), 10000);
+            const QRect frame = settledFrame(w);
+            const QString where = QStringLiteral("use %1: %2 on %3").arg(use).arg(text(frame), text(screen));
+            QVERIFY2(screen.contains(frame), qPrintable(where));
+            if (use == 3) {
+                // Made normal by the user, it takes its stored normal place, wholly on the screen.
+                w->showNormal();
+                QTRY_VERIFY_WITH_TIMEOUT(!w->isMaximized(), 10000);
+                const QRect normal = settledFrame(w);
+                QVERIFY2(screen.contains(normal) && normal.size() != screen.size(), qPrintable(text(normal)));
+                QVERIFY2((normal.topLeft() - normalStored.topLeft()).manhattanLength() <= 16,
+                         qPrintable(text(normal) + " stored " + text(normalStored)));
+            }
+            QVERIFY(closeWindow(w));
+            const IniFile ini(m_fx->home.file(s.file));
+            QCOMPARE(ini.readBool(s.section, QStringLiteral("Maximized"), false), use < 3);
+            // The normal place stored does not creep from use to use.
+            if (use < 3)
+                QVERIFY2(stored(s) == normalStored, qPrintable(where + " stored " + text(stored(s)) + " was " + text(normalStored)));
+        }
+    }
+
     // A press on the single window's background that does not move leaves it where it is; a
     // drag by the background moves it, and the new place is stored.
     void backgroundPressAndDrag()
