@@ -1,5 +1,6 @@
 #include "data/RowValues.h"
 #include "data/Catalogue.h"
+#include "data/ChangedColumns.h"
 #include "data/DbError.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
@@ -52,6 +53,9 @@ qint64 WriteRowValues(SqliteDb &db, const RowValues &row)
     const Catalogue::TableDef *def = Catalogue::table(row.table);
     if (!def)
         throw DbError(QStringLiteral("Unknown table: %1").arg(row.table));
+    // A stored row writes only what differs from the row as read (one rule for every dialog that
+    // writes back, shared with the SQL writers); a new row writes every field it was given.
+    ChangedColumns changed;
     QStringList columns;
     QVariantList params;
     for (const auto &[name, value] : row.fields()) {
@@ -63,14 +67,17 @@ qint64 WriteRowValues(SqliteDb &db, const RowValues &row)
         info.type = f->type;
         info.size = f->size;
         const QVariant v = DataSet::convertForField(info, value);
-        if (row.row != 0)
-            if (const QVariant *read = row.asRead(name); read && *read == v && read->isNull() == v.isNull())
-                continue;
-        columns << SqliteDb::quoteIdent(f->name);
-        params << v;
+        if (row.row == 0) {
+            columns << SqliteDb::quoteIdent(f->name);
+            params << v;
+        } else if (const QVariant *read = row.asRead(name)) {
+            changed.add(f->name, v, *read);
+        } else {
+            changed.always(f->name, v);
+        }
     }
-    const QString table = SqliteDb::quoteIdent(def->name());
     if (row.row == 0) {
+        const QString table = SqliteDb::quoteIdent(def->name());
         if (columns.isEmpty()) {
             db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES"));
         } else {
@@ -81,16 +88,9 @@ qint64 WriteRowValues(SqliteDb &db, const RowValues &row)
         }
         return db.lastInsertRowId();
     }
-    if (columns.isEmpty())
+    if (changed.isEmpty())
         return row.row;
-    QStringList sets;
-    for (const QString &c : std::as_const(columns))
-        sets << c + QStringLiteral(" = ?");
-    params << row.row;
-    if (db.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                    + QStringLiteral(" WHERE rowid = ?"),
-                params)
-        == 0)
+    if (changed.update(db, def->name(), QStringLiteral("rowid"), row.row) == 0)
         throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: %1").arg(def->name()));
     return row.row;
 }

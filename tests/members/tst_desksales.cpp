@@ -165,9 +165,10 @@ private slots:
     }
 
     // Two desks on one data folder: while this desk's dialog for the member is open, the other
-    // desk (a second program) gives the member another number. What this desk then confirms is
-    // refused and told, and nothing is written under the number the dialog showed, which nobody
-    // has now; the member's totals stay as they were.
+    // desk (a second program) gives the member another number. A new row this desk then confirms
+    // is refused and told, and nothing is written under the number the dialog showed, which nobody
+    // has now; the member's totals stay as they were. A change of a stored enrolment is the
+    // enrolment's own: it goes to its member under the new number.
     void memberRenumberedMeanwhileIsRefused_data()
     {
         QTest::addColumn<QString>("kind"); // the member's Gubun
@@ -178,7 +179,7 @@ private slots:
         QTest::addRow("goods sale, F4") << "일반회원" << int(Qt::Key_F4) << "매출을 저장하지 못했습니다." + gone;
         QTest::addRow("coupon sale, F3") << "쿠폰회원" << int(Qt::Key_F3) << "쿠폰 판매를 저장하지 못했습니다." + gone;
         QTest::addRow("enrolment, F3") << "기간회원" << int(Qt::Key_F3) << "프로그램 등록을 저장하지 못했습니다." + gone;
-        QTest::addRow("enrolment changed") << "기간회원" << 0 << "프로그램 등록을 저장하지 못했습니다." + gone;
+        QTest::addRow("enrolment changed") << "기간회원" << 0 << QString();
     }
     void memberRenumberedMeanwhileIsRefused()
     {
@@ -252,11 +253,17 @@ private slots:
             s.history()->registGrid()->setFocus();
             s.btnEditClick();
         }
-        QCOMPARE(f.dialogs.texts(), QStringList{told});
+        QCOMPARE(f.dialogs.texts(), told.isEmpty() ? QStringList() : QStringList{told});
         QCOMPARE(sqlInt("SELECT count(*) FROM Inout") + sqlInt("SELECT count(*) FROM Inout3"), 0);
-        // The enrolment changed went with the member to the new number, as it was.
-        QCOMPARE(columnValues("SELECT Gono || ' ' || CAST(OutPay AS INTEGER) FROM Registry"),
-                 key ? QStringList() : QStringList{"00009 10000"});
+        if (!key) {
+            QCOMPARE(columnValues("SELECT Gono || ' ' || CAST(OutPay AS INTEGER) FROM Registry"),
+                     QStringList{"00009 250000"});
+            // The member's totals move by what the enrolment's moved.
+            QCOMPARE(Dm->Database.rows("SELECT Gono, OutPay, MiPay FROM Gomast"),
+                     (std::vector<QVariantList>{{"00009", 250000.0, double(sqlInt("SELECT MiPay FROM Registry"))}}));
+            return;
+        }
+        QCOMPARE(sqlInt("SELECT count(*) FROM Registry"), 0);
         QCOMPARE(Dm->Database.rows("SELECT Gono, OutPay, MiPay, BonusJanPay, JanCount FROM Gomast"),
                  (std::vector<QVariantList>{{"00009", 10000.0, 1000.0, 2000.0, 5.0}}));
     }
