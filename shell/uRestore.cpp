@@ -151,8 +151,8 @@ void TFrmRestore::btnOpenClick()
     m_busy = false;
 
     if (!safety.ok) {
-        Dlg::messageDlg(safety.tempNeeded > 0 ? BackupRestore::tempFullMessage(safety) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.")
-                                              : QStringLiteral("기존데이터 백업중 오류가 발생하였습니다."),
+        const QString said = BackupRestore::failureMessage(safety, QStringLiteral("기존데이터 백업중 오류가 발생하였습니다."));
+        Dlg::messageDlg(safety.tempNeeded > 0 ? said + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.") : said,
                         Dlg::Type::Error, Dlg::Ok);
         return;
     }

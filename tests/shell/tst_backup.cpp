@@ -20,6 +20,7 @@ private slots:
         QCOMPARE(BackupRestore::archiveName(QStringLiteral("/b"), t), QStringLiteral("/b/260307_090504.zip"));
         QCOMPARE(BackupRestore::archiveName(QStringLiteral("/b"), t.addSecs(15 * 3600), QStringLiteral("auto_")),
                  QStringLiteral("/b/auto_260308_000504.zip"));
+        QCOMPARE(BackupRestore::archiveName(QStringLiteral("/b"), t, QStringLiteral("auto_"), 2), QStringLiteral("/b/auto_260307_090504_2.zip"));
     }
 
     void backupHoldsTheDataFolderOnly()
@@ -45,9 +46,17 @@ private slots:
         QVERIFY(Dm->isOpen());
         QVERIFY(Dm->DbGomast->active() && Dm->DbRaca1->active());
 
-        // The same second again replaces the archive.
-        QVERIFY(!x.backup().isEmpty());
-        QCOMPARE(listing(x.backupDir()), QStringList{QStringLiteral("261217_100000.zip")});
+        // The same second again is numbered after it, and the first archive stays as it was.
+        const QByteArray first = sha(zip);
+        x.addMember(QStringLiteral("두번째"));
+        TFrmBackup w;
+        w.btnBackupDoClick();
+        QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+        QCOMPARE(w.lastArchive(), x.backupDir() + QStringLiteral("/261217_100000_2.zip"));
+        QCOMPARE(w.view->dspPath->text(), w.lastArchive());
+        QCOMPARE(listing(x.backupDir()), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("261217_100000_2.zip")}));
+        QCOMPARE(sha(zip), first);
+        QCOMPARE(entryNames(w.lastArchive()), (QStringList{QStringLiteral("KestrumII.sqlite"), QStringLiteral("notes.txt")}));
     }
 
     // The backup folder as stored, also when another desk changed it after this one read it.
@@ -86,7 +95,9 @@ private slots:
         TFrmAutoBackup w;
         QVERIFY(!w.btnQuit->isEnabled());
         w.TimerTimer();
-        QCOMPARE(x.f.dialogs.lastText(), QStringLiteral("고객 데이터 사본 저장에 실패하였습니다."));
+        // With why: the folder the settings name cannot be made.
+        QCOMPARE(x.f.dialogs.lastText(), QStringLiteral("고객 데이터 사본 저장에 실패하였습니다.\r\n백업 폴더를 만들 수 없습니다. (%1)")
+                                             .arg(x.f.home.file(QStringLiteral("plain/Backup"))));
         QVERIFY(w.btnQuit->isEnabled());
         QVERIFY(Dm->isOpen() && Dm->DbSetUp->active());
     }
@@ -323,6 +334,7 @@ private slots:
             QDir().mkpath(temp + QStringLiteral("/backup-Ef56Gh"));
             for (const QString &f : {backups + QStringLiteral("/261216_090000.zip.part.Xy34Zw"),
                                      backups + QStringLiteral("/auto_261216_090001.zip.part"),
+                                     backups + QStringLiteral("/261216_090001_2.zip.part"),
                                      DataPath + QStringLiteral("/.restore-Ab12Cd/KestrumII.sqlite"),
                                      DataPath + QStringLiteral("/KestrumII.sqlite-pages"),
                                      temp + QStringLiteral("/backup-Ef56Gh/KestrumII.sqlite")})

@@ -4,6 +4,10 @@
 
 using namespace BackupTests;
 
+namespace {
+const QString kHeldElsewhere = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다.");
+}
+
 class TestBackupDesks : public QObject
 {
     Q_OBJECT
@@ -114,12 +118,24 @@ private slots:
 
     // A restore while another program holds a write transaction is refused with nothing changed,
     // and the other program's commit goes through. Once that program is idle the restore goes
-    // ahead, and its next write fails with an error instead of going nowhere.
+    // ahead, and its next write fails with an error instead of going nowhere. An archive that
+    // lacks a table takes the live one's rows, and reading them changes nothing of the live file.
+    void restoreWhileAnotherProgramWrites_data()
+    {
+        QTest::addColumn<bool>("withoutCashBook");
+        QTest::addRow("archive of this desk") << false;
+        QTest::addRow("archive without the cash book") << true;
+    }
     void restoreWhileAnotherProgramWrites()
     {
+        QFETCH(bool, withoutCashBook);
         BackupFixture x;
         QVERIFY(x.start());
-        const QString zip = x.backup();
+        QString zip = x.backup();
+        if (withoutCashBook)
+            zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("outside.zip")),
+                                      {{"KestrumII.sqlite", changedDatabase(x.dbFile(), x.f.home.file(QStringLiteral("scratch.sqlite")),
+                                                                            "DROP TABLE Account;"), 0}});
         x.addMember(QStringLiteral("라이브"));
         x.f.clock.advanceSecs(1);
         DeskPeer peer(x, QStringLiteral("hold"));
@@ -135,6 +151,10 @@ private slots:
         QVERIFY2(peer.says("committed"), peer.out.constData());
         QCOMPARE(x.members(QStringLiteral("보류")), 1);
         QCOMPARE(x.members(QStringLiteral("라이브")), 1);
+        // The member search of the live file as it was.
+        QVERIFY(SearchIndex::present(Dm->Database));
+        QCOMPARE(Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Find_Gomast WHERE Find_Gomast MATCH ?"),
+                                     {QStringLiteral("\"라이브\"")}).toInt(), 1);
 
         x.f.clock.advanceSecs(1);
         QCOMPARE(x.restoreThroughWindow(zip), kDone);
@@ -301,12 +321,90 @@ private slots:
             w.btnBackupDoClick();
             QVERIFY(w.lastArchive().isEmpty());
         }
-        QCOMPARE(x.f.dialogs.texts(), QStringList{QStringLiteral("고객데이터 사본저장에 실패하였습니다.")});
+        QCOMPARE(x.f.dialogs.texts(), QStringList{QStringLiteral("고객데이터 사본저장에 실패하였습니다.\r\n") + kHeldElsewhere});
         QCOMPARE(listing(x.backupDir()), QStringList());
         QCOMPARE(listing(configured), QStringList());
         TFrmBackup w;
         w.btnBackupDoClick();
         QCOMPARE(w.lastArchive(), configured + QStringLiteral("/261217_100000.zip"));
+    }
+
+    // Another program's write that keeps the backup's copy waiting past its busy wait: every
+    // window that backs up says why it failed, and nothing is written.
+    void backupKeptFromItsCopySaysWhy_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("said");
+        QTest::addRow("자료 백업") << "backup" << QStringLiteral("고객데이터 사본저장에 실패하였습니다.\r\n") + kHeldElsewhere;
+        QTest::addRow("자동 백업") << "auto" << QStringLiteral("고객 데이터 사본 저장에 실패하였습니다.\r\n") + kHeldElsewhere;
+        QTest::addRow("자료 복구") << "restore" << QStringLiteral("기존데이터 백업중 오류가 발생하였습니다.\r\n") + kHeldElsewhere;
+    }
+    void backupKeptFromItsCopySaysWhy()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, said);
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString earlier = window == "restore" ? x.backup() : QString();
+        x.addMember(QStringLiteral("테스트"));
+        x.f.clock.advanceSecs(1);
+        const QStringList archives = listing(x.backupDir());
+        // The other program takes the file when the backup has read its folder and looks for
+        // room for its copy, and holds it until the backup is over.
+        std::unique_ptr<TestSupport::OtherProgramLock> other;
+        DiskSpace::setProbe([&](const QString &) {
+            if (!other)
+                other = std::make_unique<TestSupport::OtherProgramLock>(x.dbFile(), QStringLiteral("exclusive"));
+            return qint64(1) << 40;
+        });
+        if (window == "backup") {
+            TFrmBackup w;
+            w.btnBackupDoClick();
+        } else if (window == "auto") {
+            TFrmAutoBackup w;
+            w.TimerTimer();
+        } else {
+            x.restoreThroughWindow(earlier);
+        }
+        DiskSpace::setProbe({});
+        QVERIFY(other && other->holding());
+        other->release();
+        QCOMPARE(x.f.dialogs.lastText(), said);
+        QCOMPARE(listing(x.backupDir()), archives);
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+    }
+
+    // Two desks backing up into one folder in the same second: the one that comes second gets
+    // the next number, and neither archive replaces or disturbs the other.
+    void twoDesksBackingUpInTheSameSecond()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("둘다"));
+        DeskPeer peer(x, QStringLiteral("backup"), {Clock::currentDateTime().toString(Qt::ISODate)});
+        QVERIFY2(peer.says("writing"), peer.out.constData());
+        TFrmBackup w;
+        w.btnBackupDoClick();
+        QVERIFY2(x.f.dialogs.shown.isEmpty(), qPrintable(x.f.dialogs.lastText()));
+        QCOMPARE(w.lastArchive(), x.backupDir() + QStringLiteral("/261217_100000_2.zip"));
+        peer.tell();
+        QVERIFY(peer.p.waitForFinished(20000));
+        peer.out += peer.p.readAllStandardOutput();
+        QVERIFY2(peer.out.contains("archive " + QFile::encodeName(x.backupDir()) + "/261217_100000.zip\n"), peer.out.constData());
+        QCOMPARE(listing(x.backupDir()), (QStringList{QStringLiteral("261217_100000.zip"), QStringLiteral("261217_100000_2.zip")}));
+        for (const QString &zip : {QStringLiteral("261217_100000.zip"), QStringLiteral("261217_100000_2.zip")}) {
+            const QString scratch = x.f.home.file(QStringLiteral("scratch"));
+            QDir(scratch).removeRecursively();
+            QVERIFY(QDir().mkpath(scratch));
+            ZipArchive::ExtractRequest unpack;
+            unpack.archive = x.backupDir() + QLatin1Char('/') + zip;
+            unpack.folder = scratch;
+            QCOMPARE(ZipArchive::extract(unpack), ZipArchive::Status::Ok);
+            QCOMPARE(TestSupport::sqliteVerdict(scratch + QStringLiteral("/KestrumII.sqlite")), QStringLiteral("ok"));
+            SqliteDb db;
+            db.open(scratch + QStringLiteral("/KestrumII.sqlite"), SqliteDb::OpenMode::ReadOnly);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Gomast WHERE Name = '둘다'")).toInt(), 1);
+        }
     }
 
     // A second desk starting in the middle of a backup or a restore tidies nothing another

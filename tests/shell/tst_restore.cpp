@@ -62,6 +62,64 @@ private slots:
         QCOMPARE(listing(DataPath), (QStringList{QStringLiteral("KestrumII.sqlite"), QStringLiteral("notes.txt")}));
     }
 
+    // Without hard links the files a restore replaces are copied first: a disk with room for the
+    // unpacked archive but not for those copies as well refuses the restore with the space it
+    // needs, as for want of room for the archive, and the data stays as it was.
+    void restoreWithoutRoomForCopiesOfTheOldFiles()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        QFile(DataPath + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("테스트"));
+        TestSupport::putFile(DataPath + QStringLiteral("/notes.txt"), "later");
+        x.f.clock.advanceSecs(1);
+        QVector<ZipArchive::Entry> listed;
+        QVERIFY(ZipArchive::list(zip, listed));
+        qint64 unpacked = 0;
+        for (const auto &e : std::as_const(listed))
+            unpacked += e.size;
+        const qint64 reserve = qint64(64) << 20;
+        const qint64 live = QFileInfo(x.dbFile()).size() + 5;
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        // A disk with just the room the unpacked archive takes, which the staged files fill.
+        qint64 stagedSeen = 0;
+        DiskSpace::setProbe([&](const QString &path) {
+            if (path.startsWith(x.f.home.file(QStringLiteral("Temp"))))
+                return qint64(1) << 40;
+            qint64 staged = 0;
+            QDirIterator it(DataPath, {QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                QDirIterator files(it.next(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (files.hasNext())
+                    staged += QFileInfo(files.next()).size();
+            }
+            stagedSeen = std::max(stagedSeen, staged);
+            return unpacked + reserve - staged;
+        });
+        int refused = 0;
+        BackupRestore::setLinkCall([&](const char *, const char *) {
+            ++refused;
+            errno = EPERM;
+            return -1;
+        });
+        const QString said = x.restoreThroughWindow(zip);
+        BackupRestore::setLinkCall({});
+        DiskSpace::setProbe({});
+        QCOMPARE(said, QStringLiteral("디스크 공간이 부족하여 자료를 불러올 수 없습니다.\r\r"
+                                      "데이터 폴더가 있는 디스크에 %1의 빈 공간이 필요합니다. (남은 공간: %2)\r\r"
+                                      "사용중인 자료는 바뀌지 않았습니다.")
+                           .arg(DiskSpace::sizeText(stagedSeen + live + reserve), DiskSpace::sizeText(unpacked + reserve)));
+        QVERIFY(refused > 0 && stagedSeen > 0);
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(listing(DataPath), dataBefore);
+        QCOMPARE(readAll(DataPath + QStringLiteral("/notes.txt")), QByteArray("later"));
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+        QVERIFY(LoggedIn);
+    }
+
     // Damaged live data is what a restore is for: the safety archive keeps it as it is, and the
     // restore goes ahead.
     void restoreOverDamagedLiveData()
@@ -521,6 +579,70 @@ private slots:
         QCOMPARE(DataCleanup::runPeriod(live, DataCleanup::Period::Visits, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")), ofTheYear);
         QCOMPARE(live.scalar(QStringLiteral("SELECT count(*) FROM Visit WHERE InDate BETWEEN '2026-01-01' AND '2026-12-31'")).toInt(), 0);
         QCOMPARE(live.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // Every restored table still gives keys: a counter of sqlite_sequence, or a key, at the end
+    // of what a key may be would make every later check-in fail ("database or disk is full").
+    // SQLite's own check finds nothing wrong with any of these files.
+    void keysLeftToGive_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("visit counter at SQLite's end")
+            << QByteArray("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'Visit';") << kRejected;
+        QTest::addRow("visit counter past SQLite's end, as a real number")
+            << QByteArray("UPDATE sqlite_sequence SET seq = 1e19 WHERE name = 'Visit';") << kRejected;
+        QTest::addRow("visit counter at the end of a key")
+            << QByteArray("UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'Visit';") << kRejected;
+        QTest::addRow("a visit keyed at SQLite's end")
+            << QByteArray("INSERT INTO Visit (No, Gono, InDate) VALUES (9223372036854775807, '00077', '2026-11-30');") << kRejected;
+        QTest::addRow("counter kept for a table the archive lacks")
+            << QByteArray("DROP TABLE Raca1; INSERT INTO sqlite_sequence (name, seq) VALUES ('Raca1', 9223372036854775807);") << kRejected;
+        QTest::addRow("counter past the rows, keys left")
+            << QByteArray("UPDATE sqlite_sequence SET seq = 5000000 WHERE name = 'Visit';") << kDone;
+        QTest::addRow("counter under the rows")
+            << QByteArray("UPDATE sqlite_sequence SET seq = 0 WHERE name = 'Visit';") << kDone;
+    }
+    void keysLeftToGive()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, message);
+        BackupFixture x;
+        QVERIFY(x.start());
+        x.addMember(QStringLiteral("라이브"));
+        const QString scratch = x.f.home.file(QStringLiteral("scratch.sqlite"));
+        QFile::remove(scratch);
+        QVERIFY(QFile::copy(x.dbFile(), scratch));
+        QString error;
+        QVERIFY2(runSql(scratch, "DELETE FROM Gomast; INSERT INTO Gomast (Gono, Name) VALUES ('99002', '보관');"
+                                 "INSERT INTO Visit (Gono, Name, InDate, Incount) VALUES ('99002', '보관', '2026-12-01', 1);" + sql, &error),
+                 qPrintable(error));
+        QCOMPARE(TestSupport::sqliteVerdict(scratch), QStringLiteral("ok"));
+        const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("outside.zip")), {{"KestrumII.sqlite", readAll(scratch), 0}});
+        QVERIFY(!zip.isEmpty());
+        const QByteArray before = sha(x.dbFile());
+
+        QCOMPARE(x.restoreThroughWindow(zip), message);
+        QVERIFY(LoggedIn);
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        if (message != kDone) {
+            QCOMPARE(sha(x.dbFile()), before);
+            QCOMPARE(x.members(QStringLiteral("라이브")), 1);
+            return;
+        }
+        // The returning member checks in, twice, under keys past every one given before.
+        SqliteDb &live = Dm->Database;
+        const qint64 highest = std::max<qint64>(live.scalar(QStringLiteral("SELECT max(No) FROM Visit")).toLongLong(),
+                                                live.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Visit'")).toLongLong());
+        for (int i = 0; i < 2; ++i) {
+            const qint64 row = CheckIn::checkIn(live, QStringLiteral("99002"), Clock::currentDateTime().addSecs(i),
+                                                [](const CheckIn::Facts &, const QDateTime &) {
+                                                    CheckIn::Outcome o;
+                                                    o.record = true;
+                                                    return o;
+                                                }).visitRow;
+            QCOMPARE(row, highest + 1 + i);
+        }
     }
 
     // A restore the disk has no room for says so, with how much it needs.
