@@ -611,12 +611,16 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
     Swap swap(data, keep.path(), hold);
     const bool swapped = swap.run(staging.path(), names);
     hold.close();
-    if (!swapped && swap.noRoom() && reopenDataModule(detail)) {
+    // A swap that could not be made was undone: the old files are in place, the archive is
+    // not at fault.
+    if (!swapped && reopenDataModule(detail)) {
+        if (!swap.noRoom())
+            return RestoreResult::FilesNotReplaced;
         if (detail)
             *detail = QStringLiteral("no room for copies of the files replaced");
         if (spaceNeeded)
             *spaceNeeded = swapBytes;
-        return RestoreResult::DiskFull; // undone: nothing was changed
+        return RestoreResult::DiskFull;
     }
     if (swapped && swapWatch())
         swapWatch()();

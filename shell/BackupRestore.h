@@ -81,6 +81,7 @@ enum class RestoreResult {
     RestoredInUse,     // the archive's data is in place, but another program took it at once and
                        // held it past the wait: the data module is closed until the next start
     DiskFull,          // the unpacked files do not fit in the disk's free space: nothing changed
+    FilesNotReplaced,  // the data folder's files could not be replaced (or kept): nothing changed
 };
 struct RestoreRequest
 {

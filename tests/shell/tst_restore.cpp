@@ -120,6 +120,33 @@ private slots:
         QVERIFY(LoggedIn);
     }
 
+    // Files of the data folder that cannot be kept aside (no hard links, and no copy can be made)
+    // are not replaced: the restore says so, not that the archive is at fault, and the data stays.
+    void restoreThatCannotKeepTheOldFiles()
+    {
+        BackupFixture x;
+        QVERIFY(x.start());
+        const QString zip = x.backup();
+        x.addMember(QStringLiteral("테스트"));
+        x.f.clock.advanceSecs(1);
+        const QByteArray before = sha(x.dbFile());
+        const QStringList dataBefore = listing(DataPath);
+        // The place of each copy is taken: the copy cannot be made.
+        BackupRestore::setLinkCall([](const char *, const char *to) {
+            QDir().mkpath(QFile::decodeName(to));
+            errno = EPERM;
+            return -1;
+        });
+        const QString said = x.restoreThroughWindow(zip);
+        BackupRestore::setLinkCall({});
+        QCOMPARE(said, TFrmRestore::filesNotReplacedMessage());
+        QCOMPARE(sha(x.dbFile()), before);
+        QCOMPARE(listing(DataPath), dataBefore);
+        QVERIFY(Dm->isOpen() && Dm->DbGomast->active());
+        QCOMPARE(x.members(QStringLiteral("테스트")), 1);
+        QVERIFY(LoggedIn);
+    }
+
     // Damaged live data is what a restore is for: the safety archive keeps it as it is, and the
     // restore goes ahead.
     void restoreOverDamagedLiveData()
