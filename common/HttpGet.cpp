@@ -13,7 +13,16 @@
 
 namespace {
 HttpGet::Deadlines g_deadlines;
+
+// The Content-Length the server sent, as it sent it (also beside a chunked body, which the
+// network layer then leaves out of its own header); -1 when there is none.
+qint64 announcedLength(const QNetworkReply &reply)
+{
+    bool ok = false;
+    const qint64 n = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && n >= 0 ? n : -1;
 }
+} // namespace
 
 HttpGet::Deadlines HttpGet::deadlines() { return g_deadlines; }
 
@@ -145,6 +154,10 @@ HttpGet::Result HttpGet::run(const QUrl &url, const Sink &sink, qint64 maxBytes,
         r.errorText = QStringLiteral("HTTP/1.1 %1 %2").arg(r.status).arg(reason).trimmed();
     } else if (reply->error() != QNetworkReply::NoError) {
         r.errorText = reply->errorString();
+    } else if (const qint64 announced = announcedLength(*reply); announced >= 0 && announced != r.bytes) {
+        // A connection that ended early can pass for the end of the body: the body is whole
+        // only when it is exactly as long as the server said.
+        r.errorText = QStringLiteral("The transfer ended after %1 of the %2 bytes announced.").arg(r.bytes).arg(announced);
     } else {
         r.ok = true;
         if (sha256Out)

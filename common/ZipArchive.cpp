@@ -12,6 +12,7 @@
 #include <cryptopp/sha.h>
 #include <zip.h>
 #include <zlib.h>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -238,19 +239,32 @@ bool isBareName(const QString &name)
 }
 
 bool write(const QString &path, const QStringList &files, const QString &password, const Progress &progress,
-           QString *error)
+           QString *error, bool *taken)
 {
+    if (taken)
+        *taken = false;
     if (files.isEmpty()) {
         setError(error, QStringLiteral("no files"));
         return false;
     }
-    // Written beside the target and renamed at the end, so a failure never leaves half an archive.
+    const auto nameTaken = [&] {
+        if (taken)
+            *taken = true;
+        setError(error, path + QStringLiteral(" exists or is being written"));
+        return false;
+    };
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return nameTaken();
+    // Written beside the target and moved there at the end, so a failure never leaves half an
+    // archive. The file beside it is the name's claim while it is written: whoever else would
+    // write an archive of that name (another desk in the same second) finds it and takes another.
     const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
     // Made owner-only before the first byte: libzip writes into a file beside it that takes
     // this file's mode, and renames that over it at the end.
     const int fd = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
+        if (errno == EEXIST)
+            return nameTaken();
         setError(error, QStringLiteral("cannot create ") + part);
         return false;
     }
@@ -302,7 +316,16 @@ bool write(const QString &path, const QStringList &files, const QString &passwor
     }
     z.release(); // zip_close freed it
     QFile::setPermissions(part, kOwnerOnly);
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+    // Never over another archive: a link fails where the name is taken. File systems without
+    // links (FAT, many network shares) get a rename, after a last look.
+    const QByteArray from = QFile::encodeName(part), to = QFile::encodeName(path);
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+    } else if (errno == EEXIST) {
+        return nameTaken();
+    } else if (QFileInfo::exists(path)) {
+        return nameTaken();
+    } else if (std::rename(from.constData(), to.constData()) != 0) {
         setError(error, QStringLiteral("cannot rename ") + part);
         return false;
     }

@@ -22,10 +22,11 @@ using Progress = std::function<void(double)>;
 
 // Writes files (full paths) under their bare names into a new archive at path, deflated; with a
 // non-empty password every entry is encrypted with AES-256. The files are streamed from disk.
-// The archive appears under its name only when complete (owner-only); an older file of that
-// name is replaced. False with a reason otherwise, and nothing is left behind.
+// The archive appears under its name only when complete (owner-only), and never over another
+// file: when the name is taken, or another writer is writing under it, the result is false
+// with taken set. False with a reason otherwise, and nothing is left behind.
 bool write(const QString &path, const QStringList &files, const QString &password, const Progress &progress,
-           QString *error = nullptr);
+           QString *error = nullptr, bool *taken = nullptr);
 
 // The entries of an archive; false when it cannot be read as one.
 bool list(const QString &path, QVector<Entry> &entries, QString *error = nullptr);

@@ -22,6 +22,17 @@ private:
     int m_extended;
 };
 
+// The Korean reason an engine error's text leads with (its first line), which is what the user
+// can read; empty when the text has none (the engine's own words, a statement).
+inline QString KoreanReason(const QString &message)
+{
+    const QString first = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const QChar c : first)
+        if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3)
+            return first;
+    return {};
+}
+
 // Thrown by a Before* handler to stop the operation quietly (nothing is shown).
 class DbAbort : public std::exception
 {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <vector>
 #include <sqlite3.h>
 
@@ -215,12 +216,11 @@ QString foreignDefinitions(SqliteDb &db)
     return {};
 }
 
-// The live table with its indexes and every row, in place of one the archive does not hold.
-void copyLiveTable(SqliteDb &db, const Catalogue::TableDef &t)
+// The live table's rows, in place of a table the archive does not hold (made with its indexes
+// beforehand). Only ever with the live file attached as "live": every name is qualified, so
+// nothing but the reading of its rows reaches the live file.
+void copyLiveRows(SqliteDb &db, const Catalogue::TableDef &t)
 {
-    db.exec(Schema::createTableSql(t));
-    for (const auto &ix : t.indexes)
-        db.exec(Schema::createIndexSql(t, ix));
     QStringList columns;
     for (const QString &c : db.columnNames(t.name()))
         if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?, 'live') WHERE name = ? COLLATE NOCASE"),
@@ -228,6 +228,27 @@ void copyLiveTable(SqliteDb &db, const Catalogue::TableDef &t)
             columns << SqliteDb::quoteIdent(c);
     const QString list = columns.join(QStringLiteral(", "));
     db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM live.%1").arg(SqliteDb::quoteIdent(t.name()), list));
+}
+
+// A key is a signed 32-bit number, and the next one is one more than the largest the table
+// ever gave (its counter in sqlite_sequence) or holds. A table whose counter or largest key is
+// already at that end gives no new row: every check-in would fail with "database or disk is
+// full" (SQLite stops at its own end, the program's fields at theirs). No desk comes near it.
+QString exhaustedKeys(SqliteDb &db)
+{
+    const bool counters = db.tableExists(QStringLiteral("sqlite_sequence"));
+    for (const auto &t : Catalogue::tables()) {
+        const bool counted = std::any_of(t.fields.cbegin(), t.fields.cend(), [](const Catalogue::FieldDef &f) { return f.type == '+'; });
+        if (!counted || !db.tableExists(t.name()))
+            continue;
+        qint64 top = db.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(SqliteDb::quoteIdent(t.name()))).toLongLong();
+        if (counters)
+            top = std::max(top, db.scalar(QStringLiteral("SELECT max(CAST(seq AS INTEGER)) FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"),
+                                          {t.name()}).toLongLong());
+        if (top >= std::numeric_limits<qint32>::max())
+            return QStringLiteral("table %1 has no key left to give (its counter or largest key is %2)").arg(t.name()).arg(top);
+    }
+    return {};
 }
 
 } // namespace
@@ -275,31 +296,51 @@ QString checkAndUpgrade(const QString &file, const QString &liveFile, bool *disk
         // The same settings as the live file, then every table and column the program expects.
         Engine::openDatabase(db, file, false);
         db.execScript(QStringLiteral("PRAGMA trusted_schema=OFF;"));
-        bool missing = false;
+        // Tables the archive lacks take the live file's rows. The live file is attached only to
+        // read those: the upgrade's own statements name no schema (dropping a search table the
+        // file lacks would drop the live file's), so they all run before it is attached.
+        std::vector<const Catalogue::TableDef *> fromLive;
         for (const auto &t : Catalogue::tables())
-            missing = missing || !db.tableExists(t.name());
-        bool attached = false;
-        if (missing && !liveFile.isEmpty()) {
-            db.exec(QStringLiteral("ATTACH DATABASE ? AS live"), {liveFile});
-            attached = true;
+            if (!db.tableExists(t.name()))
+                fromLive.push_back(&t);
+        if (!fromLive.empty() && !liveFile.isEmpty()) {
+            SqliteDb live;
+            live.open(liveFile, SqliteDb::OpenMode::ReadOnly);
+            std::erase_if(fromLive, [&live](const Catalogue::TableDef *t) { return !live.tableExists(t->name()); });
+        } else {
+            fromLive.clear();
         }
         {
             Transaction tx(db);
             Schema::renameOldCashBookKey(db);
             for (const auto &t : Catalogue::tables()) {
-                if (db.tableExists(t.name()))
+                if (db.tableExists(t.name())) {
                     Schema::completeTable(db, t);
-                else if (attached && db.scalar(QStringLiteral("SELECT count(*) FROM live.sqlite_schema WHERE type = 'table' "
-                                                              "AND name = ? COLLATE NOCASE"), {t.name()}).toInt() > 0)
-                    copyLiveTable(db, t);
-                else
+                } else if (std::find(fromLive.cbegin(), fromLive.cend(), &t) != fromLive.cend()) {
+                    // As the live table is: its indexes, none of the program's search tables.
+                    db.exec(Schema::createTableSql(t));
+                    for (const auto &ix : t.indexes)
+                        db.exec(Schema::createIndexSql(t, ix));
+                } else {
                     Schema::createTable(db, t);
+                }
             }
             db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(Schema::kCurrentVersion));
             tx.commit();
         }
-        if (attached)
+        if (!fromLive.empty()) {
+            // One statement per table, outside a transaction of the desk's kind (which would take
+            // the live file's write lock too): other desks go on writing meanwhile. A copy that
+            // stops halfway is in the staged file only, which then goes.
+            db.exec(QStringLiteral("ATTACH DATABASE ? AS live"), {liveFile});
+            for (const Catalogue::TableDef *t : fromLive)
+                copyLiveRows(db, *t);
             db.exec(QStringLiteral("DETACH DATABASE live"));
+        }
+        // Looked at once the file is complete: a table made again meets a counter the file kept.
+        problem = exhaustedKeys(db);
+        if (!problem.isEmpty())
+            return problem;
         db.close();
     } catch (const DbError &e) {
         if (diskFull)

@@ -120,9 +120,8 @@ void ShowDbError(const QString &sentence, const DbError &e, const QString &capti
         g_readTold = true; // reads failing for the same reason go to the log until one works
     // The first line of an engine error is its Korean reason; the rest (engine text, statement)
     // means nothing at the desk.
-    const QString reason = e.message().section(QLatin1Char('\n'), 0, 0).trimmed();
-    const bool korean = std::any_of(reason.begin(), reason.end(),
-                                    [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    const QString reason = KoreanReason(e.message());
+    const bool korean = !reason.isEmpty();
     // A one-line Korean error of the program's own (a value that is no number) is already
     // what the user needs to read.
     if (korean && e.code() == 0 && reason == e.message())

@@ -33,6 +33,10 @@ const QString kStagingPrefix = QStringLiteral(".restore-");
 const QString kCopyPrefix = QStringLiteral("backup-");
 // How long a restore waits for another program to finish its write before it refuses.
 const int kHoldWaitMs = 3000;
+// Free space a backup or restore leaves on the disk for the desk's own work.
+constexpr qint64 kDiskReserve = qint64(64) << 20;
+// Archives of one second: the first under the plain name, the others numbered.
+const int kArchivesPerSecond = 99;
 
 // A backup or restore holds the folder it works in (shared) while the work lasts; tidying takes
 // it exclusively and without waiting, so it removes only what no running program still owns.
@@ -144,7 +148,7 @@ void syncFolder(const QString &folder)
 }
 
 // The backup folder of the data module's database, where a backup or restore works.
-QString dataModuleBackupFolder() { return Dm ? backupFolder(Dm->Database) : backupFolder(QString()); }
+QString dataModuleBackupFolder(QString *why = nullptr) { return Dm ? backupFolder(Dm->Database, why) : backupFolder(QString()); }
 
 bool reopenDataModule(QString *why, bool *busy = nullptr)
 {
@@ -187,6 +191,7 @@ public:
     // old database's journals go to the keep folder first. False after undoing a partial swap.
     bool run(const QString &staged, const QStringList &names)
     {
+        m_noRoom = false;
         const QString db = Engine::databaseFileName();
         bool ok = true;
         for (const char *suffix : {"-journal", "-wal", "-shm"}) {
@@ -230,25 +235,42 @@ public:
         syncFolder(m_data);
     }
 
+    // The last run failed for want of room for the copies of the files it replaces.
+    bool noRoom() const { return m_noRoom; }
+
 private:
     QString live(const QString &name) const { return m_data + QLatin1Char('/') + name; }
     QString kept(const QString &name) const { return m_keep + QLatin1Char('/') + name; }
 
     // The kept copy of a live file. FAT and many network shares have no hard links: the bytes
-    // are copied then, the database's through the connection that holds its lock.
+    // are copied then, the database's through the connection that holds its lock, when the disk
+    // has room for them and the desk's own work.
     bool keep(const QString &name, const QString &db)
     {
         if (linkCall()(QFile::encodeName(live(name)).constData(), QFile::encodeName(kept(name)).constData()) == 0)
             return true;
+        const auto noRoom = [&] {
+            const qint64 free = DiskSpace::available(m_keep);
+            return free >= 0 && free < QFileInfo(live(name)).size() + kDiskReserve;
+        };
+        if (noRoom()) {
+            qWarning().noquote() << "restore: no room for a copy of" << name;
+            m_noRoom = true;
+            return false;
+        }
         if (name == db) {
             const QString error = Engine::copyHeldFile(m_hold, kept(name));
             if (!error.isEmpty())
                 qWarning().noquote() << "restore: no copy of the old database:" << error;
+            m_noRoom = !error.isEmpty() && noRoom();
             return error.isEmpty();
         }
-        return QFile::copy(live(name), kept(name));
+        const bool copied = QFile::copy(live(name), kept(name));
+        m_noRoom = !copied && noRoom();
+        return copied;
     }
 
+    bool m_noRoom = false;
     QString m_data, m_keep;
     SqliteDb &m_hold;
     std::vector<std::pair<QString, bool>> m_moved; // name, whether it replaced a file
@@ -281,8 +303,6 @@ bool undoUnlessWritten(Swap &swap, SqliteDb &hold, const QString &live, quint32 
 // floor is not judged alone, so without this a mix of them fills the live data folder.
 constexpr qint64 kBesideBytes = qint64(64) << 20;
 constexpr qint64 kBesideRatio = 20;
-// Free space a restore leaves on the disk for the desk's own work.
-constexpr qint64 kDiskReserve = qint64(64) << 20;
 
 // Extracts an archive into a fresh staging folder and checks its database.
 RestoreResult stage(const QString &archive, const QTemporaryDir &staging, const RestoreRequest &req,
@@ -366,7 +386,7 @@ QString backupFolder(const QString &backupPath)
 void removeLeftovers(const QString &dataFolder, const QString &backupFolder)
 {
     // Only names this program makes: another program's ".part" download in the same folder stays.
-    static const QRegularExpression part(QStringLiteral("^(auto_)?\\d{6}_\\d{6}\\.zip\\.part(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression part(QStringLiteral("^(auto_)?\\d{6}_\\d{6}(_\\d+)?\\.zip\\.part(\\.[A-Za-z0-9]{6})?$"));
     static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
     static const QRegularExpression copy(QStringLiteral("^backup-[A-Za-z0-9]{6}$"));
     tidy(backupFolder, QDir::Files, part);
@@ -376,21 +396,24 @@ void removeLeftovers(const QString &dataFolder, const QString &backupFolder)
         PageLog::removeIfUnused(Engine::databaseFile(dataFolder));
 }
 
-QString backupFolder(SqliteDb &db)
+QString backupFolder(SqliteDb &db, QString *why)
 {
     QString path;
     try {
         if (db.isOpen())
             path = db.scalar(QStringLiteral("SELECT BackupPath FROM Setup ORDER BY rowid LIMIT 1")).toString();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (why)
+            *why = e.message();
         return {}; // not known: never another folder in its place
     }
     return backupFolder(path);
 }
 
-QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix)
+QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix, int number)
 {
-    return folder + QLatin1Char('/') + prefix + now.toString(QStringLiteral("yyMMdd_HHmmss")) + QStringLiteral(".zip");
+    const QString numbered = number > 1 ? QStringLiteral("_%1").arg(number) : QString();
+    return folder + QLatin1Char('/') + prefix + now.toString(QStringLiteral("yyMMdd_HHmmss")) + numbered + QStringLiteral(".zip");
 }
 
 bool ensureFolder(const QString &folder)
@@ -448,6 +471,14 @@ QString tempFullMessage(const BackupResult &r)
              DiskSpace::sizeText(qMax<qint64>(r.tempFree, 0)));
 }
 
+QString failureMessage(const BackupResult &r, const QString &failedText)
+{
+    if (r.tempNeeded > 0)
+        return tempFullMessage(r);
+    const QString reason = KoreanReason(r.error);
+    return reason.isEmpty() ? failedText : failedText + QStringLiteral("\r\n") + reason;
+}
+
 QString passwordProblem(const QString &password)
 {
     QString refused;
@@ -464,17 +495,19 @@ QString passwordProblem(const QString &password)
 BackupResult makeBackup(const BackupRequest &req)
 {
     BackupResult r;
-    const QString folder = dataModuleBackupFolder();
+    QString why;
+    const QString folder = dataModuleBackupFolder(&why);
     if (folder.isEmpty()) {
-        r.error = QStringLiteral("the backup folder could not be read from the settings");
+        r.error = why + QStringLiteral("\nthe backup folder could not be read from the settings");
         return r;
     }
     removeLeftovers(DataPath, folder);
-    r.archive = archiveName(folder, Clock::currentDateTime(), req.prefix);
+    const QDateTime started = Clock::currentDateTime();
+    r.archive = archiveName(folder, started, req.prefix);
     if (req.onArchiveName)
         req.onArchiveName(r.archive);
     if (!ensureFolder(folder)) {
-        r.error = QStringLiteral("cannot create ") + folder;
+        r.error = QStringLiteral("백업 폴더를 만들 수 없습니다. (%1)\ncannot create it").arg(folder);
         return r;
     }
     const FolderLock writing(folder, FolderLock::Working);
@@ -511,7 +544,20 @@ BackupResult makeBackup(const BackupRequest &req)
         r.error.clear();
     }
     files[at] = copy;
-    r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error);
+    // An archive of the same second (this desk's or another's) keeps its name: this one is
+    // numbered after it.
+    for (int number = 1; number <= kArchivesPerSecond; ++number) {
+        const QString name = archiveName(folder, started, req.prefix, number);
+        if (name != r.archive) {
+            r.archive = name;
+            if (req.onArchiveName)
+                req.onArchiveName(r.archive);
+        }
+        bool taken = false;
+        r.ok = ZipArchive::write(r.archive, files, req.password, req.progress, &r.error, &taken);
+        if (!taken)
+            break;
+    }
     return r;
 }
 
@@ -557,9 +603,25 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
         return held; // another program is writing: nothing was changed
     }
     const quint32 swappedIn = stagedCounter(staging.path() + QLatin1Char('/') + Engine::databaseFileName());
+    // Where the old files must be copied (no hard links), the disk holds the staged files and
+    // those copies at once.
+    qint64 swapBytes = kDiskReserve;
+    for (const QString &name : std::as_const(names))
+        swapBytes += QFileInfo(staging.path() + QLatin1Char('/') + name).size() + QFileInfo(data + QLatin1Char('/') + name).size();
     Swap swap(data, keep.path(), hold);
     const bool swapped = swap.run(staging.path(), names);
     hold.close();
+    // A swap that could not be made was undone: the old files are in place, the archive is
+    // not at fault.
+    if (!swapped && reopenDataModule(detail)) {
+        if (!swap.noRoom())
+            return RestoreResult::FilesNotReplaced;
+        if (detail)
+            *detail = QStringLiteral("no room for copies of the files replaced");
+        if (spaceNeeded)
+            *spaceNeeded = swapBytes;
+        return RestoreResult::DiskFull;
+    }
     if (swapped && swapWatch())
         swapWatch()();
     bool busy = false;

@@ -16,10 +16,12 @@ namespace BackupRestore {
 // folder below the home folder, wherever the program was started.
 QString backupFolder(const QString &backupPath);
 // The backup folder named by the settings row of db as stored; the default one when db is not
-// open or has no settings row; empty when the row cannot be read (another program holds the file).
-QString backupFolder(SqliteDb &db);
-// "<folder>/<prefix>yyMMdd_HHmmss.zip"
-QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix = {});
+// open or has no settings row; empty when the row cannot be read (another program holds the file),
+// with the engine's words in why.
+QString backupFolder(SqliteDb &db, QString *why = nullptr);
+// "<folder>/<prefix>yyMMdd_HHmmss.zip", from the second one of the same second on
+// "<folder>/<prefix>yyMMdd_HHmmss_<number>.zip".
+QString archiveName(const QString &folder, const QDateTime &now, const QString &prefix = {}, int number = 1);
 // Creates the folder with any missing parents; the levels it creates are owner-only.
 bool ensureFolder(const QString &folder);
 // Removes what a backup or restore that was killed left behind: unfinished archives of the
@@ -56,12 +58,16 @@ struct BackupResult
     qint64 tempFree = 0;
 };
 // MakeBackup: zips the data folder into the backup folder named by the settings row, the database
-// as a checked copy of one committed state, while the data module and other desks go on.
+// as a checked copy of one committed state, while the data module and other desks go on. An
+// archive is never replaced: a second one of the same second gets the next number.
 BackupResult makeBackup(const BackupRequest &req);
 // What a backup window says after a backup with dataFault, and after one refused for lack of room
 // in Temp.
 QString dataFaultMessage();
 QString tempFullMessage(const BackupResult &r);
+// What a window says after a failed backup: failedText, with the reason when the engine gave one
+// the user can act on (another program holds the file, the disk is full), or the Temp message.
+QString failureMessage(const BackupResult &r, const QString &failedText);
 
 enum class RestoreResult {
     Restored,
@@ -75,6 +81,7 @@ enum class RestoreResult {
     RestoredInUse,     // the archive's data is in place, but another program took it at once and
                        // held it past the wait: the data module is closed until the next start
     DiskFull,          // the unpacked files do not fit in the disk's free space: nothing changed
+    FilesNotReplaced,  // the data folder's files could not be replaced (or kept): nothing changed
 };
 struct RestoreRequest
 {

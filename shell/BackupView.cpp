@@ -111,7 +111,7 @@ BackupRestore::BackupResult BackupView::backUp(BackupRestore::BackupRequest req)
 bool TellBackupOutcome(const BackupRestore::BackupResult &r, const QString &failedText)
 {
     if (!r.ok)
-        Dlg::messageDlg(r.tempNeeded > 0 ? BackupRestore::tempFullMessage(r) : failedText, Dlg::Type::Error, Dlg::Ok);
+        Dlg::messageDlg(BackupRestore::failureMessage(r, failedText), Dlg::Type::Error, Dlg::Ok);
     else if (r.dataFault)
         Dlg::messageDlg(BackupRestore::dataFaultMessage(), Dlg::Type::Warning, Dlg::Ok);
     return r.ok;

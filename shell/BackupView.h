@@ -31,8 +31,8 @@ public:
     BackupRestore::BackupResult backUp(BackupRestore::BackupRequest req);
 };
 
-// Tells the user how a backup ended when it needs telling: failed (with why, when the reason is
-// one the user can act on; otherwise failedText), or made of data with a fault. True when made.
+// Tells the user how a backup ended when it needs telling: failed (failedText with the reason the
+// engine gave, or the want of room in Temp), or made of data with a fault. True when made.
 bool TellBackupOutcome(const BackupRestore::BackupResult &r, const QString &failedText);
 
 // "고객 사진 자료는 저장하지 않습니다." below the backup windows' lists.

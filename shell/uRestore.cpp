@@ -79,6 +79,11 @@ QString TFrmRestore::dataInUseMessage()
     return SqliteDb::reasonText(SQLITE_BUSY) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.");
 }
 
+QString TFrmRestore::filesNotReplacedMessage()
+{
+    return QStringLiteral("데이터 폴더의 파일을 바꾸지 못했습니다.\r\r사용중인 자료는 바뀌지 않았습니다.");
+}
+
 QString TFrmRestore::restoredInUseMessage()
 {
     return QStringLiteral("자료는 불러온 자료로 바뀌었지만, 다른 프로그램이 곧바로 데이터 파일을 사용하고 있어 열 수 없습니다.\r\r"
@@ -151,8 +156,8 @@ void TFrmRestore::btnOpenClick()
     m_busy = false;
 
     if (!safety.ok) {
-        Dlg::messageDlg(safety.tempNeeded > 0 ? BackupRestore::tempFullMessage(safety) + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.")
-                                              : QStringLiteral("기존데이터 백업중 오류가 발생하였습니다."),
+        const QString said = BackupRestore::failureMessage(safety, QStringLiteral("기존데이터 백업중 오류가 발생하였습니다."));
+        Dlg::messageDlg(safety.tempNeeded > 0 ? said + QStringLiteral("\r\r사용중인 자료는 바뀌지 않았습니다.") : said,
                         Dlg::Type::Error, Dlg::Ok);
         return;
     }
@@ -188,6 +193,10 @@ void TFrmRestore::btnOpenClick()
     case R::DiskFull:
         setStatus(QStringLiteral("상태 : 불러오기 대기.."));
         Dlg::messageDlg(diskFullMessage(m_spaceNeeded, DiskSpace::available(DataPath)), Dlg::Type::Error, Dlg::Ok);
+        return;
+    case R::FilesNotReplaced:
+        setStatus(QStringLiteral("상태 : 불러오기 대기.."));
+        Dlg::messageDlg(filesNotReplacedMessage(), Dlg::Type::Error, Dlg::Ok);
         return;
     case R::LiveDataLost:
         // Nothing may be written at close over data that did not open.

@@ -31,6 +31,7 @@ public:
     static QString unreadableMessage(); // damaged, or packed in a way the program cannot unpack
     static QString dataInUseMessage();  // another program kept writing the data
     static QString restoredInUseMessage(); // restored, but another program took the data at once
+    static QString filesNotReplacedMessage(); // the data folder's files could not be replaced
     static QString diskFullMessage(qint64 needed, qint64 available);
 
 public slots:

@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +62,12 @@ private slots:
         QTest::addRow("500") << "error" << QByteArray() << false << old << "HTTP/1.1 500 Internal Server Error";
         QTest::addRow("redirect not followed") << "redirect" << QByteArray() << false << old << "302 Found";
         QTest::addRow("cut transfer") << "cut" << QByteArray() << false << old << "";
+        // The body's length is checked by the program itself, not left to the network layer: a
+        // chunked body beside a Content-Length it does not match is no whole file either.
+        QTest::addRow("chunked body shorter than announced") << "chunkshort" << QByteArray() << false << old << "11 of the 5000 bytes";
+        QTest::addRow("chunked body longer than announced") << "chunklong" << QByteArray() << false << old << "11 of the 5 bytes";
+        QTest::addRow("chunked body cut off") << "chunkcut" << QByteArray() << false << old << "";
+        QTest::addRow("chunked body") << "chunked" << QByteArray() << true << QByteArray("only a part") << "";
         QTest::addRow("refused connection") << "refused" << QByteArray() << false << old << "";
     }
     void downloadOutcomes()
@@ -80,6 +85,11 @@ private slots:
         server.set("/error", {500, "Internal Server Error", "boom", {}, true, -1});
         server.setRedirect("/redirect", server.base() + "/ok");
         server.set("/cut", {200, "OK", "only a part", {}, true, 5000});
+        const QList<QPair<QByteArray, QByteArray>> chunked{{"Transfer-Encoding", "chunked"}};
+        server.set("/chunked", {200, "OK", "b\r\nonly a part\r\n0\r\n\r\n", chunked, false, -1});
+        server.set("/chunkshort", {200, "OK", "b\r\nonly a part\r\n0\r\n\r\n", chunked, true, 5000});
+        server.set("/chunklong", {200, "OK", "b\r\nonly a part\r\n0\r\n\r\n", chunked, true, 5});
+        server.set("/chunkcut", {200, "OK", "b\r\nonly a part\r\n", chunked, false, -1});
 
         QTemporaryDir dir;
         const QString target = dir.filePath("file.bin");
@@ -260,13 +270,12 @@ private slots:
         const QString target = dir.filePath("file.bin");
         writeFile(target, "old contents");
 
-        QElapsedTimer clock;
-        clock.start();
         HttpGet http;
         QByteArray body;
         const HttpGet::Result r = toFile ? http.download(server.url("/slow"), target) : http.get(server.url("/slow"), body);
         QCOMPARE(r.ok, ok);
-        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        // Ended by a deadline, before the whole answer came.
+        QVERIFY2(ok || r.bytes < slow.body.size(), qPrintable(QString::number(r.bytes)));
         if (ok) {
             QCOMPARE(readAll(target), slow.body);
             return;

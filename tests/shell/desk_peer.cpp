@@ -17,12 +17,18 @@
 //   script <statements>   runs the statements in one write transaction and commits them ("done")
 //   members               the member numbers the desk's member table shows, in number order
 //                         ("members <gono> <gono> ...")
+//   backup <stop file> <yyyy-MM-ddTHH:mm:ss>
+//                         backs up at that time as 자료 백업 does, stopping once the archive is
+//                         being written ("writing") until the stop file appears; then
+//                         "archive <file>" (or "ERROR <reason>")
+#include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/Table.h"
 #include "data/uDm.h"
 #include "frontdesk/CheckIn.h"
+#include "shell/BackupRestore.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -31,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -148,6 +155,34 @@ int script(TDm &dm, const QString &statements)
     return 0;
 }
 
+class FixedClock : public Clock
+{
+public:
+    explicit FixedClock(const QDateTime &at) : m_at(at) {}
+    QDateTime now() const override { return m_at; }
+
+private:
+    QDateTime m_at;
+};
+
+int backup(const QString &stop, const QString &at)
+{
+    FixedClock clock(QDateTime::fromString(at, Qt::ISODate));
+    Clock::setInstance(&clock);
+    BackupRestore::BackupRequest req;
+    bool told = false;
+    req.progress = [&](double) {
+        if (std::exchange(told, true))
+            return;
+        say(QStringLiteral("writing"));
+        waitFor(stop);
+    };
+    const BackupRestore::BackupResult r = BackupRestore::makeBackup(req);
+    Clock::setInstance(nullptr);
+    say(r.ok ? QStringLiteral("archive ") + r.archive : QStringLiteral("ERROR ") + r.error.simplified());
+    return r.ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,6 +204,8 @@ int main(int argc, char **argv)
             return script(dm, QString::fromUtf8(argv[2]));
         if (changing)
             return change(dm, stop, QString::fromUtf8(argv[3]));
+        if (argc > 3 && std::strcmp(argv[1], "backup") == 0)
+            return backup(stop, QString::fromLatin1(argv[3]));
         if (std::strcmp(argv[1], "add") == 0)
             return add(dm, stop.toInt(), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
         if (std::strcmp(argv[1], "remove") == 0)

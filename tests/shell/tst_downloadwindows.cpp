@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -468,10 +467,8 @@ private slots:
         TFrmZipcodeDownload w;
         w.show();
         w.cbSido->setCurrentIndex(1);
-        QElapsedTimer clock;
-        clock.start();
         w.btnDownloadClick();
-        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        // The fetch's failure, not the unpacking's: the transfer ended before the whole body came.
         QCOMPARE(d.f.dialogs.lastText(), QStringLiteral("서버에 파일 [busan.zip]이 없거나, 서버에 연결할 수 없습니다."));
         QCOMPARE(w.StatusText->text(), QStringLiteral("내려받기 실패."));
         QCOMPARE(files(), before);

@@ -1,0 +1,2 @@
+add_dependencies(shell_tst_backupdesks shell_restore_reader shell_desk_peer shell_new_file_writer shell_lock_holder Vantorel)
+set_tests_properties(shell_tst_backupdesks PROPERTIES TIMEOUT 600)

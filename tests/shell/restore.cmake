@@ -1,0 +1,1 @@
+set_tests_properties(shell_tst_restore PROPERTIES TIMEOUT 600)
