@@ -44,12 +44,13 @@ CapturedPhoto WriteCapturedPhoto(const QImage &picture, const QRectF &crop, cons
 CapturedPhoto SaveCapturedPhoto(SqliteDb &db, qint64 member, const QImage &picture, const QRectF &crop,
                                 const QString &imagesFolder)
 {
-    const QString gono = MemberValues(db, member, {QStringLiteral("Gono")}).text(QStringLiteral("Gono"));
-    CapturedPhoto r = WriteCapturedPhoto(picture, crop, imagesFolder, gono);
-    if (!r.saved)
-        return r;
+    // The file is named after the number the member has inside the write, so that another desk's
+    // number change cannot come between the name and the stored path.
+    CapturedPhoto r;
     RunUserAction(db, {}, [&] {
-        if (db.exec(QStringLiteral("UPDATE Gomast SET imgpath = ? WHERE rowid = ?"), {r.fileName, member}) == 0)
+        const QString gono = MemberValues(db, member, {QStringLiteral("Gono")}).text(QStringLiteral("Gono"));
+        r = WriteCapturedPhoto(picture, crop, imagesFolder, gono);
+        if (r.saved && db.exec(QStringLiteral("UPDATE Gomast SET imgpath = ? WHERE rowid = ?"), {r.fileName, member}) == 0)
             throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Gomast"));
     });
     return r;

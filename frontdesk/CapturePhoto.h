@@ -21,7 +21,7 @@ CapturedPhoto WriteCapturedPhoto(const QImage &picture, const QRectF &crop, cons
                                  const QString &gono);
 
 // The photo of the member stored in row `member` of the member table, named after its number as
-// stored: the file first, then imgpath alone in one write. Throws DbError when the member is gone
-// or its row cannot be saved (the file is written by then).
+// stored, in one write: the number read, the file written, then imgpath alone. Throws DbError
+// when the member is gone or its row cannot be saved (the file is written by then).
 CapturedPhoto SaveCapturedPhoto(SqliteDb &db, qint64 member, const QImage &picture, const QRectF &crop,
                                 const QString &imagesFolder);
