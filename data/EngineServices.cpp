@@ -487,10 +487,11 @@ QString checkCopy(const QString &live, const QString &copy, bool *onlyCheckFaile
 
 } // namespace
 
-QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
+namespace {
+
+// The copy of copyDatabase, without its check. full tells that writing the copy ran out of room.
+QString copyState(const QString &live, const QString &copy, bool *full)
 {
-    if (onlyCheckFailed)
-        *onlyCheckFailed = false;
     try {
         SqliteDb source;
         source.open(live, SqliteDb::OpenMode::ReadWrite);
@@ -510,38 +511,61 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
                 ::close(out);
                 throw;
             }
+            const int writeError = errno;
             ::close(out);
             PageLog::removeIfUnused(live);
-            if (result == StepCopy::Failed)
+            if (result == StepCopy::Failed) {
+                if (full)
+                    *full = writeError == ENOSPC || writeError == EDQUOT;
                 return error;
+            }
             if (result == StepCopy::Done)
-                return checkCopy(live, copy, onlyCheckFailed);
+                return {};
         }
         QFile::remove(copy);
-        {
-            SqliteDb target;
-            target.open(copy, SqliteDb::OpenMode::ReadWriteCreate);
-            // The copy is checked and then packed: a crash meanwhile loses nothing of the data.
-            target.execScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
-            // One read transaction for the whole copy, so no commit of another desk lands halfway.
-            // The read lock is taken on the file's header alone: a damaged schema is copied as it is.
-            source.execScript(QStringLiteral("BEGIN;"));
-            source.scalar(QStringLiteral("PRAGMA schema_version"));
-            sqlite3_backup *b = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-            if (!b)
-                target.fail(sqlite3_errcode(target.handle()), QStringLiteral("backup of ") + live);
-            const int step = sqlite3_backup_step(b, -1);
-            const int done = sqlite3_backup_finish(b);
-            if (step != SQLITE_DONE)
-                source.fail(step, QStringLiteral("backup of ") + live);
-            if (done != SQLITE_OK)
-                target.fail(done, QStringLiteral("backup of ") + live);
-            source.execScript(QStringLiteral("COMMIT;"));
-        }
+        SqliteDb target;
+        target.open(copy, SqliteDb::OpenMode::ReadWriteCreate);
+        // The copy is checked and then packed: a crash meanwhile loses nothing of the data.
+        target.execScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
+        // One read transaction for the whole copy, so no commit of another desk lands halfway.
+        // The read lock is taken on the file's header alone: a damaged schema is copied as it is.
+        source.execScript(QStringLiteral("BEGIN;"));
+        source.scalar(QStringLiteral("PRAGMA schema_version"));
+        sqlite3_backup *b = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+        if (!b)
+            target.fail(sqlite3_errcode(target.handle()), QStringLiteral("backup of ") + live);
+        const int step = sqlite3_backup_step(b, -1);
+        const int done = sqlite3_backup_finish(b);
+        if (full)
+            *full = (step & 0xff) == SQLITE_FULL || (done & 0xff) == SQLITE_FULL;
+        if (step != SQLITE_DONE)
+            source.fail(step, QStringLiteral("backup of ") + live);
+        if (done != SQLITE_OK)
+            target.fail(done, QStringLiteral("backup of ") + live);
+        source.execScript(QStringLiteral("COMMIT;"));
     } catch (const DbError &e) {
+        if (full && (e.code() & 0xff) == SQLITE_FULL)
+            *full = true;
         return e.message();
     }
-    return checkCopy(live, copy, onlyCheckFailed);
+    return {};
+}
+
+} // namespace
+
+QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
+{
+    if (onlyCheckFailed)
+        *onlyCheckFailed = false;
+    const QString error = copyState(live, copy, nullptr);
+    return error.isEmpty() ? checkCopy(live, copy, onlyCheckFailed) : error;
+}
+
+QString snapshotDatabase(const QString &live, const QString &copy, bool *full)
+{
+    if (full)
+        *full = false;
+    return copyState(live, copy, full);
 }
 
 QString copyHeldFile(SqliteDb &db, const QString &copy)

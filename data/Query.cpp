@@ -1,9 +1,90 @@
 #include "data/Query.h"
+#include "common/CommonUtils.h"
+#include "data/EngineServices.h"
 #include "data/SqliteDb.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <unistd.h>
 #include <utility>
 
+namespace {
+
+int g_lockedCopyMs = Query::kLockedCopyMs;
+
+// Where the engine keeps a connection's temporary tables, and so where the file copies go too.
+QString temporaryFolder()
+{
+    const QString engines = qEnvironmentVariable("SQLITE_TMPDIR");
+    return QDir::cleanPath(engines.isEmpty() ? GetTempFolder() : engines);
+}
+
+// Stops a statement once its time is up (the engine's progress callback).
+struct Deadline
+{
+    QElapsedTimer clock;
+    qint64 ms = 0;
+    bool passed = false;
+    static int check(void *self)
+    {
+        auto *d = static_cast<Deadline *>(self);
+        d->passed = d->clock.elapsed() >= d->ms;
+        return d->passed ? 1 : 0;
+    }
+};
+
+// The tables a statement reads, as the engine's authorizer callback is told them: those of the
+// connection's own temporary tables, and those it names without their database (a count).
+struct Reads
+{
+    bool temp = false;
+    QStringList unplaced;
+    static int note(void *self, int action, const char *table, const char *, const char *database, const char *)
+    {
+        auto *r = static_cast<Reads *>(self);
+        if (action == SQLITE_READ && database && std::strcmp(database, "temp") == 0)
+            r->temp = true;
+        else if (action == SQLITE_READ && !database && table)
+            r->unplaced << QString::fromUtf8(table);
+        return SQLITE_OK;
+    }
+};
+
+// Removes the copies a desk that was killed left in folder ("report-<process>-..."), once.
+void removeLeftCopies(const QString &folder)
+{
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("report-*.sqlite")}, QDir::Files);
+    for (const QString &name : names) {
+        bool number = false;
+        const pid_t pid = pid_t(name.section(QLatin1Char('-'), 1, 1).toLongLong(&number));
+        if (number && pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+}
+
+} // namespace
+
 Query::Query(QObject *parent) : DataSet(parent) {}
+
+Query::~Query()
+{
+    // The connection's own copy goes with the connection; a file copy is removed here.
+    if (m_copyFile) {
+        m_copyFile.reset();
+        QFile::remove(m_copyFilePath);
+    }
+}
+
+void Query::setLockedCopyLimit(int ms) { g_lockedCopyMs = ms; }
 
 void Query::setSql(const QString &sql)
 {
@@ -127,7 +208,16 @@ int Query::execSql()
 
 bool Query::haveRowCopy() const
 {
-    return !m_copy.isEmpty() && m_db && m_copySerial == m_db->openSerial();
+    return m_copyFile || (!m_copy.isEmpty() && m_db && m_copySerial == m_db->openSerial());
+}
+
+void Query::failCopy(SqliteDb &db, int rc)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        throw DbError(QStringLiteral("임시 폴더(%1)가 있는 디스크의 공간이 부족합니다.\n(%2)")
+                          .arg(QDir::toNativeSeparators(temporaryFolder()), db.errorText()),
+                      SQLITE_FULL);
+    db.fail(rc, m_sql);
 }
 
 bool Query::takeRowCopy()
@@ -144,10 +234,29 @@ bool Query::takeRowCopy()
     }
     const QString name = QStringLiteral("result_copy_%1").arg(m_copyId);
     m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name); // one a rollback brought back
-    // One statement: the rows, their order and their count are of one moment.
+    // One statement: the rows, their order and their count are of one moment. Its read lock
+    // holds every other desk's commit back, so it may last a moment only; a statement that
+    // reads this connection's own tables (no other desk waits for those) may take its time.
     const QByteArray sql = (QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" AS ") + m_sql).toUtf8();
+    sqlite3 *h = m_db->handle();
+    bool readsOwnTables = false;
+    {
+        const QByteArray select = m_sql.toUtf8();
+        sqlite3_stmt *probe = nullptr;
+        Reads reads;
+        sqlite3_set_authorizer(h, &Reads::note, &reads);
+        sqlite3_prepare_v2(h, select.constData(), int(select.size()), &probe, nullptr);
+        sqlite3_set_authorizer(h, nullptr, nullptr);
+        sqlite3_finalize(probe);
+        readsOwnTables = reads.temp;
+        for (const QString &table : std::as_const(reads.unplaced))
+            readsOwnTables = readsOwnTables
+                             || m_db->scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_schema WHERE name = ? COLLATE NOCASE"),
+                                             {table}).toInt() > 0;
+    }
     sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(m_db->handle(), sql.constData(), int(sql.size()), &st, nullptr);
+    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
+    Deadline deadline;
     if (rc == SQLITE_OK) {
         try {
             bindNamed(*m_db, st, m_params);
@@ -155,11 +264,24 @@ bool Query::takeRowCopy()
             sqlite3_finalize(st);
             throw;
         }
+        if (!readsOwnTables) {
+            deadline.ms = g_lockedCopyMs;
+            deadline.clock.start();
+            sqlite3_progress_handler(h, 1000, &Deadline::check, &deadline);
+        }
         rc = sqlite3_step(st);
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        m_db->fail(rc, m_sql);
+    if (rc == SQLITE_INTERRUPT && deadline.passed) {
+        m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
+        takeFileCopy();
+        return true;
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
+        failCopy(*m_db, rc);
+    }
     m_copy = name;
     m_copySerial = m_db->openSerial();
     // Row ids run from 1 without gaps in the result's order: the last one is the count.
@@ -167,8 +289,80 @@ bool Query::takeRowCopy()
     return true;
 }
 
+void Query::takeFileCopy()
+{
+    // The data file is copied in short steps as one committed state (other desks' commits wait
+    // one step at most), the result is made from that copy into a file of its own, and the copy
+    // of the data is deleted at once.
+    static quint64 files = 0;
+    const QString folder = temporaryFolder();
+    QDir().mkpath(folder);
+    removeLeftCopies(folder);
+    const QString stem = folder + QStringLiteral("/report-%1-%2").arg(::getpid()).arg(++files);
+    const QString data = stem + QStringLiteral("-data.sqlite");
+    const QString result = stem + QStringLiteral(".sqlite");
+    struct Remove
+    {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } removeData{data};
+    bool full = false;
+    const QString error = Engine::snapshotDatabase(m_db->path(), data, &full);
+    if (!error.isEmpty()) {
+        if (full)
+            throw DbError(QStringLiteral("임시 폴더(%1)가 있는 디스크의 공간이 부족합니다.\n(%2)")
+                              .arg(QDir::toNativeSeparators(folder), error),
+                          SQLITE_FULL);
+        throw DbError(SqliteDb::reasonText(SQLITE_IOERR) + QStringLiteral("\n(") + error + QLatin1Char(')'), SQLITE_IOERR);
+    }
+    QFile::remove(result);
+    try {
+        // Members' details: owner-only, made before the engine takes it (an empty file is an
+        // empty database).
+        const int fd = ::open(QFile::encodeName(result).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw DbError(SqliteDb::reasonText(SQLITE_CANTOPEN) + QStringLiteral("\n(") + result + QLatin1Char(')'), SQLITE_CANTOPEN);
+        ::close(fd);
+        SqliteDb copy;
+        copy.open(data, SqliteDb::OpenMode::ReadWrite);
+        copy.execScript(QStringLiteral("PRAGMA journal_mode=OFF;"));
+        copy.exec(QStringLiteral("ATTACH DATABASE ? AS result"), {result});
+        copy.execScript(QStringLiteral("PRAGMA result.journal_mode=OFF; PRAGMA result.synchronous=OFF;"));
+        const QByteArray sql = (QStringLiteral("CREATE TABLE result.result AS ") + m_sql).toUtf8();
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(copy.handle(), sql.constData(), int(sql.size()), &st, nullptr);
+        if (rc == SQLITE_OK) {
+            try {
+                bindNamed(copy, st, m_params);
+            } catch (...) {
+                sqlite3_finalize(st);
+                throw;
+            }
+            rc = sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_OK)
+            failCopy(copy, rc);
+        copy.exec(QStringLiteral("DETACH DATABASE result"));
+        copy.close();
+        auto kept = std::make_unique<SqliteDb>();
+        kept->open(result, SqliteDb::OpenMode::ReadOnly);
+        m_count = kept->scalar(QStringLiteral("SELECT max(rowid) FROM result")).toInt();
+        m_copyFile = std::move(kept);
+        m_copyFilePath = result;
+    } catch (...) {
+        QFile::remove(result);
+        throw;
+    }
+}
+
 void Query::dropRowCopy()
 {
+    if (m_copyFile) {
+        // Deleting the file gives its space back at once, whatever its size.
+        m_copyFile.reset();
+        QFile::remove(std::exchange(m_copyFilePath, QString()));
+    }
     if (m_copy.isEmpty())
         return;
     const QString name = std::exchange(m_copy, QString());
@@ -184,7 +378,11 @@ void Query::dropRowCopy()
 void Query::loadPage(int page, int limit)
 {
     sqlite3_stmt *st = nullptr;
-    if (haveRowCopy()) {
+    SqliteDb &source = m_copyFile ? *m_copyFile : *m_db;
+    if (m_copyFile) {
+        st = source.prepare(QStringLiteral("SELECT * FROM result WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"));
+        source.bind(st, {qint64(page) * kPage, limit});
+    } else if (haveRowCopy()) {
         // The copy's row ids count its rows from 1 in the statement's order.
         st = m_db->prepare(QStringLiteral("SELECT * FROM temp.") + m_copy
                            + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"));
@@ -207,7 +405,7 @@ void Query::loadPage(int page, int limit)
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
-        m_db->fail(rc, m_sql);
+        source.fail(rc, m_sql);
     if (int(rows.size()) < limit && m_count < 0)
         m_count = page * kPage + int(rows.size());
     if (page == 0)

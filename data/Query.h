@@ -2,6 +2,9 @@
 #include "data/DataSet.h"
 #include <QMap>
 #include <map>
+#include <memory>
+
+class SqliteDb;
 
 // A statement of the moment: a SELECT whose rows are read page by page as they are needed, or
 // an UPDATE/DELETE run with execSql. Parameters are named in the text (":sDate") and always
@@ -10,6 +13,9 @@
 // Opening a SELECT keeps its result as it stands at that moment (one statement, so one state of
 // the data): every page read later, the count, and whatever prints or exports the rows read that
 // same result, whatever other desks write meanwhile. refresh() or a new open() takes it again.
+// Taking it holds other desks' commits back for a moment at most: a result that takes longer
+// is made from a copy of the data file taken in short steps, in a file of its own in the
+// temporary folder, which closing the query deletes.
 class Query : public DataSet
 {
     Q_OBJECT
@@ -19,6 +25,14 @@ public:
     static constexpr int kFirstRows = 64;
 
     explicit Query(QObject *parent = nullptr);
+    ~Query() override;
+
+    // How long the result may hold other desks' commits back while it is taken from the data
+    // file itself (milliseconds); a longer one is taken from a copy. Tests set 0: always a copy.
+    static constexpr int kLockedCopyMs = 100;
+    static void setLockedCopyLimit(int ms);
+    // Whether the open result was made from a copy of the data file.
+    bool resultFromCopy() const { return m_copyFile != nullptr; }
 
     void setSql(const QString &sql);
     QString sql() const { return m_sql; }
@@ -55,6 +69,9 @@ private:
     bool takeRowCopy();
     bool haveRowCopy() const;
     void dropRowCopy();
+    // The result taken from a copy of the data file into a file of its own.
+    void takeFileCopy();
+    [[noreturn]] void failCopy(SqliteDb &db, int rc);
 
     QString m_sql;
     QVariantMap m_params;
@@ -72,4 +89,8 @@ private:
     QString m_copy;
     quint64 m_copySerial = 0;
     quint64 m_copyId = 0;
+    // A result taken from a copy of the data file: its own file, read through a connection of
+    // its own (table "result"), deleted when the query closes.
+    std::unique_ptr<SqliteDb> m_copyFile;
+    QString m_copyFilePath;
 };

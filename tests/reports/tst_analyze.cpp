@@ -117,6 +117,28 @@ private slots:
         }, &script);
     }
 
+    // A run again that finds no room for its list in the temporary folder: the grid and 자료수 are
+    // empty, and the box says which disk is full.
+    void rerunWithoutRoomForTheList()
+    {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
+            QCOMPARE(s.dspCnt->text(), QStringLiteral("3"));
+            Dm->Database.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                              "INSERT INTO Gomast (Gono, Name, Memo) SELECT printf('9%05d', i), '회원', hex(randomblob(300)) FROM k");
+            // The temporary tables may grow no further than they are.
+            const int pages = Dm->Database.scalar("PRAGMA temp.page_count").toInt();
+            Dm->Database.scalar(QStringLiteral("PRAGMA temp.max_page_count = %1").arg(pages));
+            s.menuDisFillterClick();
+            QCOMPARE(s.dspCnt->text(), QStringLiteral("0"));
+            QCOMPARE(s.DBGrid->dataModel()->rowCount(), 0);
+            const QStringList told = fx->dialogs.texts();
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().startsWith(QStringLiteral("자료를 읽는 중 오류가 발생했습니다.\r\n임시 폴더("))
+                         && told.first().endsWith(QStringLiteral(")가 있는 디스크의 공간이 부족합니다.")),
+                     qPrintable(told.first()));
+        });
+    }
+
     // A range on a column of dates takes a bound typed in any form a date box takes and means
     // that date; a bound that is no date is refused and adds no condition. Text columns compare
     // as text.
