@@ -435,6 +435,12 @@ private slots:
         x.addMember(QStringLiteral("결함"));
         x.addOtherVisits();
         Dm->Database.exec(QStringLiteral("DELETE FROM Visit WHERE rowid > 100")); // free pages
+        // The visits' pages, garbled below: the rest of the file (its list of tables, the
+        // settings) stays readable.
+        QSet<qint64> visitPages;
+        for (const QVariantList &r : Dm->Database.rows(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Visit'")))
+            visitPages << r.value(0).toLongLong();
+        QVERIFY(!visitPages.isEmpty());
         {
             QFile f(x.dbFile());
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -445,7 +451,8 @@ private slots:
                 qToBigEndian<quint32>(count + 3, bytes.data() + 36);
             } else {
                 for (qsizetype i = 4096; i < bytes.size(); i += 3)
-                    bytes[i] = char(0xA5);
+                    if (visitPages.contains(i / 4096 + 1))
+                        bytes[i] = char(0xA5);
             }
             f.seek(0);
             f.write(bytes);
@@ -1367,7 +1374,8 @@ private slots:
         // column added by an upgrade after the others, the cash book's key under its old name.
         const QString scratch = x.f.home.file(QStringLiteral("old.sqlite"));
         const QByteArray old = changedDatabase(x.dbFile(), scratch,
-                                               "PRAGMA user_version=0; DROP TABLE Raca1; ALTER TABLE Gomast DROP COLUMN ExpireDate;"
+                                               "PRAGMA user_version=0; DROP TABLE Raca1; DROP INDEX Gomast_IGubun_ExpireDate;"
+                                               "ALTER TABLE Gomast DROP COLUMN ExpireDate;"
                                                "ALTER TABLE Gomast DROP COLUMN Juno; ALTER TABLE Gomast ADD COLUMN \"Juno\" VARCHAR(14) COLLATE NOCASE;"
                                                "ALTER TABLE Account RENAME COLUMN Num TO No;");
         const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("old.zip")), {{"KestrumII.sqlite", old, 0}});
