@@ -7,8 +7,8 @@
 //   bench_report_wait <home> [--code 401] [--from 2000-01-01] [--to 2099-12-31] [--interval 20]
 //                     [--one-lock]
 //
-// --one-lock takes the report's list under one read lock however long it takes, as 조회 did
-// before, for comparison.
+// --one-lock takes the report's list in one statement under one read lock however long it takes,
+// as 조회 did before, for comparison.
 #include "BenchSupport.h"
 #include "common/CommonUtils.h"
 #include "common/ReportRequest.h"
@@ -27,7 +27,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <unistd.h>
 
@@ -41,6 +40,14 @@ qint64 folderBytes(const QString &folder)
     for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
         n += f.size();
     return n;
+}
+
+// The list as 조회 took it before: one statement into a temporary table of the connection.
+int copyUnderOneLock(const ReportStatement &st)
+{
+    Dm->Database.exec(QStringLiteral("DROP TABLE IF EXISTS temp.bench_copy"));
+    Dm->Database.execNamed(QStringLiteral("CREATE TEMP TABLE bench_copy AS ") + st.sql, st.params);
+    return Dm->Database.scalar(QStringLiteral("SELECT max(rowid) FROM temp.bench_copy")).toInt();
 }
 
 qint64 tempTableBytes()
@@ -81,8 +88,6 @@ int main(int argc, char **argv)
     // As the desk's start does: the engine's temporary files in the home's Temp.
     const QString temp = QDir::cleanPath(GetTempFolder());
     qputenv("SQLITE_TMPDIR", QFile::encodeName(temp));
-    if (p.isSet(oneLock))
-        Query::setLockedCopyLimit(INT_MAX);
 
     TDm dm;
     Dm = &dm;
@@ -115,8 +120,12 @@ int main(int argc, char **argv)
     int rows = -1;
     const int64_t t0 = Bench::nowNs();
     try {
-        OpenAnalysis(request);
-        rows = Dm->QrAnalyze->recordCount();
+        if (p.isSet(oneLock)) {
+            rows = copyUnderOneLock(*BuildReportStatement(request));
+        } else {
+            OpenAnalysis(request);
+            rows = Dm->QrAnalyze->recordCount();
+        }
     } catch (const DbError &e) {
         ran = false;
         std::printf("report FAILED: %s\n", qPrintable(e.message().simplified()));
@@ -125,7 +134,10 @@ int main(int argc, char **argv)
     const bool fromCopy = Dm->QrAnalyze->resultFromCopy();
     const qint64 tempBefore = folderBytes(temp) + tempTableBytes();
     const int64_t c0 = Bench::nowNs();
-    Dm->QrAnalyze->close();
+    if (p.isSet(oneLock))
+        Dm->Database.exec(QStringLiteral("DROP TABLE IF EXISTS temp.bench_copy"));
+    else
+        Dm->QrAnalyze->close();
     const int64_t c1 = Bench::nowNs();
     const qint64 tempAfter = folderBytes(temp) + tempTableBytes();
     ::usleep(500000);

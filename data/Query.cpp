@@ -16,7 +16,7 @@
 
 namespace {
 
-int g_lockedCopyMs = Query::kLockedCopyMs;
+int g_lockedCopyMs = Query::kNoLimit;
 
 // Where the engine keeps a connection's temporary tables, and so where the file copies go too.
 QString temporaryFolder()
@@ -25,17 +25,24 @@ QString temporaryFolder()
     return QDir::cleanPath(engines.isEmpty() ? GetTempFolder() : engines);
 }
 
-// Stops a statement once its time is up (the engine's progress callback).
-struct Deadline
+// Stops a statement that reads the data file under its read lock as soon as another connection
+// wants to write the file (it holds the lock that comes before a write, and waits for the read
+// lock to go before it can commit), or once its time is up (the engine's progress callback).
+struct LockedRead
 {
+    sqlite3_file *file = nullptr;
     QElapsedTimer clock;
-    qint64 ms = 0;
-    bool passed = false;
+    qint64 ms = -1;
+    bool stopped = false;
     static int check(void *self)
     {
-        auto *d = static_cast<Deadline *>(self);
-        d->passed = d->clock.elapsed() >= d->ms;
-        return d->passed ? 1 : 0;
+        auto *r = static_cast<LockedRead *>(self);
+        int writer = 0;
+        if (r->ms >= 0 && r->clock.elapsed() >= r->ms)
+            r->stopped = true;
+        else if (r->file && r->file->pMethods && r->file->pMethods->xCheckReservedLock(r->file, &writer) == SQLITE_OK && writer)
+            r->stopped = true;
+        return r->stopped ? 1 : 0;
     }
 };
 
@@ -235,8 +242,9 @@ bool Query::takeRowCopy()
     const QString name = QStringLiteral("result_copy_%1").arg(m_copyId);
     m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name); // one a rollback brought back
     // One statement: the rows, their order and their count are of one moment. Its read lock
-    // holds every other desk's commit back, so it may last a moment only; a statement that
-    // reads this connection's own tables (no other desk waits for those) may take its time.
+    // holds every other desk's commit back, so it stops as soon as another desk wants to write
+    // and the list is made from a copy instead; a statement that reads this connection's own
+    // tables (no other desk waits for those) may take its time.
     const QByteArray sql = (QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" AS ") + m_sql).toUtf8();
     sqlite3 *h = m_db->handle();
     bool readsOwnTables = false;
@@ -256,7 +264,7 @@ bool Query::takeRowCopy()
     }
     sqlite3_stmt *st = nullptr;
     int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
-    Deadline deadline;
+    LockedRead locked;
     if (rc == SQLITE_OK) {
         try {
             bindNamed(*m_db, st, m_params);
@@ -265,15 +273,16 @@ bool Query::takeRowCopy()
             throw;
         }
         if (!readsOwnTables) {
-            deadline.ms = g_lockedCopyMs;
-            deadline.clock.start();
-            sqlite3_progress_handler(h, 1000, &Deadline::check, &deadline);
+            locked.ms = g_lockedCopyMs;
+            locked.clock.start();
+            sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &locked.file);
+            sqlite3_progress_handler(h, 10000, &LockedRead::check, &locked);
         }
         rc = sqlite3_step(st);
         sqlite3_progress_handler(h, 0, nullptr, nullptr);
     }
     sqlite3_finalize(st);
-    if (rc == SQLITE_INTERRUPT && deadline.passed) {
+    if (rc == SQLITE_INTERRUPT && locked.stopped) {
         m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
         takeFileCopy();
         return true;

@@ -13,9 +13,9 @@ class SqliteDb;
 // Opening a SELECT keeps its result as it stands at that moment (one statement, so one state of
 // the data): every page read later, the count, and whatever prints or exports the rows read that
 // same result, whatever other desks write meanwhile. refresh() or a new open() takes it again.
-// Taking it holds other desks' commits back for a moment at most: a result that takes longer
-// is made from a copy of the data file taken in short steps, in a file of its own in the
-// temporary folder, which closing the query deletes.
+// Taking it holds other desks' commits back for a moment at most: once another desk wants to
+// write, the result is made from a copy of the data file taken in short steps instead, in a file
+// of its own in the temporary folder, which closing the query deletes.
 class Query : public DataSet
 {
     Q_OBJECT
@@ -27,9 +27,10 @@ public:
     explicit Query(QObject *parent = nullptr);
     ~Query() override;
 
-    // How long the result may hold other desks' commits back while it is taken from the data
-    // file itself (milliseconds); a longer one is taken from a copy. Tests set 0: always a copy.
-    static constexpr int kLockedCopyMs = 100;
+    // How long the result may be taken from the data file itself, under its read lock, before it
+    // is taken from a copy (milliseconds; kNoLimit: as long as no other desk wants to write).
+    // Tests set 0: always from a copy.
+    static constexpr int kNoLimit = -1;
     static void setLockedCopyLimit(int ms);
     // Whether the open result was made from a copy of the data file.
     bool resultFromCopy() const { return m_copyFile != nullptr; }

@@ -128,7 +128,7 @@ private slots:
     }
     void cleanup()
     {
-        Query::setLockedCopyLimit(Query::kLockedCopyMs);
+        Query::setLockedCopyLimit(Query::kNoLimit);
         fx.reset();
     }
 
