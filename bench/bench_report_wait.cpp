@@ -139,8 +139,8 @@ int main(int argc, char **argv)
     else
         Dm->QrAnalyze->close();
     const int64_t c1 = Bench::nowNs();
-    const qint64 tempAfter = folderBytes(temp) + tempTableBytes();
     ::usleep(500000);
+    const qint64 tempAfter = folderBytes(temp) + tempTableBytes(); // half a second after closing
     QFile(stop).open(QIODevice::WriteOnly);
     w.waitForFinished(-1);
     {
@@ -174,7 +174,7 @@ int main(int argc, char **argv)
     std::printf("report %d      %s .. %s, %d rows, %.2f s (%s)\n", request.code, qPrintable(request.startDate),
                 qPrintable(request.endDate), rows, double(t1 - t0) / 1e9,
                 p.isSet(oneLock) ? "one read lock" : fromCopy ? "from a copy of the data file" : "under a short read lock");
-    std::printf("closed        %.3f s; temporary space %.1f MB before, %.1f MB after\n", double(c1 - c0) / 1e9,
+    std::printf("closed        %.3f s; temporary space %.1f MB before, %.1f MB half a second after\n", double(c1 - c0) / 1e9,
                 double(tempBefore) / 1048576.0, double(tempAfter) / 1048576.0);
     std::printf("check-ins     %d in all, one every %d ms; %d during the report\n", all, intervalMs, int(during.size()));
     std::printf("  during      longest wait %.1f ms, median %.1f ms, p95 %.1f ms\n", s.max, s.median, s.p95);

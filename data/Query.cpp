@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -63,6 +64,13 @@ struct Reads
     }
 };
 
+// Deletes a copy beside the desk: giving back the blocks of a file of gigabytes takes the file
+// system a while. One the desk's end cuts short is removed at the next start (below).
+void removeInBackground(const QString &path)
+{
+    std::thread([file = QFile::encodeName(path)] { ::unlink(file.constData()); }).detach();
+}
+
 // Removes the copies a desk that was killed left in folder ("report-<process>-..."), once.
 void removeLeftCopies(const QString &folder)
 {
@@ -87,7 +95,7 @@ Query::~Query()
     // The connection's own copy goes with the connection; a file copy is removed here.
     if (m_copyFile) {
         m_copyFile.reset();
-        QFile::remove(m_copyFilePath);
+        removeInBackground(m_copyFilePath);
     }
 }
 
@@ -313,7 +321,7 @@ void Query::takeFileCopy()
     struct Remove
     {
         QString path;
-        ~Remove() { QFile::remove(path); }
+        ~Remove() { removeInBackground(path); }
     } removeData{data};
     bool full = false;
     const QString error = Engine::snapshotDatabase(m_db->path(), data, &full);
@@ -368,9 +376,9 @@ void Query::takeFileCopy()
 void Query::dropRowCopy()
 {
     if (m_copyFile) {
-        // Deleting the file gives its space back at once, whatever its size.
+        // Deleting the file gives its space back, whatever its size.
         m_copyFile.reset();
-        QFile::remove(std::exchange(m_copyFilePath, QString()));
+        removeInBackground(std::exchange(m_copyFilePath, QString()));
     }
     if (m_copy.isEmpty())
         return;
