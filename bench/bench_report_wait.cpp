@@ -5,10 +5,10 @@
 // check-in during it, every failed check-in, and the time and temporary space of closing it.
 //
 //   bench_report_wait <home> [--code 401] [--from 2000-01-01] [--to 2099-12-31] [--interval 20]
-//                     [--one-lock]
+//                     [--one-lock] [--no-writer]
 //
 // --one-lock takes the report's list in one statement under one read lock however long it takes,
-// as 조회 did before, for comparison.
+// as 조회 did before, for comparison; --no-writer runs the report with no other desk writing.
 #include "BenchSupport.h"
 #include "common/CommonUtils.h"
 #include "common/ReportRequest.h"
@@ -73,7 +73,8 @@ int main(int argc, char **argv)
     QCommandLineOption interval(QStringLiteral("interval"), QStringLiteral("ms between check-ins (default 20)"), QStringLiteral("ms"),
                                 QStringLiteral("20"));
     QCommandLineOption oneLock(QStringLiteral("one-lock"), QStringLiteral("the list under one read lock, as before (for comparison)"));
-    p.addOptions({code, from, to, interval, oneLock});
+    QCommandLineOption noWriter(QStringLiteral("no-writer"), QStringLiteral("no other desk writes meanwhile"));
+    p.addOptions({code, from, to, interval, oneLock, noWriter});
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
@@ -100,12 +101,14 @@ int main(int argc, char **argv)
     const QString stop = control.filePath(QStringLiteral("stop"));
     QProcess w;
     w.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    w.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_backup_wait"),
-            {home, QStringLiteral("--writer"), stop, QStringLiteral("--interval"), QString::number(intervalMs)});
     QByteArray out;
-    while (!out.contains("ready\n") && w.waitForReadyRead(30000))
-        out += w.readAllStandardOutput();
-    if (!out.contains("ready\n")) {
+    if (!p.isSet(noWriter)) {
+        w.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_backup_wait"),
+                {home, QStringLiteral("--writer"), stop, QStringLiteral("--interval"), QString::number(intervalMs)});
+        while (!out.contains("ready\n") && w.waitForReadyRead(30000))
+            out += w.readAllStandardOutput();
+    }
+    if (!p.isSet(noWriter) && !out.contains("ready\n")) {
         std::fprintf(stderr, "bench_report_wait: the writer (bench_backup_wait) did not start\n");
         return 1;
     }
@@ -142,7 +145,8 @@ int main(int argc, char **argv)
     ::usleep(500000);
     const qint64 tempAfter = folderBytes(temp) + tempTableBytes(); // half a second after closing
     QFile(stop).open(QIODevice::WriteOnly);
-    w.waitForFinished(-1);
+    if (!p.isSet(noWriter))
+        w.waitForFinished(-1);
     {
         QFile lines(stop + QStringLiteral(".out"));
         if (lines.open(QIODevice::ReadOnly))

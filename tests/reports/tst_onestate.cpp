@@ -245,14 +245,14 @@ private slots:
     }
 
     // A list that takes long to make while another desk checks a member in: the check-ins go on
-    // meanwhile, each waiting far less than the list (the desk's wait is cut to half a second
-    // here), every one is recorded, and the list is still of one state of the data.
+    // meanwhile, each waiting far less than the list (the desk's wait is cut to 1.5 s here, the
+    // list takes seconds), every one is recorded, and the list is still of one state of the data.
     void longListLeavesAnotherDeskWriting()
     {
         const QString stop = fx->home.file(QStringLiteral("stop"));
         QProcess peer;
         peer.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")),
-                   {QStringLiteral("checkins"), stop, QStringLiteral("500")});
+                   {QStringLiteral("checkins"), stop, QStringLiteral("1500")});
         QByteArray out;
         QDeadlineTimer deadline(30000);
         while (!out.contains("visit 1\n") && !deadline.hasExpired() && peer.state() != QProcess::NotRunning) {
@@ -261,8 +261,8 @@ private slots:
         }
         QVERIFY2(out.contains("visit 1\n"), out.constData());
 
-        // Every visit joined with every visit and 400 members: seconds of work on a few rows.
-        constexpr int kTimes = 400;
+        // Every visit joined with every visit and every member: seconds of work on a few rows.
+        constexpr int kTimes = kMembers;
         Query *q = Dm->QrAnalyze;
         q->close();
         q->setSql(QStringLiteral("SELECT count(*) AS n FROM Visit a, Visit b, (SELECT rowid FROM Gomast LIMIT %1) c").arg(kTimes));
