@@ -1,5 +1,6 @@
 #include "data/Query.h"
 #include "common/CommonUtils.h"
+#include "common/DiskSpace.h"
 #include "data/EngineServices.h"
 #include "data/SqliteDb.h"
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -239,21 +241,10 @@ bool Query::takeRowCopy()
 {
     dropRowCopy();
     m_count = -1;
+    m_pagesRead = 0;
     // Inside a user action the copy would go with a rollback; read by place then.
     if (m_db->transactionDepth() > 0 || !sqlite3_get_autocommit(m_db->handle()))
         return false;
-    // One name per query, so that its read statement is prepared once.
-    if (m_copyId == 0) {
-        static quint64 ids = 0;
-        m_copyId = ++ids;
-    }
-    const QString name = QStringLiteral("result_copy_%1").arg(m_copyId);
-    m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name); // one a rollback brought back
-    // One statement: the rows, their order and their count are of one moment. Its read lock
-    // holds every other desk's commit back, so it stops as soon as another desk wants to write
-    // and the list is made from a copy instead; a statement that reads this connection's own
-    // tables (no other desk waits for those) may take its time.
-    const QByteArray sql = (QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" AS ") + m_sql).toUtf8();
     sqlite3 *h = m_db->handle();
     bool readsOwnTables = false;
     {
@@ -270,9 +261,37 @@ bool Query::takeRowCopy()
                              || m_db->scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_schema WHERE name = ? COLLATE NOCASE"),
                                              {table}).toInt() > 0;
     }
+    if (!readsOwnTables) {
+        // One statement under the data file's read lock: the rows, their order and their count
+        // are of one moment. It stops as soon as another desk wants to write (the lock holds
+        // that desk's commit back), and the list is then made from a copy of the data file.
+        const QString result = newResultFile();
+        bool whole = false;
+        try {
+            whole = fillResult(*m_db, result, true);
+        } catch (...) {
+            QFile::remove(result);
+            throw;
+        }
+        if (!whole) {
+            QFile::remove(result);
+            takeFileCopy();
+        } else {
+            keepResult(result);
+        }
+        return true;
+    }
+    // This connection's own tables (no other desk waits for those): into a temporary table of
+    // the connection, one name per query, so that its read statement is prepared once.
+    if (m_copyId == 0) {
+        static quint64 ids = 0;
+        m_copyId = ++ids;
+    }
+    const QString name = QStringLiteral("result_copy_%1").arg(m_copyId);
+    m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name); // one a rollback brought back
+    const QByteArray sql = (QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" AS ") + m_sql).toUtf8();
     sqlite3_stmt *st = nullptr;
     int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
-    LockedRead locked;
     if (rc == SQLITE_OK) {
         try {
             bindNamed(*m_db, st, m_params);
@@ -280,21 +299,9 @@ bool Query::takeRowCopy()
             sqlite3_finalize(st);
             throw;
         }
-        if (!readsOwnTables) {
-            locked.ms = g_lockedCopyMs;
-            locked.clock.start();
-            sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &locked.file);
-            sqlite3_progress_handler(h, 10000, &LockedRead::check, &locked);
-        }
         rc = sqlite3_step(st);
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
     }
     sqlite3_finalize(st);
-    if (rc == SQLITE_INTERRUPT && locked.stopped) {
-        m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
-        takeFileCopy();
-        return true;
-    }
     if (rc != SQLITE_DONE && rc != SQLITE_OK) {
         m_db->exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
         failCopy(*m_db, rc);
@@ -306,75 +313,129 @@ bool Query::takeRowCopy()
     return true;
 }
 
+QString Query::newResultFile()
+{
+    static quint64 files = 0;
+    const QString folder = temporaryFolder();
+    QDir().mkpath(folder);
+    removeLeftCopies(folder);
+    const QString path = folder + QStringLiteral("/report-%1-%2.sqlite").arg(::getpid()).arg(++files);
+    QFile::remove(path);
+    // Members' details: owner-only, made before the engine takes it (an empty file is an empty
+    // database).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(SqliteDb::reasonText(SQLITE_CANTOPEN) + QStringLiteral("\n(") + path + QLatin1Char(')'), SQLITE_CANTOPEN);
+    ::close(fd);
+    return path;
+}
+
+bool Query::fillResult(SqliteDb &source, const QString &file, bool stopForWriters)
+{
+    source.exec(QStringLiteral("ATTACH DATABASE ? AS result_copy"), {file});
+    struct Detach
+    {
+        SqliteDb &db;
+        ~Detach()
+        {
+            try {
+                db.exec(QStringLiteral("DETACH DATABASE result_copy"));
+            } catch (const DbError &) {
+                // Goes with the connection at last.
+            }
+        }
+    } detach{source};
+    source.execScript(QStringLiteral("PRAGMA result_copy.journal_mode=OFF; PRAGMA result_copy.synchronous=OFF;"));
+    // The list grows no further than the room on its disk: a message rather than a full disk.
+    const qint64 room = DiskSpace::available(QFileInfo(file).path());
+    if (room >= 0) {
+        const qint64 page = std::max<qint64>(512, source.scalar(QStringLiteral("PRAGMA result_copy.page_size")).toLongLong());
+        source.scalar(QStringLiteral("PRAGMA result_copy.max_page_count = %1").arg(std::max<qint64>(2, room / page)));
+    }
+    const QByteArray sql = (QStringLiteral("CREATE TABLE result_copy.result AS ") + m_sql).toUtf8();
+    sqlite3 *h = source.handle();
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
+    LockedRead locked;
+    if (rc == SQLITE_OK) {
+        try {
+            bindNamed(source, st, m_params);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        if (stopForWriters) {
+            locked.ms = g_lockedCopyMs;
+            locked.clock.start();
+            sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &locked.file);
+            sqlite3_progress_handler(h, 10000, &LockedRead::check, &locked);
+        }
+        rc = sqlite3_step(st);
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_INTERRUPT && locked.stopped)
+        return false;
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        failCopy(source, rc);
+    return true;
+}
+
+void Query::keepResult(const QString &file)
+{
+    try {
+        auto kept = std::make_unique<SqliteDb>();
+        kept->open(file, SqliteDb::OpenMode::ReadOnly);
+        // Row ids run from 1 without gaps in the result's order: the last one is the count.
+        m_count = kept->scalar(QStringLiteral("SELECT max(rowid) FROM result")).toInt();
+        m_copyFile = std::move(kept);
+        m_copyFilePath = file;
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+}
+
 void Query::takeFileCopy()
 {
     // The data file is copied in short steps as one committed state (other desks' commits wait
     // one step at most), the result is made from that copy into a file of its own, and the copy
     // of the data is deleted at once.
-    static quint64 files = 0;
-    const QString folder = temporaryFolder();
-    QDir().mkpath(folder);
-    removeLeftCopies(folder);
-    const QString stem = folder + QStringLiteral("/report-%1-%2").arg(::getpid()).arg(++files);
-    const QString data = stem + QStringLiteral("-data.sqlite");
-    const QString result = stem + QStringLiteral(".sqlite");
+    const QString result = newResultFile();
     struct Remove
     {
         QString path;
         ~Remove() { removeInBackground(path); }
-    } removeData{data};
-    bool full = false;
-    const QString error = Engine::snapshotDatabase(m_db->path(), data, &full);
-    if (!error.isEmpty()) {
+    } removeData{result.chopped(7) + QStringLiteral("-data.sqlite")};
+    const QString &data = removeData.path;
+    const QString folder = QFileInfo(result).path();
+    const qint64 room = DiskSpace::available(folder), needed = QFileInfo(m_db->path()).size();
+    bool full = room >= 0 && room < needed;
+    const QString error = full ? QString() : Engine::snapshotDatabase(m_db->path(), data, &full);
+    if (full || !error.isEmpty()) {
+        QFile::remove(result);
         if (full)
             throw DbError(QStringLiteral("임시 폴더(%1)가 있는 디스크의 공간이 부족합니다.\n(%2)")
-                              .arg(QDir::toNativeSeparators(folder), error),
+                              .arg(QDir::toNativeSeparators(folder), error.isEmpty() ? DiskSpace::sizeText(needed) : error),
                           SQLITE_FULL);
         throw DbError(SqliteDb::reasonText(SQLITE_IOERR) + QStringLiteral("\n(") + error + QLatin1Char(')'), SQLITE_IOERR);
     }
-    QFile::remove(result);
     try {
-        // Members' details: owner-only, made before the engine takes it (an empty file is an
-        // empty database).
-        const int fd = ::open(QFile::encodeName(result).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            throw DbError(SqliteDb::reasonText(SQLITE_CANTOPEN) + QStringLiteral("\n(") + result + QLatin1Char(')'), SQLITE_CANTOPEN);
-        ::close(fd);
         SqliteDb copy;
         copy.open(data, SqliteDb::OpenMode::ReadWrite);
         copy.execScript(QStringLiteral("PRAGMA journal_mode=OFF;"));
-        copy.exec(QStringLiteral("ATTACH DATABASE ? AS result"), {result});
-        copy.execScript(QStringLiteral("PRAGMA result.journal_mode=OFF; PRAGMA result.synchronous=OFF;"));
-        const QByteArray sql = (QStringLiteral("CREATE TABLE result.result AS ") + m_sql).toUtf8();
-        sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v2(copy.handle(), sql.constData(), int(sql.size()), &st, nullptr);
-        if (rc == SQLITE_OK) {
-            try {
-                bindNamed(copy, st, m_params);
-            } catch (...) {
-                sqlite3_finalize(st);
-                throw;
-            }
-            rc = sqlite3_step(st);
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_OK)
-            failCopy(copy, rc);
-        copy.exec(QStringLiteral("DETACH DATABASE result"));
-        copy.close();
-        auto kept = std::make_unique<SqliteDb>();
-        kept->open(result, SqliteDb::OpenMode::ReadOnly);
-        m_count = kept->scalar(QStringLiteral("SELECT max(rowid) FROM result")).toInt();
-        m_copyFile = std::move(kept);
-        m_copyFilePath = result;
+        fillResult(copy, result, false);
     } catch (...) {
         QFile::remove(result);
         throw;
     }
+    keepResult(result);
+    m_fromDataCopy = true;
 }
 
 void Query::dropRowCopy()
 {
+    m_fromDataCopy = false;
     if (m_copyFile) {
         // Deleting the file gives its space back, whatever its size.
         m_copyFile.reset();
@@ -409,6 +470,7 @@ void Query::loadPage(int page, int limit)
                            + QStringLiteral(" OFFSET ") + QString::number(qint64(page) * kPage));
         bindNamed(*m_db, st, m_params);
     }
+    ++m_pagesRead;
     std::vector<Row> rows;
     int rc;
     int n = int(m_fields.size());

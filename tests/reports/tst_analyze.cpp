@@ -1,6 +1,7 @@
 #include "AnalysisScreen.h"
 #include "common/AnalysisScreenHook.h"
 #include "common/Clock.h"
+#include "common/DiskSpace.h"
 #include "common/CustList.h"
 #include "common/ScreenRegistry.h"
 #include "common/SmsHandOff.h"
@@ -117,18 +118,17 @@ private slots:
         }, &script);
     }
 
-    // A run again that finds no room for its list in the temporary folder: the grid and 자료수 are
-    // empty, and the box says which disk is full.
+    // A run again that finds no room for its list on the temporary folder's disk: the grid and
+    // 자료수 are empty, and the box says which disk is full.
     void rerunWithoutRoomForTheList()
     {
         withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
             QCOMPARE(s.dspCnt->text(), QStringLiteral("3"));
             Dm->Database.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
                               "INSERT INTO Gomast (Gono, Name, Memo) SELECT printf('9%05d', i), '회원', hex(randomblob(300)) FROM k");
-            // The temporary tables may grow no further than they are.
-            const int pages = Dm->Database.scalar("PRAGMA temp.page_count").toInt();
-            Dm->Database.scalar(QStringLiteral("PRAGMA temp.max_page_count = %1").arg(pages));
+            DiskSpace::setProbe([](const QString &) { return qint64(256) << 10; });
             s.menuDisFillterClick();
+            DiskSpace::setProbe({});
             QCOMPARE(s.dspCnt->text(), QStringLiteral("0"));
             QCOMPARE(s.DBGrid->dataModel()->rowCount(), 0);
             const QStringList told = fx->dialogs.texts();

@@ -18,8 +18,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <sqlite3.h>
-#include <cstring>
 
 using TestSupport::ModalScript;
 
@@ -117,15 +115,6 @@ private:
     std::function<void(QProgressDialog *)> m_onShow;
 };
 
-// Counts the pages of a list the desk's connection reads from the list's copy.
-int CountCopyReads(unsigned, void *count, void *, void *sql)
-{
-    const char *text = static_cast<const char *>(sql);
-    if (text && std::strstr(text, "result_copy_") && std::strstr(text, "rowid >"))
-        ++*static_cast<int *>(count);
-    return 0;
-}
-
 } // namespace
 
 class TstPrintQueue : public QObject
@@ -206,14 +195,15 @@ private slots:
         });
         // The box as the user sees it: 취소 is pressed as soon as it shows, before a row is read.
         bool seenBeforePreview = false, cancelled = false;
+        // The list the printout reads: the report's, or the mailing list of the labels.
+        Query *list = printout == "labels" ? Dm->DmQuery : Dm->QrAnalyze;
         int pagesRead = 0, pagesReadBeforeTheBox = -1;
-        sqlite3_trace_v2(Dm->Database.handle(), SQLITE_TRACE_STMT, CountCopyReads, &pagesRead);
         QStringList texts;
         ProgressBoxShown shown([&](QProgressDialog *box) {
             seenBeforePreview = seenBeforePreview || std::none_of(std::begin(kPreviews), std::end(kPreviews),
                                                                    [&](const QString &n) { return script.opened.contains(n); });
             if (pagesReadBeforeTheBox < 0)
-                pagesReadBeforeTheBox = pagesRead;
+                pagesReadBeforeTheBox = list->pagesRead();
             texts << box->labelText();
             if (cancel && !cancelled) {
                 cancelled = true;
@@ -230,7 +220,7 @@ private slots:
         watch.start(0);
         startPrintout(printout, fx, script);
         watch.stop();
-        sqlite3_trace_v2(Dm->Database.handle(), 0, nullptr, nullptr);
+        pagesRead = list->pagesRead();
         SetPrintOutcomeCheck(nullptr);
         QVERIFY(seenBeforePreview);
         QVERIFY(!texts.isEmpty());
