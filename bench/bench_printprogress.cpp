@@ -75,20 +75,21 @@ int main(int argc, char **argv)
     PrintRun run;
     Dlg::setModalHook(&run);
     // The box as the user sees it: the first time it is shown, and every moment the desk was
-    // painted meanwhile (the watch runs whenever the event loop does).
+    // painted meanwhile (the watch runs whenever the event loop does), counted from the click.
     int64_t firstShownNs = 0, lastTickNs = 0, longestGapNs = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const int64_t now = Bench::nowNs();
         if (!run.clickNs || run.previewNs)
             return;
-        if (lastTickNs)
-            longestGapNs = std::max(longestGapNs, now - lastTickNs);
+        longestGapNs = std::max(longestGapNs, now - (lastTickNs ? lastTickNs : run.clickNs));
         lastTickNs = now;
         if (firstShownNs)
             return;
+        // It takes its name once shown: known by its text then.
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("PrintProgress") && w->isVisible())
+            if (auto *box = qobject_cast<QProgressDialog *>(w);
+                box && box->isVisible() && box->labelText().startsWith(QStringLiteral("출력할 내용을 만드는 중입니다")))
                 firstShownNs = now;
     });
     watch.start(0);

@@ -90,7 +90,10 @@ std::vector<TableDef> buildTables()
          A("StartDate", 10), A("EndDate", 10), A("StartTime", 10), A("ExpireDate", 10),
          A("EndTime", 10), A("Dmyn", 8), A("Dmto", 4), A("RacaNo", 4), A("RacaStart", 14),
          A("RacaEnd", 14), A("Cloth", 8), A("Status", 10), A("imgpath", 255), M("Memo", 10)},
-        {ix("IName", "Name"), ix("IGono", "Gono")}));
+        // The member screen's counts of the members in their period and of the coupon members
+        // with visits left read these alone, not every member.
+        {ix("IName", "Name"), ix("IGono", "Gono"), ix("IGubun_EndDate", "Gubun;EndDate", "", "StartDate"),
+         ix("IGubun_ExpireDate", "Gubun;ExpireDate", "", "Jancount")}));
 
     t.push_back(tbl("Gubun.DB", "No",
         {Auto("No"), A("GubunCode", 4), A("Gubun", 20)},

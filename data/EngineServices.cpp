@@ -516,10 +516,11 @@ QString checkCopy(const QString &live, const QString &copy, bool *onlyCheckFaile
 
 void setCopyStepWatch(const CopyStepWatch &watch) { stepWatch() = watch; }
 
-QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
+namespace {
+
+// The copy of copyDatabase, without its check. full tells that writing the copy ran out of room.
+QString copyState(const QString &live, const QString &copy, bool *full)
 {
-    if (onlyCheckFailed)
-        *onlyCheckFailed = false;
     // However the copy ends, desks do not go on noting into a log nobody reads.
     struct LogRemover { const QString &live; ~LogRemover() { PageLog::removeIfUnused(live); } } removeLog{live};
     try {
@@ -542,12 +543,16 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
                 ::close(out);
                 throw;
             }
+            const int writeError = errno;
             ::close(out);
             PageLog::removeIfUnused(live);
-            if (result == StepCopy::Failed)
+            if (result == StepCopy::Failed) {
+                if (full)
+                    *full = writeError == ENOSPC || writeError == EDQUOT;
                 return error;
+            }
             if (result == StepCopy::Done)
-                return checkCopy(live, copy, onlyCheckFailed);
+                return {};
             if (result == StepCopy::NotRollback)
                 break;
         }
@@ -566,21 +571,42 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
                 target.fail(sqlite3_errcode(target.handle()), QStringLiteral("backup of ") + live);
             const int step = sqlite3_backup_step(b, -1);
             const int done = sqlite3_backup_finish(b);
+            if (full)
+                *full = (step & 0xff) == SQLITE_FULL || (done & 0xff) == SQLITE_FULL;
             if (step != SQLITE_DONE)
                 source.fail(step, QStringLiteral("backup of ") + live);
             if (done != SQLITE_OK)
                 target.fail(done, QStringLiteral("backup of ") + live);
             source.execScript(QStringLiteral("COMMIT;"));
         }
-        // A copy of a file in WAL mode says WAL in its header too; the archive is a file of the
+        // A copy of a file in WAL mode says WAL in its header too; the copy is a file of the
         // desk's own kind, whole without a WAL beside it.
         SqliteDb target;
         target.open(copy, SqliteDb::OpenMode::ReadWrite);
         target.execScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
     } catch (const DbError &e) {
+        if (full && (e.code() & 0xff) == SQLITE_FULL)
+            *full = true;
         return e.message();
     }
-    return checkCopy(live, copy, onlyCheckFailed);
+    return {};
+}
+
+} // namespace
+
+QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
+{
+    if (onlyCheckFailed)
+        *onlyCheckFailed = false;
+    const QString error = copyState(live, copy, nullptr);
+    return error.isEmpty() ? checkCopy(live, copy, onlyCheckFailed) : error;
+}
+
+QString snapshotDatabase(const QString &live, const QString &copy, bool *full)
+{
+    if (full)
+        *full = false;
+    return copyState(live, copy, full);
 }
 
 QString copyHeldFile(SqliteDb &db, const QString &copy)

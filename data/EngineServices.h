@@ -57,6 +57,10 @@ struct CopyStepWatch
 };
 void setCopyStepWatch(const CopyStepWatch &watch);
 
+// The same copy without the check, for a copy read at once (a report's data): full, when given,
+// tells that the copy's disk had no room for it.
+QString snapshotDatabase(const QString &live, const QString &copy, bool *full = nullptr);
+
 // The header's change counter of db's file, which every commit moves on, read through the
 // connection's own file under its read lock (taken for the moment when no transaction is open):
 // a descriptor of the file opened and closed beside the engine's would let go of every lock the

@@ -2,6 +2,9 @@
 #include "data/DataSet.h"
 #include <QMap>
 #include <map>
+#include <memory>
+
+class SqliteDb;
 
 // A statement of the moment: a SELECT whose rows are read page by page as they are needed, or
 // an UPDATE/DELETE run with execSql. Parameters are named in the text (":sDate") and always
@@ -10,6 +13,10 @@
 // Opening a SELECT keeps its result as it stands at that moment (one statement, so one state of
 // the data): every page read later, the count, and whatever prints or exports the rows read that
 // same result, whatever other desks write meanwhile. refresh() or a new open() takes it again.
+// The result goes to a file of its own in the temporary folder, deleted (beside the desk) when the
+// query closes or opens again. Taking it holds other desks' commits back for a moment at most:
+// once another desk wants to write, it is made from a copy of the data file taken in short steps
+// instead.
 class Query : public DataSet
 {
     Q_OBJECT
@@ -19,6 +26,18 @@ public:
     static constexpr int kFirstRows = 64;
 
     explicit Query(QObject *parent = nullptr);
+    ~Query() override;
+
+    // How long the result may be taken from the data file itself, under its read lock, before it
+    // is taken from a copy (milliseconds; kNoLimit: as long as no other desk wants to write).
+    // Tests set 0: always from a copy.
+    static constexpr int kNoLimit = -1;
+    static void setLockedCopyLimit(int ms);
+    // Whether the open result was made from a copy of the data file.
+    bool resultFromCopy() const { return m_fromDataCopy; }
+    // Pages of rows read from the last result since it was taken (closing keeps the figure):
+    // what a printout or an export made of it has read so far.
+    int pagesRead() const { return m_pagesRead; }
 
     void setSql(const QString &sql);
     QString sql() const { return m_sql; }
@@ -55,6 +74,15 @@ private:
     bool takeRowCopy();
     bool haveRowCopy() const;
     void dropRowCopy();
+    // A new empty file for a result in the temporary folder.
+    static QString newResultFile();
+    // Makes the result in file ("result" there) from what source reads: false when it stopped
+    // because another desk wanted to write (stopForWriters), throws when it failed.
+    bool fillResult(SqliteDb &source, const QString &file, bool stopForWriters);
+    void keepResult(const QString &file);
+    // The result taken from a copy of the data file into a file of its own.
+    void takeFileCopy();
+    [[noreturn]] void failCopy(SqliteDb &db, int rc);
 
     QString m_sql;
     QVariantMap m_params;
@@ -64,12 +92,19 @@ private:
     std::map<int, std::vector<Row>> m_pages; // page number -> rows
     static constexpr int kPage = 512;
     bool m_firstShort = false; // page 0 holds only kFirstRows rows and more follow
-    // The result as opened, in its order, in a temporary table whose row ids count its rows from
-    // 1: pages are read from it by place (no sorting again, no rows that came or went since).
-    // It lives until the statement is closed or refreshed. Inside a transaction (a user action,
-    // whose rollback would take the copy with it) there is none: the transaction's lock keeps
-    // other desks from writing while it lasts, and the rows are read by place.
+    // The result as opened, in its order, in a table whose row ids count its rows from 1: pages
+    // are read from it by place (no sorting again, no rows that came or went since). It lives
+    // until the statement is closed or refreshed. Inside a transaction (a user action, whose
+    // rollback would take the copy with it) there is none: the transaction's lock keeps other
+    // desks from writing while it lasts, and the rows are read by place.
+    // A statement that reads this connection's own temporary tables keeps its result in one of
+    // them (m_copy); every other one in its own file (table "result"), read through a connection
+    // of its own.
     QString m_copy;
     quint64 m_copySerial = 0;
     quint64 m_copyId = 0;
+    std::unique_ptr<SqliteDb> m_copyFile;
+    QString m_copyFilePath;
+    bool m_fromDataCopy = false;
+    int m_pagesRead = 0;
 };

@@ -3,8 +3,9 @@
 #include <sqlite3.h>
 
 namespace {
-// The counts scan every member; the screen asks at every activation. They are kept until the
-// day, the question or any row of the file changes (through this connection or another).
+// The screen asks at every activation. The counts read indexes of their own, not every member, and
+// are kept until the day, the question or any row of the file changes (through this connection
+// or another).
 struct Kept
 {
     quint64 openSerial = 0;

@@ -165,8 +165,10 @@ void TFrmAnalyze::closeEvent(QCloseEvent *e)
 
 void TFrmAnalyze::LoadGridLayout()
 {
-    if (!resultOpen())
+    if (!resultOpen()) {
+        dspCnt->setText(QStringLiteral("0")); // a run that failed lists nothing
         return;
+    }
     if (QFileInfo::exists(IniFileName)) {
         IniFile ini(IniFileName);
         DBGrid->restoreLayout(ini, layoutSection());
@@ -334,17 +336,11 @@ void TFrmAnalyze::btnprintClick()
 {
     if (!resultOpen())
         return;
-    // Every row to print is read before the preview opens: a file another program holds is told
-    // here, in one box, and no empty preview opens.
+    // The progress box comes at once: the rows are read while it shows (its "취소" stops that
+    // too). A read that fails is told in one box and no preview opens.
     std::shared_ptr<AnalysisPrint> job;
-    const bool read = RunCommand(ReadFailedSentence(), [&] {
-        job = std::make_shared<AnalysisPrint>(preparePrint());
-        if (!job->table || job->table->columns().isEmpty())
-            return;
-        for (int r = 0, n = job->table->rowCount(); r < n; ++r)
-            job->table->value(r, 0);
-    });
-    if (!read || !job || !job->printer)
+    const bool ready = RunCommand(ReadFailedSentence(), [&] { job = std::make_shared<AnalysisPrint>(preparePrint()); });
+    if (!ready || !job || !job->printer)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -354,8 +350,10 @@ void TFrmAnalyze::btnprintClick()
     ShowPrintPreview(printer, this, setup, [job](QPrinter *p, const PrintProgress &progress) {
         try {
             job->printer->print(p, progress);
+            return true;
         } catch (const DbError &e) {
-            ReportReadFailure(e); // rows beyond those read at first, from inside the preview's painting
+            ReportReadFailure(e);
+            return false;
         }
     });
 }

@@ -4,6 +4,7 @@
 #include "common/widgets/SelectOnEntry.h"
 #include "common/KorFont.h"
 #include "data/DataSet.h"
+#include "data/UserAction.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,13 +17,19 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-QList<LabelRow> BuildLabelRows(DataSet &mailList, int blanks)
+QList<LabelRow> BuildLabelRows(DataSet &mailList, int blanks) { return *BuildLabelRows(mailList, blanks, {}); }
+
+std::optional<QList<LabelRow>> BuildLabelRows(DataSet &mailList, int blanks, const PrintProgress &progress)
 {
     QList<LabelRow> rows;
     for (int i = 0; i < blanks; ++i)
         rows << LabelRow{QStringLiteral("N"), {}, {}, {}, {}};
     auto text = [&](const char *f) { return mailList.findField(QString::fromLatin1(f)).asString(); };
+    const qint64 count = progress ? mailList.recordCount() : 0;
+    qint64 done = 0;
     for (mailList.first(); mailList.hasRow() && !mailList.eof(); mailList.next()) {
+        if (done++ % 64 == 0 && !ReportPrintStep(progress, {done - 1, count, 0, 0}))
+            return std::nullopt;
         LabelRow r;
         r.cardno = text("Gono");
         r.gname = text("Name");
@@ -147,16 +154,33 @@ void TFrmLabelPrint::btnPrnClick()
     const int blanks = SpinEdit->value();
     Bar2->setMaximum(std::max(1, blanks));
     Bar2->setValue(blanks);
-    m_rows = BuildLabelRows(*m_list, blanks);
-    Bar1->setMaximum(int(m_rows.size() - blanks) + 1);
-    Bar1->setValue(Bar1->maximum());
+    m_rows.clear();
     // Each click previews this set alone: pages of earlier clicks would print the labels twice.
     QPrinter printer(QPrinter::HighResolution);
     PrintPreviewSetup setup;
     setup.name = QStringLiteral("LabelPreview");
     setup.what = QStringLiteral("라벨");
     setup.docName = windowTitle();
-    const QList<LabelRow> rows = m_rows;
-    ShowPrintPreview(printer, this, setup,
-                     [rows](QPrinter *p, const PrintProgress &progress) { LabelSheet::print(rows, p, progress); });
+    // The rows are read under the progress box, which comes at once, and only for the first
+    // pages made: printing from the preview draws the same labels.
+    bool built = false;
+    ShowPrintPreview(printer, this, setup, [this, blanks, &built](QPrinter *p, const PrintProgress &progress) {
+        if (!built) {
+            std::optional<QList<LabelRow>> rows;
+            try {
+                rows = BuildLabelRows(*m_list, blanks, progress);
+            } catch (const DbError &e) {
+                ReportReadFailure(e);
+                return false;
+            }
+            if (!rows)
+                return false;
+            m_rows = std::move(*rows);
+            built = true;
+            Bar1->setMaximum(int(m_rows.size() - blanks) + 1);
+            Bar1->setValue(Bar1->maximum());
+        }
+        LabelSheet::print(m_rows, p, progress);
+        return true;
+    });
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 class DataSet;
 class QPagedPaintDevice;
@@ -22,6 +23,8 @@ struct LabelRow
 // Blank labels first, then one per row of the mailing list from its first row: the home address
 // when the member chose "자택", the work address otherwise.
 QList<LabelRow> BuildLabelRows(DataSet &mailList, int blanks);
+// The same telling progress how many rows it read; nothing when progress stopped it.
+std::optional<QList<LabelRow>> BuildLabelRows(DataSet &mailList, int blanks, const PrintProgress &progress);
 
 // The label sheet: A4 portrait, margins left 5, right 2, top 16, bottom 8 mm, two columns of
 // 101.5 mm, labels 33.9 mm high filling the first column down, then the second.

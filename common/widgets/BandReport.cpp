@@ -138,5 +138,8 @@ void PreviewReport(const BandReport &report, const QString &caption, QWidget *ow
     setup.maximised = true;
     setup.wholePage = true;
     ShowPrintPreview(printer, owner, setup,
-                     [&report](QPrinter *pr, const PrintProgress &progress) { report.print(*pr, progress); });
+                     [&report](QPrinter *pr, const PrintProgress &progress) {
+                         report.print(*pr, progress);
+                         return true;
+                     });
 }

@@ -161,8 +161,8 @@ void ShowPrintPreview(QPrinter &printer, QWidget *owner, const PrintPreviewSetup
             own.emplace(preview.isVisible() ? static_cast<QWidget *>(&preview) : owner,
                         target->paintEngine() && target->paintEngine()->type() != QPaintEngine::Picture);
         PrintProgressBox &box = first ? *first : *own;
-        paint(target, [&box](const PrintStep &s) { return box.step(s); });
-        if (!box.canceled())
+        const bool made = paint(target, [&box](const PrintStep &s) { return box.step(s); });
+        if (made && !box.canceled())
             return;
         // Stopped: the preview closes and nothing is printed.
         stopped = true;

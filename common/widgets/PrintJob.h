@@ -35,7 +35,8 @@ void NamePrintJob(QPrinter &printer, const QString &docName);
 // pages; its "취소" stops them, and then no preview is shown and nothing is printed. After
 // printing from it the user is told when the print system refused or holds the job.
 // name: the dialog's object name; docName: the job's name in the print queue (the caption, or
-// what it prints, when empty).
+// what it prints, when empty). paint answers false when it could not make the pages (a read
+// that failed, told to the user already): then, as after "취소", nothing is shown or printed.
 struct PrintPreviewSetup
 {
     QString name;
@@ -45,5 +46,5 @@ struct PrintPreviewSetup
     bool maximised = false;
     bool wholePage = false; // the whole page fitted into the window
 };
-using PrintPaint = std::function<void(QPrinter *, const PrintProgress &)>;
+using PrintPaint = std::function<bool(QPrinter *, const PrintProgress &)>;
 void ShowPrintPreview(QPrinter &printer, QWidget *owner, const PrintPreviewSetup &setup, const PrintPaint &paint);

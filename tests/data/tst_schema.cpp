@@ -178,7 +178,8 @@ private slots:
     {
         DataFixture f;
         QVERIFY(f.start());
-        Dm->Database.execScript("ALTER TABLE Gomast DROP COLUMN ExpireDate; DROP INDEX Gomast_IName;");
+        Dm->Database.execScript("DROP INDEX Gomast_IGubun_ExpireDate; ALTER TABLE Gomast DROP COLUMN ExpireDate; "
+                                "DROP INDEX Gomast_IName;");
         f.dm.reset();
         Dm = nullptr;
         // Ver says current, yet the table lacks a column: every start completes it.

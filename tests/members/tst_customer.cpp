@@ -23,6 +23,7 @@
 #include "data/EngineServices.h"
 #include "data/SqliteDb.h"
 #include <optional>
+#include <sqlite3.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -201,7 +202,20 @@ private slots:
         Dm->Database.commit();
         TFrmCustomer s;
         QVERIFY(s.strip()->countsCheck()->isChecked());
+        // Counted as the file is now, reading only the members counted: no statement walks
+        // the whole table (at a million members each walk took over half a second).
+        Dm->Database.exec("UPDATE Gomast SET Name = Name WHERE rowid = 1");
+        int fullScanSteps = 0;
+        sqlite3_trace_v2(
+            Dm->Database.handle(), SQLITE_TRACE_PROFILE,
+            [](unsigned, void *steps, void *st, void *) {
+                *static_cast<int *>(steps) += sqlite3_stmt_status(static_cast<sqlite3_stmt *>(st), SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+                return 0;
+            },
+            &fullScanSteps);
         s.strip()->ShowMemberCounts();
+        sqlite3_trace_v2(Dm->Database.handle(), 0, nullptr, nullptr);
+        QCOMPARE(fullScanSteps, 0);
         QCOMPARE(s.strip()->totalLabel()->text(), QStringLiteral("1,236"));
         QCOMPARE(s.strip()->periodLabel()->text(), QStringLiteral("1"));
         QCOMPARE(s.strip()->couponLabel()->text(), QStringLiteral("1"));

@@ -1,6 +1,8 @@
 #include "AnalysisScreen.h"
 #include "common/AnalysisScreenHook.h"
 #include "common/Clock.h"
+#include "common/CommonUtils.h"
+#include "common/DiskSpace.h"
 #include "common/CustList.h"
 #include "common/ScreenRegistry.h"
 #include "common/SmsHandOff.h"
@@ -15,6 +17,7 @@
 #include "reports/uQuerySQL.h"
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +120,42 @@ private slots:
             QCOMPARE(s.lstFilters->count(), 0);
             QCOMPARE(Dm->QrAnalyze->recordCount(), 3);
         }, &script);
+    }
+
+    // Closing a report gives the room its list took back at once: nothing of it stays with the
+    // desk, neither in the connection's temporary tables nor in the temporary folder.
+    void closingGivesTheListsRoomBack()
+    {
+        Dm->Database.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                          "INSERT INTO Gomast (Gono, Name, Memo) SELECT printf('9%05d', i), '회원', hex(randomblob(300)) FROM k");
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
+            QCOMPARE(s.dspCnt->text(), QStringLiteral("2,003"));
+        });
+        QVERIFY(!Dm->QrAnalyze->active());
+        const qint64 tempPages = Dm->Database.scalar("PRAGMA temp.page_count").toLongLong();
+        QVERIFY2(tempPages < 8, qPrintable(QString::number(tempPages)));
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(GetTempFolder()).entryList({"report-*"}, QDir::Files).isEmpty(), 30000);
+    }
+
+    // A run again that finds no room for its list on the temporary folder's disk: the grid and
+    // 자료수 are empty, and the box says which disk is full.
+    void rerunWithoutRoomForTheList()
+    {
+        withAnalysisScreen(fx->request(101), "회원 등록 현황", [&](TFrmAnalyze &s) {
+            QCOMPARE(s.dspCnt->text(), QStringLiteral("3"));
+            Dm->Database.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                              "INSERT INTO Gomast (Gono, Name, Memo) SELECT printf('9%05d', i), '회원', hex(randomblob(300)) FROM k");
+            DiskSpace::setProbe([](const QString &) { return qint64(256) << 10; });
+            s.menuDisFillterClick();
+            DiskSpace::setProbe({});
+            QCOMPARE(s.dspCnt->text(), QStringLiteral("0"));
+            QCOMPARE(s.DBGrid->dataModel()->rowCount(), 0);
+            const QStringList told = fx->dialogs.texts();
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().startsWith(QStringLiteral("자료를 읽는 중 오류가 발생했습니다.\r\n임시 폴더("))
+                         && told.first().endsWith(QStringLiteral(")가 있는 디스크의 공간이 부족합니다.")),
+                     qPrintable(told.first()));
+        });
     }
 
     // A range on a column of dates takes a bound typed in any form a date box takes and means

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -125,7 +126,11 @@ private slots:
         QVERIFY(fx->start(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")));
         seed(*fx);
     }
-    void cleanup() { fx.reset(); }
+    void cleanup()
+    {
+        Query::setLockedCopyLimit(Query::kNoLimit);
+        fx.reset();
+    }
 
     // Every screen that reads a list a page at a time. A list of a statement (reports, the
     // member search) keeps what it read when it ran until it runs again; the member list follows
@@ -135,16 +140,19 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("otherDesk");
         QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("fromCopy"); // the list taken from a copy of the data file
         const QStringList checkIns{"add", QString::number(kOther), "2024-03-10"};
         const QStringList adds{"add", QString::number(kOther)};
         const QStringList removes{"remove", QString::number(kOther)};
         const QString added = QStringLiteral("added %1").arg(kOther), removed = QStringLiteral("removed %1").arg(kOther);
-        QTest::addRow("visits report, new members checked in") << "401" << checkIns << added;
-        QTest::addRow("member report, new members") << "101" << adds << added;
-        QTest::addRow("member report, members scrolled past removed") << "101" << removes << removed;
-        QTest::addRow("member search, members scrolled past removed") << "search" << removes << removed;
-        QTest::addRow("member list, new members") << "members" << adds << added;
-        QTest::addRow("member list, members scrolled past removed") << "members" << removes << removed;
+        QTest::addRow("visits report, new members checked in") << "401" << checkIns << added << false;
+        QTest::addRow("member report, new members") << "101" << adds << added << false;
+        QTest::addRow("member report, members scrolled past removed") << "101" << removes << removed << false;
+        QTest::addRow("visits report from a copy, new members checked in") << "401" << checkIns << added << true;
+        QTest::addRow("member report from a copy, members scrolled past removed") << "101" << removes << removed << true;
+        QTest::addRow("member search, members scrolled past removed") << "search" << removes << removed << false;
+        QTest::addRow("member list, new members") << "members" << adds << added << false;
+        QTest::addRow("member list, members scrolled past removed") << "members" << removes << removed << false;
     }
 
     void listIsOneState()
@@ -152,7 +160,10 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QStringList, otherDesk);
         QFETCH(QString, says);
+        QFETCH(bool, fromCopy);
         const QStringList atOpen = numbersOfTheFile();
+        if (fromCopy)
+            Query::setLockedCopyLimit(0);
 
         if (screen == "search" || screen == "members") {
             std::unique_ptr<TFrmGoFind> search;
@@ -198,6 +209,7 @@ private slots:
             s.DBGrid->setCurrentIndex(s.DBGrid->dataModel()->index(0, name));
             s.menuUpSortClick();
             QCOMPARE(s.dspCnt->text(), QString::number(kMembers));
+            QCOMPARE(Dm->QrAnalyze->resultFromCopy(), fromCopy);
             QVERIFY(QTest::qWaitForWindowExposed(&s));
             // Scrolled on past the first rows read, not yet to the end.
             for (int i = 0; i < 20 && s.DBGrid->dataModel()->rowCount() < 4 * Query::kFirstRows; ++i)
@@ -230,6 +242,51 @@ private slots:
             if (otherDesk.first() == "add")
                 QCOMPARE(again.first(), QStringLiteral("90001"));
         });
+    }
+
+    // A list that takes long to make while another desk checks a member in: the check-ins go on
+    // meanwhile, each waiting far less than the list (the desk's wait is cut to 1.5 s here, the
+    // list takes seconds), every one is recorded, and the list is still of one state of the data.
+    void longListLeavesAnotherDeskWriting()
+    {
+        const QString stop = fx->home.file(QStringLiteral("stop"));
+        QProcess peer;
+        peer.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")),
+                   {QStringLiteral("checkins"), stop, QStringLiteral("1500")});
+        QByteArray out;
+        QDeadlineTimer deadline(30000);
+        while (!out.contains("visit 1\n") && !deadline.hasExpired() && peer.state() != QProcess::NotRunning) {
+            peer.waitForReadyRead(100);
+            out += peer.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("visit 1\n"), out.constData());
+
+        // Every visit joined with every visit and every member: seconds of work on a few rows.
+        constexpr int kTimes = kMembers;
+        Query *q = Dm->QrAnalyze;
+        q->close();
+        q->setSql(QStringLiteral("SELECT count(*) AS n FROM Visit a, Visit b, (SELECT rowid FROM Gomast LIMIT %1) c").arg(kTimes));
+        const int visitsBefore = countRows(QStringLiteral("Visit"));
+        q->open();
+        const int visitsAfter = countRows(QStringLiteral("Visit"));
+        QVERIFY(q->resultFromCopy());
+        QVERIFY2(visitsAfter > visitsBefore, "no check-in was committed while the list was made");
+        // One state: the visits of one moment, squared.
+        const qint64 n = q->fieldByName(QStringLiteral("n")).asInteger();
+        const qint64 visits = qint64(std::llround(std::sqrt(double(n / kTimes))));
+        QCOMPARE(visits * visits * kTimes, n);
+        QVERIFY(visits >= visitsBefore && visits <= visitsAfter);
+
+        TestSupport::putFile(stop, "stop");
+        QVERIFY(peer.waitForFinished(30000));
+        out += peer.readAllStandardOutput();
+        QVERIFY2(peer.exitCode() == 0 && !out.contains("ERROR"), out.constData());
+        int committed = 0;
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("visit "))
+                committed = line.mid(6).toInt();
+        QCOMPARE(countRows(QStringLiteral("Visit")), kMembers + committed);
+        q->close();
     }
 };
 

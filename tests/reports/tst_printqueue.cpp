@@ -93,6 +93,28 @@ void printFromPreview(ModalScript &script, const QString &pdf, int &printed, int
         });
 }
 
+// Calls onShow as the print's progress box shows: the stoppable box whose text says the printout
+// is being made (it takes its name only after it showed).
+class ProgressBoxShown : public QObject
+{
+public:
+    explicit ProgressBoxShown(std::function<void(QProgressDialog *)> onShow) : m_onShow(std::move(onShow))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QProgressDialog *>(watched);
+        if (event->type() == QEvent::Show && box && box->findChild<QPushButton *>()
+            && box->labelText().startsWith(QStringLiteral("출력할 내용을 만드는 중입니다...")))
+            m_onShow(box);
+        return false;
+    }
+
+private:
+    std::function<void(QProgressDialog *)> m_onShow;
+};
+
 } // namespace
 
 class TstPrintQueue : public QObject
@@ -171,30 +193,41 @@ private slots:
             ++asked;
             return PrintOutcome::Printed;
         });
-        // Watches for the progress box as the user sees it, while the pages are made.
+        // The box as the user sees it: 취소 is pressed as soon as it shows, before a row is read.
         bool seenBeforePreview = false, cancelled = false;
+        // The list the printout reads: the report's, or the mailing list of the labels.
+        Query *list = printout == "labels" ? Dm->DmQuery : Dm->QrAnalyze;
+        int pagesRead = 0, pagesReadBeforeTheBox = -1;
         QStringList texts;
+        ProgressBoxShown shown([&](QProgressDialog *box) {
+            seenBeforePreview = seenBeforePreview || std::none_of(std::begin(kPreviews), std::end(kPreviews),
+                                                                   [&](const QString &n) { return script.opened.contains(n); });
+            if (pagesReadBeforeTheBox < 0)
+                pagesReadBeforeTheBox = list->pagesRead();
+            texts << box->labelText();
+            if (cancel && !cancelled) {
+                cancelled = true;
+                QMetaObject::invokeMethod(box->findChild<QPushButton *>(), &QPushButton::click, Qt::QueuedConnection);
+            }
+        });
+        // Then what it says while the pages are made.
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QProgressDialog *>(w);
-                if (!box || box->objectName() != "PrintProgress" || !box->isVisible())
-                    continue;
-                seenBeforePreview = seenBeforePreview || std::none_of(std::begin(kPreviews), std::end(kPreviews),
-                                                                       [&](const QString &n) { return script.opened.contains(n); });
-                texts << box->labelText();
-                if (cancel && !cancelled) {
-                    cancelled = true;
-                    box->findChild<QPushButton *>()->click();
-                }
-            }
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QProgressDialog *>(w); box && box->objectName() == "PrintProgress" && box->isVisible())
+                    texts << box->labelText();
         });
         watch.start(0);
         startPrintout(printout, fx, script);
         watch.stop();
+        pagesRead = list->pagesRead();
         SetPrintOutcomeCheck(nullptr);
         QVERIFY(seenBeforePreview);
         QVERIFY(!texts.isEmpty());
+        // The rows of a report or a mailing list are read under the box, not before it.
+        if (printout != "cash book" && !cancel)
+            QVERIFY2(pagesReadBeforeTheBox < pagesRead,
+                     qPrintable(QStringLiteral("%1 of %2 pages read before the box").arg(pagesReadBeforeTheBox).arg(pagesRead)));
         QVERIFY2(texts.last().contains(cancel ? "출력할 내용을 만드는 중입니다..." : " 페이지 ("), qPrintable(texts.last()));
         QCOMPARE(printed, cancel ? 0 : 1);
         QCOMPARE(madeAgain, cancel ? 0 : 1);

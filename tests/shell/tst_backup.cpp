@@ -120,6 +120,12 @@ private slots:
         x.addMember(QStringLiteral("결함"));
         x.addOtherVisits();
         Dm->Database.exec(QStringLiteral("DELETE FROM Visit WHERE rowid > 100")); // free pages
+        // The visits' pages, garbled below: the rest of the file (its list of tables, the
+        // settings) stays readable.
+        QSet<qint64> visitPages;
+        for (const QVariantList &r : Dm->Database.rows(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Visit'")))
+            visitPages << r.value(0).toLongLong();
+        QVERIFY(!visitPages.isEmpty());
         {
             QFile f(x.dbFile());
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -130,7 +136,8 @@ private slots:
                 qToBigEndian<quint32>(count + 3, bytes.data() + 36);
             } else {
                 for (qsizetype i = 4096; i < bytes.size(); i += 3)
-                    bytes[i] = char(0xA5);
+                    if (visitPages.contains(i / 4096 + 1))
+                        bytes[i] = char(0xA5);
             }
             f.seek(0);
             f.write(bytes);

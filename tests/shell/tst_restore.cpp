@@ -435,7 +435,8 @@ private slots:
         // column added by an upgrade after the others, the cash book's key under its old name.
         const QString scratch = x.f.home.file(QStringLiteral("old.sqlite"));
         const QByteArray old = changedDatabase(x.dbFile(), scratch,
-                                               "PRAGMA user_version=0; DROP TABLE Raca1; ALTER TABLE Gomast DROP COLUMN ExpireDate;"
+                                               "PRAGMA user_version=0; DROP TABLE Raca1; DROP INDEX Gomast_IGubun_ExpireDate;"
+                                               "ALTER TABLE Gomast DROP COLUMN ExpireDate;"
                                                "ALTER TABLE Gomast DROP COLUMN Juno; ALTER TABLE Gomast ADD COLUMN \"Juno\" VARCHAR(14) COLLATE NOCASE;"
                                                "ALTER TABLE Account RENAME COLUMN Num TO No;");
         const QString zip = TestSupport::rawZip(x.f.home.file(QStringLiteral("old.zip")), {{"KestrumII.sqlite", old, 0}});
