@@ -14,6 +14,7 @@
 //   change <stop file> <statement>
 //                         runs the statement in a write transaction ("holding") and commits it
 //                         when the stop file appears ("committed")
+//   checkin <gono>        checks the member in once, as the desk's check-in records it ("visit")
 #include "common/Dialogs.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
@@ -124,6 +125,13 @@ int change(TDm &dm, const QString &stop, const QString &statement)
     return 0;
 }
 
+int checkInOnce(TDm &dm, const QString &gono)
+{
+    CheckIn::checkIn(dm.Database, gono, QDateTime::currentDateTime(), letIn);
+    say(QStringLiteral("visit"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,6 +152,8 @@ int main(int argc, char **argv)
             return add(dm, stop.toInt(), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
         if (std::strcmp(argv[1], "remove") == 0)
             return remove(dm, stop.toInt());
+        if (std::strcmp(argv[1], "checkin") == 0)
+            return checkInOnce(dm, stop);
         return std::strcmp(argv[1], "hold") == 0 ? hold(dm, stop) : checkIns(dm, stop);
     } catch (const DbError &e) {
         say(QStringLiteral("ERROR ") + e.message().simplified());
