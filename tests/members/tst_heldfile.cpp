@@ -115,7 +115,9 @@ private slots:
             {
                 TestSupport::OtherProgramLock other(Dm->Database.path(), lock);
                 QVERIFY(other.holding());
+                const quint64 waits = SqliteDb::waitsRunOut();
                 QTest::mouseClick(visit, Qt::LeftButton);
+                QCOMPARE(SqliteDb::waitsRunOut() - waits, quint64(1)); // the check-in waited once
                 QCOMPARE(f.dialogs.texts(), QStringList{kNotRecorded});
                 QCOMPARE(shows.count, round - 1);
             }
