@@ -200,7 +200,6 @@ void TVisitPopup::FormActivate()
         m_failed = true;
         ShowDbError(QStringLiteral("입장을 기록하지 못했습니다."), e);
         showStored(0, false);
-        edtKeyCatcher->setFocus();
         return;
     }
     // A refusal wrote nothing: the member is read again only when another desk changed what the
@@ -225,7 +224,8 @@ bool TVisitPopup::showsStored(const CheckIn::Facts &f) const
 
 void TVisitPopup::showStored(qint64 visitRow, bool wait)
 {
-    // The member's counts as stored. A new visit becomes the current one of the member's visits. After a failed check-in the rows are read only when the file is free at once.
+    // The member's counts as stored. A new visit becomes the current one of the member's visits.
+    // After a failed check-in the rows are read only when the file is free at once.
     Table *member = Dm->DbGomast;
     Table *visits = Dm->DbVisit;
     SqliteDb &db = Dm->Database;
