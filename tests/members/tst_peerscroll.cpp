@@ -154,6 +154,34 @@ private slots:
         QVERIFY(f.dialogs.shown.isEmpty());
     }
 
+    // Another desk checking in all the time (a commit every few milliseconds) while the user
+    // wheels down the list: every place scrolled to shows its members and stays.
+    void whileAnotherDeskChecksInAllTheTime()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        addMembers();
+        TFrmCustomer s;
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        DbGrid *grid = s.memberGrid();
+        QCoreApplication::processEvents();
+        QTemporaryDir dir;
+        QProcess desk;
+        desk.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_desk_peer")), {"checkins", dir.filePath("stop")});
+        QVERIFY(desk.waitForReadyRead(60000)); // its first check-in is in
+        for (int round = 1; round <= 5; ++round) {
+            scrollDown(grid, "wheel", grid->rowAt(0) + 100);
+            const int top = grid->rowAt(0);
+            QTRY_COMPARE_WITH_TIMEOUT((grid->viewport()->grab(), shownGono(grid, top)), QString::asprintf("%05d", top + 1), 20000);
+            QCOMPARE(grid->rowAt(0), top);
+        }
+        QFile(dir.filePath("stop")).open(QIODevice::WriteOnly);
+        QVERIFY(desk.waitForFinished(60000));
+        QVERIFY(!desk.readAllStandardOutput().contains("ERROR"));
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
     // A commit landing while a page is read is caught: the list is read again, all of it of the
     // newer state, rather than that page shown beside the rows counted before.
     void commitWhileAPageIsRead()
