@@ -1,4 +1,5 @@
 #include "cashbook/AccountEntry.h"
+#include "data/ChangedColumns.h"
 #include "data/DbError.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
@@ -56,26 +57,23 @@ void ChangeEntry(SqliteDb &db, qint64 num, const EntryChange &c, const EntryChan
 {
     // Only what the operator changed is written: a field another desk changed meanwhile and this
     // one left as shown keeps the other desk's value.
-    const struct { const char *column; QVariant now; bool changed; } fields[] = {
-        {"GaejungCode", c.code, !opened || opened->code != c.code},
-        {"GDate", c.date, !opened || opened->date != c.date},
-        {"GaejungName", c.name, !opened || opened->name != c.name},
-        {"InOutText", c.text, !opened || opened->text != c.text},
-        {"Inpay", c.in, !opened || opened->in != c.in},
-        {"Outpay", c.out, !opened || opened->out != c.out},
+    const EntryChange shown = opened ? *opened : EntryChange{};
+    ChangedColumns columns;
+    auto put = [&](const char *column, const QVariant &now, const QVariant &was) {
+        if (opened)
+            columns.add(QLatin1String(column), now, was);
+        else
+            columns.always(QLatin1String(column), now);
     };
-    QString sets;
-    QVariantList params;
-    for (const auto &f : fields) {
-        if (!f.changed)
-            continue;
-        sets += QLatin1String(f.column) + QStringLiteral(" = ?, ");
-        params << f.now;
-    }
-    params << num;
+    put("GaejungCode", c.code, shown.code);
+    put("GDate", c.date, shown.date);
+    put("GaejungName", c.name, shown.name);
+    put("InOutText", c.text, shown.text);
+    put("Inpay", c.in, shown.in);
+    put("Outpay", c.out, shown.out);
+    columns.always(QStringLiteral("Janpay"), 0);
     RunUserAction(db, {}, [&] {
-        const int n = db.exec(QStringLiteral("UPDATE Account SET %1Janpay = 0 WHERE Num = ?").arg(sets), params);
-        if (n == 0)
+        if (columns.update(db, QStringLiteral("Account"), QStringLiteral("Num"), num) == 0)
             throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Account"));
     });
 }

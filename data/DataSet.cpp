@@ -267,6 +267,23 @@ void DataSet::runEditChecks()
             c.second();
 }
 
+QVector<int> DataSet::pendingFields()
+{
+    QVector<int> out;
+    sync();
+    if (!editing())
+        return out;
+    runEditChecks();
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const bool key = m_fields[i].type == '+';
+        if (m_state == dsInsert ? key && m_cur[i].isNull()
+                                : key || (m_cur[i] == m_saved.value(i) && m_cur[i].isNull() == m_saved.value(i).isNull()))
+            continue;
+        out << i;
+    }
+    return out;
+}
+
 void DataSet::checkBrowseMode()
 {
     if (editing())

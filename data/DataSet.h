@@ -129,6 +129,12 @@ public:
     void checkBrowseMode(); // posts a pending edit or insert
     virtual void refresh() = 0;
     bool modified() const { return m_modified; }
+    // The fields a save of the pending row writes, as a post writes them: every field of a new
+    // row but an empty key, the changed ones of an edited row. The bound boxes hand in what they
+    // hold first. None while not editing.
+    QVector<int> pendingFields();
+    // A field of a row in edit state as it was read when the edit began (null otherwise).
+    QVariant valueAsRead(int i) const { return m_state == dsEdit ? m_saved.value(i) : QVariant(); }
 
     qint64 bookmark() const { sync(); return m_hasRow ? m_rowid : 0; }
     virtual bool gotoBookmark(qint64 bm) = 0;

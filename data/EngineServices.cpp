@@ -336,29 +336,48 @@ constexpr useconds_t kPauseUs = 2000;
 // one read lock.
 constexpr int kMaxSteps = 200000;
 
-enum class StepCopy { Again, Done, Untrusted, Failed };
+// NotRollback: the file is not in rollback-journal mode (another program switched it to WAL), so
+// its bytes are not what is committed and the engine must make the copy.
+enum class StepCopy { Again, Done, Untrusted, NotRollback, Failed };
+
+QString copyWriteError(const QString &live)
+{
+    return QStringLiteral("사본을 쓰지 못했습니다.\n(cannot write the copy of ") + live + QLatin1Char(')');
+}
+
+CopyStepWatch &stepWatch()
+{
+    static CopyStepWatch watch;
+    return watch;
+}
 
 // Copies the file in short steps, each under a read lock (no commit of another desk lands within
 // one), noting the writes made between the steps from the page log and copying those parts again,
 // until one step finds the copy equal to the file as committed. Untrusted when a commit was not
-// noted (another program wrote the file, or the log could not be kept): the copy is not one state.
+// vouched for by a note that it finished (another program wrote the file, a desk's commit was
+// killed or failed and another commit took its counter, or the log could not be kept): the copy
+// is not one state.
 StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &error)
 {
     sqlite3_file *file = openFileOf(source.handle());
-    const QByteArray logPath = QFile::encodeName(PageLog::logFile(live));
-    const int log = ::open(logPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (!file || log < 0)
+    const int log = PageLog::openForBackup(live);
+    if (!file || log < 0) {
+        if (log >= 0)
+            ::close(log);
         return StepCopy::Untrusted;
+    }
     struct Closer { int fd; ~Closer() { ::close(fd); } } closeLog{log};
     if (::flock(log, LOCK_SH) != 0)
         return StepCopy::Untrusted;
 
     // What one step read, written to the copy after the step has let go of the lock: a write
     // may wait for the disk, a read of the file (mostly in memory) hardly does.
-    std::vector<char> buf(kStepBytes);
+    const qint64 stepBytes = stepWatch().stepBytes > 0 ? stepWatch().stepBytes : kStepBytes;
+    const qint64 chunkBytes = std::min(kChunkBytes, stepBytes);
+    std::vector<char> buf(static_cast<size_t>(stepBytes));
     std::vector<std::pair<qint64, qint64>> parts; // offset in the file, bytes; one after another in buf
     std::map<qint64, int> dirty; // parts written since they were copied: offset, bytes
-    std::set<quint32> noted;     // change counters of the noted commits
+    std::set<quint32> noted;     // change counters of the commits noted as finished
     qint64 copied = 0, logRead = -1, finalSize = 0;
     quint32 counter = 0, checkedUpTo = 0;
     for (int step = 0; step < kMaxSteps; ++step) {
@@ -377,7 +396,12 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
             struct stat st;
             if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || (size > 0 && file->pMethods->xRead(file, head, 100, 0) != SQLITE_OK)
                 || ::fstat(log, &st) != 0) {
-                error = QStringLiteral("cannot read ") + live;
+                error = SqliteDb::reasonText(SQLITE_IOERR) + QStringLiteral("\n(cannot read ") + live + QLatin1Char(')');
+                break;
+            }
+            // Bytes 18 and 19 say 1 in rollback-journal mode, 2 in WAL mode.
+            if (size > 0 && (head[18] != 1 || head[19] != 1)) {
+                verdict = StepCopy::NotRollback;
                 break;
             }
             counter = size > 0 ? be32(head + 24) : 0;
@@ -400,14 +424,14 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
                 bool sane = true;
                 for (const PageLog::Record &r : notes) {
                     sane = sane && r.magic == PageLog::kMagic && r.amount >= 0 && r.offset >= 0;
-                    if (r.hasCounter)
+                    if (r.finished)
                         noted.insert(r.counter);
-                    if (r.offset < copied) {
+                    else if (r.offset < copied) {
                         int &bytes = dirty[r.offset];
                         bytes = std::max(bytes, r.amount);
                     }
                 }
-                // Every commit since the copy began moved the counter on by one and was noted.
+                // Every commit since the copy began moved the counter on by one and finished noted.
                 for (; sane && checkedUpTo != counter; ++checkedUpTo)
                     sane = noted.count(checkedUpTo + 1) > 0;
                 if (!sane) {
@@ -425,15 +449,16 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
                 if (held + n > qint64(buf.size()))
                     return false;
                 if (file->pMethods->xRead(file, buf.data() + held, int(n), at) != SQLITE_OK)
-                    throw DbError(QStringLiteral("cannot read ") + live, SQLITE_IOERR);
+                    throw DbError(SqliteDb::reasonText(SQLITE_IOERR) + QStringLiteral("\n(cannot read ") + live + QLatin1Char(')'),
+                                  SQLITE_IOERR);
                 parts.emplace_back(at, n);
                 held += n;
                 return true;
             };
             while (!dirty.empty() && elapsed() < kStepNs && read(dirty.begin()->first, dirty.begin()->second))
                 dirty.erase(dirty.begin());
-            while (copied < size && elapsed() < kStepNs && read(copied, kChunkBytes))
-                copied = std::min(qint64(size), copied + kChunkBytes);
+            while (copied < size && elapsed() < kStepNs && read(copied, chunkBytes))
+                copied = std::min(qint64(size), copied + chunkBytes);
             if (copied < size || !dirty.empty()) {
                 verdict = StepCopy::Again;
                 break;
@@ -447,18 +472,20 @@ StepCopy copyInSteps(SqliteDb &source, const QString &live, int out, QString &er
             qint64 inBuf = 0;
             for (const auto &[at, n] : parts) {
                 if (!writeAt(out, buf.data() + inBuf, n, at)) {
-                    error = QStringLiteral("cannot write the copy of ") + live;
+                    error = copyWriteError(live);
                     return StepCopy::Failed;
                 }
                 inBuf += n;
             }
         }
         if (verdict == StepCopy::Done && ::ftruncate(out, off_t(finalSize)) != 0) {
-            error = QStringLiteral("cannot write the copy of ") + live;
+            error = copyWriteError(live);
             return StepCopy::Failed;
         }
         if (verdict != StepCopy::Again)
             return verdict;
+        if (stepWatch().between)
+            stepWatch().between();
         ::usleep(kPauseUs);
     }
     return StepCopy::Untrusted;
@@ -487,21 +514,26 @@ QString checkCopy(const QString &live, const QString &copy, bool *onlyCheckFaile
 
 } // namespace
 
+void setCopyStepWatch(const CopyStepWatch &watch) { stepWatch() = watch; }
+
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed)
 {
     if (onlyCheckFailed)
         *onlyCheckFailed = false;
+    // However the copy ends, desks do not go on noting into a log nobody reads.
+    struct LogRemover { const QString &live; ~LogRemover() { PageLog::removeIfUnused(live); } } removeLog{live};
     try {
         SqliteDb source;
         source.open(live, SqliteDb::OpenMode::ReadWrite);
         // Other desks go on writing: the copy is taken in short steps, never holding them back
         // longer than one step. A copy the steps cannot vouch for (another program wrote without
-        // noting it) is tried again, and at last taken under one read lock.
+        // noting it) is tried again, and at last taken under one read lock. A file in WAL mode
+        // is copied by the engine at once: it reads the WAL too, and writers do not wait for it.
         for (int attempt = 0; attempt < 3; ++attempt) {
             QFile::remove(copy);
             const int out = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (out < 0)
-                return QStringLiteral("cannot create ") + copy;
+                return copyWriteError(live);
             QString error;
             StepCopy result = StepCopy::Failed;
             try {
@@ -516,6 +548,8 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
                 return error;
             if (result == StepCopy::Done)
                 return checkCopy(live, copy, onlyCheckFailed);
+            if (result == StepCopy::NotRollback)
+                break;
         }
         QFile::remove(copy);
         {
@@ -538,6 +572,11 @@ QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFa
                 target.fail(done, QStringLiteral("backup of ") + live);
             source.execScript(QStringLiteral("COMMIT;"));
         }
+        // A copy of a file in WAL mode says WAL in its header too; the archive is a file of the
+        // desk's own kind, whole without a WAL beside it.
+        SqliteDb target;
+        target.open(copy, SqliteDb::OpenMode::ReadWrite);
+        target.execScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
     } catch (const DbError &e) {
         return e.message();
     }

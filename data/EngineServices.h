@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class SqliteDb;
 
@@ -38,10 +39,23 @@ void openDatabase(SqliteDb &db, const QString &path, bool create);
 // other programs write meanwhile: copied in short steps, each under a read lock, with the parts
 // this program's connections wrote between the steps copied again (see PageLog), so other desks'
 // writes wait at most one step; a copy another program wrote into unnoted is taken again, at last
-// under one read lock (its writes then wait for the copy). Then a quick check of the copy. Empty when done, otherwise why
-// not (and the copy may be left to the caller to remove). onlyCheckFailed, when given, tells
-// that the copy was made whole and only its check failed: the live data is damaged as it is.
+// under one read lock (its writes then wait for the copy). A file another program switched to WAL
+// mode is copied by the engine, WAL included, and the copy is put back in rollback-journal mode.
+// Then a quick check of the copy. Empty when done, otherwise why not, in Korean first (and the
+// copy may be left to the caller to remove). onlyCheckFailed, when given, tells that the copy was
+// made whole and only its check failed: the live data is damaged as it is. No page log is left
+// behind, however the copy ends.
 QString copyDatabase(const QString &live, const QString &copy, bool *onlyCheckFailed = nullptr);
+
+// For tests: each step of copyDatabase reads at most stepBytes (0: as the program does), and
+// between is called after each step has let go of its read lock, so a test can write the file
+// between two steps.
+struct CopyStepWatch
+{
+    qint64 stepBytes = 0;
+    std::function<void()> between;
+};
+void setCopyStepWatch(const CopyStepWatch &watch);
 
 // The header's change counter of db's file, which every commit moves on, read through the
 // connection's own file under its read lock (taken for the moment when no transaction is open):

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PageLog {
@@ -18,9 +19,16 @@ sqlite3_vfs g_vfs;
 struct File
 {
     sqlite3_file base;
-    char *logPath;   // "<database>-pages"
-    int logFd;       // open while this hold of the write lock notes its writes
-    int decided;     // whether this hold of the write lock looked for the log yet
+    char *logPath;     // "<database>-pages"
+    char *journalPath; // "<database>-journal"
+    int logFd;         // open while this hold of the write lock notes its writes
+    int decided;       // whether this hold of the write lock looked for the log yet
+    // The commit of this hold: the change counter when it took the write lock (known), and whether
+    // every write of the header put that counter plus one there (spoilt once one did not).
+    uint32_t startCounter;
+    int known;
+    int wroteHeader;
+    int spoilt;
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(this) + kRealAt); }
     static const size_t kRealAt;
 };
@@ -29,11 +37,37 @@ const size_t File::kRealAt = (sizeof(File) + 15) & ~size_t(15);
 File *self(sqlite3_file *f) { return reinterpret_cast<File *>(f); }
 sqlite3_file *real(sqlite3_file *f) { return self(f)->real(); }
 
+uint32_t be32(const unsigned char *b) { return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]); }
+
+// The log is used only as a plain file of its own: a link or a second name would make the notes
+// land in (and a failure change) a file outside the data folder, and a FIFO would hang every write.
+int openRegular(const char *path, int flags, mode_t mode = 0)
+{
+    const int fd = ::open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void stopNoting(File *f)
 {
     if (f->logFd >= 0)
         ::close(f->logFd); // the log's own descriptor: no lock of the database hangs on it
     f->logFd = -1;
+}
+
+// A log that missed a note cannot be trusted: it goes, which a backup holding it sees (no name
+// left). This hold notes nothing more, so its commit is never vouched for, even when the name
+// could not be removed.
+void dropLog(File *f)
+{
+    ::unlink(f->logPath);
+    stopNoting(f);
 }
 
 // Looked for once per hold of the write lock: a backup that starts later takes its first read
@@ -43,17 +77,11 @@ void decide(File *f)
     if (f->decided)
         return;
     f->decided = 1;
-    f->logFd = ::open(f->logPath, O_WRONLY | O_APPEND | O_CLOEXEC);
+    f->logFd = openRegular(f->logPath, O_WRONLY | O_APPEND);
 }
 
-bool note(File *f, const void *data, int amount, sqlite3_int64 offset)
+bool append(File *f, const Record &r)
 {
-    Record r{kMagic, 0, offset, amount, 0};
-    if (offset == 0 && amount >= 28) {
-        const auto *b = static_cast<const unsigned char *>(data);
-        r.counter = (uint32_t(b[24]) << 24) | (uint32_t(b[25]) << 16) | (uint32_t(b[26]) << 8) | uint32_t(b[27]);
-        r.hasCounter = 1;
-    }
     ssize_t n;
     do
         n = ::write(f->logFd, &r, sizeof r);
@@ -61,12 +89,52 @@ bool note(File *f, const void *data, int amount, sqlite3_int64 offset)
     return n == ssize_t(sizeof r);
 }
 
+bool note(File *f, const void *data, int amount, sqlite3_int64 offset)
+{
+    if (offset == 0 && amount >= 28) {
+        const uint32_t counter = be32(static_cast<const unsigned char *>(data) + 24);
+        f->wroteHeader = 1;
+        if (!f->known || counter != f->startCounter + 1)
+            f->spoilt = 1; // a rollback putting the old header back, or a header before the commit's
+    }
+    return append(f, Record{kMagic, 0, offset, amount, 0});
+}
+
+// The end of a hold that wrote: its commit finished when the file holds the counter it wrote, in
+// rollback-journal mode, with no journal left that a later connection would play back.
+void noteIfFinished(File *f)
+{
+    if (f->logFd < 0 || !f->wroteHeader || f->spoilt)
+        return;
+    unsigned char head[28];
+    if (real(&f->base)->pMethods->xRead(real(&f->base), head, 28, 0) != SQLITE_OK)
+        return;
+    if (head[18] != 1 || head[19] != 1 || be32(head + 24) != f->startCounter + 1)
+        return;
+    struct stat st;
+    if (::stat(f->journalPath, &st) == 0 && st.st_size > 0)
+        return;
+    if (!append(f, Record{kMagic, f->startCounter + 1, 0, 0, 1}))
+        dropLog(f);
+}
+
+void endHold(File *f)
+{
+    stopNoting(f);
+    f->decided = 0;
+    f->known = 0;
+    f->wroteHeader = 0;
+    f->spoilt = 0;
+}
+
 int xClose(sqlite3_file *pf)
 {
     File *f = self(pf);
-    stopNoting(f);
+    endHold(f);
     sqlite3_free(f->logPath);
+    sqlite3_free(f->journalPath);
     f->logPath = nullptr;
+    f->journalPath = nullptr;
     return real(pf)->pMethods->xClose(real(pf));
 }
 int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), p, n, at); }
@@ -74,13 +142,8 @@ int xWrite(sqlite3_file *pf, const void *p, int n, sqlite3_int64 at)
 {
     File *f = self(pf);
     decide(f);
-    if (f->logFd >= 0 && !note(f, p, n, at)) {
-        // A note that did not go whole: the log is emptied, which tells the backup it cannot
-        // trust it, and this hold notes nothing more.
-        if (::ftruncate(f->logFd, 0) != 0) {
-        }
-        stopNoting(f);
-    }
+    if (f->logFd >= 0 && !note(f, p, n, at))
+        dropLog(f);
     return real(pf)->pMethods->xWrite(real(pf), p, n, at);
 }
 int xTruncate(sqlite3_file *f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
@@ -89,15 +152,22 @@ int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->
 int xLock(sqlite3_file *pf, int level)
 {
     const int rc = real(pf)->pMethods->xLock(real(pf), level);
-    if (rc == SQLITE_OK && level == SQLITE_LOCK_EXCLUSIVE)
-        decide(self(pf));
+    File *f = self(pf);
+    if (rc == SQLITE_OK && level == SQLITE_LOCK_EXCLUSIVE && !f->decided) {
+        decide(f);
+        unsigned char head[28];
+        // A file shorter than its header (a new one) has counter 0.
+        const int read = f->logFd >= 0 ? real(pf)->pMethods->xRead(real(pf), head, 28, 0) : SQLITE_IOERR;
+        f->known = read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ;
+        f->startCounter = f->known ? be32(head + 24) : 0;
+    }
     return rc;
 }
 int xUnlock(sqlite3_file *pf, int level)
 {
     if (level < SQLITE_LOCK_EXCLUSIVE) {
-        stopNoting(self(pf));
-        self(pf)->decided = 0;
+        noteIfFinished(self(pf)); // while the lock still keeps every other writer out
+        endHold(self(pf));
     }
     return real(pf)->pMethods->xUnlock(real(pf), level);
 }
@@ -159,7 +229,10 @@ int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *pf, int flags, int *out
         return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
     }
     f->logPath = sqlite3_mprintf("%s-pages", name);
-    if (!f->logPath) {
+    f->journalPath = sqlite3_mprintf("%s-journal", name);
+    if (!f->logPath || !f->journalPath) {
+        sqlite3_free(f->logPath);
+        sqlite3_free(f->journalPath);
         f->real()->pMethods->xClose(f->real());
         pf->pMethods = nullptr;
         return SQLITE_NOMEM;
@@ -221,10 +294,24 @@ void install()
 
 QString logFile(const QString &database) { return database + QStringLiteral("-pages"); }
 
+int openForBackup(const QString &database)
+{
+    return openRegular(QFile::encodeName(logFile(database)).constData(), O_RDWR | O_CREAT, 0600);
+}
+
 void removeIfUnused(const QString &database)
 {
     const QByteArray path = QFile::encodeName(logFile(database));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        // Not a log of ours: only the name goes, never what it points at.
+        if (!S_ISDIR(st.st_mode))
+            ::unlink(path.constData());
+        return;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)

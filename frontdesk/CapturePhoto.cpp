@@ -1,9 +1,11 @@
 #include "frontdesk/CapturePhoto.h"
 #include "common/AppPaths.h"
 #include "common/MemberNumber.h"
+#include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
 #include "frontdesk/CropRect.h"
+#include "masterdata/MemberRow.h"
 #include <QSaveFile>
 
 CapturedPhoto WriteCapturedPhoto(const QImage &picture, const QRectF &crop, const QString &imagesFolder,
@@ -39,18 +41,16 @@ CapturedPhoto WriteCapturedPhoto(const QImage &picture, const QRectF &crop, cons
     return r;
 }
 
-CapturedPhoto SaveCapturedPhoto(Table &members, const QImage &picture, const QRectF &crop,
+CapturedPhoto SaveCapturedPhoto(SqliteDb &db, qint64 member, const QImage &picture, const QRectF &crop,
                                 const QString &imagesFolder)
 {
-    const QString gono = members.fieldByName(QStringLiteral("Gono")).asString();
+    const QString gono = MemberValues(db, member, {QStringLiteral("Gono")}).text(QStringLiteral("Gono"));
     CapturedPhoto r = WriteCapturedPhoto(picture, crop, imagesFolder, gono);
     if (!r.saved)
         return r;
-    RunUserAction(*members.database(), {&members}, [&] {
-        if (members.state() == DataSet::dsBrowse)
-            members.edit();
-        members.fieldByName(QStringLiteral("imgpath")).setAsString(r.fileName);
-        members.post();
+    RunUserAction(db, {}, [&] {
+        if (db.exec(QStringLiteral("UPDATE Gomast SET imgpath = ? WHERE rowid = ?"), {r.fileName, member}) == 0)
+            throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Gomast"));
     });
     return r;
 }

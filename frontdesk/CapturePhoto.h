@@ -3,7 +3,7 @@
 #include <QRectF>
 #include <QString>
 
-class Table;
+class SqliteDb;
 
 // What saving a captured photo came to.
 struct CapturedPhoto
@@ -20,7 +20,8 @@ struct CapturedPhoto
 CapturedPhoto WriteCapturedPhoto(const QImage &picture, const QRectF &crop, const QString &imagesFolder,
                                  const QString &gono);
 
-// The photo of the current member of `members`: the file first, then imgpath in one write.
-// Throws DbError when the member row cannot be saved (the file is written by then).
-CapturedPhoto SaveCapturedPhoto(Table &members, const QImage &picture, const QRectF &crop,
+// The photo of the member stored in row `member` of the member table, named after its number as
+// stored: the file first, then imgpath alone in one write. Throws DbError when the member is gone
+// or its row cannot be saved (the file is written by then).
+CapturedPhoto SaveCapturedPhoto(SqliteDb &db, qint64 member, const QImage &picture, const QRectF &crop,
                                 const QString &imagesFolder);

@@ -2,6 +2,7 @@
 #include "data/UserAction.h"
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
+#include "data/RowValues.h"
 #include "data/SqliteDb.h"
 #include "common/StringUtils.h"
 #include "data/Table.h"
@@ -27,20 +28,21 @@ CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, c
     return t;
 }
 
-void SaveCouponSale(Table &sale, const QString &gono, const QString &saleDate, const QString &expireDate,
-                    const QTime &now)
+qint64 SaveCouponSale(SqliteDb &db, const RowValues &sale, const QString &gono, const QString &saleDate,
+                      const QString &expireDate, const QTime &now)
 {
-    SqliteDb &db = *sale.database();
-    RunUserAction(db, {&sale}, [&] {
+    qint64 saved = 0;
+    RunUserAction(db, {}, [&] {
+        RowValues row = sale;
         QDate d = Dates::fromText(saleDate.trimmed());
-        sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
-        sale.fieldByName(QStringLiteral("GMonth")).setAsString(saleDate.left(7));
-        sale.fieldByName(QStringLiteral("GWeek")).setAsString(d.isValid() ? KorWeekDay(d) : QString());
-        sale.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now));
-        sale.fieldByName(QStringLiteral("ExpireDate")).setAsString(expireDate);
-        const double pay = sale.fieldByName(QStringLiteral("OutPay")).asFloat();
-        const double cnt = sale.fieldByName(QStringLiteral("Cnt")).asFloat();
-        sale.post();
+        row.set(QStringLiteral("GDate"), saleDate);
+        row.set(QStringLiteral("GMonth"), saleDate.left(7));
+        row.set(QStringLiteral("GWeek"), d.isValid() ? KorWeekDay(d) : QString());
+        row.set(QStringLiteral("GTime"), Dates::timeText(now));
+        row.set(QStringLiteral("ExpireDate"), expireDate);
+        const double pay = row.number(QStringLiteral("OutPay"));
+        const double cnt = row.number(QStringLiteral("Cnt"));
+        saved = WriteRowValues(db, row);
 
         // The totals as stored now, inside the transaction.
         const MemberValues m(db, gono, {QStringLiteral("OutPay"), QStringLiteral("OutCount"), QStringLiteral("JanCount"),
@@ -54,4 +56,5 @@ void SaveCouponSale(Table &sale, const QString &gono, const QString &saleDate, c
         db.exec(QStringLiteral("UPDATE Gomast SET OutPay = ?, OutCount = ?, JanCount = ?, ExpireDate = ? WHERE rowid = ?"),
                 {after.outPay, after.outCount, after.janCount, after.expireDate, m.row()});
     });
+    return saved;
 }

@@ -2,7 +2,8 @@
 #include <QString>
 
 class QTime;
-class Table;
+class RowValues;
+class SqliteDb;
 
 // The member's coupon totals that a coupon sale changes.
 struct CouponTotals
@@ -20,10 +21,9 @@ struct CouponTotals
 CouponTotals AddCouponSale(const CouponTotals &member, double pay, double cnt, const QString &saleDate,
                            const QString &expireDate);
 
-// Completes the coupon-sale row the member screen appended for the member with number gono (sale
-// in insert or edit state) with the sale date, its month, weekday and now, and the expiry; saves
-// it and the member's totals, counted from the member's row as stored, as one user action. Throws
-// DbError with nothing written; the sale row is then cancelled and read again. The member's
-// cursor is not touched: the screen re-reads it.
-void SaveCouponSale(Table &sale, const QString &gono, const QString &saleDate, const QString &expireDate,
-                    const QTime &now);
+// Completes the coupon sale the dialog filled (amount, visits, payment kind) for the member with
+// number gono with the sale date, its month, weekday and now, and the expiry; saves it and the
+// member's totals, counted from the member's row as stored, as one user action. Returns the
+// sale's row id. Throws DbError with nothing written.
+qint64 SaveCouponSale(SqliteDb &db, const RowValues &sale, const QString &gono, const QString &saleDate,
+                      const QString &expireDate, const QTime &now);

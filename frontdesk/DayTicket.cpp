@@ -4,6 +4,7 @@
 #include "common/KorFont.h"
 #include "common/Money.h"
 #include "common/StringUtils.h"
+#include "data/RowValues.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
@@ -39,9 +40,11 @@ bool DayTicketTotal(const QString &persons, double price, qint64 &personsOut, do
     return true;
 }
 
-void SaveDayTicket(Table &sale)
+qint64 SaveDayTicket(SqliteDb &db, const RowValues &sale)
 {
-    RunUserAction(*sale.database(), {&sale}, [&] { sale.post(); });
+    qint64 saved = 0;
+    RunUserAction(db, {}, [&] { saved = WriteRowValues(db, sale); });
+    return saved;
 }
 
 bool PrintsDayTicket(const QString &printerSetting)

@@ -9,6 +9,8 @@
 
 class QPainter;
 class QPrinter;
+class RowValues;
+class SqliteDb;
 class Table;
 
 // A day admission ticket sold at the desk: a row of DbInout2 that carries no member, and the
@@ -20,8 +22,9 @@ void FillDayTicketRow(Table &sale, Table &tickets, const QDateTime &now);
 // The total after the persons box was left: price times persons, an empty persons text counting
 // as one person. False when persons is not a whole number of at least one.
 bool DayTicketTotal(const QString &persons, double price, qint64 &personsOut, double &total);
-// Saves the row (insert or edit state) as one user action; throws DbError with the row cancelled.
-void SaveDayTicket(Table &sale);
+// Saves the day-ticket sale the dialog filled as one user action and returns its row id; throws
+// DbError with nothing written.
+qint64 SaveDayTicket(SqliteDb &db, const RowValues &sale);
 
 // The ticket is printed only for the receipt printer the settings name exactly so.
 bool PrintsDayTicket(const QString &printerSetting);

@@ -1,5 +1,6 @@
 #include "frontdesk/Enrolment.h"
 #include "common/Clock.h"
+#include "data/RowValues.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "common/Money.h"
@@ -83,38 +84,45 @@ PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const Pay
     return {member.outPay - (kept.outPay - now.outPay), member.miPay - (kept.miPay - now.miPay)};
 }
 
-void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v)
+qint64 SaveEnrolment(SqliteDb &db, const RowValues &reg, const CheckedEnrolment &v)
 {
-    SqliteDb &db = *reg.database();
-    RunUserAction(db, {&reg}, [&] {
-        // The member's totals move by what the save changed in the stored row: a post writes only
-        // the fields changed here, so another desk's change to the others stays. A new enrolment
-        // counts from nothing; the post refuses a row deleted elsewhere.
-        const auto storedAmounts = [&db, &reg] {
-            const auto rows = db.rows(QStringLiteral("SELECT OutPay, MiPay FROM Registry WHERE rowid = ?"), {reg.bookmark()});
+    qint64 saved = reg.row;
+    RunUserAction(db, {}, [&] {
+        // The member's totals move by what the save changed in the stored row: only the fields
+        // changed here are written, so another desk's change to the others stays. A new
+        // enrolment counts from nothing; a row deleted elsewhere is refused.
+        const auto stored = [&db, &saved] {
+            return db.rows(QStringLiteral("SELECT OutPay, MiPay, Gono FROM Registry WHERE rowid = ?"), {saved});
+        };
+        const auto amounts = [](const std::vector<QVariantList> &rows) {
             return rows.empty() ? PayTotals{} : PayTotals{rows.front().value(0).toDouble(), rows.front().value(1).toDouble()};
         };
-        const PayTotals kept = reg.state() == DataSet::dsEdit ? storedAmounts() : PayTotals{};
-        reg.fieldByName(QStringLiteral("GDate")).setAsString(v.regDate);
-        reg.fieldByName(QStringLiteral("GMonth")).setAsString(v.regDate.left(7));
-        reg.fieldByName(QStringLiteral("StartDate")).setAsString(v.startDate);
-        reg.fieldByName(QStringLiteral("EndDate")).setAsString(v.endDate);
-        reg.fieldByName(QStringLiteral("StartTime")).setAsString(v.startTime);
-        reg.fieldByName(QStringLiteral("EndTime")).setAsString(v.endTime);
-        reg.fieldByName(QStringLiteral("OutPay")).setAsFloat(v.amount);
-        reg.fieldByName(QStringLiteral("InPay")).setAsFloat(v.paid);
-        reg.fieldByName(QStringLiteral("MiPay")).setAsFloat(v.outstanding);
-        const QString enrolled = reg.fieldByName(QStringLiteral("Gono")).asString();
-        reg.post();
+        const PayTotals kept = saved > 0 ? amounts(stored()) : PayTotals{};
+        RowValues row = reg;
+        row.set(QStringLiteral("GDate"), v.regDate);
+        row.set(QStringLiteral("GMonth"), v.regDate.left(7));
+        row.set(QStringLiteral("StartDate"), v.startDate);
+        row.set(QStringLiteral("EndDate"), v.endDate);
+        row.set(QStringLiteral("StartTime"), v.startTime);
+        row.set(QStringLiteral("EndTime"), v.endTime);
+        row.set(QStringLiteral("OutPay"), v.amount);
+        row.set(QStringLiteral("InPay"), v.paid);
+        row.set(QStringLiteral("MiPay"), v.outstanding);
+        saved = WriteRowValues(db, row);
 
-        const MemberPeriod p = ComputeMemberPeriod(db, enrolled, Clock::today());
+        // The member is the one the enrolment is stored for, period and totals alike: another
+        // desk may have given the member a new number while the dialog was open.
+        const auto now = stored();
+        const QString gono = now.empty() ? QString() : now.front().value(2).toString();
+        const MemberPeriod p = ComputeMemberPeriod(db, gono, Clock::today());
         // The totals as stored now, inside the transaction.
         const MemberValues m(db, gono, {QStringLiteral("OutPay"), QStringLiteral("MiPay")});
         const PayTotals t = AddEnrolment({m.number(QStringLiteral("OutPay")), m.number(QStringLiteral("MiPay"))}, kept,
-                                         storedAmounts());
+                                         amounts(now));
         db.exec(QStringLiteral("UPDATE Gomast SET StartDate = ?, EndDate = ?, StartTime = ?, EndTime = ?, Status = ?, "
                                "OutPay = ?, MiPay = ? WHERE rowid = ?"),
                 {p.startDate, p.endDate, p.startTime, p.endTime,
                  p.status, t.outPay, t.miPay, m.row()});
     });
+    return saved;
 }

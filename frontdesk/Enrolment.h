@@ -4,7 +4,8 @@
 #include <QDate>
 #include <QString>
 
-class Table;
+class RowValues;
+class SqliteDb;
 
 // Last day of an enrolment of some months from start: start moved on by calendar months (day
 // clamped to the month's length) less one day. 2012-01-31 for 1 month gives 2012-02-28.
@@ -57,9 +58,10 @@ struct PayTotals
 // now: a new enrolment (kept 0) adds its amounts, a change adds only what changed.
 PayTotals AddEnrolment(const PayTotals &member, const PayTotals &kept, const PayTotals &now);
 
-// Saves the enrolment row the member screen put into insert or edit state with the checked
-// values, then the period, time window, status and totals of the member with number gono: the
-// totals as stored move by what the save changed in the stored enrolment (a post writes only the
-// fields it changed), as one user action. Throws DbError with nothing written; the enrolment row is then cancelled and read
-// again. The member's cursor is not touched: the screen re-reads it.
-void SaveEnrolment(Table &reg, const QString &gono, const CheckedEnrolment &v);
+// Saves the enrolment the dialog filled (a new one, or the fields it changed of a stored one)
+// with the checked values, then the period, time window, status and totals of the enrolment's
+// member as the enrolment is stored (a new one names its member in Gono): the totals as stored
+// move by what the save changed in the stored enrolment, so another desk's change to its other
+// fields stays. One user action; returns the enrolment's row id. Throws DbError with nothing
+// written.
+qint64 SaveEnrolment(SqliteDb &db, const RowValues &reg, const CheckedEnrolment &v);

@@ -1,6 +1,7 @@
 #include "frontdesk/GoodsSale.h"
 #include "common/Clock.h"
 #include "common/StringUtils.h"
+#include "data/RowValues.h"
 #include "data/SqliteDb.h"
 #include "data/Table.h"
 #include "data/UserAction.h"
@@ -38,25 +39,24 @@ MemberSaleTotals AddGoodsSale(const MemberSaleTotals &member, double outPay, dou
     return {member.outPay + outPay, member.miPay + miPay, member.bonusJanPay + points};
 }
 
-void SaveGoodsSale(Table &sale, const QString &gono, const QString &saleDate, const QString &payKind,
-                   const PointRates &rates, const QDateTime &now)
+qint64 SaveGoodsSale(SqliteDb &db, const RowValues &sale, const QString &gono, const QString &saleDate,
+                     const QString &payKind, const PointRates &rates, const QDateTime &now)
 {
-    SqliteDb &db = *sale.database();
-    RunUserAction(db, {&sale}, [&] {
-        if (!sale.editing())
-            sale.edit();
+    qint64 saved = 0;
+    RunUserAction(db, {}, [&] {
+        RowValues row = sale;
         const QDate d = Dates::fromText(saleDate);
-        sale.fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("매출"));
-        sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
-        sale.fieldByName(QStringLiteral("GMonth")).setAsString(saleDate.left(7));
-        sale.fieldByName(QStringLiteral("GWeek")).setAsString(d.isValid() ? KorWeekDay(d) : QString());
-        sale.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now.time()));
-        sale.fieldByName(QStringLiteral("PayGubun")).setAsString(payKind);
-        const double points = SalePoints(sale.fieldByName(QStringLiteral("InPay")).asFloat(), payKind, rates);
-        sale.fieldByName(QStringLiteral("Point")).setAsFloat(points);
-        const double outPay = sale.fieldByName(QStringLiteral("OutPay")).asFloat();
-        const double miPay = sale.fieldByName(QStringLiteral("MiPay")).asFloat();
-        sale.post();
+        row.set(QStringLiteral("Gjong"), QStringLiteral("매출"));
+        row.set(QStringLiteral("GDate"), saleDate);
+        row.set(QStringLiteral("GMonth"), saleDate.left(7));
+        row.set(QStringLiteral("GWeek"), d.isValid() ? KorWeekDay(d) : QString());
+        row.set(QStringLiteral("GTime"), Dates::timeText(now.time()));
+        row.set(QStringLiteral("PayGubun"), payKind);
+        const double points = SalePoints(row.number(QStringLiteral("InPay")), payKind, rates);
+        row.set(QStringLiteral("Point"), points);
+        const double outPay = row.number(QStringLiteral("OutPay"));
+        const double miPay = row.number(QStringLiteral("MiPay"));
+        saved = WriteRowValues(db, row);
 
         // The totals as stored now, inside the transaction: another desk may have changed them
         // since the dialog opened.
@@ -67,4 +67,5 @@ void SaveGoodsSale(Table &sale, const QString &gono, const QString &saleDate, co
         db.exec(QStringLiteral("UPDATE Gomast SET OutPay = ?, MiPay = ?, BonusJanPay = ? WHERE rowid = ?"),
                 {after.outPay, after.miPay, after.bonusJanPay, m.row()});
     });
+    return saved;
 }

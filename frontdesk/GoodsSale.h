@@ -2,6 +2,8 @@
 #include <QString>
 
 class QDateTime;
+class RowValues;
+class SqliteDb;
 class Table;
 
 // Bonus-point rates of the settings row, in percent of the amount paid.
@@ -36,10 +38,9 @@ struct MemberSaleTotals
 };
 MemberSaleTotals AddGoodsSale(const MemberSaleTotals &member, double outPay, double miPay, double points);
 
-// Completes the goods-sale row the member screen appended for the member with number gono (sale
-// in insert or edit state) as a sale on saleDate ("yyyy-MM-dd") at now, paid by payKind, with the
+// Completes the goods sale the dialog filled (its goods, price, quantity and amounts) for the
+// member with number gono as a sale on saleDate ("yyyy-MM-dd") at now, paid by payKind, with the
 // points of rates; saves it and the member's totals, counted from the member's row as stored, in
-// one user action. Throws DbError with nothing written and the sale row restored. The member's
-// cursor is not touched: the screen re-reads it.
-void SaveGoodsSale(Table &sale, const QString &gono, const QString &saleDate, const QString &payKind,
-                   const PointRates &rates, const QDateTime &now);
+// one user action. Returns the sale's row id. Throws DbError with nothing written.
+qint64 SaveGoodsSale(SqliteDb &db, const RowValues &sale, const QString &gono, const QString &saleDate,
+                     const QString &payKind, const PointRates &rates, const QDateTime &now);

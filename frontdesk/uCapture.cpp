@@ -245,7 +245,8 @@ void TFrmCapture::btnSaveClick()
         return;
     CapturedPhoto r;
     try {
-        r = SaveCapturedPhoto(*Dm->DbGomast, ImgView->picture(), RBLayer->child->location, ImagesPath);
+        r = SaveCapturedPhoto(Dm->Database, Dm->DbGomast->bookmark(), ImgView->picture(), RBLayer->child->location,
+                              ImagesPath);
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("회원의 사진 정보를 저장하지 못했습니다."), e);
         return;
@@ -253,6 +254,11 @@ void TFrmCapture::btnSaveClick()
     if (!r.saved) {
         Dlg::error(r.error);
         return;
+    }
+    try {
+        Dm->DbGomast->refresh(); // the photo's name as stored
+    } catch (const DbError &e) {
+        ShowDbError(ReadFailedSentence(), e);
     }
     accept();
 }

@@ -4,6 +4,7 @@
 #include "common/KorFont.h"
 #include "common/Money.h"
 #include "data/widgets/DbControls.h"
+#include "data/RowValues.h"
 #include "data/uDm.h"
 #include "data/UserAction.h"
 #include "frontdesk/GoodsSale.h"
@@ -182,9 +183,12 @@ void TFrmDansunPay::btnOkClick()
     if (!m_numbers->checkAll())
         return;
     Table *member = Dm->DbGomast;
+    Table *sale = Dm->DbInout;
+    qint64 saved = 0;
     try {
-        SaveGoodsSale(*Dm->DbInout, member->fieldByName(QStringLiteral("Gono")).asString(), Dates::toText(date),
-                      cboPayKind->currentText(), ReadPointRates(*Dm->DbSetUp), Clock::currentDateTime());
+        saved = SaveGoodsSale(Dm->Database, PendingRowValues(*sale), member->fieldByName(QStringLiteral("Gono")).asString(),
+                              Dates::toText(date), cboPayKind->currentText(), ReadPointRates(*Dm->DbSetUp),
+                              Clock::currentDateTime());
     } catch (const DbError &e) {
         // Nothing was written: the member's totals on screen still hold.
         // Closed before the box: its boxes, bound to the row given up, would show another row.
@@ -192,6 +196,7 @@ void TFrmDansunPay::btnOkClick()
         ShowDbError(QStringLiteral("매출을 저장하지 못했습니다."), e);
         return;
     }
+    ShowSavedRow(*sale, saved);
     member->refresh(); // the member's totals as saved
     accept();
 }

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "data/widgets/DbControls.h"
+#include "data/RowValues.h"
 #include "data/uDm.h"
 #include "data/UserAction.h"
 #include "frontdesk/DayTicket.h"
@@ -62,6 +63,7 @@ void TFrmDayIn::btnPayClick()
     sale->append();
     const PendingRowGuard pending(*sale); // also when the form or the printer throws
     bool sold = false;
+    qint64 saved = 0;
     SoldTicket ticket;
     try {
         FillDayTicketRow(*sale, *tickets, Clock::currentDateTime());
@@ -70,13 +72,15 @@ void TFrmDayIn::btnPayClick()
                       sale->fieldByName(QStringLiteral("Danga")).asFloat(),
                       sale->fieldByName(QStringLiteral("su")).asFloat(),
                       sale->fieldByName(QStringLiteral("OutPay")).asFloat()};
-            SaveDayTicket(*sale);
+            saved = SaveDayTicket(Dm->Database, PendingRowValues(*sale));
             sold = true;
         }
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("입장권 판매를 저장하지 못했습니다."), e);
     }
-    if (sale->editing())
+    if (sold)
+        ShowSavedRow(*sale, saved);
+    else if (sale->editing())
         sale->cancel();
     if (!sold) {
         DBGridCust->setFocus();

@@ -14,6 +14,7 @@
 #include "common/KorFont.h"
 #include "masterdata/MasterEntry.h"
 #include "common/StringUtils.h"
+#include "data/RowValues.h"
 #include "data/uDm.h"
 #include "common/Money.h"
 #include <QGridLayout>
@@ -340,8 +341,10 @@ void TFrmProRegistry::btnOkClick()
         return;
     }
     Table *member = Dm->DbGomast;
+    Table *reg = Dm->DbRegistry;
+    qint64 saved = 0;
     try {
-        SaveEnrolment(*Dm->DbRegistry, member->fieldByName(QStringLiteral("Gono")).asString(), v);
+        saved = SaveEnrolment(Dm->Database, PendingRowValues(*reg), v);
     } catch (const DbError &e) {
         // Nothing was written and the row is given up: the dialog has nothing left to save.
         // Closed before the box: its boxes, bound to the row given up, would show another row.
@@ -349,6 +352,7 @@ void TFrmProRegistry::btnOkClick()
         ShowDbError(QStringLiteral("프로그램 등록을 저장하지 못했습니다."), e);
         return;
     }
+    ShowSavedRow(*reg, saved);
     member->refresh(); // the member's period and totals as saved
     accept();
 }

@@ -11,6 +11,7 @@
 #include "common/KorFont.h"
 #include "masterdata/MasterEntry.h"
 #include "common/StringUtils.h"
+#include "data/RowValues.h"
 #include "data/uDm.h"
 #include "common/Money.h"
 #include "data/UserAction.h"
@@ -140,17 +141,19 @@ bool SellCoupon(QWidget *owner)
     const PendingRowGuard pending(*sale);
     if (Dlg::execModal(&dlg) != QDialog::Accepted)
         return false;
+    qint64 saved = 0;
     try {
         // Both dates as stored, whichever form was typed.
         auto stored = [](const TDateEdit *box) {
             return Dates::toText(Dates::parse(StrRemoveAll(box->text(), QStringLiteral(" "))));
         };
-        SaveCouponSale(*sale, member->fieldByName(QStringLiteral("Gono")).asString(), stored(dlg.edtGDate),
-                       stored(dlg.edtExpireDate), Clock::currentDateTime().time());
+        saved = SaveCouponSale(Dm->Database, PendingRowValues(*sale), member->fieldByName(QStringLiteral("Gono")).asString(),
+                               stored(dlg.edtGDate), stored(dlg.edtExpireDate), Clock::currentDateTime().time());
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("쿠폰 판매를 저장하지 못했습니다."), e);
         return false;
     }
+    ShowSavedRow(*sale, saved);
     member->refresh(); // the member's totals as saved
     return true;
 }

@@ -46,3 +46,8 @@ bool MasterCodeStored(const Table &list, const QString &codeField, const QString
                             .arg(list.quotedTable(), SqliteDb::quoteIdent(codeField));
     return list.database()->scalar(sql, {code}).isValid();
 }
+
+QString RecodedMasterText(const QString &shown, const QString &stored)
+{
+    return QStringLiteral("코드 %1은(는) 다른 곳에서 먼저 등록되었습니다.\r\r코드 %2(으)로 등록했습니다.").arg(shown, stored);
+}

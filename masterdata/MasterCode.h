@@ -21,3 +21,6 @@ QString NextFreeMasterCode(const Table &list, const QString &codeField, bool byC
 
 // Whether a stored row of list's table holds the code.
 bool MasterCodeStored(const Table &list, const QString &codeField, const QString &code);
+
+// What the user is told when a new row was stored under another code than the one shown.
+QString RecodedMasterText(const QString &shown, const QString &stored);

@@ -14,17 +14,19 @@
 namespace {
 
 // A new row still holding the code it was given, which another desk has stored meanwhile, gets
-// the next free code, read inside the write that posts it.
-void keepGivenCodeFree(const MasterListDef &def, const QString &given)
+// the next free code, read inside the write that posts it. Returns the code it got then, or
+// empty when the code stays as given.
+QString keepGivenCodeFree(const MasterListDef &def, const QString &given)
 {
     Table &t = *def.table;
     if (given.isEmpty() || t.state() != DataSet::dsInsert)
-        return;
+        return {};
     Field code = t.fieldByName(def.codeField);
-    if (code.asString() != given)
-        return;
-    if (MasterCodeStored(t, def.codeField, given))
-        code.setAsString(NextFreeMasterCode(t, def.codeField, def.codeOrder));
+    if (code.asString() != given || !MasterCodeStored(t, def.codeField, given))
+        return {};
+    const QString next = NextFreeMasterCode(t, def.codeField, def.codeOrder);
+    code.setAsString(next);
+    return next;
 }
 
 // Shows the entry on the row in insert or edit state; posts it on a confirmed entry, cancels it
@@ -36,10 +38,14 @@ bool finishEntry(const MasterListDef &def, bool adding, const QString &given = {
         // The row is dropped on every way out but a post, before any box is shown.
         const PendingRowGuard pending(t);
         if (def.runEntry && def.runEntry(adding)) {
+            QString stored;
             RunUserAction(*t.database(), {&t}, [&] {
-                keepGivenCodeFree(def, given);
+                stored = keepGivenCodeFree(def, given);
                 t.post();
             });
+            // The user saw one code and the row has another: say so, as for a member's number.
+            if (!stored.isEmpty())
+                Dlg::showMessage(RecodedMasterText(given, stored));
             return true;
         }
         return false;

@@ -15,7 +15,9 @@ TFrmDamdang::TFrmDamdang(QWidget *parent) : TMasterListForm(parent)
         TFrmDamdangInput dlg(this);
         if (Dlg::execModal(&dlg) != QDialog::Accepted)
             return false;
-        Dm->DbDamdang->fieldByName(QStringLiteral("BirthDay")).setAsString(dlg.birthDayText());
+        // A birth date the user left as shown is no change: another desk's stays.
+        if (dlg.birthDayChanged())
+            Dm->DbDamdang->fieldByName(QStringLiteral("BirthDay")).setAsString(dlg.birthDayText());
         return true;
     };
     MasterListPanel::Texts texts;

@@ -20,6 +20,12 @@ TFrmDamdangInput::TFrmDamdangInput(QWidget *parent) : TMasterEntryDialog(parent)
     SolarLunar1->SetIntercalaryMoon(false);
     buildLayout();
     edtBirthDay->setText(Dm->DbDamdang->fieldByName(QStringLiteral("BirthDay")).asString());
+    m_shownBirthDay = edtBirthDay->text();
+}
+
+bool TFrmDamdangInput::birthDayChanged() const
+{
+    return edtBirthDay->text() != m_shownBirthDay;
 }
 
 void TFrmDamdangInput::buildLayout()

@@ -27,6 +27,8 @@ public:
 
     // The birth date as it is stored: "yyyy-MM-dd", or empty when none was typed.
     QString birthDayText() const;
+    // Whether the user changed the birth date box from what it showed when the dialog opened.
+    bool birthDayChanged() const;
 
 public slots:
     void cboSolarLunarChange(); // the solar/lunar choice was made: this year's birthday follows
@@ -34,4 +36,5 @@ public slots:
 
 private:
     void buildLayout();
+    QString m_shownBirthDay;
 };

@@ -55,11 +55,18 @@ void appendMemberRow(const QString &number, const QString &name, bool numberIsNe
     const PendingRowGuard pending(*g);
     FillNewMemberRow(*g, number, name);
     try {
-        RunUserAction(Dm->Database, {g}, [g, numberIsNext] {
+        bool taken = false;
+        RunUserAction(Dm->Database, {g}, [g, numberIsNext, &taken] {
             Field gono = g->fieldByName(QStringLiteral("Gono"));
-            gono.setAsString(NumberForNewMember(*g->database(), gono.asString(), numberIsNext));
+            const std::optional<QString> stored = NumberForNewMember(*g->database(), gono.asString(), numberIsNext);
+            taken = !stored;
+            if (taken)
+                return;
+            gono.setAsString(*stored);
             g->post();
         });
+        if (taken)
+            Dlg::showMessage(TakenMemberNumberText(number));
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
     }
@@ -139,16 +146,23 @@ QString NextMemberNumber(SqliteDb &db, int readEnd)
     return format(next);
 }
 
-QString NumberForNewMember(SqliteDb &db, const QString &given, bool numberIsNext)
+std::optional<QString> NumberForNewMember(SqliteDb &db, const QString &given, bool numberIsNext)
 {
-    if (!numberIsNext || !memberNumberExists(db, given))
+    if (!memberNumberExists(db, given))
         return given;
+    if (!numberIsNext)
+        return std::nullopt;
     return NextMemberNumber(db, setupInteger(db, "ReadEnd"));
 }
 
 QString RenumberedMemberText(const QString &shown, const QString &stored)
 {
     return QStringLiteral("회원번호 %1은(는) 다른 곳에서 먼저 등록되었습니다.\r\r회원번호 %2(으)로 등록했습니다.").arg(shown, stored);
+}
+
+QString TakenMemberNumberText(const QString &number)
+{
+    return QStringLiteral("회원번호 %1은(는) 다른 곳에서 먼저 등록되었습니다.").arg(number);
 }
 
 void AppendNewMember(const QString &name)
@@ -160,6 +174,6 @@ void AppendNewMember(const QString &name)
 
 void AppendMemberWithNumber(const QString &number)
 {
-    // The card's number is the member's, taken or not.
+    // The card's number is the member's own: the save refuses it once another member has it.
     appendMemberRow(number, QString(), false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "common/AppState.h"
 
@@ -21,7 +22,8 @@ struct MemberEntry
 {
     qint64 row = 0;
     // A new member's number was given as the next free one (not read from a card): when another
-    // desk has stored it meanwhile, the save takes the next free one instead.
+    // desk has stored it meanwhile, the save takes the next free one instead (a card's number is
+    // refused then).
     bool numberIsNext = false;
     QString number = {}; // a new member's
     QString name = {};
@@ -33,11 +35,15 @@ class DataSet;
 void FillNewMemberRow(DataSet &members, const QString &number, const QString &name);
 
 // Inside the write that saves a new member: the number it is stored under. A number given as the
-// next free one that a member carries now is replaced by the next free one, read here; a card's
-// number is the member's own and kept.
-QString NumberForNewMember(SqliteDb &db, const QString &given, bool numberIsNext);
+// next free one that a member carries now is replaced by the next free one, read here. A card's
+// or typed number is the member's own: when a member carries it now (another desk registered it
+// meanwhile) there is none and the member must not be stored, so that no two members share a
+// number.
+std::optional<QString> NumberForNewMember(SqliteDb &db, const QString &given, bool numberIsNext);
 // What the desk is told when a new member was stored under another number than the one shown.
 QString RenumberedMemberText(const QString &shown, const QString &stored);
+// What the desk is told when a new member's own number was registered elsewhere meanwhile.
+QString TakenMemberNumberText(const QString &number);
 
 // The member entry dialog lives with the member screens; they register how to show it modally
 // for a new member (it makes the row, and saves or drops it itself).

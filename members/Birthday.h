@@ -3,10 +3,10 @@
 #include <QString>
 #include <functional>
 
-class Table;
+class SqliteDb;
 
-// Recomputes YBirthDay and Nai of every member row the table shows, in its order, in one
-// transaction; progress(done, total) after each row. Returns the number of rows (0 for an
-// empty table, where nothing is done). The table's current row is read again afterwards.
-int RecomputeBirthdays(Table &members, int year, TSolarLunar &converter,
+// Recomputes YBirthDay and Nai of every member of the member table from the birthdays as stored,
+// in one transaction; progress(done, total) after each member. Returns the number of members (0
+// for an empty table, where nothing is done). Screens showing the members read them again after.
+int RecomputeBirthdays(SqliteDb &db, int year, TSolarLunar &converter,
                        const std::function<void(int, int)> &progress = {});

@@ -3,29 +3,31 @@
 #include "common/Clock.h"
 #include "common/CommonUtils.h"
 #include "common/StringUtils.h"
-#include "data/Table.h"
+#include "data/RowValues.h"
 #include "data/SqliteDb.h"
 #include "masterdata/MemberRow.h"
 
-void SaveEditedCouponSale(Table &sale, const QString &saleDate, const QString &expireDate, const QTime &now)
+void SaveEditedCouponSale(SqliteDb &db, const RowValues &sale, const QString &saleDate, const QString &expireDate,
+                          const QTime &now)
 {
-    SqliteDb &db = *sale.database();
-    RunUserAction(db, {&sale}, [&] {
-        // The member's totals move by what the save changed in the stored row: a post writes only
-        // the fields changed here, so another desk's change to the others stays. The post
-        // refuses a row deleted elsewhere.
+    RunUserAction(db, {}, [&] {
+        // The member's totals move by what the save changed in the stored row: only the fields
+        // changed here are written, so another desk's change to the others stays. A row deleted
+        // elsewhere is refused.
         const auto storedRow = [&db, &sale] {
-            return db.rows(QStringLiteral("SELECT Gono, OutPay, Cnt FROM Inout3 WHERE rowid = ?"), {sale.bookmark()});
+            return db.rows(QStringLiteral("SELECT Gono, OutPay, Cnt FROM Inout3 WHERE rowid = ?"), {sale.row});
         };
         const auto stored = storedRow();
+        if (stored.empty())
+            throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Inout3"));
         const QDate d = Dates::fromText(saleDate.trimmed());
-        sale.edit();
-        sale.fieldByName(QStringLiteral("GDate")).setAsString(saleDate);
-        sale.fieldByName(QStringLiteral("GMonth")).setAsString(saleDate.left(7));
-        sale.fieldByName(QStringLiteral("GWeek")).setAsString(d.isValid() ? KorWeekDay(d) : QString());
-        sale.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now));
-        sale.fieldByName(QStringLiteral("ExpireDate")).setAsString(expireDate);
-        sale.post();
+        RowValues row = sale;
+        row.set(QStringLiteral("GDate"), saleDate);
+        row.set(QStringLiteral("GMonth"), saleDate.left(7));
+        row.set(QStringLiteral("GWeek"), d.isValid() ? KorWeekDay(d) : QString());
+        row.set(QStringLiteral("GTime"), Dates::timeText(now));
+        row.set(QStringLiteral("ExpireDate"), expireDate);
+        WriteRowValues(db, row);
         const auto saved = storedRow();
         if (stored.empty() || saved.empty())
             throw DbError(QStringLiteral("다른 곳에서 지워진 자료입니다.\n테이블: Inout3"));

@@ -25,6 +25,7 @@
 #include "members/MemberRowColor.h"
 #include "common/StringUtils.h"
 #include "common/widgets/mUrlLabel.h"
+#include "data/RowValues.h"
 #include "data/uDm.h"
 #include "masterdata/uGloval.h"
 #include "members/uGoFind.h"
@@ -219,7 +220,10 @@ void TFrmCustomer::Private::btnInPayClick()
         QString kind;
         if (form(q, date, kind)) {
             try {
-                SavePayment(*pay, gono, StrRemoveAll(date, QStringLiteral(" ")), kind, Clock::currentDateTime());
+                qint64 saved = 0;
+                SavePayment(Dm->Database, PendingRowValues(*pay), gono, StrRemoveAll(date, QStringLiteral(" ")), kind,
+                            Clock::currentDateTime(), &saved);
+                ShowSavedRow(*pay, saved);
                 g->refresh(); // the member's totals as saved
             } catch (const DbError &e) {
                 ShowDbError(QStringLiteral("입금을 저장하지 못했습니다."), e);
@@ -411,8 +415,10 @@ void TFrmCustomer::Private::editCouponeRow()
     QString saleDate = sale->fieldByName(QStringLiteral("GDate")).asString();
     QString expireDate = sale->fieldByName(QStringLiteral("ExpireDate")).asString();
     if (form(q, saleDate, expireDate)) {
-        SaveEditedCouponSale(*sale, StrRemoveAll(saleDate, QStringLiteral(" ")),
+        const RowValues changed = PendingRowValues(*sale);
+        SaveEditedCouponSale(Dm->Database, changed, StrRemoveAll(saleDate, QStringLiteral(" ")),
                              StrRemoveAll(expireDate, QStringLiteral(" ")), Clock::currentDateTime().time());
+        ShowSavedRow(*sale, changed.row);
         Dm->DbGomast->refresh(); // the member's totals as saved
     }
 }

@@ -2,6 +2,7 @@
 #include "data/UserAction.h"
 #include "common/Clock.h"
 #include "members/devices/DeviceParsers.h"
+#include "data/RowValues.h"
 #include "data/SqliteDb.h"
 #include "common/StringUtils.h"
 #include "data/Table.h"
@@ -54,23 +55,25 @@ PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const
     return t;
 }
 
-PaymentTotals SavePayment(Table &row, const QString &gono, const QString &date, const QString &payKind,
-                          const QDateTime &now)
+PaymentTotals SavePayment(SqliteDb &db, const RowValues &payment, const QString &gono, const QString &date,
+                          const QString &payKind, const QDateTime &now, qint64 *savedRow)
 {
-    SqliteDb &db = *row.database();
     PaymentTotals after;
-    RunUserAction(db, {&row}, [&] {
+    RunUserAction(db, {}, [&] {
         const QDate d = Dates::fromText(date);
-        const double inPay = row.fieldByName(QStringLiteral("InPay")).asFloat();
-        row.fieldByName(QStringLiteral("Gjong")).setAsString(QStringLiteral("입금"));
-        row.fieldByName(QStringLiteral("PayGubun")).setAsString(payKind);
-        row.fieldByName(QStringLiteral("GDate")).setAsString(date);
-        row.fieldByName(QStringLiteral("GWeek")).setAsString(d.isValid() ? KorWeekDay(d) : QString());
-        row.fieldByName(QStringLiteral("GTime")).setAsString(Dates::timeText(now.time()));
+        RowValues row = payment;
+        const double inPay = row.number(QStringLiteral("InPay"));
+        row.set(QStringLiteral("Gjong"), QStringLiteral("입금"));
+        row.set(QStringLiteral("PayGubun"), payKind);
+        row.set(QStringLiteral("GDate"), date);
+        row.set(QStringLiteral("GWeek"), d.isValid() ? KorWeekDay(d) : QString());
+        row.set(QStringLiteral("GTime"), Dates::timeText(now.time()));
         for (const char *f : {"Danga", "Su", "OutPay", "MiPay"})
-            row.fieldByName(QLatin1String(f)).setAsFloat(0);
-        row.fieldByName(QStringLiteral("Point")).setAsFloat(ApplyPayment(0, 0, inPay, payKind).point);
-        row.post();
+            row.set(QLatin1String(f), 0.0);
+        row.set(QStringLiteral("Point"), ApplyPayment(0, 0, inPay, payKind).point);
+        const qint64 saved = WriteRowValues(db, row);
+        if (savedRow)
+            *savedRow = saved;
 
         // The totals as stored now, inside the transaction: another desk may have changed them
         // since the dialog opened.

@@ -6,6 +6,8 @@
 
 class QDateTime;
 class QWidget;
+class RowValues;
+class SqliteDb;
 class Table;
 
 // The desk's commands on the member screen that decide something, without widgets.
@@ -39,14 +41,13 @@ struct PaymentTotals
 };
 PaymentTotals ApplyPayment(double miPay, double bonusJanPay, double inPay, const QString &payKind);
 
-// Completes the payment row the member screen appended for the member with number gono (row in
-// insert state) as a payment of payKind on date (the form's text) at now, and saves it with the
-// member's outstanding amount, points and last date, counted from the member's row as stored, in
-// one transaction on the row's database. Returns the member's totals as saved. Throws DbError with
-// nothing written and the row shown as stored. The member's cursor is not touched: the screen
-// re-reads it.
-PaymentTotals SavePayment(Table &row, const QString &gono, const QString &date, const QString &payKind,
-                          const QDateTime &now);
+// Completes the payment the form filled (the amount paid, InPay, and the member's number and
+// name) for the member with number gono as a payment of payKind on date (the form's text) at
+// now, and saves it with the member's outstanding amount, points and last date, counted from the
+// member's row as stored, in one user action. Returns the member's totals as saved; savedRow, when
+// given, gets the payment's row id. Throws DbError with nothing written.
+PaymentTotals SavePayment(SqliteDb &db, const RowValues &payment, const QString &gono, const QString &date,
+                          const QString &payKind, const QDateTime &now, qint64 *savedRow = nullptr);
 
 // The clothing-rental mark after the button: "대여" and empty swap; any other mark stays.
 QString NextClothMark(const QString &cloth);

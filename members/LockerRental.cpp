@@ -11,6 +11,7 @@ namespace Lockers {
 
 const char *const kTakenText = "다른 곳에서 먼저 부여된 라카입니다.";
 const char *const kMovedText = "다른 곳에서 회수되었거나 다른 회원에게 부여된 라카입니다.";
+const char *const kMemberGoneText = "다른 곳에서 회원번호가 바뀌었거나 삭제된 회원입니다.";
 
 QString refusalText(bool man, Refusal r)
 {
@@ -25,6 +26,8 @@ QString refusalText(bool man, Refusal r)
         return QString::fromUtf8(kSecondLockerText);
     case Refusal::WrongSex:
         return textsFor(man).wrongSex;
+    case Refusal::MemberGone:
+        return QString::fromUtf8(kMemberGoneText);
     }
     return {};
 }
@@ -79,18 +82,20 @@ Refusal RentLocker(SqliteDb &db, bool man, int racaNo, const Rental &r, const QD
     RunUserAction(db, {}, [&] {
         const LockerRow locker = readLocker(db, man, racaNo);
         const auto member = FindMemberByNumber(db, r.gono);
-        // The board's decision again, on the locker and the member as stored now. A member gone
-        // meanwhile still gets the locker and the log row.
+        // A member renumbered or deleted meanwhile: a locker under a number nobody has would be
+        // logged for nobody and later freed without its refund.
+        if (!member) {
+            refusal = Refusal::MemberGone;
+            return;
+        }
+        // The board's decision again, on the locker and the member as stored now.
         CellFacts f;
         f.setHasRows = f.lockerFound = true;
         f.lockerInUse = locker.inUse;
-        f.memberSex = textsFor(man).sex;
-        if (member) {
-            const MemberValues m(db, *member, {QStringLiteral("Sex"), QStringLiteral("RacaNo")});
-            f.memberSex = m.text(QStringLiteral("Sex"));
-            f.memberRacaNo = m.text(QStringLiteral("RacaNo"));
-            f.memberHoldsRow = MemberHoldsLocker(db, man, r.gono);
-        }
+        const MemberValues m(db, *member, {QStringLiteral("Sex"), QStringLiteral("RacaNo")});
+        f.memberSex = m.text(QStringLiteral("Sex"));
+        f.memberRacaNo = m.text(QStringLiteral("RacaNo"));
+        f.memberHoldsRow = MemberHoldsLocker(db, man, r.gono);
         switch (decideCell(man, f)) {
         case CellAction::Rent:
             break;
@@ -108,8 +113,7 @@ Refusal RentLocker(SqliteDb &db, bool man, int racaNo, const Rental &r, const QD
                     + QStringLiteral(" SET Status = 1, Gono = ?, Name = ?, sDate = ?, eDate = ?, Pay = ?, prePay = ? "
                                      "WHERE rowid = ?"),
                 {r.gono, r.name, Dates::toText(r.sDate), Dates::toText(r.eDate), r.pay, r.prePay, locker.row});
-        if (member)
-            db.exec(QStringLiteral("UPDATE Gomast SET RacaNo = ? WHERE rowid = ?"), {QString::number(racaNo), *member});
+        db.exec(QStringLiteral("UPDATE Gomast SET RacaNo = ? WHERE rowid = ?"), {QString::number(racaNo), *member});
         appendLog(db, {QStringLiteral("판매"), racaNo, r.gono, r.name, Dates::toText(r.sDate), Dates::toText(r.eDate),
                        r.pay, r.prePay},
                   now);

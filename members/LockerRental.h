@@ -21,16 +21,18 @@ enum class Refusal {
     Moved,        // taking back or changing: the locker is free or held by another member now
     SecondLocker, // renting: the member holds a locker of the set now
     WrongSex,     // renting: the member's sex is no longer the set's
+    MemberGone,   // renting: no member has the number shown (renumbered or deleted meanwhile)
 };
 extern const char *const kTakenText; // "다른 곳에서 먼저 부여된 라카입니다."
 extern const char *const kMovedText; // "다른 곳에서 회수되었거나 다른 회원에게 부여된 라카입니다."
+extern const char *const kMemberGoneText; // "다른 곳에서 회원번호가 바뀌었거나 삭제된 회원입니다."
 // What the desk is told.
 QString refusalText(bool man, Refusal r);
 
 // "부여": the locker given to the member gono/name for sDate..eDate at pay with deposit prePay;
-// the member's RacaNo names it (when the member exists) and a "판매" row is logged. Only a free
-// locker is given, and only to a member the board would give it to (the member's sex, one
-// locker a member), all as stored at the moment of the write.
+// the member's RacaNo names it and a "판매" row is logged. Only a free locker is given, and only
+// to a member who still has that number and whom the board would give it to (the member's sex,
+// one locker a member), all as stored at the moment of the write.
 struct Rental
 {
     QString gono, name;

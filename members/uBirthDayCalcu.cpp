@@ -93,7 +93,8 @@ void TFrmBirthDayCalcu::btnOkClick()
     members->disableControls();
     int shown = -1;
     try {
-        RecomputeBirthdays(*members, Clock::today().year(), *SolarLunar1, [&](int done, int total) {
+        members->checkBrowseMode();
+        RecomputeBirthdays(Dm->Database, Clock::today().year(), *SolarLunar1, [&](int done, int total) {
             if (done == 1)
                 bar1->setMaximum(total);
             // Repainting every row of a large table would cost more than the work itself.
@@ -104,6 +105,7 @@ void TFrmBirthDayCalcu::btnOkClick()
                 bar1->repaint();
             }
         });
+        members->refresh(); // the members as recomputed
     } catch (const DbError &e) {
         members->enableControls();
         ShowDbError(QStringLiteral("생일을 계산하지 못했습니다."), e);

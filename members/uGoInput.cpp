@@ -15,6 +15,7 @@
 #include "members/uGonoEdit.h"
 #include "common/ScreenRegistry.h"
 #include <QApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -59,6 +60,9 @@ struct TFrmGoInput::Private
     TSolarLunar *SolarLunar1 = nullptr;
     bool m_activated = false;
     QPointer<QWidget> m_lastBox; // the box that last had the focus
+    // What each date box showed when the dialog opened: a box still showing it is no change of
+    // the user's, whatever empty or odd value the member row holds there (" ", "", NULL).
+    QHash<const QLineEdit *, QString> m_shownDates;
 
     void buildLayout();
     // Every date box with its field: the four unbound ones, written to their fields on OK, and
@@ -203,8 +207,10 @@ void TFrmGoInput::FormActivate()
     }
 
     Table *m = d->own;
-    for (const auto &[box, field] : d->dateBoxes())
+    for (const auto &[box, field] : d->dateBoxes()) {
         box->setText(m->fieldByName(field).asString());
+        d->m_shownDates.insert(box, box->text());
+    }
 
     d->tabPages->setCurrentIndex(0);
     d->personal->list(QStringLiteral("Gubun"))->setFocus();
@@ -275,9 +281,13 @@ void TFrmGoInput::BtnOkClick()
         Dlg::showMessage(QStringLiteral("회원구분을 입력하세요"));
         return;
     }
-    // A date that does not exist is said, not stored.
+    // A date that does not exist is said, not stored. Only the boxes the user changed are
+    // written: another desk may have stored the member's period meanwhile.
     QList<std::pair<QString, QString>> dates; // field, stored form
     for (const auto &[box, field] : d->dateBoxes()) {
+        const auto shown = d->m_shownDates.constFind(box);
+        if (shown != d->m_shownDates.cend() && *shown == box->text())
+            continue;
         QString value;
         if (!dateBoxValue(box, value)) {
             d->tabPages->setCurrentWidget(box->parentWidget());
@@ -289,6 +299,7 @@ void TFrmGoInput::BtnOkClick()
     }
     Table *m = d->own;
     bool posted = false;
+    bool numberTaken = false;
     QString shownNumber, storedNumber;
     try {
         // No cursor to restore: a failed save leaves the dialog on the member as typed.
@@ -300,7 +311,12 @@ void TFrmGoInput::BtnOkClick()
             if (m->state() == DataSet::dsInsert) {
                 // A new member has no detail rows of its own to rename.
                 shownNumber = gono.asString();
-                storedNumber = NumberForNewMember(Dm->Database, shownNumber, d->member.numberIsNext);
+                const std::optional<QString> number = NumberForNewMember(Dm->Database, shownNumber, d->member.numberIsNext);
+                if (!number) {
+                    numberTaken = true;
+                    return;
+                }
+                storedNumber = *number;
                 if (storedNumber != shownNumber)
                     gono.setAsString(storedNumber);
             } else {
@@ -318,6 +334,12 @@ void TFrmGoInput::BtnOkClick()
         if (posted)
             m->refresh(); // the commit failed: show what is stored
         ShowDbError(QStringLiteral("회원 정보를 저장하지 못했습니다."), e);
+        return;
+    }
+    if (numberTaken) {
+        // The card's number is another member's now: the user gives another one or cancels.
+        Dlg::showMessage(TakenMemberNumberText(shownNumber) + QStringLiteral("\r\r변경 버튼으로 다른 번호를 입력하거나 취소하세요."));
+        d->personal->list(QStringLiteral("Gubun"))->setFocus();
         return;
     }
     d->stored = true;

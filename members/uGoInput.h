@@ -13,8 +13,9 @@ class Table;
 // cursor of the dialog's own: a stored member by its row, or a new member by its given number and
 // name. The member screen's cursor is not moved; after a save it shows the member as stored. OK saves the row, deciding inside the write on the member as stored then: a
 // stored member's name goes into its detail rows under its number as stored; a new member whose
-// given number another desk has taken meanwhile gets the next free one and the desk is told.
-// Every other way out drops what was not saved.
+// given number another desk has taken meanwhile gets the next free one and the desk is told; a
+// card's or typed number taken meanwhile is refused, told, and the dialog stays open. Only the
+// boxes the user changed are written. Every other way out drops what was not saved.
 class TFrmGoInput : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "shell/Operators.h"
 #include "data/UserAction.h"
+#include "data/ChangedColumns.h"
 #include "common/IniFile.h"
 #include "data/DbError.h"
 #include "data/SqliteDb.h"
@@ -59,7 +60,7 @@ bool CreateMasterIfEmpty(SqliteDb &db, const QString &initialPassword)
 }
 
 SaveOperatorResult SaveOperator(SqliteDb &db, qint64 num, const QString &name, const QString &level,
-                                const QString &newPassword, qint64 *saved)
+                                const QString &newPassword, qint64 *saved, const OperatorRow *opened)
 {
     SaveOperatorResult result = SaveOperatorResult::Saved;
     RunUserAction(db, {}, [&] {
@@ -74,7 +75,17 @@ SaveOperatorResult SaveOperator(SqliteDb &db, qint64 num, const QString &name, c
             result = SaveOperatorResult::NoPassword;
             return;
         }
-        if (OperatorNameTaken(db, name, num)) {
+        // A change writes only what its user changed: a name or level the master set meanwhile
+        // on another desk stays unless this dialog changed it too.
+        ChangedColumns columns;
+        if (num != 0 && opened) {
+            columns.add(QStringLiteral("dName"), name, opened->name);
+            columns.add(QStringLiteral("Level"), level, opened->level);
+        } else if (num != 0) {
+            columns.always(QStringLiteral("dName"), name);
+            columns.always(QStringLiteral("Level"), level);
+        }
+        if ((num == 0 || columns.contains(QStringLiteral("dName"))) && OperatorNameTaken(db, name, num)) {
             result = SaveOperatorResult::NameTaken;
             return;
         }
@@ -83,8 +94,9 @@ SaveOperatorResult SaveOperator(SqliteDb &db, qint64 num, const QString &name, c
             db.exec(QStringLiteral("INSERT INTO UserList (dName, Passwd, Level) VALUES (?, ?, ?)"), {name, passwd, level});
             num = db.lastInsertRowId();
         } else {
-            db.exec(QStringLiteral("UPDATE UserList SET dName = ?, Passwd = ?, Level = ? WHERE Num = ?"),
-                    {name, passwd, level, num});
+            if (!newPassword.isEmpty())
+                columns.always(QStringLiteral("Passwd"), passwd);
+            columns.update(db, QStringLiteral("UserList"), QStringLiteral("Num"), num);
         }
     });
     if (saved && result == SaveOperatorResult::Saved)

@@ -42,13 +42,16 @@ enum class LogInResult { Ok, UnknownUser, WrongPassword };
 LogInResult CheckLogIn(SqliteDb &db, const QString &name, const QString &password, OperatorRow *row = nullptr);
 
 // Saves the operator with that Num (0: a new one) with name and level; the password is stored
-// (as a salted hash) only when one is given. Refused, with nothing written, when another operator
-// has the name (the log-in could never tell them apart) or when the operator would be left
-// without a password. Saved tells the Num saved. Throws DbError when the operator was deleted
-// elsewhere meanwhile.
+// (as a salted hash) only when one is given. Given the operator as the dialog showed it (opened),
+// a change writes the name and the level only where they differ from it, so that what another
+// desk stored meanwhile stays. Refused, with nothing written, when another operator has the name
+// (the log-in could never tell them apart) or when the operator would be left without a
+// password. Saved tells the Num saved. Throws DbError when the operator was deleted elsewhere
+// meanwhile.
 enum class SaveOperatorResult { Saved, NameTaken, NoPassword };
 SaveOperatorResult SaveOperator(SqliteDb &db, qint64 num, const QString &name, const QString &level,
-                                const QString &newPassword, qint64 *saved = nullptr);
+                                const QString &newPassword, qint64 *saved = nullptr,
+                                const OperatorRow *opened = nullptr);
 // Deletes the operator with that Num; the master operator stays. False when nothing went.
 bool DeleteOperator(SqliteDb &db, qint64 num);
 

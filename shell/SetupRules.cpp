@@ -1,4 +1,5 @@
 #include "shell/SetupRules.h"
+#include "data/SqliteDb.h"
 #include <cmath>
 
 namespace SetupRules {
@@ -26,6 +27,14 @@ QString refusal(const Values &v)
         if (!std::isfinite(r) || r < 0 || r > 100)
             return QStringLiteral("적립율은 0에서 100 사이로 입력하세요.");
     return {};
+}
+
+void FillBlanks(SqliteDb &db, qint64 row, const QString &backupPath, const QString &today)
+{
+    if (!backupPath.isEmpty())
+        db.exec(QStringLiteral("UPDATE Setup SET BackupPath = ? WHERE rowid = ? AND trim(ifnull(BackupPath, '')) = ''"),
+                {backupPath, row});
+    db.exec(QStringLiteral("UPDATE Setup SET BackupDate = ? WHERE rowid = ? AND ifnull(BackupDate, '') = ''"), {today, row});
 }
 
 } // namespace SetupRules

@@ -7,6 +7,7 @@
 #include "data/widgets/DbControls.h"
 #include "data/DbError.h"
 #include "data/UserAction.h"
+#include "data/Table.h"
 #include "data/uDm.h"
 #include "masterdata/EntryKeys.h"
 #include "shell/SingleRowEdit.h"
@@ -32,9 +33,13 @@ TFrmSetup::TFrmSetup(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("기초설정"));
     setFont(KorFont::gulim(9));
     Table *setup = Dm->DbSetUp;
-    EditSingleRow(setup);
-    if (setup->fieldByName(QStringLiteral("BackupPath")).asString().trimmed().isEmpty())
-        setup->fieldByName(QStringLiteral("BackupPath")).setAsString(AppPaths::homeFile(QStringLiteral("Backup")));
+    m_opened = EditSingleRow(setup);
+    Field path = setup->fieldByName(QStringLiteral("BackupPath"));
+    m_openedBackupPath = path.value();
+    if (path.asString().trimmed().isEmpty()) {
+        m_defaultBackupPath = AppPaths::homeFile(QStringLiteral("Backup"));
+        path.setAsString(m_defaultBackupPath);
+    }
     buildLayout();
 }
 
@@ -178,11 +183,19 @@ void TFrmSetup::btnOkClick()
         return;
     }
     try {
-        RunUserAction(Dm->Database, {setup}, [setup] {
-            if (setup->fieldByName(QStringLiteral("BackupDate")).asString().isEmpty())
-                setup->fieldByName(QStringLiteral("BackupDate")).setAsString(Dates::toText(Clock::today()));
-            setup->post();
+        RunUserAction(Dm->Database, {setup}, [this, setup] {
+            // The folder the dialog filled in is no change of the user's: the write decides it
+            // on what is stored, as it does the last backup date.
+            Field path = setup->fieldByName(QStringLiteral("BackupPath"));
+            const bool defaultKept = !m_defaultBackupPath.isEmpty() && path.asString() == m_defaultBackupPath;
+            if (defaultKept)
+                path.setValue(m_openedBackupPath);
+            const qint64 row = PostSingleRow(setup, m_opened);
+            SetupRules::FillBlanks(Dm->Database, row, defaultKept ? m_defaultBackupPath : QString(),
+                                   Dates::toText(Clock::today()));
         });
+        setup->refresh();
+        setup->first();
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("설정을 저장하지 못했습니다."), e);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QVariant>
+#include <QVector>
 
 class DbCheckBox;
 class DbComboBox;
@@ -32,6 +34,9 @@ protected:
 private:
     void buildLayout();
     bool m_activated = false;
+    QVector<QVariant> m_opened;   // the row as the dialog opened on it
+    QVariant m_openedBackupPath;  // 백업경로 as stored when the dialog opened
+    QString m_defaultBackupPath;  // the folder shown in place of an empty one; empty when none
 };
 
 // The "기초설정" menu item: the dialog, then the row posted on OK and cancelled otherwise.

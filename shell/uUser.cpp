@@ -19,7 +19,7 @@ TFrmUser::TFrmUser(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("사용자 정보"));
     setFont(KorFont::gulim(9));
     Table *user = Dm->DbUser;
-    EditSingleRow(user);
+    m_opened = EditSingleRow(user);
 
     auto *keys = new EntryKeys(this);
     auto edit = [&](const char *field) {
@@ -71,10 +71,12 @@ void TFrmUser::btnOkClick()
 {
     Table *user = Dm->DbUser;
     try {
-        RunUserAction(Dm->Database, {user}, [user] {
+        RunUserAction(Dm->Database, {user}, [this, user] {
             if (user->editing())
-                user->post();
+                PostSingleRow(user, m_opened);
         });
+        user->refresh();
+        user->first();
     } catch (const DbError &e) {
         ShowDbError(QStringLiteral("사용자 정보를 저장하지 못했습니다."), e);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QDialog>
+#include <QVariant>
+#include <QVector>
 
 class DbEdit;
 class QPushButton;
@@ -20,4 +22,7 @@ public slots:
 
 protected:
     void reject() override; // Esc and the title bar cancel the row too
+
+private:
+    QVector<QVariant> m_opened; // the row as the dialog opened on it
 };

@@ -20,6 +20,11 @@ TFrmUserInput::TFrmUserInput(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FrmUserInput"));
     setWindowTitle(QStringLiteral("사용자 [등록/수정]"));
     buildLayout();
+    // The operator as shown: what "적용" compares with to know what its user changed.
+    Table *t = Dm->DbUserList;
+    if (t->state() == DataSet::dsEdit)
+        m_opened = OperatorRow{0, t->fieldByName(QStringLiteral("dName")).asString(), {},
+                               t->fieldByName(QStringLiteral("Level")).asString()};
 }
 
 void TFrmUserInput::buildLayout()
@@ -117,7 +122,8 @@ void TFrmUserInput::btnOKClick()
     qint64 saved = 0;
     try {
         // A failed save leaves the dialog on the row as typed.
-        switch (SaveOperator(Dm->Database, num, name, t->fieldByName(QStringLiteral("Level")).asString(), pw1, &saved)) {
+        switch (SaveOperator(Dm->Database, num, name, t->fieldByName(QStringLiteral("Level")).asString(), pw1, &saved,
+                             m_opened ? &*m_opened : nullptr)) {
         case SaveOperatorResult::Saved:
             break;
         case SaveOperatorResult::NameTaken:

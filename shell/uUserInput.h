@@ -1,5 +1,7 @@
 #pragma once
+#include "shell/Operators.h"
 #include <QDialog>
+#include <optional>
 
 class DbComboBox;
 class DbEdit;
@@ -9,7 +11,7 @@ class QPushButton;
 
 // "사용자 [등록/수정]": name, level and a password typed twice, on the operator table's current
 // row, which the operator list has put into insert or edit state. The dialog posts the row on
-// "적용" and cancels it on every other way out.
+// "적용" and cancels it on every other way out; a change writes only what its user changed.
 class TFrmUserInput : public QDialog
 {
     Q_OBJECT
@@ -36,4 +38,6 @@ private:
     void buildLayout();
     bool enterKeyPress(QObject *box, QKeyEvent *e);
     bool arrowKeyDown(QObject *box, QKeyEvent *e);
+
+    std::optional<OperatorRow> m_opened; // the operator as the dialog opened on it; none for a new one
 };

@@ -393,7 +393,8 @@ private slots:
         DataFixture f;
         QVERIFY(f.start());
         addMember({{"Gono", "../x"}, {"Name", "홍길동"}});
-        const CapturedPhoto r = SaveCapturedPhoto(*Dm->DbGomast, gradientFrame(), QRectF(0, 0, 128, 150), ImagesPath);
+        const CapturedPhoto r =
+            SaveCapturedPhoto(Dm->Database, Dm->DbGomast->bookmark(), gradientFrame(), QRectF(0, 0, 128, 150), ImagesPath);
         QVERIFY(!r.saved);
         QCOMPARE(r.error, QStringLiteral("회원번호로 사진 파일 이름을 만들 수 없습니다.\n../x"));
         QVERIFY(!QFileInfo::exists(ImagesPath + "../x.jpg"));

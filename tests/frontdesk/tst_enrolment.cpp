@@ -8,6 +8,7 @@
 #include "data/EngineServices.h"
 #include "data/SqliteDb.h"
 #include "frontdesk/uProRegistry.h"
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -227,6 +228,41 @@ private slots:
         // desk's change, and the member's totals agree with the row.
         QCOMPARE(firstRow("SELECT OutPay, MiPay FROM Registry"), (QVariantList{250000.0, 120000.0}));
         QCOMPARE(firstRow("SELECT OutPay, MiPay FROM Gomast"), (QVariantList{250000.0, 120000.0}));
+    }
+
+    // Another desk gave the member a new number while the dialog was open, and its old number to
+    // a new member: the changed enrolment's period and totals both go to the member the
+    // enrolment is stored for, and the new member keeps its own.
+    void changeGoesToTheEnrolmentsOwnMember()
+    {
+        DataFixture f;
+        QVERIFY(f.start());
+        enrolledMember();
+        QString said;
+        TestSupport::ModalScript script;
+        script.on("FrmProRegistry", [&](QDialog *d) {
+            auto *dlg = static_cast<TFrmProRegistry *>(d);
+            dlg->FormActivate();
+            QProcess otherDesk;
+            otherDesk.start(TestSupport::builtProgram("tests/shell/shell_desk_peer"),
+                            {"script", "UPDATE Gomast SET Gono = '00009' WHERE Gono = '00001';"
+                                       "UPDATE Registry SET Gono = '00009' WHERE Gono = '00001';"
+                                       "INSERT INTO Gomast (Gono, Name, OutPay, MiPay) VALUES ('00001', '새회원', 0, 0);"});
+            otherDesk.waitForFinished(60000);
+            said = QString::fromUtf8(otherDesk.readAllStandardOutput()).trimmed();
+            retype(dlg->edtAmount, "250000");
+            dlg->btnOk->click();
+            return dlg->result();
+        });
+        ChangeEnrolment(nullptr);
+        QCOMPARE(said, QStringLiteral("done"));
+        QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.dialogs.texts().join('|')));
+        QCOMPARE(firstRow("SELECT Gono, OutPay, MiPay FROM Registry"), (QVariantList{"00009", 250000.0, 100000.0}));
+        QCOMPARE(firstRow("SELECT StartDate, EndDate, Status, OutPay, MiPay FROM Gomast WHERE Gono = '00009'"),
+                 (QVariantList{"2026-12-01", "2027-02-28", "True", 250000.0, 100000.0}));
+        QCOMPARE(firstRow("SELECT ifnull(StartDate, ''), ifnull(EndDate, ''), ifnull(Status, ''), OutPay, MiPay "
+                          "FROM Gomast WHERE Gono = '00001'"),
+                 (QVariantList{"", "", "", 0.0, 0.0}));
     }
 
     // The amount box after a programme was picked (its price stands in the row): what is not a

@@ -177,7 +177,8 @@ private slots:
 
     // Another desk saves a member with the number a new member was given: the new member is
     // saved with the next free number, found inside the save (the entry dialog's test has the
-    // other desk as a second program); a card's number is kept even when taken.
+    // other desk as a second program). A card's number is the member's own: taken, it is refused
+    // and the desk told, never stored twice.
     void numberTakenMeanwhileGivesTheNext()
     {
         DataFixture f;
@@ -191,10 +192,13 @@ private slots:
         RunUserAction(Dm->Database, {}, [&] {
             QCOMPARE(NumberForNewMember(Dm->Database, "00042", true), QStringLiteral("00044"));
             QCOMPARE(NumberForNewMember(Dm->Database, "00045", true), QStringLiteral("00045"));
-            QCOMPARE(NumberForNewMember(Dm->Database, "00041", false), QStringLiteral("00041"));
+            QCOMPARE(NumberForNewMember(Dm->Database, "00046", false), QStringLiteral("00046"));
+            QVERIFY(!NumberForNewMember(Dm->Database, "00041", false));
         });
         AppendMemberWithNumber("00041");
-        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast WHERE Gono = '00041'"), 2);
+        QCOMPARE(sqlInt("SELECT COUNT(*) FROM Gomast WHERE Gono = '00041'"), 1);
+        QCOMPARE(f.dialogs.texts(), QStringList{"회원번호 00041은(는) 다른 곳에서 먼저 등록되었습니다."});
+        QCOMPARE(Dm->DbGomast->state(), DataSet::dsBrowse);
     }
 
     void numberFromTheCardIsKeptAsItIs()

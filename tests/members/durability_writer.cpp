@@ -12,6 +12,8 @@
 //   new <number> <name>        another desk's new member saved under that number, who then checks
 //                              in and buys something
 //   renumber <number> <new>    the member-number change
+// With "fields", a member number and Field=value pairs: another desk's write of those fields of
+// that member (an enrolment's period, times and amounts, say) as one user action, then "done".
 #include "common/Dialogs.h"
 #include "common/Clock.h"
 #include "data/DbError.h"
@@ -159,6 +161,25 @@ int memberSteps(TDm &dm, const QStringList &steps)
     return 0;
 }
 
+int fieldSteps(TDm &dm, const QStringList &args)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const QString &pair : args.mid(1)) {
+        const qsizetype at = pair.indexOf(QLatin1Char('='));
+        if (at <= 0)
+            return 2;
+        sets << SqliteDb::quoteIdent(pair.left(at)) + QStringLiteral(" = ?");
+        values << pair.mid(at + 1);
+    }
+    RunUserAction(dm.Database, {}, [&] {
+        dm.Database.exec(QStringLiteral("UPDATE Gomast SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Gono = ?"),
+                         values << args.value(0));
+    });
+    say(QStringLiteral("done"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,6 +191,12 @@ int main(int argc, char **argv)
     Dm = &dm;
     if (argc > 1 && std::strcmp(argv[1], "reformat") == 0)
         return reformatUntilKilled(dm);
+    if (argc > 1 && std::strcmp(argv[1], "fields") == 0) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return fieldSteps(dm, args);
+    }
     if (argc > 1 && (std::strcmp(argv[1], "locker") == 0 || std::strcmp(argv[1], "members") == 0)) {
         QStringList args;
         for (int i = 2; i < argc; ++i)

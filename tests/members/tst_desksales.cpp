@@ -8,9 +8,16 @@
 #include "frontdesk/uDayIn.h"
 #include "frontdesk/uDayInPrint.h"
 #include "frontdesk/uInpay.h"
+#include "frontdesk/uProRegistry.h"
+#include "masterdata/DbReadOnlyEdit.h"
+#include "frontdesk/uRegistry2.h"
+#include "common/widgets/DateEdit.h"
+#include "RealModal.h"
+#include <QProcess>
 #include "data/widgets/DbControls.h"
 #include "data/SqliteDb.h"
 #include "members/uCustomer.h"
+#include "members/CustomerHistoryTabs.h"
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -155,6 +162,103 @@ private slots:
         QCOMPARE(shown("BonusJanPay"), QString("2,300"));
         QCOMPARE(script.opened, (QStringList{"FrmInpay", "FrmDansunPay"}));
         QVERIFY(f.dialogs.texts().isEmpty());
+    }
+
+    // Two desks on one data folder: while this desk's dialog for the member is open, the other
+    // desk (a second program) gives the member another number. What this desk then confirms is
+    // refused and told, and nothing is written under the number the dialog showed, which nobody
+    // has now; the member's totals stay as they were.
+    void memberRenumberedMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind"); // the member's Gubun
+        QTest::addColumn<int>("key");      // 0: the edit command on the member's enrolment
+        QTest::addColumn<QString>("told");
+        const QString gone = "\r\n다른 곳에서 지워진 자료입니다.";
+        QTest::addRow("payment, F5") << "일반회원" << int(Qt::Key_F5) << "입금을 저장하지 못했습니다." + gone;
+        QTest::addRow("goods sale, F4") << "일반회원" << int(Qt::Key_F4) << "매출을 저장하지 못했습니다." + gone;
+        QTest::addRow("coupon sale, F3") << "쿠폰회원" << int(Qt::Key_F3) << "쿠폰 판매를 저장하지 못했습니다." + gone;
+        QTest::addRow("enrolment, F3") << "기간회원" << int(Qt::Key_F3) << "프로그램 등록을 저장하지 못했습니다." + gone;
+        QTest::addRow("enrolment changed") << "기간회원" << 0 << "프로그램 등록을 저장하지 못했습니다." + gone;
+    }
+    void memberRenumberedMeanwhileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QFETCH(QString, told);
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("UPDATE Setup SET CashRate = 3, CreditRate = 1, Printer = 'NONE'");
+        Dm->Database.exec("INSERT INTO SangMast (SangCode, SangPumName, Pay) VALUES ('0001', '운동복', 12000)");
+        Dm->Database.exec("INSERT INTO Program (ProgramCode, ProgramName, ProgramTime, Pay) VALUES ('0001', 'PT 3개월', 3, 300000)");
+        Dm->Database.exec("INSERT INTO Gomast (Gono, Name, Gubun, OutPay, MiPay, BonusJanPay, JanCount) "
+                          "VALUES ('00001', '홍길동', ?, 10000, 1000, 2000, 5)", {kind});
+        if (!key)
+            Dm->Database.exec("INSERT INTO Registry (Gono, Name, ProgramName, GDate, StartDate, EndDate, StartTime, EndTime, "
+                              "OutPay, InPay, MiPay) VALUES ('00001', '홍길동', 'PT 3개월', '2026-12-01', '2026-12-01', "
+                              "'2027-02-28', '00:00', '24:00', 10000, 9000, 1000)");
+        for (Table *t : Dm->tables())
+            t->refresh();
+        const auto renumber = [] {
+            QProcess desk;
+            desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"),
+                       {"members", "renumber", "00001", "00009"});
+            QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
+            QVERIFY(desk.waitForFinished(60000));
+            QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
+        };
+        std::vector<std::shared_ptr<void>> watches;
+        watches.push_back(TestSupport::whenShown<TFrmInpay>([&](TFrmInpay *dlg) {
+            retype(dlg->edtPaid, "500");
+            renumber();
+            dlg->btnOk->click();
+        }));
+        watches.push_back(TestSupport::whenShown<TFrmDansunPay>([&](TFrmDansunPay *dlg) {
+            QTest::keyClick(dlg->DBGrid, Qt::Key_Return);
+            retype(dlg->edtPaid, "10000");
+            dlg->edtPaidExit();
+            renumber();
+            dlg->btnOK->click();
+        }));
+        watches.push_back(TestSupport::whenShown<TFrmRegistry2>([&](TFrmRegistry2 *dlg) {
+            QTest::keyClicks(dlg->edtGoods, "10");
+            retype(dlg->edtPrice, "100,000");
+            retype(dlg->edtVisits, "10");
+            dlg->edtExpireDate->setText("2027-06-30");
+            renumber();
+            dlg->btnOk->click();
+        }));
+        watches.push_back(TestSupport::whenShown<TFrmProRegistry>([&](TFrmProRegistry *dlg) {
+            if (!key) {
+                retype(dlg->edtAmount, "250000");
+                renumber();
+                dlg->btnOk->click();
+                return;
+            }
+            QTest::keyClick(dlg->edtProgramName, Qt::Key_Return);
+            QTest::keyClick(dlg->gridPick, Qt::Key_Return);
+            dlg->sDate->setText("2026-12-17");
+            QTest::keyClick(dlg->sDate, Qt::Key_Return);
+            dlg->sTime->setText("06:00");
+            dlg->eTime->setText("22:00");
+            renumber();
+            dlg->btnOk->click();
+        }));
+        TFrmCustomer s;
+        s.show();
+        if (key) {
+            QTest::keyClick(s.memberGrid(), Qt::Key(key));
+        } else {
+            s.history()->salesTabs()->setCurrentWidget(s.history()->registGrid()->parentWidget());
+            s.history()->registGrid()->setFocus();
+            s.btnEditClick();
+        }
+        QCOMPARE(f.dialogs.texts(), QStringList{told});
+        QCOMPARE(sqlInt("SELECT count(*) FROM Inout") + sqlInt("SELECT count(*) FROM Inout3"), 0);
+        // The enrolment changed went with the member to the new number, as it was.
+        QCOMPARE(columnValues("SELECT Gono || ' ' || CAST(OutPay AS INTEGER) FROM Registry"),
+                 key ? QStringList() : QStringList{"00009 10000"});
+        QCOMPARE(Dm->Database.rows("SELECT Gono, OutPay, MiPay, BonusJanPay, JanCount FROM Gomast"),
+                 (std::vector<QVariantList>{{"00009", 10000.0, 1000.0, 2000.0, 5.0}}));
     }
 
     // A payment the data file refuses: the desk says so in Korean, nothing is stored, and the

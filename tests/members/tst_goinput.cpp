@@ -8,8 +8,12 @@
 #include "masterdata/uGloval.h"
 #include "members/uGonoEdit.h"
 #include "members/uCustomer.h"
+#include "members/CustomerCountsStrip.h"
 #include "masterdata/MemberRow.h"
 #include "common/Money.h"
+#include "common/AppState.h"
+#include "common/DeskDialogs.h"
+#include "RealModal.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -39,10 +43,10 @@ void open(TFrmGoInput &dlg) { dlg.FormActivate(); }
 
 // Another desk on the same data folder: a second program that writes members as the desk does
 // (durability_writer.cpp), run to its end.
-void otherDesk(const QStringList &steps)
+void otherDesk(const QStringList &steps, const QString &mode = "members")
 {
     QProcess desk;
-    desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"), QStringList{"members"} + steps);
+    desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"), QStringList{mode} + steps);
     QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
     QVERIFY(desk.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
@@ -170,6 +174,83 @@ private slots:
         QCOMPARE(gomastCount(), newMember ? 3 : 2);
     }
 
+    // Two desks on one data folder. A member carried over who never enrolled has blank boxes,
+    // spelled as the member row holds them. While the entry dialog, opened by the member screen's
+    // edit command, is open, the other desk (a second program) enrols the member and fills every
+    // other field; this desk changes only the telephone and presses F9. What the other desk
+    // stored stands, and 방문 hands the member to the check-in.
+    void untouchedBoxesAreNoChange_data()
+    {
+        QTest::addColumn<QString>("blankText");   // SQL literal for the text fields
+        QTest::addColumn<QString>("blankNumber"); // and for the number fields
+        QTest::addRow("one blank, as a new member gets") << "' '" << "0";
+        QTest::addRow("empty text") << "''" << "''";
+        QTest::addRow("nothing stored") << "NULL" << "NULL";
+    }
+    void untouchedBoxesAreNoChange()
+    {
+        QFETCH(QString, blankText);
+        QFETCH(QString, blankNumber);
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("INSERT INTO Damdang (DamdangNo, DamdangName) VALUES ('0001', '박코치')");
+        addMember("00012", "홍길동", "기간회원");
+        const QStringList texts{"NameEng", "HandPhone", "Juno", "Sex", "BirthDay", "bEm", "yBirthDay", "Post1", "Juso11",
+                                "Juso12", "Email", "Jikup", "Company", "Buseo", "Jikwi", "Tel2", "Fax", "Post2", "Juso21",
+                                "Juso22", "FirstDate", "LastDate", "Dmto", "Dmyn", "StartDate", "EndDate", "StartTime",
+                                "EndTime", "ExpireDate", "DamdangName", "RacaNo", "Chuimi", "Memo", "imgpath", "Cloth",
+                                "Status"};
+        const QStringList numbers{"Nai", "Incount", "Outcount", "Jancount", "OutPay", "MiPay", "BonusJanPay", "TotalPay"};
+        for (const QString &c : texts)
+            Dm->Database.exec(QString("UPDATE Gomast SET %1 = %2").arg(c, blankText));
+        for (const QString &c : numbers)
+            Dm->Database.exec(QString("UPDATE Gomast SET %1 = %2").arg(c, blankNumber));
+        const QStringList theirs{
+            "NameEng=HONG", "HandPhone=010-2222-3333", "Juno=800210-1234567", "Sex=여", "BirthDay=1980-02-10", "bEm=음",
+            "yBirthDay=2026-03-09", "Post1=12345", "Juso11=서울", "Juso12=101동", "Email=a@b.kr", "Jikup=회사원",
+            "Company=가나상사", "Buseo=영업", "Jikwi=과장", "Tel2=02-555-6666", "Fax=02-555-7777", "Post2=54321",
+            "Juso21=부산", "Juso22=202호", "FirstDate=2026-01-05", "LastDate=2026-12-16", "Dmto=직장", "Dmyn=발송안함",
+            "StartDate=2026-12-01", "EndDate=2027-02-28", "StartTime=06:00", "EndTime=22:00", "ExpireDate=2027-03-31",
+            "DamdangName=박코치", "RacaNo=15", "Chuimi=등산", "Memo=메모", "imgpath=00012.jpg", "Cloth=대여", "Status=T",
+            "Nai=47", "Incount=3", "Outcount=10", "Jancount=7", "OutPay=300000", "MiPay=50000", "BonusJanPay=1200",
+            "TotalPay=5"};
+        for (Table *t : Dm->tables())
+            t->refresh();
+        LoginUserLevel = QStringLiteral("제한없음");
+        QStringList checkedIn;
+        deskDialogs().periodCheckIn = [&checkedIn](QWidget *, const QString &gono) { checkedIn << gono; };
+        TFrmCustomer screen;
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.ApplyRights();
+        QVERIFY(Dm->DbGomast->locate("Gono", "00012"));
+        screen.memberGrid()->setFocus();
+        const auto entry = TestSupport::whenShown<TFrmGoInput>([&](TFrmGoInput *dlg) {
+            otherDesk(QStringList{"00012"} + theirs, "fields");
+            TPhoneDBEdit *tel = dlg->personalPage()->phone("Tel1");
+            tel->setFocus();
+            typeText(tel, "0311234567");
+            QTest::keyClick(tel, Qt::Key_F9);
+            QVERIFY2(!dlg->isVisible(), qPrintable(f.dialogs.lastText()));
+        });
+        screen.btnEditClick();
+        QVERIFY(entry->done);
+        QStringList stored;
+        for (const QString &pair : theirs) {
+            const QString field = pair.section('=', 0, 0);
+            const QVariant v = Dm->Database.scalar(QString("SELECT %1 FROM Gomast WHERE Gono = '00012'").arg(field));
+            stored << field + "=" + (numbers.contains(field) ? QString::number(v.toDouble()) : v.toString());
+        }
+        QCOMPARE(stored, theirs);
+        QCOMPARE(Dm->Database.scalar("SELECT Tel1 FROM Gomast WHERE Gono = '00012'").toString(), QStringLiteral("031-123-4567"));
+        f.dialogs.clear();
+        screen.strip()->visitButton()->click();
+        QCOMPARE(f.dialogs.texts(), QStringList());
+        QCOMPARE(checkedIn, QStringList{"00012"});
+        deskDialogs() = DeskDialogs();
+    }
+
     void aMemberNeedsAKind()
     {
         DataFixture f;
@@ -292,6 +373,80 @@ private slots:
         QCOMPARE(f.dialogs.lastText(),
                  QStringLiteral("회원번호 00042은(는) 다른 곳에서 먼저 등록되었습니다.\r\r회원번호 00043(으)로 등록했습니다."));
         QCOMPARE(Dm->DbGomast->fieldByName("Gono").asString(), QStringLiteral("00043"));
+    }
+
+    // Two desks on one data folder type the same unknown number (or read the same new card) and
+    // register it. The other desk (a second program) saves its member under the number first,
+    // who checks in and buys, while this desk's entry dialog is open: F9 here is refused and
+    // told, the dialog stays open for another number or a cancel, and one member has the
+    // number, with a history of its own.
+    void ownNumberRegisteredElsewhereMeanwhile_data()
+    {
+        QTest::addColumn<bool>("card");         // else typed into the member grid
+        QTest::addColumn<QString>("newNumber"); // given with "변경" after the refusal; none: Esc
+        QTest::addRow("typed number, cancelled") << false << "";
+        QTest::addRow("card, cancelled") << true << "";
+        QTest::addRow("card, another number given") << true << "12346";
+    }
+    void ownNumberRegisteredElsewhereMeanwhile()
+    {
+        QFETCH(bool, card);
+        QFETCH(QString, newNumber);
+        DataFixture f;
+        QVERIFY(f.start());
+        Dm->Database.exec("UPDATE Setup SET ReadStart = 1, ReadEnd = 5");
+        addMember("00001", "홍길동");
+        Dm->DbGomast->refresh();
+        LoginUserLevel = QStringLiteral("제한없음");
+        RegisterMemberEntryDialog();
+        f.dialogs.answer(Dlg::mrYes); // "신규로 등록할 까요?"
+        TFrmCustomer screen;
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_COMPARE(QApplication::activeWindow(), &screen);
+        screen.ApplyRights();
+        QString shown, told;
+        bool stillOpen = false;
+        const auto entry = TestSupport::whenShown<TFrmGoInput>([&](TFrmGoInput *dlg) {
+            shown = dlg->personalPage()->edit("Gono")->text();
+            DbEdit *name = dlg->personalPage()->edit("Name");
+            name->setFocus();
+            typeText(name, "김철수");
+            otherDesk({"new", "12345", "다른회원"});
+            f.dialogs.clear();
+            QTest::keyClick(name, Qt::Key_F9);
+            told = f.dialogs.lastText();
+            stillOpen = dlg->isVisible();
+            if (newNumber.isEmpty()) {
+                QTest::keyClick(name, Qt::Key_Escape);
+                return;
+            }
+            const auto change = TestSupport::whenShown<TFrmGonoEdit>([&](TFrmGonoEdit *g) {
+                g->edtNewNo->setText(newNumber);
+                g->btnChange->click();
+            });
+            dlg->personalPage()->button("btnChangeGono")->click();
+            QVERIFY(change->done);
+            QTest::keyClick(dlg->personalPage()->list("Gubun"), Qt::Key_F9);
+            QVERIFY(!dlg->isVisible());
+        });
+        if (card) {
+            screen.ReaderReadData(nullptr, "12345");
+        } else {
+            QTest::keyClicks(screen.memberGrid(), "12345");
+            QTest::keyClick(screen.memberGrid(), Qt::Key_Return);
+        }
+        SetMemberEntryDialog({});
+        QVERIFY(entry->done);
+        QCOMPARE(shown, QStringLiteral("12345"));
+        QCOMPARE(told, QStringLiteral("회원번호 12345은(는) 다른 곳에서 먼저 등록되었습니다.\r\r변경 버튼으로 다른 번호를 입력하거나 취소하세요."));
+        QVERIFY(stillOpen);
+        QStringList members{"00001 홍길동", "12345 다른회원"};
+        if (!newNumber.isEmpty())
+            members << newNumber + " 김철수";
+        QCOMPARE(columnValues("SELECT Gono || ' ' || Name FROM Gomast ORDER BY Gono"), members);
+        QCOMPARE(columnValues("SELECT Name FROM Visit UNION ALL SELECT Name FROM Inout"), (QStringList{"다른회원", "다른회원"}));
     }
 
     // The dialog is handed the member it edits, wherever the member table stands. While it is

@@ -46,11 +46,13 @@ void addMembers(DataFixture &f)
 }
 
 // Another desk on the same data folder: a second program that writes the men's lockers as the
-// locker dialog writes them (durability_writer.cpp), run to its end.
+// locker dialog writes them (durability_writer.cpp), run to its end; steps that begin with
+// "members" write members instead.
 void otherDesk(const QStringList &steps)
 {
     QProcess desk;
-    desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"), QStringList{"locker"} + steps);
+    desk.start(TestSupport::builtProgram("tests/members/members_durability_writer"),
+               steps.value(0) == "members" ? steps : QStringList{"locker"} + steps);
     QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
     QVERIFY(desk.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(desk.readAllStandardOutput()).trimmed(), QString("done"));
@@ -269,6 +271,17 @@ private slots:
             << false << 5 << "btnOk" << QStringList{"rent", "15", "00001", "홍길동"}
             << QString(Lockers::kSecondLockerText) << QStringList{"1 00001", "0 "} << QStringList{"15", ""}
             << QStringList{"판매 00001 5000"};
+        // The member shown was given another number: nothing goes to a number nobody has.
+        const QStringList renumbered{"members", "renumber", "00001", "00009"};
+        QTest::addRow("부여, the member renumbered meanwhile")
+            << false << 4 << "btnOk" << renumbered << QString(Lockers::kMemberGoneText) << QStringList{"0 ", "0 "}
+            << QStringList{""} << QStringList{};
+        QTest::addRow("회수, the member renumbered meanwhile")
+            << true << 4 << "btnOk" << renumbered << moved << QStringList{"1 00009", "0 "} << QStringList{""}
+            << QStringList{"판매 00009 10000"};
+        QTest::addRow("변경, the member renumbered meanwhile")
+            << true << 4 << "btnCancel" << renumbered << moved << QStringList{"1 00009", "0 "} << QStringList{""}
+            << QStringList{"판매 00009 10000"};
     }
     void otherDeskMeanwhile()
     {
@@ -315,7 +328,8 @@ private slots:
         QCOMPARE(columnValues("SELECT Gubun || ' ' || Gono || ' ' || CAST(prePay AS INTEGER) FROM RacaUsed ORDER BY No"), log);
         // What this desk typed is stored nowhere.
         QCOMPARE(sqlInt("SELECT COUNT(*) FROM Raca WHERE eDate = '2027-06-30'"), 0);
-        QCOMPARE(cell(men->board(), 1, 4), QString(lockers.first().startsWith("1 00003") ? "0015 박철수" : "0015 홍길동"));
+        const QString holder = lockers.first().section(' ', 1);
+        QCOMPARE(cell(men->board(), 1, 4), holder.isEmpty() ? QString("0015") : holder == "00003" ? QString("0015 박철수") : QString("0015 홍길동"));
         QCOMPARE(f.dialogs.lastText(), told);
     }
 

@@ -14,10 +14,14 @@
 //   change <stop file> <statement>
 //                         runs the statement in a write transaction ("holding") and commits it
 //                         when the stop file appears ("committed")
+//   script <statements>   runs the statements in one write transaction and commits them ("done")
+//   members               the member numbers the desk's member table shows, in number order
+//                         ("members <gono> <gono> ...")
 //   checkin <gono>        checks the member in once, as the desk's check-in records it ("visit")
 #include "common/Dialogs.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
+#include "data/Table.h"
 #include "data/uDm.h"
 #include "frontdesk/CheckIn.h"
 #include <QCoreApplication>
@@ -125,6 +129,26 @@ int change(TDm &dm, const QString &stop, const QString &statement)
     return 0;
 }
 
+int members(TDm &dm)
+{
+    Table *m = dm.DbGomast;
+    m->setIndexName(QStringLiteral("IGono"));
+    QStringList numbers;
+    for (m->first(); !m->eof(); m->next())
+        numbers << m->fieldByName(QStringLiteral("Gono")).asString();
+    say(QStringLiteral("members ") + numbers.join(QLatin1Char(' ')));
+    return 0;
+}
+
+int script(TDm &dm, const QString &statements)
+{
+    Transaction t(dm.Database);
+    dm.Database.execScript(statements);
+    t.commit();
+    say(QStringLiteral("done"));
+    return 0;
+}
+
 int checkInOnce(TDm &dm, const QString &gono)
 {
     CheckIn::checkIn(dm.Database, gono, QDateTime::currentDateTime(), letIn);
@@ -138,14 +162,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool changing = argc == 4 && std::strcmp(argv[1], "change") == 0;
-    if ((argc < 3 && !changing) || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
+    const bool listing = argc == 2 && std::strcmp(argv[1], "members") == 0;
+    if ((argc < 3 && !changing && !listing) || !Schema::CreateDatabase() || !Schema::UpgradeDatabase())
         return 2;
     TDm dm;
     Dm = &dm;
     if (argc > 3 && std::strcmp(argv[1], "checkins") == 0)
         dm.Database.setBusyWait(std::atoi(argv[3]));
-    const QString stop = QString::fromLocal8Bit(argv[2]);
+    const QString stop = listing ? QString() : QString::fromLocal8Bit(argv[2]);
     try {
+        if (listing)
+            return members(dm);
+        if (std::strcmp(argv[1], "script") == 0)
+            return script(dm, QString::fromUtf8(argv[2]));
         if (changing)
             return change(dm, stop, QString::fromUtf8(argv[3]));
         if (std::strcmp(argv[1], "add") == 0)

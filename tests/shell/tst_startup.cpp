@@ -288,6 +288,83 @@ private slots:
         first.waitForFinished(5000);
     }
 
+    // A second desk set up as the README says: a home folder of its own whose alias.ini names the
+    // first desk's data folder. Both desks run at once and work on one set of members; the second
+    // makes no data folder of its own and finds the photos beside the shared data folder.
+    void secondDeskWorksOnTheFirstDesksData()
+    {
+        TestSupport::TempHome first;
+        DataFixture second; // its home is the current one from here on
+        const QString exe = TestSupport::builtProgram("bin/Vantorel");
+        const QString peer = TestSupport::builtProgram("tests/shell/shell_desk_peer");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTOREL_HOME", first.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The first desk's own lock folder: a desk on another PC never meets its one-copy lock.
+        QDir().mkpath(first.file("run"));
+        QFile::setPermissions(first.file("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", first.file("run"));
+        IniFile ini(first.file("Vantorel.ini"));
+        ini.writeString("SERVER", "Time", "127.0.0.1");
+        const quint16 closed = TestSupport::LocalHttpServer::closedPort();
+        ini.writeInteger("SERVER", "TimePort", closed);
+        ini.writeString("SERVER", "Update", QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        ini.writeString("SERVER", "Download", QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        ini.writeInteger("UPDATE", "AUTO", 0);
+
+        QProcess firstDesk;
+        firstDesk.setProcessEnvironment(env);
+        firstDesk.start(exe, {});
+        QVERIFY(firstDesk.waitForStarted());
+        {
+            TestSupport::ScopedEnv runtime("XDG_RUNTIME_DIR", first.file("run").toUtf8());
+            SingleInstance probe(QStringLiteral("반토렐"));
+            auto atLogIn = [&] {
+                QLocalSocket s;
+                s.connectToServer(probe.serverName());
+                return s.waitForConnected(100);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(atLogIn(), 20000);
+        }
+        // A member written on the first desk's side, through its own home folder.
+        auto runPeer = [&](const QStringList &args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(peer, args);
+            if (!p.waitForFinished(60000) || p.exitCode() != 0)
+                return QString::fromUtf8("failed: " + p.readAllStandardError());
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        QCOMPARE(runPeer({"add", "1"}), QStringLiteral("added 1"));
+
+        // The second desk: only the file the README names, written by hand.
+        {
+            QFile alias(second.home.file("alias.ini"));
+            QVERIFY(alias.open(QIODevice::WriteOnly));
+            alias.write("[KestrumII]\nPATH=" + QFile::encodeName(first.dataFolder()) + "\n");
+        }
+        QString sawData, sawImages;
+        QStringList sawMembers;
+        const auto out = TestSupport::startTheDesk(second, [&] {
+            sawData = DataPath;
+            sawImages = ImagesPath;
+            sawMembers = columnValues(QStringLiteral("SELECT Gono FROM Gomast ORDER BY Gono"));
+            addMember({{"Gono", "00007"}, {"Name", "둘째데스크"}});
+        });
+        QVERIFY2(out.reachedLogIn, qPrintable(out.messages.join('|')));
+        QVERIFY2(out.messages.isEmpty(), qPrintable(out.messages.join('|')));
+        QCOMPARE(sawData, first.dataFolder());
+        QCOMPARE(sawImages, first.file("Images/"));
+        QCOMPARE(sawMembers, QStringList{"90001"});
+        QVERIFY(!QFileInfo::exists(second.home.dataFolder()));
+
+        // The first desk's side sees the second desk's member, and the first desk still runs.
+        QCOMPARE(runPeer({"members"}), QStringLiteral("members 00007 90001"));
+        QCOMPARE(firstDesk.state(), QProcess::Running);
+        firstDesk.terminate();
+        QVERIFY(firstDesk.waitForFinished(10000));
+    }
+
     // Everything a first start makes is readable by its owner only: the home folder (and any
     // parent it had to make), the data folder, the database, the settings files.
     void firstStartMakesPrivateFiles()

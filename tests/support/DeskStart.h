@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
+#include <functional>
 
 namespace TestSupport {
 
@@ -19,8 +20,9 @@ struct StartOutcome
 };
 
 // Starts the desk as the program does (RunVantorel) in the fixture's home folder; nobody logs
-// in, so the main window ends the run at once. The data module must be closed before.
-inline StartOutcome startTheDesk(DataFixture &f)
+// in, so the main window ends the run at once. The data module must be closed before. atLogIn
+// runs while the log-in dialog is up, over the data module the start opened.
+inline StartOutcome startTheDesk(DataFixture &f, const std::function<void()> &atLogIn = {})
 {
     // A lock folder of this run's own, so no other copy of the program meets this one.
     const QString run = f.home.file(QStringLiteral("run"));
@@ -35,6 +37,8 @@ inline StartOutcome startTheDesk(DataFixture &f)
     ModalScript modals;
     modals.on(QStringLiteral("FrmLogIn"), [&](QDialog *) {
         out.reachedLogIn = Dm && Dm->isOpen() && Dm->DbGomast->active();
+        if (out.reachedLogIn && atLogIn)
+            atLogIn();
         return int(QDialog::Rejected);
     });
     QTimer guard; // never hang on a failure
