@@ -7,7 +7,7 @@
 //   desk    the member screen's road: card text, Dm->DbGomast ordered by IGono and FindKey (its
 //           detail tables follow once the desk is idle again, untimed), the birthday greeting,
 //           the period or coupon pop-up (built at the first check-in, shown again for every
-//           other) activated once by a modal hook (decision and record);
+//           other), which decides and records before a modal hook takes its verdict;
 //   engine  the same data calls without the pop-up window;
 //   direct  the same reads and writes through prepare/bind/step, one transaction.
 // A second pass checks the same members in again, which the desk refuses (already visited).
@@ -93,8 +93,8 @@ long long statementRuns(sqlite3 *db)
     return n;
 }
 
-// Runs the pop-up's first activation and returns at once, as if the pop-up had closed; the
-// birthday greeting is closed unseen.
+// Takes the pop-up's verdict and returns at once, as if the pop-up had closed; the birthday
+// greeting is closed unseen.
 class PopupHook : public Dlg::ModalHook
 {
 public:
@@ -103,15 +103,14 @@ public:
     int exec(QDialog *dialog) override
     {
         if (auto *popup = qobject_cast<TVisitPopup *>(dialog)) {
+            // The pop-up decides and records before it shows: building it (the first time),
+            // the decision and the record are timed together as 'record'.
             if (watch)
-                watch->mark(PBuild);
-            popup->FormActivate();
+                watch->mark(PRecord);
             if (run) {
                 run->decided = popup->decided();
                 run->verdict = popup->outcome().verdict;
             }
-            if (watch)
-                watch->mark(PRecord); // decision and record together: the pop-up does both
         }
         return QDialog::Accepted;
     }

@@ -281,13 +281,15 @@ const DataSet::Row *DataSetModel::rowAt(int row) const
     int page = row / m_page;
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
-        if (m_unread.count(page))
+        if (m_unread.count(page) || m_reloadPosted)
             return nullptr;
         std::vector<DataSet::Row> rows;
         try {
+            rows = readPage(page);
+            // Compared after the read: a commit before or while the page was read is caught, and
+            // the page is dropped rather than shown beside rows of the state counted.
             if (!stillAsCounted())
                 return nullptr;
-            rows = readPage(page);
         } catch (const DbError &e) {
             m_unread.insert(page);
             readFailed(e);
@@ -319,7 +321,10 @@ bool DataSetModel::stillAsCounted() const
         auto *self = const_cast<DataSetModel *>(this);
         QTimer::singleShot(0, self, [self] {
             self->m_reloadPosted = false;
+            // The user's place in the list stays: only the rows are of the newer state.
+            self->m_keepingView = true;
             self->reload();
+            self->m_keepingView = false;
         });
     }
     return false;

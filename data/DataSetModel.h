@@ -38,6 +38,10 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // True while the rows are read again because another desk wrote since they were counted:
+    // a view keeps its place and selection then.
+    bool keepingView() const { return m_keepingView; }
+
 public slots:
     void reload(); // the rows or fields may have changed
 
@@ -74,6 +78,7 @@ private:
     bool stillAsCounted() const;
     mutable std::pair<qint64, qint64> m_stamp{-1, -1};
     mutable bool m_reloadPosted = false;
+    bool m_keepingView = false;
     static constexpr int kTablePage = 200;
     int m_page = kTablePage; // rows read at a time
 };

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 
 namespace {
 
@@ -30,9 +33,47 @@ QString leadFor(int rc, int extended)
     return extended == SQLITE_READONLY_DBMOVED ? SqliteDb::replacedText() : koreanLead(rc & 0xff);
 }
 
+SqliteDb::BusyWaits g_busyWaits;
+quint64 g_waitsRunOut = 0;
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The file answered: a later lock in the same action is waited for as usual.
+void gotThrough() { g_busyWaits.spent = false; }
+
 } // namespace
 
 SqliteDb::~SqliteDb() { close(); }
+
+SqliteDb::BusyWaits SqliteDb::busyWaits() { return g_busyWaits; }
+void SqliteDb::setBusyWaits(const BusyWaits &w) { g_busyWaits = w; }
+quint64 SqliteDb::waitsRunOut() { return g_waitsRunOut; }
+
+int SqliteDb::onBusy(void *self, int count)
+{
+    auto *db = static_cast<SqliteDb *>(self);
+    if (g_busyWaits.spent || db->m_busyWait <= 0)
+        return 0;
+    const qint64 now = steadyMs();
+    if (count == 0)
+        db->m_busySince = now;
+    const qint64 left = db->m_busySince + db->m_busyWait - now;
+    if (left <= 0) {
+        ++g_waitsRunOut;
+        if (g_busyWaits.oncePerAction)
+            g_busyWaits.spent = true;
+        return 0;
+    }
+    // Short steps first: most locks are another desk's commit of a few milliseconds.
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int step = count < int(std::size(kSteps)) ? kSteps[count] : 100;
+    sqlite3_sleep(int(std::min<qint64>(step, left)));
+    return 1;
+}
+
 
 QString SqliteDb::reasonText(int code) { return koreanLead(code & 0xff); }
 
@@ -71,15 +112,10 @@ void SqliteDb::open(const QString &path, OpenMode mode)
     m_openSerial = ++serial;
     sqlite3_extended_result_codes(m_db, 0);
     m_busyWait = kBusyWaitMs;
-    sqlite3_busy_timeout(m_db, m_busyWait);
+    sqlite3_busy_handler(m_db, &SqliteDb::onBusy, this);
 }
 
-void SqliteDb::setBusyWait(int ms)
-{
-    m_busyWait = ms;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, ms);
-}
+void SqliteDb::setBusyWait(int ms) { m_busyWait = ms; }
 
 void SqliteDb::close()
 {
@@ -224,6 +260,7 @@ int SqliteDb::exec(const QString &sql, const QVariantList &params)
     }
     if (rc != SQLITE_DONE)
         fail(rc, sql);
+    gotThrough();
     return sqlite3_changes(m_db);
 }
 
@@ -242,6 +279,7 @@ int SqliteDb::execNamed(const QString &sql, const QVariantMap &params)
     }
     if (rc != SQLITE_DONE)
         fail(rc, sql);
+    gotThrough();
     return sqlite3_changes(m_db);
 }
 
@@ -255,6 +293,7 @@ void SqliteDb::execScript(const QString &sql)
         const int extended = sqlite3_extended_errcode(m_db);
         throw DbError(leadFor(rc, extended) + QStringLiteral("\n(") + msg + QStringLiteral("\n") + sql + QLatin1Char(')'), rc, extended);
     }
+    gotThrough();
 }
 
 QVariant SqliteDb::scalar(const QString &sql, const QVariantList &params)
@@ -278,11 +317,14 @@ void SqliteDb::select(sqlite3_stmt *st, const QVariantList &params, const std::f
     ResetGuard g{st};
     bind(st, params);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        gotThrough();
         if (!onRow(st))
             return;
+    }
     if (rc != SQLITE_DONE)
         fail(rc, QString::fromUtf8(sqlite3_sql(st)));
+    gotThrough();
 }
 
 std::vector<QVariantList> SqliteDb::rows(const QString &sql, const QVariantList &params)

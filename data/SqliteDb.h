@@ -39,6 +39,20 @@ public:
     void setBusyWait(int ms);
     int busyWait() const { return m_busyWait; }
 
+    // Waiting on another program's lock, for every connection of the process. While an action
+    // runs (ActionScope) the first statement that waits out the busy time spends the action's
+    // wait: every later one fails at once, until a statement gets through again or the action
+    // ends, so a desk asking for a held file waits once and then tells it.
+    struct BusyWaits
+    {
+        bool oncePerAction = false; // an action runs: a wait that runs out is spent for it
+        bool spent = false;         // it ran out once already: give up at once
+    };
+    static BusyWaits busyWaits();
+    static void setBusyWaits(const BusyWaits &w);
+    // How many waits ran out so far in the process.
+    static quint64 waitsRunOut();
+
     // Runs a statement; params bind by position (QVariantList) or by name (":sDate").
     // Returns the number of rows changed.
     int exec(const QString &sql, const QVariantList &params = {});
@@ -87,6 +101,8 @@ private:
     QString m_path;
     std::unordered_map<std::string, sqlite3_stmt *> m_cache;
     std::vector<sqlite3_stmt *> m_extra;
+    static int onBusy(void *self, int count);
+    qint64 m_busySince = 0; // when the wait for the current lock began (steady ms)
     int m_depth = 0;
     quint64 m_openSerial = 0;
     int m_busyWait = kBusyWaitMs;

@@ -80,6 +80,8 @@ struct Frame
     int shownAtStart;
     int readFailuresAtStart;
     ActionKind kind;
+    bool ownWait; // an action of its own, not part of the one around it: it waits once itself
+    SqliteDb::BusyWaits outerWaits; // the waits of the action around it, given back at its end
 };
 std::vector<Frame> g_frames; // the actions running, innermost last
 
@@ -91,7 +93,9 @@ int DbErrorsShown() { return g_shown; }
 
 ActionScope::ActionScope(ActionKind kind, bool partOfOuter)
 {
-    Frame f{g_shown, g_readFailures, kind};
+    Frame f{g_shown, g_readFailures, kind, !(partOfOuter && !g_frames.empty()), SqliteDb::busyWaits()};
+    if (f.ownWait)
+        SqliteDb::setBusyWaits({true, false});
     if (partOfOuter && !g_frames.empty()) {
         // Part of the action around it: what that one told counts for this one too.
         f.shownAtStart = g_frames.back().shownAtStart;
@@ -102,7 +106,12 @@ ActionScope::ActionScope(ActionKind kind, bool partOfOuter)
     g_frames.push_back(f);
 }
 
-ActionScope::~ActionScope() { g_frames.pop_back(); }
+ActionScope::~ActionScope()
+{
+    if (g_frames.back().ownWait)
+        SqliteDb::setBusyWaits(g_frames.back().outerWaits);
+    g_frames.pop_back();
+}
 
 bool ActionScope::told() const { return g_shown != g_frames.back().shownAtStart; }
 

@@ -55,7 +55,8 @@ enum class ActionKind { User, Repeating };
 // and mouse event the program handles opens one) tells its failure in one box, whatever was
 // told before; an action run inside another one (a menu item's screen, a routine of a button) is
 // part of it and adds no box of its own. A repeating action tells a busy file once, until the
-// data can be read again.
+// data can be read again. An action waits for a file another program holds once: when a wait has
+// run out, its later reads and writes fail at once until one gets through (SqliteDb::BusyWaits).
 class ActionScope
 {
 public:

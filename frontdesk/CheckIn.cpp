@@ -266,6 +266,7 @@ Done checkIn(SqliteDb &db, const QString &gono, const QDateTime &now, const Deci
     RunUserAction(db, {}, [&] {
         const Facts f = readFacts(db, gono, now.date());
         d.outcome = decide(f, now);
+        d.facts = f;
         if (d.outcome.record)
             d.visitRow = writeVisit(db, f, now, d.outcome.lowerCoupon);
     });

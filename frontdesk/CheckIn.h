@@ -89,6 +89,7 @@ struct Done
 {
     Outcome outcome;
     qint64 visitRow = 0; // the recorded visit's row, 0 when nothing was recorded
+    Facts facts;         // what was decided on: the member as stored before the record
 };
 
 // The whole check-in of the member with number gono at now: reads what is known about the

@@ -121,7 +121,6 @@ void TVisitPopup::FormCreate(const LinePlaces &places)
     closeTimer = new QTimer(this);
     closeTimer->setInterval(1000);
     connect(closeTimer, &QTimer::timeout, this, &TVisitPopup::closeTimerTick);
-    closeTimer->start();
     readSettings();
 }
 
@@ -156,29 +155,22 @@ void TVisitPopup::startOver()
     lblCloth->setText(QStringLiteral("."));
     edtKeyCatcher->setText(QStringLiteral("포커스 때문"));
     readSettings();
-    closeTimer->start();
 }
 
 void TVisitPopup::runCheckIn(const QString &gono)
 {
     setMemberNumber(gono);
     startOver();
+    // Decided and recorded before the pop-up shows: a failure is told in its box alone, with no
+    // pop-up behind it whose timer could end it before its loop has begun.
+    FormActivate();
+    if (m_failed)
+        return;
+    closeTimer->start(); // the seconds count from the decision
     Dlg::execModal(this);
+    closeTimer->stop();
     hide();
     saveSettings();
-}
-
-void TVisitPopup::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormActivate();
-}
-
-void TVisitPopup::changeEvent(QEvent *e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
 }
 
 void TVisitPopup::FormActivate()
@@ -187,11 +179,13 @@ void TVisitPopup::FormActivate()
     if (m_decided)
         return;
     m_decided = true;
+    m_failed = false;
     TimeStart = Clock::currentDateTime();
     lblFirstLine->clear();
     lblSecondLine->clear();
     lblThirdLine->clear();
     qint64 visitRow = 0;
+    bool storedShown = false;
     try {
         const QDateTime now = Clock::currentDateTime();
         const CheckIn::Done done = CheckIn::checkIn(Dm->Database, m_gono, now, [this](const CheckIn::Facts &facts, const QDateTime &at) {
@@ -199,23 +193,39 @@ void TVisitPopup::FormActivate()
         });
         m_outcome = done.outcome;
         visitRow = done.visitRow;
+        storedShown = showsStored(done.facts);
     } catch (const DbError &e) {
         // Nothing was recorded: show why instead of a welcome.
         m_outcome = CheckIn::Outcome();
+        m_failed = true;
         ShowDbError(QStringLiteral("입장을 기록하지 못했습니다."), e);
         showStored(0, false);
-        edtKeyCatcher->setFocus();
         return;
     }
-    showStored(m_outcome.record ? visitRow : 0, true);
+    // A refusal wrote nothing: the member is read again only when another desk changed what the
+    // screen shows of the member (its check-in, its edit) since the screen read it.
+    if (m_outcome.record || !storedShown)
+        showStored(m_outcome.record ? visitRow : 0, true);
     showOutcome();
+}
+
+bool TVisitPopup::showsStored(const CheckIn::Facts &f) const
+{
+    Table *member = Dm->DbGomast;
+    if (!member->active() || !member->hasRow() || member->state() != DataSet::dsBrowse || member->bookmark() != f.row)
+        return false;
+    auto text = [member](const char *field) { return member->fieldByName(QLatin1String(field)).asString(); };
+    auto number = [member](const char *field) { return member->fieldByName(QLatin1String(field)).asFloat(); };
+    return text("Gono") == f.gono && text("Name") == f.name && text("Sex") == f.sex && text("Gubun") == f.gubun
+           && text("StartDate") == f.startDate && text("EndDate") == f.endDate && text("StartTime") == f.startTime
+           && text("EndTime") == f.endTime && number("Jancount") == f.jancount && text("ExpireDate") == f.expireDate
+           && text("RacaNo") == f.racaNo && text("Cloth") == f.cloth && number("Incount") == f.incount;
 }
 
 void TVisitPopup::showStored(qint64 visitRow, bool wait)
 {
-    // The member's counts as stored, whatever was decided: a refusal may come from another desk's
-    // check-in this screen has not read yet. A new visit becomes the current one of the member's
-    // visits. After a failed check-in the rows are read only when the file is free at once.
+    // The member's counts as stored. A new visit becomes the current one of the member's visits.
+    // After a failed check-in the rows are read only when the file is free at once.
     Table *member = Dm->DbGomast;
     Table *visits = Dm->DbVisit;
     SqliteDb &db = Dm->Database;

@@ -14,7 +14,8 @@ class TDTCalc;
 
 // What the period and the coupon pop-up share: the cloud-shaped borderless window with its
 // three verdict lines, the voice-prompt switch, the closing seconds and the ways to close.
-// The decision runs once a showing, when the pop-up first shows (or is first activated).
+// The decision runs once a showing, right before the pop-up shows; a check-in that could not be
+// recorded is told in a box and the pop-up does not show.
 class TVisitPopup : public QDialog
 {
     Q_OBJECT
@@ -36,8 +37,8 @@ public:
     // The picture: a blue cloud with a lighter panel on a white ground, 24 bits per pixel.
     static QImage picture();
 
-    // Shows the pop-up modally for the member with number gono and saves its two settings when
-    // it closes. A pop-up is built once and shown again for every check-in: each showing starts
+    // Decides and records the check-in of the member with number gono, then shows the pop-up
+    // modally and saves its two settings when it closes. A pop-up is built once and shown again for every check-in: each showing starts
     // from blank lines, reads the settings afresh and decides anew.
     void runCheckIn(const QString &gono);
     // The member the next decision is for.
@@ -57,8 +58,6 @@ protected:
     // The decision of this pop-up's kind of membership on what is known about the member.
     virtual CheckIn::Outcome decide(const CheckIn::Facts &facts, const QDateTime &now) = 0;
 
-    void showEvent(QShowEvent *e) override;
-    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -70,11 +69,14 @@ private:
     void closePopup();
     // The data module's member and visit cursors show what is stored after a check-in.
     void showStored(qint64 visitRow, bool wait);
+    // The member table stands on the member decided on, showing it as stored.
+    bool showsStored(const CheckIn::Facts &f) const;
 
     QImage Bitmap;
     QString m_gono;
     CheckIn::Outcome m_outcome;
     bool m_decided = false;
+    bool m_failed = false; // the last decision could not be recorded
 };
 
 // The pop-up of one kind for an owner, built at the first check-in and kept: it lives as long

@@ -8,6 +8,7 @@
 #include "common/widgets/SelectOnEntry.h"
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -432,10 +433,21 @@ void DbGrid::setDataSet(DataSet *ds)
     delete m_model;
     m_model = new DataSetModel(ds, this);
     setModel(m_model);
-    connect(ds, &DataSet::currentChanged, this, &DbGrid::syncFromDataSet);
+    connect(ds, &DataSet::currentChanged, this, [this] { syncFromDataSet(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_placeBeforeReset = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
-        syncFromDataSet();
+        if (!m_model->keepingView()) {
+            syncFromDataSet();
+            return;
+        }
+        // Another desk's write: the rows are read again where the user has scrolled to.
+        updateGeometries();
+        syncFromDataSet(false);
+        horizontalScrollBar()->setValue(m_placeBeforeReset.x());
+        verticalScrollBar()->setValue(m_placeBeforeReset.y());
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
         if (m_syncing || !m_ds || !cur.isValid() || cur.row() == m_syncedRow)
@@ -454,7 +466,7 @@ void DbGrid::setDataSet(DataSet *ds)
             m_movingTo = -1;
             m_syncedRow = -1;
             ReportReadFailure(e);
-            QTimer::singleShot(0, this, &DbGrid::syncFromDataSet);
+            QTimer::singleShot(0, this, [this] { syncFromDataSet(); });
         }
     });
     applyWidths();
@@ -503,7 +515,7 @@ void DbGrid::applyWidths()
     m_applyingWidths = false;
 }
 
-void DbGrid::syncFromDataSet()
+void DbGrid::syncFromDataSet(bool showRow)
 {
     if (!m_ds || !m_model || !selectionModel())
         return;
@@ -523,7 +535,8 @@ void DbGrid::syncFromDataSet()
         int col = std::max(0, currentIndex().column());
         QModelIndex idx = m_model->index(row, col);
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(idx);
+        if (showRow)
+            scrollTo(idx);
     } else {
         selectionModel()->clearSelection();
     }

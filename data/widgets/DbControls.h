@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
 #include <QTableView>
 
@@ -153,7 +154,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void syncFromDataSet();
+    // Selects the data set's current row, scrolled into view unless showRow is false.
+    void syncFromDataSet(bool showRow = true);
     void applyWidths();
     QPointer<DataSet> m_ds;
     DataSetModel *m_model = nullptr;
@@ -164,6 +166,7 @@ private:
     // of the model) must not put the columns back to their default widths.
     QHash<QString, int> m_keptWidths;
     bool m_applyingWidths = false;
+    QPoint m_placeBeforeReset; // the scroll bars' values when the rows were last read again
 };
 
 // Limits a line edit to a number of code-page bytes.

@@ -602,6 +602,9 @@ private slots:
         QCOMPARE(lines, (QStringList{"홍길동 회원님", refusalLine}));
         QCOMPARE(countRows("Visit"), 1);
         QCOMPARE(firstRow("SELECT Incount, Jancount FROM Gomast"), (QVariantList{5.0, jancount}));
+        // Refused on the other desk's check-in: the screen shows the member as stored now.
+        QCOMPARE(Dm->DbGomast->fieldByName("Incount").asFloat(), 5.0);
+        QCOMPARE(Dm->DbGomast->fieldByName("Jancount").asFloat(), jancount);
     }
 
     // The member screen chose the pop-up by the kind it had read; another desk changed the
@@ -652,6 +655,8 @@ private slots:
         QCOMPARE(shown, lines);
         QCOMPARE(countRows("Visit"), int(counts.value(0).toDouble()) - 4);
         QCOMPARE(firstRow("SELECT Incount, Jancount FROM Gomast"), counts);
+        // Refused or let in, the screen shows the member as the other desk left it.
+        QCOMPARE(Dm->DbGomast->fieldByName("Gubun").asString(), Dm->Database.scalar("SELECT Gubun FROM Gomast").toString());
     }
 };
 

@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(countRows("Visit"), 3);
     }
 
-    // One window serves every check-in: each showing starts blank and white, reads the
-    // settings as they are now and saves what was changed in it.
+    // One window serves every check-in: each showing is decided afresh (nothing red stays from
+    // the one before), reads the settings as they are now and saves what was changed in it.
     void popupIsReusedFreshEachTime()
     {
         DataFixture f;
@@ -179,7 +179,7 @@ private slots:
         RunPeriodCheckIn(nullptr, "00001");
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0], shown[1]);
-        QCOMPARE(seen, (QStringList{"2||0", "4||0"}));
+        QCOMPARE(seen, (QStringList{"2|이용할 수 없는 시간입니다. |1", "4||0"}));
         QCOMPARE(qobject_cast<TFrmVisit *>(shown[1])->lblFirstLine->text(), QStringLiteral("홍길동 회원님 3일 남았습니다."));
         QCOMPARE(colourOf(qobject_cast<TFrmVisit *>(shown[1])->lblSecondLine), QColor(Qt::white));
         QCOMPARE(countRows("Visit"), 1);
@@ -225,7 +225,8 @@ private slots:
         IniFile(IniFileName).writeInteger("VISIT", "0", 5);
         {
             TFrmVisit v;
-            v.closeTimer->stop();
+            v.setMemberNumber("00001");
+            v.FormActivate(); // decided before it shows, as a check-in shows it
             v.show();
             QApplication::setActiveWindow(&v);
             QVERIFY(QTest::qWaitForWindowActive(&v));
@@ -260,7 +261,7 @@ private slots:
             QVERIFY(v.lblFirstLine->geometry().bottom() < v.lblThirdLine->geometry().top()); // name line first
             QCOMPARE(v.CheckSound->text(), QStringLiteral("음성 알림  닫기"));
             QCOMPARE(v.closeTimer->interval(), 1000);
-            QVERIFY(v.closeTimer->isActive());
+            QVERIFY(!v.closeTimer->isActive()); // it runs while the pop-up shows
             QVERIFY(v.CheckSound->isChecked());
             QCOMPARE(v.edtCloseSec->value(), 5);
             v.CheckSound->setChecked(false);
@@ -330,9 +331,9 @@ private slots:
         QCOMPARE(closed.size(), 1);
     }
 
-    void realModalRunDecidesWhenShown()
+    void realModalRunRecordsAndCloses()
     {
-        // Without a script the pop-up really runs modally: it decides when it shows and its
+        // Without a script the pop-up really runs modally: it shows the check-in recorded and its
         // own timer ends it at the first tick.
         DataFixture f;
         QVERIFY(f.start());

@@ -388,8 +388,9 @@ private slots:
         QTest::qWait(20);
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(',')));
         if (action == "check-in") {
+            // The held file's check-in was told in its box alone, without the pop-up.
             QCOMPARE(f.dialogs.texts(), QStringList());
-            QCOMPARE(popupLines.size(), 2);
+            QCOMPARE(popupLines.size(), 1);
         } else {
             QCOMPARE(f.dialogs.texts(), QStringList());
         }

@@ -21,6 +21,7 @@
 //                         backs up at that time as 자료 백업 does, stopping once the archive is
 //                         being written ("writing") until the stop file appears; then
 //                         "archive <file>" (or "ERROR <reason>")
+//   checkin <gono>        checks the member in once, as the desk's check-in records it ("visit")
 #include "common/Clock.h"
 #include "common/Dialogs.h"
 #include "data/DbError.h"
@@ -183,6 +184,13 @@ int backup(const QString &stop, const QString &at)
     return r.ok ? 0 : 1;
 }
 
+int checkInOnce(TDm &dm, const QString &gono)
+{
+    CheckIn::checkIn(dm.Database, gono, QDateTime::currentDateTime(), letIn);
+    say(QStringLiteral("visit"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,6 +218,8 @@ int main(int argc, char **argv)
             return add(dm, stop.toInt(), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
         if (std::strcmp(argv[1], "remove") == 0)
             return remove(dm, stop.toInt());
+        if (std::strcmp(argv[1], "checkin") == 0)
+            return checkInOnce(dm, stop);
         return std::strcmp(argv[1], "hold") == 0 ? hold(dm, stop) : checkIns(dm, stop);
     } catch (const DbError &e) {
         say(QStringLiteral("ERROR ") + e.message().simplified());
