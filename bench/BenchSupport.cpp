@@ -132,6 +132,38 @@ static long long statusKb(const char *key)
 long long peakRssKb() { return statusKb("VmHWM:"); }
 long long currentRssKb() { return statusKb("VmRSS:"); }
 
+WriterWaits readWriterLog(const QByteArray &log, const std::vector<Span> &spans)
+{
+    WriterWaits w;
+    for (const QByteArray &line : log.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 3 || (f[0] != "wait" && f[0] != "fail"))
+            continue;
+        ++w.all;
+        const int64_t start = f[1].toLongLong();
+        const double ms = f[2].toDouble();
+        const int64_t end = start + int64_t(ms * 1e6);
+        if (f[0] == "fail") {
+            ++w.failed;
+            std::printf("  failed check-in after %.0f ms: %s\n", ms, f.mid(3).join(' ').constData());
+        }
+        if (std::any_of(spans.begin(), spans.end(), [&](const Span &s) { return start < s.to && end > s.from; }))
+            w.during.push_back(ms);
+        else
+            w.longestOutside = std::max(w.longestOutside, ms);
+    }
+    return w;
+}
+
+void printWriterWaits(const WriterWaits &w, int intervalMs, const char *what)
+{
+    const Summary s = summarize(w.during);
+    std::printf("check-ins     %d in all, one every %d ms; %d during %s\n", w.all, intervalMs, int(w.during.size()), what);
+    std::printf("  during      longest wait %.1f ms, median %.1f ms, p95 %.1f ms\n", s.max, s.median, s.p95);
+    std::printf("  otherwise   longest %.1f ms\n", w.longestOutside);
+    std::printf("failed        %d check-ins\n", w.failed);
+}
+
 Summary summarize(std::vector<double> values)
 {
     Summary s;

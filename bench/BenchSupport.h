@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Clock.h"
 #include "common/Dialogs.h"
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -80,6 +81,23 @@ struct Summary
     double median = 0, p95 = 0, mean = 0, min = 0, max = 0;
 };
 Summary summarize(std::vector<double> values);
+
+// The check-ins a writer logged ("wait <start ns> <ms>", "fail <start ns> <ms> <reason>"), those
+// that overlapped one of the spans (steady-clock ns) apart from the others; each failure is
+// printed as it is read.
+struct Span
+{
+    int64_t from, to;
+};
+struct WriterWaits
+{
+    std::vector<double> during;
+    int failed = 0, all = 0;
+    double longestOutside = 0;
+};
+WriterWaits readWriterLog(const QByteArray &log, const std::vector<Span> &spans);
+// Its lines of the report: what happened during `what` ("the backups", "the report").
+void printWriterWaits(const WriterWaits &w, int intervalMs, const char *what);
 
 double secondsSince(int64_t startNs);
 int64_t nowNs(); // steady clock

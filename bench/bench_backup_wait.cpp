@@ -183,8 +183,7 @@ int main(int argc, char **argv)
     }
     ::usleep(500000);
 
-    struct Span { int64_t from, to; };
-    std::vector<Span> spans;
+    std::vector<Bench::Span> spans;
     bool whole = true;
     for (int i = 0, n = p.value(backups).toInt(); i < n; ++i) {
         if (p.isSet(oneLock) || p.isSet(copyOnly)) {
@@ -232,33 +231,9 @@ int main(int argc, char **argv)
     }
 
     // Check-ins that started while a backup ran, or that were still waiting when it began.
-    std::vector<double> during;
-    int failed = 0, all = 0;
-    double longestOutside = 0;
-    for (const QByteArray &line : out.split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 3 || (f[0] != "wait" && f[0] != "fail"))
-            continue;
-        ++all;
-        const int64_t start = f[1].toLongLong();
-        const double ms = f[2].toDouble();
-        const int64_t end = start + int64_t(ms * 1e6);
-        const bool overlaps = std::any_of(spans.begin(), spans.end(), [&](const Span &s) { return start < s.to && end > s.from; });
-        if (f[0] == "fail") {
-            ++failed;
-            std::printf("  failed check-in after %.0f ms: %s\n", ms, f.mid(3).join(' ').constData());
-        }
-        if (overlaps)
-            during.push_back(ms);
-        else
-            longestOutside = std::max(longestOutside, ms);
-    }
+    const Bench::WriterWaits waits = Bench::readWriterLog(out, spans);
     Dm->Database.exec(QStringLiteral("UPDATE Setup SET BackupPath = ?"), {storedPath});
-    const Bench::Summary s = Bench::summarize(during);
-    std::printf("check-ins     %d in all, one every %d ms; %d during the backups\n", all, intervalMs, int(during.size()));
-    std::printf("  during      longest wait %.1f ms, median %.1f ms, p95 %.1f ms\n", s.max, s.median, s.p95);
-    std::printf("  otherwise   longest %.1f ms\n", longestOutside);
-    std::printf("failed        %d check-ins\n", failed);
+    Bench::printWriterWaits(waits, intervalMs, "the backups");
     Dm = nullptr;
-    return failed == 0 && whole ? 0 : 1;
+    return waits.failed == 0 && whole ? 0 : 1;
 }

@@ -154,36 +154,13 @@ int main(int argc, char **argv)
     }
 
     // Check-ins that started while the report ran, or that were still waiting when it began.
-    std::vector<double> during;
-    int failed = 0, all = 0;
-    double longestOutside = 0;
-    for (const QByteArray &line : out.split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 3 || (f[0] != "wait" && f[0] != "fail"))
-            continue;
-        ++all;
-        const int64_t start = f[1].toLongLong();
-        const double ms = f[2].toDouble();
-        const int64_t end = start + int64_t(ms * 1e6);
-        if (f[0] == "fail") {
-            ++failed;
-            std::printf("  failed check-in after %.0f ms: %s\n", ms, f.mid(3).join(' ').constData());
-        }
-        if (start < t1 && end > t0)
-            during.push_back(ms);
-        else
-            longestOutside = std::max(longestOutside, ms);
-    }
-    const Bench::Summary s = Bench::summarize(during);
+    const Bench::WriterWaits waits = Bench::readWriterLog(out, {{t0, t1}});
     std::printf("report %d      %s .. %s, %d rows, %.2f s (%s)\n", request.code, qPrintable(request.startDate),
                 qPrintable(request.endDate), rows, double(t1 - t0) / 1e9,
                 p.isSet(oneLock) ? "one read lock" : fromCopy ? "from a copy of the data file" : "under a short read lock");
     std::printf("closed        %.3f s; temporary space %.1f MB before, %.1f MB half a second after\n", double(c1 - c0) / 1e9,
                 double(tempBefore) / 1048576.0, double(tempAfter) / 1048576.0);
-    std::printf("check-ins     %d in all, one every %d ms; %d during the report\n", all, intervalMs, int(during.size()));
-    std::printf("  during      longest wait %.1f ms, median %.1f ms, p95 %.1f ms\n", s.max, s.median, s.p95);
-    std::printf("  otherwise   longest %.1f ms\n", longestOutside);
-    std::printf("failed        %d check-ins\n", failed);
+    Bench::printWriterWaits(waits, intervalMs, "the report");
     Dm = nullptr;
-    return failed == 0 && ran ? 0 : 1;
+    return waits.failed == 0 && ran ? 0 : 1;
 }
