@@ -1,4 +1,5 @@
 #include "members/uGoInput.h"
+#include "common/widgets/OkCancelRow.h"
 #include "members/MemberEntryPage.h"
 #include "members/MemberLookups.h"
 #include "data/UserAction.h"
@@ -124,6 +125,7 @@ void TFrmGoInput::Private::buildLayout()
         auto *b = new QPushButton(text, top);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        pressOnEnter(b);
         return b;
     };
     btnOk = button("btnOk", QStringLiteral("적용(F9)"));
