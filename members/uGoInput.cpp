@@ -196,10 +196,13 @@ void TFrmGoInput::FormActivate()
 
     Table *trainers = Dm->DbDamdang;
     if (trainers->active()) {
-        const int col = trainers->fieldIndex(QStringLiteral("DamdangName"));
+        // A file another program holds is told in one box; the dialog opens without the list.
         QStringList names;
-        for (const auto &r : trainers->fetchRows(0, trainers->recordCount()))
-            names << r.values.value(col).toString();
+        RunCommand(ReadFailedSentence(), [trainers, &names] {
+            const int col = trainers->fieldIndex(QStringLiteral("DamdangName"));
+            for (const auto &r : trainers->fetchRows(0, trainers->recordCount()))
+                names << r.values.value(col).toString();
+        });
         DbComboBox *trainer = d->account->list(QStringLiteral("DamDangName"));
         {
             QSignalBlocker quiet(trainer);
