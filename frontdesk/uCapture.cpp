@@ -2,6 +2,7 @@
 #include "common/Dialogs.h"
 #include "common/IniFile.h"
 #include "common/KorFont.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/DbError.h"
 #include "data/UserAction.h"
 #include "data/Table.h"
@@ -82,8 +83,10 @@ void TFrmCapture::buildLayout()
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnSnapShot->setEnabled(false);
     btnSave->setEnabled(false);
-    for (QPushButton *b : {btnSnapShot, btnSave, btnClose})
+    for (QPushButton *b : {btnSnapShot, btnSave, btnClose}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));

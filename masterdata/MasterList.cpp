@@ -1,4 +1,5 @@
 #include "masterdata/MasterList.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
@@ -141,7 +142,8 @@ void MasterListPanel::buildLayout(const Texts &texts)
     m_buttonRow = new QHBoxLayout;
     auto button = [this](const QString &text, const QString &hint) {
         auto *b = new QPushButton(text, this);
-        b->setAutoDefault(false); // Enter belongs to the grid
+        b->setAutoDefault(false); // Enter in the grid changes the row
+        pressOnEnter(b);
         if (!hint.isEmpty())
             b->setToolTip(Dlg::displayText(hint));
         m_buttonRow->addWidget(b);
@@ -224,6 +226,7 @@ void TMasterListForm::setup(const QString &formName, const QString &caption, con
     panel = new MasterListPanel(def, texts, this);
     btnClose = new QPushButton(QStringLiteral("닫기"), this);
     btnClose->setAutoDefault(false);
+    pressOnEnter(btnClose);
     if (!closeHint.isEmpty())
         btnClose->setToolTip(Dlg::displayText(closeHint));
     panel->buttonRow()->addWidget(btnClose);

@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/KorCodec.h"
 #include "common/ServerSettings.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/Table.h"
 #include "data/uDm.h"
 #include "masterdata/RoadAddress.h"
@@ -48,8 +49,10 @@ void TFrmFindZipcode::buildLayout()
     btnSearch = new QPushButton(QStringLiteral("검색"), page);
     btnNext = new QPushButton(QStringLiteral("다음 >"), page);
     btnNext->setEnabled(false);
-    for (QPushButton *b : {btnSearch, btnNext})
+    for (QPushButton *b : {btnSearch, btnNext}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
     dspCount = new QLabel(QStringLiteral("검색 : 0 건"), page);
     dspPage = new QLabel(QStringLiteral("0/0 페이지"), page);
 

@@ -1,6 +1,7 @@
 #include "masterdata/uSangPum.h"
 #include "common/Dialogs.h"
 #include "common/widgets/InputQuery.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/widgets/DbControls.h"
 #include "data/uDm.h"
 #include "masterdata/uSangpumInput.h"
@@ -32,6 +33,7 @@ TFrmSangPum::TFrmSangPum(QWidget *parent) : TMasterListForm(parent)
     grid = panel->grid;
     btnFind = new QPushButton(QStringLiteral("검색"), this);
     btnFind->setAutoDefault(false);
+    pressOnEnter(btnFind);
     panel->buttonRow()->insertWidget(3, btnFind);
     connect(btnFind, &QPushButton::clicked, this, &TFrmSangPum::btnFindClick);
     panel->setKeyAction(Qt::Key_Space, [this] { btnFindClick(); });

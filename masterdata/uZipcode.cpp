@@ -1,4 +1,5 @@
 #include "masterdata/uZipcode.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/UserAction.h"
 #include "common/Dialogs.h"
 #include "common/widgets/InputQuery.h"
@@ -62,6 +63,7 @@ TFrmZipcode::TFrmZipcode(QWidget *parent) : TMasterListForm(parent)
     DBGridEh = panel->grid;
     btnFind = new QPushButton(QStringLiteral("검색"), this);
     btnFind->setAutoDefault(false);
+    pressOnEnter(btnFind);
     panel->buttonRow()->insertWidget(3, btnFind);
     connect(btnFind, &QPushButton::clicked, this, &TFrmZipcode::btnFindClick);
     panel->setKeyAction(Qt::Key_Space, [this] { btnFindClick(); });

@@ -1,6 +1,7 @@
 #include "members/MemberEntryPage.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/UserAction.h"
 #include "data/DbError.h"
 #include "common/widgets/DateEdit.h"
@@ -131,6 +132,7 @@ QPushButton *MemberEntryPage::addButton(const char *name, const QString &text)
     auto *b = new QPushButton(text, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
+    pressOnEnter(b);
     m_buttons.insert(b->objectName(), b);
     return b;
 }

@@ -1,4 +1,5 @@
 #include "members/uGoFind.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/DataSetModel.h"
 #include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
@@ -56,6 +57,7 @@ void TFrmGoFind::buildLayout()
     btnCancel = new QPushButton(QStringLiteral("닫기"), this);
     for (auto *b : {btnFind, btnSelect, btnCancel}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
         b->setMinimumHeight(28);
     }
     connect(btnFind, &QPushButton::clicked, this, &TFrmGoFind::btnFindClick);

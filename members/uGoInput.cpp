@@ -1,4 +1,5 @@
 #include "members/uGoInput.h"
+#include "common/widgets/OkCancelRow.h"
 #include "members/MemberEntryPage.h"
 #include "members/MemberLookups.h"
 #include "data/UserAction.h"
@@ -124,6 +125,7 @@ void TFrmGoInput::Private::buildLayout()
         auto *b = new QPushButton(text, top);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        pressOnEnter(b);
         return b;
     };
     btnOk = button("btnOk", QStringLiteral("적용(F9)"));
@@ -194,10 +196,13 @@ void TFrmGoInput::FormActivate()
 
     Table *trainers = Dm->DbDamdang;
     if (trainers->active()) {
-        const int col = trainers->fieldIndex(QStringLiteral("DamdangName"));
+        // A file another program holds is told in one box; the dialog opens without the list.
         QStringList names;
-        for (const auto &r : trainers->fetchRows(0, trainers->recordCount()))
-            names << r.values.value(col).toString();
+        RunCommand(ReadFailedSentence(), [trainers, &names] {
+            const int col = trainers->fieldIndex(QStringLiteral("DamdangName"));
+            for (const auto &r : trainers->fetchRows(0, trainers->recordCount()))
+                names << r.values.value(col).toString();
+        });
         DbComboBox *trainer = d->account->list(QStringLiteral("DamDangName"));
         {
             QSignalBlocker quiet(trainer);

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/KorFont.h"
 #include "common/Money.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/widgets/DbControls.h"
 #include "common/widgets/SelectOnEntry.h"
 #include "data/DbError.h"
@@ -77,8 +78,10 @@ void TFrmRaca::buildLayout()
     for (QWidget *w : {static_cast<QWidget *>(sDate), static_cast<QWidget *>(eDate), static_cast<QWidget *>(edtPay),
                        static_cast<QWidget *>(edtPrePay)})
         m_keys->add(w, EntryKeys::All);
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
+    for (QPushButton *b : {btnOk, btnCancel}) {
+        b->setAutoDefault(false);
+        pressOnEnter(b);
+    }
     if (rent) {
         // A rent or deposit below zero would log a refund as a sale; an emptied box is asked
         // for, as the payment asks for its amount.

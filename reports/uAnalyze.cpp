@@ -1,4 +1,5 @@
 #include "reports/uAnalyze.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/UserAction.h"
 #include "data/widgets/GridTable.h"
 #include "common/Clock.h"
@@ -72,6 +73,7 @@ TFrmAnalyze::TFrmAnalyze(QWidget *owner, const ReportRequest &request) : QDialog
     top->addStretch();
     for (QPushButton *b : {btnSms, btnSave, btnPrint, btnQuit}) {
         b->setAutoDefault(false);
+        pressOnEnter(b);
         top->addWidget(b);
     }
 

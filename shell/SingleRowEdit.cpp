@@ -45,7 +45,9 @@ QBoxLayout *SingleRowButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&ca
     QBoxLayout *row = OkCancelRow(dialog, ok, cancel);
     ok->setObjectName(QStringLiteral("btnOk"));
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *b : {ok, cancel})
-        b->setAutoDefault(false); // Enter moves between the boxes
+    for (QPushButton *b : {ok, cancel}) {
+        b->setAutoDefault(false); // Enter in a box moves between the boxes
+        pressOnEnter(b);
+    }
     return row;
 }

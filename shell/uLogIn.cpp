@@ -1,6 +1,7 @@
 #include "shell/uLogIn.h"
 #include "common/CommonUtils.h"
 #include "common/Dialogs.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/UserAction.h"
 #include "common/KorFont.h"
 #include "common/widgets/CentreOnScreen.h"
@@ -87,6 +88,7 @@ void TFrmLogIn::buildLayout()
     for (QPushButton *b : {btnLogin, btnCancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
+        pressOnEnter(b);
     }
 
     auto *grid = new QGridLayout;

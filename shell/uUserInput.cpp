@@ -69,6 +69,7 @@ void TFrmUserInput::buildLayout()
     for (QPushButton *b : {btnOK, btnCancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
+        pressOnEnter(b);
     }
 
     auto *grid = new QGridLayout;

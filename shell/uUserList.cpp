@@ -1,4 +1,5 @@
 #include "shell/uUserList.h"
+#include "common/widgets/OkCancelRow.h"
 #include "data/UserAction.h"
 #include "data/widgets/DbControls.h"
 #include "common/Dialogs.h"
@@ -34,6 +35,7 @@ void TFrmUserList::buildLayout()
         b->setToolTip(Dlg::displayText(hint));
         b->setAutoDefault(false);
         b->setDefault(false);
+        pressOnEnter(b); // not the list's Enter (수정)
         return b;
     };
     btnInput = button("btnInput", QStringLiteral("추가"), QStringLiteral("사용자를 추가 합니다.\r\n단축키 : INSERT"));
