@@ -3,11 +3,13 @@
 #include "common/FormatFloat.h"
 #include "data/SqliteDb.h"
 
-bool AccountReportSource::readRows(const QString &sql, const PrintProgress &progress,
+bool AccountReportSource::readRows(const QString &sql, const QString &countSql, const PrintProgress &progress,
                                    const std::function<void(sqlite3_stmt *)> &onRow)
 {
     const QVariantList period{m_sDate, m_eDate};
-    const qint64 rows = progress ? m_db.scalar(QStringLiteral("SELECT count(*) FROM (") + sql + QLatin1Char(')'), period).toLongLong() : 0;
+    // Counting a sorted or grouped query costs as much as running it, unseen: such a count stays
+    // unknown.
+    const qint64 rows = progress && !countSql.isEmpty() ? m_db.scalar(countSql, period).toLongLong() : -1;
     qint64 done = 0;
     bool stopped = false;
     m_db.select(sql, period, [&](sqlite3_stmt *st) {

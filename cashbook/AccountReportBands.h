@@ -18,9 +18,10 @@ protected:
     AccountReportSource(SqliteDb &db, const QString &sDate, const QString &eDate)
         : m_db(db), m_sDate(sDate), m_eDate(eDate) {}
     // Runs the report's query with the period as its two parameters, onRow for each row,
-    // telling progress how many of its rows were read (counted first when there is progress);
-    // false when progress stopped it.
-    bool readRows(const QString &sql, const PrintProgress &progress, const std::function<void(sqlite3_stmt *)> &onRow);
+    // telling progress how many of its rows were read and, when countSql (the same parameters)
+    // counts them cheaply, of how many; false when progress stopped it.
+    bool readRows(const QString &sql, const QString &countSql, const PrintProgress &progress,
+                  const std::function<void(sqlite3_stmt *)> &onRow);
     SqliteDb &m_db;
     QString m_sDate, m_eDate;
 };

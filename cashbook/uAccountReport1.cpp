@@ -24,7 +24,7 @@ bool TFrmAccountReport1::loadRows(const PrintProgress &progress)
     sumIn = sumOut = 0;
     return readRows(QStringLiteral("SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay "
                                    "FROM Account WHERE GDate >= ? AND GDate <= ? ORDER BY GDate, Num"),
-                    progress, [this](sqlite3_stmt *st) {
+                    QStringLiteral("SELECT count(*) FROM Account WHERE GDate >= ? AND GDate <= ?"), progress, [this](sqlite3_stmt *st) {
                     Row r;
                     r.date = text(st, 1);
                     r.code = text(st, 2);

@@ -17,7 +17,7 @@ bool TFrmAccountReport2::loadRows(const PrintProgress &progress)
     return readRows(QStringLiteral("SELECT GaejungCode, GaejungName, total(Inpay), total(Outpay) FROM Account "
                                    "WHERE GDate >= ? AND GDate <= ? GROUP BY GaejungCode, GaejungName "
                                    "ORDER BY GaejungCode, GaejungName"),
-                    progress, [this](sqlite3_stmt *st) {
+                    {}, progress, [this](sqlite3_stmt *st) {
                     Row r;
                     r.code = SqliteDb::columnValue(st, 0).toString();
                     r.name = SqliteDb::columnValue(st, 1).toString();

@@ -19,7 +19,7 @@ bool TFrmAccountReport3::loadRows(const PrintProgress &progress)
     return readRows(QStringLiteral("SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay "
                                    "FROM GAEJUNG G JOIN Account A ON A.GaejungCode = G.GaejungCode "
                                    "WHERE A.GDate >= ? AND A.GDate <= ? ORDER BY G.GaejungCode, A.GDate"),
-                    progress, [this](sqlite3_stmt *st) {
+                    {}, progress, [this](sqlite3_stmt *st) {
                     Row r;
                     r.code = SqliteDb::columnValue(st, 0).toString();
                     r.name = SqliteDb::columnValue(st, 1).toString();
