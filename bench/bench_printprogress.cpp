@@ -1,9 +1,13 @@
-// 출력 of a report as the analysis screen does it, on a folder made by gen_data: how soon the
-// progress box shows, the longest stretch in which the desk was not painted, and how long the
-// pages take before the preview opens. The preview itself is closed unseen.
+// 출력 of a report as the analysis screen does it, on a folder made by gen_data, or 인쇄 of a
+// cash-book report on a folder made by bench_cashbook: how soon the progress box shows, the
+// longest stretch in which the desk was not painted, and how long the pages take before the
+// preview opens. The preview itself is closed unseen.
 //
 //   bench_printprogress <home> [--code 101]
+//   bench_printprogress <home> --cashbook 1|2|3 [--from 2020-01-01] [--to 2020-12-31]
 #include "BenchSupport.h"
+#include "cashbook/uAccountPrint.h"
+#include "common/widgets/DateEdit.h"
 #include "common/AnalysisScreenHook.h"
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
@@ -16,6 +20,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -56,7 +62,14 @@ int main(int argc, char **argv)
     p.addPositionalArgument(QStringLiteral("home"), QStringLiteral("home folder (VANTOREL_HOME) holding Data/"));
     QCommandLineOption codeOpt(QStringLiteral("code"), QStringLiteral("report code (default 101)"), QStringLiteral("N"),
                                QStringLiteral("101"));
-    p.addOption(codeOpt);
+    QCommandLineOption cashOpt(QStringLiteral("cashbook"),
+                               QStringLiteral("a cash-book report instead: 1 현금출납부, 2 계정별 합계, 3 계정별 원장"),
+                               QStringLiteral("K"));
+    QCommandLineOption fromOpt(QStringLiteral("from"), QStringLiteral("cash-book period start (default 2020-01-01)"),
+                               QStringLiteral("date"), QStringLiteral("2020-01-01"));
+    QCommandLineOption toOpt(QStringLiteral("to"), QStringLiteral("cash-book period end (default 2020-12-31)"),
+                             QStringLiteral("date"), QStringLiteral("2020-12-31"));
+    p.addOptions({codeOpt, cashOpt, fromOpt, toOpt});
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         std::fprintf(stderr, "%s\n", qPrintable(p.helpText()));
@@ -95,12 +108,29 @@ int main(int argc, char **argv)
     watch.start(0);
     ReportRequest request;
     request.code = p.value(codeOpt).toInt();
-    ShowAnalysisScreen(nullptr, request, QStringLiteral("회원 등록 현황"));
+    const int cashReport = p.value(cashOpt).toInt();
+    if (cashReport) {
+        TFrmAccountPrint dlg;
+        dlg.rbTotals->setChecked(cashReport == 2);
+        dlg.rbLedger->setChecked(cashReport == 3);
+        dlg.sDate->setText(p.value(fromOpt));
+        dlg.eDate->setText(p.value(toOpt));
+        dlg.show();
+        run.rows = Dm->Database.scalar(QStringLiteral("SELECT count(*) FROM Account WHERE GDate >= ? AND GDate <= ?"),
+                                       {p.value(fromOpt), p.value(toOpt)}).toInt();
+        run.clickNs = Bench::nowNs();
+        dlg.btnPrint->click();
+    } else {
+        ShowAnalysisScreen(nullptr, request, QStringLiteral("회원 등록 현황"));
+    }
     watch.stop();
     Dlg::setModalHook(nullptr);
 
     auto ms = [](int64_t ns) { return double(ns) / 1e6; };
-    std::printf("report %d, %d rows\n", request.code, run.rows);
+    if (cashReport)
+        std::printf("cash-book report %d, %d entries in the period\n", cashReport, run.rows);
+    else
+        std::printf("report %d, %d rows\n", request.code, run.rows);
     std::printf("progress shown after   %10.1f ms\n", firstShownNs ? ms(firstShownNs - run.clickNs) : -1.0);
     std::printf("longest unpainted      %10.1f ms\n", ms(longestGapNs));
     std::printf("pages made (preview)   %10.1f ms\n", run.previewNs ? ms(run.previewNs - run.clickNs) : -1.0);

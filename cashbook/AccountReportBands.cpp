@@ -1,8 +1,36 @@
 #include "cashbook/AccountReportBands.h"
 #include "common/Clock.h"
 #include "common/FormatFloat.h"
+#include "data/SqliteDb.h"
+
+bool AccountReportSource::readRows(const QString &sql, const QString &countSql, const PrintProgress &progress,
+                                   const std::function<void(sqlite3_stmt *)> &onRow)
+{
+    const QVariantList period{m_sDate, m_eDate};
+    // Counting a sorted or grouped query costs as much as running it, unseen: such a count stays
+    // unknown.
+    const qint64 rows = progress && !countSql.isEmpty() ? m_db.scalar(countSql, period).toLongLong() : -1;
+    qint64 done = 0;
+    bool stopped = false;
+    m_db.select(sql, period, [&](sqlite3_stmt *st) {
+        // A step now and then: each one lets the progress box paint.
+        if (done % 256 == 0 && !ReportPrintStep(progress, {done, rows, 0, 0})) {
+            stopped = true;
+            return false;
+        }
+        onRow(st);
+        ++done;
+        return true;
+    });
+    return !stopped;
+}
 
 namespace AccountReportBands {
+
+bool laidOut(const PrintProgress &progress, qint64 done, qint64 rows)
+{
+    return done % 256 != 0 || ReportPrintStep(progress, {done, rows, 0, 0});
+}
 
 QString amount(double v)
 {

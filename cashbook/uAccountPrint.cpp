@@ -63,26 +63,27 @@ TFrmAccountPrint::TFrmAccountPrint(QWidget *parent) : QDialog(parent)
     connect(btnClose, &QPushButton::clicked, this, &TFrmAccountPrint::btnCloseClick);
 }
 
-BandReport TFrmAccountPrint::makeReport(QString &caption) const
+QString TFrmAccountPrint::caption() const
+{
+    return rbTotals->isChecked() ? QStringLiteral("계정별 합계")
+           : rbLedger->isChecked() ? QStringLiteral("계정별 원장")
+                                   : QStringLiteral("현금출납부");
+}
+
+std::optional<BandReport> TFrmAccountPrint::makeReport(const PrintProgress &progress) const
 {
     // The period as stored ("yyyy-MM-dd"), whichever form of a date was typed.
     const QString s = Dates::toText(Dates::parse(sDate->text())), e = Dates::toText(Dates::parse(eDate->text()));
-    if (rbTotals->isChecked()) {
-        TFrmAccountReport2 r(Dm->Database, s, e);
-        r.loadRows();
-        caption = QStringLiteral("계정별 합계");
-        return r.report();
-    }
-    if (rbLedger->isChecked()) {
-        TFrmAccountReport3 r(Dm->Database, s, e);
-        r.loadRows();
-        caption = QStringLiteral("계정별 원장");
-        return r.report();
-    }
-    TFrmAccountReport1 r(Dm->Database, s, e);
-    r.loadRows();
-    caption = QStringLiteral("현금출납부");
-    return r.report();
+    auto made = [&progress](auto &&r) -> std::optional<BandReport> {
+        if (!r.loadRows(progress))
+            return std::nullopt;
+        return r.report(progress); // its rows counted again as they are laid out
+    };
+    if (rbTotals->isChecked())
+        return made(TFrmAccountReport2(Dm->Database, s, e));
+    if (rbLedger->isChecked())
+        return made(TFrmAccountReport3(Dm->Database, s, e));
+    return made(TFrmAccountReport1(Dm->Database, s, e));
 }
 
 void TFrmAccountPrint::btnPrintClick()
@@ -91,13 +92,20 @@ void TFrmAccountPrint::btnPrintClick()
         Dlg::showMessage(QStringLiteral("기간을 설정하세요..."));
         return;
     }
-    QString caption;
-    try {
-        BandReport rep = makeReport(caption);
-        PreviewReport(rep, caption, this);
-    } catch (const DbError &e) {
-        ShowDbError(QStringLiteral("출력할 자료를 읽지 못했습니다."), e);
+    // The progress box comes at once: the entries are read while it shows.
+    bool failed = false;
+    PreviewReport(
+        [this, &failed](const PrintProgress &progress) -> std::optional<BandReport> {
+            try {
+                return makeReport(progress);
+            } catch (const DbError &e) {
+                ShowDbError(QStringLiteral("출력할 자료를 읽지 못했습니다."), e);
+                failed = true;
+                return std::nullopt;
+            }
+        },
+        caption(), this);
+    if (failed)
         return; // the dialog stays open
-    }
     accept();
 }

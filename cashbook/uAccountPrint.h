@@ -1,5 +1,7 @@
 #pragma once
+#include "common/PrintProgress.h"
 #include <QDialog>
+#include <optional>
 
 class BandReport;
 class QPushButton;
@@ -21,8 +23,10 @@ public:
     QPushButton *btnPrint = nullptr; // "인쇄"
     QPushButton *btnClose = nullptr; // "닫기"
 
-    // The chosen report over the dialog's period, its query run; the caption in caption.
-    BandReport makeReport(QString &caption) const;
+    // The chosen report over the dialog's period, its query run telling progress; nothing when
+    // progress stopped it.
+    std::optional<BandReport> makeReport(const PrintProgress &progress = {}) const;
+    QString caption() const; // the chosen report's, naming its preview and print job
 
 public slots:
     void btnPrintClick();

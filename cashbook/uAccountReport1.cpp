@@ -18,13 +18,13 @@ TFrmAccountReport1::TFrmAccountReport1(SqliteDb &db, const QString &sDate, const
 {
 }
 
-void TFrmAccountReport1::loadRows()
+bool TFrmAccountReport1::loadRows(const PrintProgress &progress)
 {
     rows.clear();
     sumIn = sumOut = 0;
-    m_db.select(QStringLiteral("SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay "
-                               "FROM Account WHERE GDate >= ? AND GDate <= ? ORDER BY GDate, Num"),
-                {m_sDate, m_eDate}, [this](sqlite3_stmt *st) {
+    return readRows(QStringLiteral("SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay "
+                                   "FROM Account WHERE GDate >= ? AND GDate <= ? ORDER BY GDate, Num"),
+                    QStringLiteral("SELECT count(*) FROM Account WHERE GDate >= ? AND GDate <= ?"), progress, [this](sqlite3_stmt *st) {
                     Row r;
                     r.date = text(st, 1);
                     r.code = text(st, 2);
@@ -36,11 +36,10 @@ void TFrmAccountReport1::loadRows()
                     sumIn += r.in;
                     sumOut += r.out;
                     rows.append(std::move(r));
-                    return true;
                 });
 }
 
-BandReport TFrmAccountReport1::report() const
+std::optional<BandReport> TFrmAccountReport1::report(const PrintProgress &progress) const
 {
     BandReport rep;
     rep.name = QStringLiteral("현금출납부");
@@ -67,7 +66,10 @@ BandReport TFrmAccountReport1::report() const
                                       {28, QStringLiteral("계정명")}, {52, QStringLiteral("내용")},
                                       {24, QStringLiteral("수입")}, {24, QStringLiteral("지출")},
                                       {24, QStringLiteral("잔금")}}));
-    for (const Row &r : rows) {
+    for (qint64 k = 0; k < rows.size(); ++k) {
+        if (!laidOut(progress, k, rows.size()))
+            return std::nullopt;
+        const Row &r = rows[k];
         ReportBand d;
         d.cells.reserve(7);
         d.lineBelow = true;

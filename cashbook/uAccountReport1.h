@@ -2,6 +2,7 @@
 #include "cashbook/AccountReportBands.h"
 #include <QList>
 #include <QString>
+#include <optional>
 
 // "현금출납부": every entry of the period in the book's order with its stored balance, and the
 // period's count and sums.
@@ -15,8 +16,11 @@ public:
     };
     TFrmAccountReport1(SqliteDb &db, const QString &sDate, const QString &eDate);
 
-    void loadRows(); // runs the report's query
-    BandReport report() const;
+    // Runs the report's query, telling progress how far it read; false when progress stopped it.
+    bool loadRows(const PrintProgress &progress = {});
+    BandReport report() const { return *report({}); }
+    // The same telling progress how many rows it laid out; nothing when progress stopped it.
+    std::optional<BandReport> report(const PrintProgress &progress) const;
 
     QList<Row> rows;
     double sumIn = 0, sumOut = 0;

@@ -10,14 +10,14 @@ TFrmAccountReport2::TFrmAccountReport2(SqliteDb &db, const QString &sDate, const
 {
 }
 
-void TFrmAccountReport2::loadRows()
+bool TFrmAccountReport2::loadRows(const PrintProgress &progress)
 {
     rows.clear();
     sumIn = sumOut = 0;
-    m_db.select(QStringLiteral("SELECT GaejungCode, GaejungName, total(Inpay), total(Outpay) FROM Account "
-                               "WHERE GDate >= ? AND GDate <= ? GROUP BY GaejungCode, GaejungName "
-                               "ORDER BY GaejungCode, GaejungName"),
-                {m_sDate, m_eDate}, [this](sqlite3_stmt *st) {
+    return readRows(QStringLiteral("SELECT GaejungCode, GaejungName, total(Inpay), total(Outpay) FROM Account "
+                                   "WHERE GDate >= ? AND GDate <= ? GROUP BY GaejungCode, GaejungName "
+                                   "ORDER BY GaejungCode, GaejungName"),
+                    {}, progress, [this](sqlite3_stmt *st) {
                     Row r;
                     r.code = SqliteDb::columnValue(st, 0).toString();
                     r.name = SqliteDb::columnValue(st, 1).toString();
@@ -26,11 +26,10 @@ void TFrmAccountReport2::loadRows()
                     sumIn += r.in;
                     sumOut += r.out;
                     rows << r;
-                    return true;
                 });
 }
 
-BandReport TFrmAccountReport2::report() const
+std::optional<BandReport> TFrmAccountReport2::report(const PrintProgress &progress) const
 {
     BandReport rep;
     rep.name = QStringLiteral("계정별 합계");
@@ -38,7 +37,10 @@ BandReport TFrmAccountReport2::report() const
     rep.setColumnHeader(columnHeader({{24, QStringLiteral("계정코드")}, {46, QStringLiteral("계정명")},
                                       {40, QStringLiteral("수입금액")}, {40, QStringLiteral("지출금액")},
                                       {40, QStringLiteral("잔여금액")}}));
-    for (const Row &r : rows) {
+    for (qint64 k = 0; k < rows.size(); ++k) {
+        if (!laidOut(progress, k, rows.size()))
+            return std::nullopt;
+        const Row &r = rows[k];
         ReportBand d;
         d.lineBelow = true;
         d.add(0, 24, r.code).add(24, 46, r.name);

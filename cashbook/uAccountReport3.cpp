@@ -10,16 +10,16 @@ TFrmAccountReport3::TFrmAccountReport3(SqliteDb &db, const QString &sDate, const
 {
 }
 
-void TFrmAccountReport3::loadRows()
+bool TFrmAccountReport3::loadRows(const PrintProgress &progress)
 {
     j = 0;
     rows.clear();
     // Only entries whose code is a known account; carry-forward entries ("0000") stay out
     // unless that code is kept as an account.
-    m_db.select(QStringLiteral("SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay "
-                               "FROM GAEJUNG G JOIN Account A ON A.GaejungCode = G.GaejungCode "
-                               "WHERE A.GDate >= ? AND A.GDate <= ? ORDER BY G.GaejungCode, A.GDate"),
-                {m_sDate, m_eDate}, [this](sqlite3_stmt *st) {
+    return readRows(QStringLiteral("SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay "
+                                   "FROM GAEJUNG G JOIN Account A ON A.GaejungCode = G.GaejungCode "
+                                   "WHERE A.GDate >= ? AND A.GDate <= ? ORDER BY G.GaejungCode, A.GDate"),
+                    {}, progress, [this](sqlite3_stmt *st) {
                     Row r;
                     r.code = SqliteDb::columnValue(st, 0).toString();
                     r.name = SqliteDb::columnValue(st, 1).toString();
@@ -28,7 +28,6 @@ void TFrmAccountReport3::loadRows()
                     r.in = sqlite3_column_double(st, 4);
                     r.out = sqlite3_column_double(st, 5);
                     rows << r;
-                    return true;
                 });
 }
 
@@ -87,12 +86,14 @@ void TFrmAccountReport3::summaryBeforePrint(BandReport &rep)
     rep.addBand(s);
 }
 
-BandReport TFrmAccountReport3::report()
+std::optional<BandReport> TFrmAccountReport3::report(const PrintProgress &progress)
 {
     BandReport rep;
     rep.name = QStringLiteral("계정별 원장");
     rep.setPageHeader(titleBand(ReportBand::PageHeader, QStringLiteral("계정별 원장")));
     for (int k = 0; k < rows.size(); ++k) {
+        if (!laidOut(progress, k, rows.size()))
+            return std::nullopt;
         if (k == 0 || rows[k].code != rows[k - 1].code) {
             if (k > 0)
                 groupFooterBeforePrint(rep);

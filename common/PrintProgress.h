@@ -4,8 +4,9 @@
 
 // How far a printout has got, for the progress the user sees while it is made: first its rows
 // are laid out on pages (rowsDone of rows), then its pages are drawn (pagesDone of pages, pages
-// 0 until then). The callback answers false when the user stopped the printout; the printout
-// then ends at once, before its next row or page.
+// 0 until then). While rows are still being read and their count is not known, rows is -1.
+// The callback answers false when the user stopped the printout; the printout then ends at once,
+// before its next row or page.
 struct PrintStep
 {
     qint64 rowsDone = 0;

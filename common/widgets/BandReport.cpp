@@ -129,17 +129,17 @@ bool BandReport::writePdf(const QString &path) const
     return printer.printerState() != QPrinter::Error;
 }
 
-void PreviewReport(const BandReport &report, const QString &caption, QWidget *owner)
+void PreviewReport(const BandReportMaker &make, const QString &caption, QWidget *owner)
 {
     QPrinter printer(QPrinter::HighResolution);
     PrintPreviewSetup setup;
     setup.caption = caption;
-    setup.docName = report.name;
     setup.maximised = true;
     setup.wholePage = true;
-    ShowPrintPreview(printer, owner, setup,
-                     [&report](QPrinter *pr, const PrintProgress &progress) {
-                         report.print(*pr, progress);
-                         return true;
-                     });
+    std::optional<BandReport> report;
+    ShowPrintPreview(printer, owner, setup, [&](QPrinter *pr, const PrintProgress &progress) {
+        if (!report)
+            report = make(progress);
+        return report && report->print(*pr, progress);
+    });
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 #include <Qt>
+#include <functional>
+#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -81,6 +83,12 @@ private:
     QList<ReportBand> m_body;
 };
 
-// Shows the report in a print preview that opens maximised with the whole page in view; printing,
-// paging and page set-up are the preview's own. Returns when the preview is closed.
-void PreviewReport(const BandReport &report, const QString &caption, QWidget *owner);
+// Makes a report, reading its rows as it tells progress; nothing when progress stopped it or it
+// could not be made (told to the user already).
+using BandReportMaker = std::function<std::optional<BandReport>(const PrintProgress &progress)>;
+
+// Shows a report in a print preview that opens maximised with the whole page in view; printing,
+// paging and page set-up are the preview's own. The report is made once, under the progress box
+// that comes at once (its "취소" stops that too), and the caption names the print job. Returns
+// when the preview is closed.
+void PreviewReport(const BandReportMaker &make, const QString &caption, QWidget *owner);

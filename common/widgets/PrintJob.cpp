@@ -122,7 +122,9 @@ public:
     {
         if (m_box.canceled())
             return false;
-        if (s.pages == 0) {
+        if (s.rows < 0) {
+            m_box.step(0, 1, QStringLiteral("출력할 내용을 만드는 중입니다...\n%1 행").arg(Count(s.rowsDone)));
+        } else if (s.pages == 0) {
             m_box.step(s.rowsDone, std::max<qint64>(1, s.rows) * 2,
                        QStringLiteral("출력할 내용을 만드는 중입니다...\n%1 / %2 행")
                            .arg(Count(s.rowsDone), Count(s.rows)));

@@ -204,6 +204,18 @@ private slots:
         dlg.btnPrint->click();
         QCOMPARE(previewCaption, QString("계정별 원장"));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        // Entries that cannot be read (read under the progress box now): told, no preview, and
+        // the dialog stays open.
+        Dm->Database.exec("ALTER TABLE Account RENAME TO AccountGone");
+        TFrmAccountPrint again;
+        again.sDate->setText("2024-03-01");
+        again.eDate->setText("2024-03-31");
+        script.opened.clear();
+        again.btnPrint->click();
+        QVERIFY2(f.dialogs.lastText().startsWith("출력할 자료를 읽지 못했습니다."), qPrintable(f.dialogs.lastText()));
+        QVERIFY(!script.opened.contains("QPrintPreviewDialog"));
+        QCOMPARE(again.result(), int(QDialog::Rejected));
     }
 };
 

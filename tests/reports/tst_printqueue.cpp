@@ -17,7 +17,9 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
+#include <sqlite3.h>
 
 using TestSupport::ModalScript;
 
@@ -25,25 +27,57 @@ namespace {
 
 const QString kPreviews[] = {"AnalyzePreview", "LabelPreview", "QPrintPreviewDialog"};
 
-// Members and a cash-book month to print; members many enough to take some pages.
+// Members and a cash-book month to print; members many enough to take some pages. With many
+// members the month has kCashEntries entries over kCashAccounts accounts, else one entry.
+constexpr int kCashEntries = 600, kCashAccounts = 50;
 void seedPrintouts(ReportData &fx, int members)
 {
     Transaction once(Dm->Database);
     for (int i = 1; i <= members; ++i)
         fx.insert("Gomast", {{"Gono", QString("%1").arg(i, 5, 10, QChar('0'))}, {"Name", "가나다"}, {"Dmyn", "발송함"},
                              {"Dmto", "자택"}, {"Post1", "100-200"}, {"Juso11", "서울"}});
-    Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
-                      "VALUES ('2024-03-02', '0001', '회비', '이', 1000, 0, 1000)");
+    if (members > 1) {
+        Dm->Database.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                          "INSERT INTO GAEJUNG (GaejungCode, GaejungName, InorOut) "
+                          "SELECT printf('%04d', i), '회비' || i, '수입' FROM n", {kCashAccounts});
+        Dm->Database.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                          "INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                          "SELECT printf('2024-03-%02d', 1 + i % 28), printf('%04d', 1 + i % ?), '회비', '이', 1000, 0, 1000 * i "
+                          "FROM n",
+                          {kCashEntries, kCashAccounts});
+    } else {
+        Dm->Database.exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                          "VALUES ('2024-03-02', '0001', '회비', '이', 1000, 0, 1000)");
+    }
     once.commit();
 }
+
+// Counts the result rows the desk's connection reads from the file, whatever reads them.
+class RowsRead
+{
+public:
+    RowsRead() { sqlite3_trace_v2(Dm->Database.handle(), SQLITE_TRACE_ROW, &RowsRead::onRow, this); }
+    ~RowsRead() { sqlite3_trace_v2(Dm->Database.handle(), 0, nullptr, nullptr); }
+    qint64 count() const { return m_rows; }
+
+private:
+    static int onRow(unsigned, void *self, void *, void *)
+    {
+        ++static_cast<RowsRead *>(self)->m_rows;
+        return 0;
+    }
+    qint64 m_rows = 0;
+};
 
 // What the user does to print each printout, up to its preview (which the script answers).
 void startPrintout(const QString &printout, ReportData &fx, ModalScript &script)
 {
     if (printout == "analysis") {
         withAnalysisScreen(fx.request(101), "회원 등록 현황", [](TFrmAnalyze &s) { s.btnprintClick(); }, &script);
-    } else if (printout == "cash book") {
+    } else if (printout.startsWith("cash book")) { // "현금 출납부", or the report named after it
         TFrmAccountPrint dlg;
+        for (QRadioButton *kind : {dlg.rbTotals, dlg.rbLedger})
+            kind->setChecked(printout.endsWith(kind->text()));
         dlg.sDate->setText("2024-03-01");
         dlg.eDate->setText("2024-03-31");
         dlg.btnPrint->click();
@@ -172,7 +206,7 @@ private slots:
     {
         QTest::addColumn<QString>("printout");
         QTest::addColumn<bool>("cancel");
-        for (const char *printout : {"analysis", "cash book", "labels"}) {
+        for (const char *printout : {"analysis", "cash book", "cash book 계정별 합계", "cash book 계정별 원장", "labels"}) {
             QTest::addRow("%s, let run", printout) << QString(printout) << false;
             QTest::addRow("%s, 취소", printout) << QString(printout) << true;
         }
@@ -195,15 +229,20 @@ private slots:
         });
         // The box as the user sees it: 취소 is pressed as soon as it shows, before a row is read.
         bool seenBeforePreview = false, cancelled = false;
-        // The list the printout reads: the report's, or the mailing list of the labels.
+        // The list the printout reads: the report's, or the mailing list of the labels; a
+        // cash-book report reads its entries straight from the file.
         Query *list = printout == "labels" ? Dm->DmQuery : Dm->QrAnalyze;
         int pagesRead = 0, pagesReadBeforeTheBox = -1;
+        RowsRead rowsRead;
+        qint64 rowsReadBeforeTheBox = -1;
         QStringList texts;
         ProgressBoxShown shown([&](QProgressDialog *box) {
             seenBeforePreview = seenBeforePreview || std::none_of(std::begin(kPreviews), std::end(kPreviews),
                                                                    [&](const QString &n) { return script.opened.contains(n); });
-            if (pagesReadBeforeTheBox < 0)
+            if (pagesReadBeforeTheBox < 0) {
                 pagesReadBeforeTheBox = list->pagesRead();
+                rowsReadBeforeTheBox = rowsRead.count();
+            }
             texts << box->labelText();
             if (cancel && !cancelled) {
                 cancelled = true;
@@ -225,9 +264,14 @@ private slots:
         QVERIFY(seenBeforePreview);
         QVERIFY(!texts.isEmpty());
         // The rows of a report or a mailing list are read under the box, not before it.
-        if (printout != "cash book" && !cancel)
+        if (printout.startsWith("cash book") && !cancel) {
+            const qint64 listed = printout.endsWith("합계") ? kCashAccounts : kCashEntries;
+            QVERIFY2(rowsRead.count() - rowsReadBeforeTheBox >= listed,
+                     qPrintable(QStringLiteral("%1 of %2 rows read after the box").arg(rowsRead.count() - rowsReadBeforeTheBox).arg(listed)));
+        } else if (!cancel) {
             QVERIFY2(pagesReadBeforeTheBox < pagesRead,
                      qPrintable(QStringLiteral("%1 of %2 pages read before the box").arg(pagesReadBeforeTheBox).arg(pagesRead)));
+        }
         QVERIFY2(texts.last().contains(cancel ? "출력할 내용을 만드는 중입니다..." : " 페이지 ("), qPrintable(texts.last()));
         QCOMPARE(printed, cancel ? 0 : 1);
         QCOMPARE(madeAgain, cancel ? 0 : 1);
