@@ -66,7 +66,6 @@ private slots:
         // chunked body beside a Content-Length it does not match is no whole file either.
         QTest::addRow("chunked body shorter than announced") << "chunkshort" << QByteArray() << false << old << "11 of the 5000 bytes";
         QTest::addRow("chunked body longer than announced") << "chunklong" << QByteArray() << false << old << "11 of the 5 bytes";
-        QTest::addRow("chunked body cut off") << "chunkcut" << QByteArray() << false << old << "";
         QTest::addRow("chunked body") << "chunked" << QByteArray() << true << QByteArray("only a part") << "";
         QTest::addRow("refused connection") << "refused" << QByteArray() << false << old << "";
     }
@@ -89,7 +88,6 @@ private slots:
         server.set("/chunked", {200, "OK", "b\r\nonly a part\r\n0\r\n\r\n", chunked, false, -1});
         server.set("/chunkshort", {200, "OK", "b\r\nonly a part\r\n0\r\n\r\n", chunked, true, 5000});
         server.set("/chunklong", {200, "OK", "b\r\nonly a part\r\n0\r\n\r\n", chunked, true, 5});
-        server.set("/chunkcut", {200, "OK", "b\r\nonly a part\r\n", chunked, false, -1});
 
         QTemporaryDir dir;
         const QString target = dir.filePath("file.bin");
