@@ -339,7 +339,7 @@ private slots:
         x.setBackupPath(configured);
         Dm->Database.setBusyWait(300);
         {
-            TestSupport::OtherProgramLock other(x.dbFile(), QStringLiteral("exclusive"), 1500);
+            TestSupport::OtherProgramLock other(x.dbFile(), QStringLiteral("exclusive"));
             QVERIFY(other.holding());
             TFrmBackup w;
             w.btnBackupDoClick();
