@@ -567,10 +567,17 @@ std::function<void()> &swapWatch()
     static std::function<void()> watch;
     return watch;
 }
+
+std::function<void()> &reopenFailedWatch()
+{
+    static std::function<void()> watch;
+    return watch;
+}
 } // namespace
 
 void setSwapWatch(std::function<void()> watch) { swapWatch() = std::move(watch); }
 void setUndoWatch(std::function<void()> watch) { undoWatch() = std::move(watch); }
+void setReopenFailedWatch(std::function<void()> watch) { reopenFailedWatch() = std::move(watch); }
 
 void setLinkCall(std::function<int(const char *, const char *)> call)
 {
@@ -627,6 +634,8 @@ RestoreResult restoreArchive(const RestoreRequest &req, QString *detail, qint64 
     bool busy = false;
     if (swapped && reopenDataModule(detail, &busy))
         return RestoreResult::Restored;
+    if (swapped && reopenFailedWatch())
+        reopenFailedWatch()();
 
     // The new files stay where another program has taken them.
     if (swapped && !undoUnlessWritten(swap, hold, live, swappedIn))

@@ -109,6 +109,9 @@ void setLinkCall(std::function<int(const char *from, const char *to)> call);
 // Run on the way back from a swap, with the swapped-in database's lock held and its counter found
 // unchanged, just before the old files are moved back (tests let another program try to write).
 void setUndoWatch(std::function<void()> watch);
+// Run when the data module could not open the swapped-in files, before the way back looks at
+// them (tests let the other program that held them go at this point).
+void setReopenFailedWatch(std::function<void()> watch);
 
 // True for names a restore must never write into the data folder (journals of the database and
 // the log of writes of a backup's copy).

@@ -8,8 +8,9 @@
 //   shell_lock_holder <database file> commits
 //
 // exclusive: nobody may even read (the moment of another program's commit); write: a write in
-// progress, so nobody else may write. commit: adds the member 99300 in one commit, waiting up to
-// 20 s for the file, and says "committed" (or "ERROR <reason>"). commits: checks member 00001 in
+// progress, so nobody else may write. commit: says "opened" once it has the file open, adds the
+// member 99300 in one commit, waiting up to 20 s for the file, and says "committed" (or
+// "ERROR <reason>"). commits: checks member 00001 in
 // again and again ("visit <n>" after each commit) until a line arrives on its input.
 #include <sqlite3.h>
 #include <poll.h>
@@ -61,6 +62,8 @@ int main(int argc, char **argv)
         return rc;
     }
     if (std::strcmp(argv[2], "commit") == 0) {
+        std::printf("opened\n");
+        std::fflush(stdout);
         sqlite3_busy_timeout(db, 20000);
         char *error = nullptr;
         if (sqlite3_exec(db, "INSERT INTO Gomast (Gono, Name) VALUES ('99300', '다른프로그램')", nullptr, nullptr, &error) == SQLITE_OK)

@@ -1,19 +1,19 @@
 // Another program that starts working on the database file a restore has just swapped in, as a
 // second desk would: it waits until the file at the path is a new one, takes it at once with a
-// write of a member ("holding"), keeps the write for the given milliseconds, then commits
-// ("committed", or "ERROR <reason>").
+// write of a member ("holding"), keeps the write until a line (or the end) comes on its input,
+// then commits ("committed", or "ERROR <reason>").
 //
-//   shell_new_file_writer <database file> <milliseconds>
+//   shell_new_file_writer <database file>
 #include <sqlite3.h>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
-    if (argc != 3)
+    if (argc != 2)
         return 2;
     struct stat first, now;
     if (stat(argv[1], &first) != 0)
@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     if (rc == SQLITE_OK) {
         std::printf("holding\n");
         std::fflush(stdout);
-        ::usleep(useconds_t(std::atoi(argv[2])) * 1000);
+        pollfd in{0, POLLIN, 0};
+        poll(&in, 1, -1);
         rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error);
     }
     if (rc == SQLITE_OK)

@@ -168,41 +168,54 @@ private slots:
     }
 
     // Another program takes the file just swapped in before this desk opens it again, and keeps
-    // writing, or writes and lets go: the restore does not move the files back from under it, so
-    // its write is kept.
+    // writing, or writes and lets go once the desk has given up opening it: the restore does not
+    // move the files back from under it, so its write is kept.
     void restoredFileTakenAtOnceByAnotherProgram_data()
     {
-        QTest::addColumn<QString>("holdMs");
-        QTest::addRow("still writing") << QStringLiteral("12000");
-        QTest::addRow("written and let go") << QStringLiteral("6500");
+        QTest::addColumn<bool>("letGo");
+        QTest::addRow("still writing") << false;
+        QTest::addRow("written and let go") << true;
     }
 
     void restoredFileTakenAtOnceByAnotherProgram()
     {
-        QFETCH(QString, holdMs);
+        QFETCH(bool, letGo);
         BackupFixture x;
         QVERIFY(x.start());
         const QString zip = x.backup();
         x.addMember(QStringLiteral("라이브"));
         x.f.clock.advanceSecs(1);
         QProcess other;
-        other.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_new_file_writer")), {x.dbFile(), holdMs});
+        other.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_new_file_writer")), {x.dbFile()});
         QVERIFY(other.waitForStarted());
         QVERIFY(other.waitForReadyRead(10000));
         QByteArray out = other.readAllStandardOutput();
-        // The other program takes the new file before this desk opens it again, however busy
-        // the machine is.
-        BackupRestore::setSwapWatch([&] {
+        const auto says = [&](const char *word) {
             QDeadlineTimer deadline(20000);
-            while (!out.contains("holding") && !deadline.hasExpired() && other.state() == QProcess::Running) {
+            while (!out.contains(word) && !deadline.hasExpired() && other.state() == QProcess::Running) {
                 other.waitForReadyRead(100);
                 out += other.readAllStandardOutput();
+            }
+            out += other.readAllStandardOutput();
+        };
+        // The other program takes the new file before this desk opens it again, however busy
+        // the machine is.
+        BackupRestore::setSwapWatch([&] { says("holding"); });
+        bool gaveUp = false;
+        BackupRestore::setReopenFailedWatch([&] {
+            gaveUp = true;
+            if (letGo) {
+                other.write("\n");
+                says("committed");
             }
         });
         const QString said = x.restoreThroughWindow(zip);
         BackupRestore::setSwapWatch({});
+        BackupRestore::setReopenFailedWatch({});
+        other.write("\n");
         QVERIFY(other.waitForFinished(30000));
         out += other.readAllStandardOutput();
+        QVERIFY(gaveUp);
         QVERIFY2(out.contains("holding") && out.contains("committed"), out.constData());
         // Said as it is: the data was replaced, another program has it, start again.
         QCOMPARE(said, kRestoredInUse);
@@ -281,22 +294,33 @@ private slots:
         x.addMember(QStringLiteral("라이브"));
         x.f.clock.advanceSecs(1);
         // Another program takes the new file at once, without writing, until the desk has given
-        // up opening it (5 s), but lets go before the way back stops waiting for it.
+        // up opening it, and lets go then, while the way back waits for it.
         std::unique_ptr<TestSupport::OtherProgramLock> reader;
+        bool held = false, gaveUp = false, opened = false;
         BackupRestore::setSwapWatch([&] {
-            reader = std::make_unique<TestSupport::OtherProgramLock>(x.dbFile(), QStringLiteral("exclusive"), 6500);
+            reader = std::make_unique<TestSupport::OtherProgramLock>(x.dbFile(), QStringLiteral("exclusive"));
+            held = reader->holding();
+        });
+        BackupRestore::setReopenFailedWatch([&] {
+            gaveUp = true;
+            reader->release();
         });
         QProcess writer;
         BackupRestore::setUndoWatch([&] {
             writer.start(TestSupport::builtProgram(QStringLiteral("tests/shell/shell_lock_holder")),
                          {x.dbFile(), QStringLiteral("commit")});
+            // It tries its write on the file the way back is about to move away.
             writer.waitForStarted();
-            writer.waitForReadyRead(1500);
+            QDeadlineTimer deadline(20000);
+            while (!writer.canReadLine() && !deadline.hasExpired() && writer.state() == QProcess::Running)
+                writer.waitForReadyRead(100);
+            opened = writer.readLine() == "opened\n";
         });
         const QString said = x.restoreThroughWindow(zip);
         BackupRestore::setSwapWatch({});
         BackupRestore::setUndoWatch({});
-        QVERIFY(reader && reader->holding());
+        BackupRestore::setReopenFailedWatch({});
+        QVERIFY(held && gaveUp && opened);
         QVERIFY(writer.waitForFinished(30000));
         const QByteArray out = writer.readAllStandardOutput();
         QCOMPARE(said, kRejected);
@@ -315,7 +339,7 @@ private slots:
         x.setBackupPath(configured);
         Dm->Database.setBusyWait(300);
         {
-            TestSupport::OtherProgramLock other(x.dbFile(), QStringLiteral("exclusive"), 1500);
+            TestSupport::OtherProgramLock other(x.dbFile(), QStringLiteral("exclusive"));
             QVERIFY(other.holding());
             TFrmBackup w;
             w.btnBackupDoClick();

@@ -15,6 +15,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <dlfcn.h>
 #include <poll.h>
@@ -111,7 +112,8 @@ private:
     QByteArray m_display;
 };
 
-// The pointer of the X server, moved and pressed as a hand does (XTest, loaded at run time).
+// The pointer of the X server, moved and pressed as a hand does (XTest, loaded at run time),
+// and the frames the window manager draws, as the X server holds them.
 class Pointer
 {
 public:
@@ -126,7 +128,12 @@ public:
         flush = reinterpret_cast<int (*)(void *)>(dlsym(m_x11, "XFlush"));
         motion = reinterpret_cast<int (*)(void *, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
         button = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
-        if (openDisplay && closeDisplay && flush && motion && button)
+        queryTree = reinterpret_cast<int (*)(void *, unsigned long, unsigned long *, unsigned long *, unsigned long **, unsigned *)>(
+            dlsym(m_x11, "XQueryTree"));
+        getGeometry = reinterpret_cast<int (*)(void *, unsigned long, unsigned long *, int *, int *, unsigned *, unsigned *,
+                                               unsigned *, unsigned *)>(dlsym(m_x11, "XGetGeometry"));
+        xfree = reinterpret_cast<int (*)(void *)>(dlsym(m_x11, "XFree"));
+        if (openDisplay && closeDisplay && flush && motion && button && queryTree && getGeometry && xfree)
             m_dpy = openDisplay(display.constData());
     }
     ~Pointer()
@@ -148,6 +155,28 @@ public:
         QTest::qWait(60);
     }
 
+    // The frame the window manager put around a window, as the X server holds it now: what the
+    // user sees, whatever the toolkit has heard of it so far.
+    QRect managerFrame(const QWidget *w)
+    {
+        unsigned long window = w->winId(), root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        for (;;) {
+            if (!queryTree(m_dpy, window, &root, &parent, &children, &count))
+                return {};
+            if (children)
+                xfree(children);
+            if (parent == root || parent == 0)
+                break;
+            window = parent;
+        }
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!getGeometry(m_dpy, window, &root, &x, &y, &width, &height, &border, &depth))
+            return {};
+        return QRect(x, y, int(width + 2 * border), int(height + 2 * border));
+    }
+
 private:
     void *m_x11 = nullptr, *m_xtst = nullptr, *m_dpy = nullptr;
     void *(*openDisplay)(const char *) = nullptr;
@@ -155,19 +184,23 @@ private:
     int (*flush)(void *) = nullptr;
     int (*motion)(void *, int, int, int, unsigned long) = nullptr;
     int (*button)(void *, unsigned, int, unsigned long) = nullptr;
+    int (*queryTree)(void *, unsigned long, unsigned long *, unsigned long *, unsigned long **, unsigned *) = nullptr;
+    int (*getGeometry)(void *, unsigned long, unsigned long *, int *, int *, unsigned *, unsigned *, unsigned *, unsigned *) = nullptr;
+    int (*xfree)(void *) = nullptr;
 };
 
 OwnDisplay *g_display = nullptr;
 
 
-// Waits until the window manager has framed the window and the frame has kept still a moment.
-QRect settledFrame(QWidget *w)
+// Waits until the window manager has framed the window and the frame has kept still a moment;
+// the frame as the toolkit knows it, or as the X server holds it when given its connection.
+QRect settledFrame(QWidget *w, Pointer *x = nullptr)
 {
     QRect last;
     int still = 0;
     for (int i = 0; i < 100 && still < 6; ++i) {
         QTest::qWait(50);
-        const QRect f = w->frameGeometry();
+        const QRect f = x ? x->managerFrame(w) : w->frameGeometry();
         still = (f == last && f != w->geometry()) ? still + 1 : 0;
         last = f;
     }
@@ -214,7 +247,18 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 900));
     }
     void init() { m_fx = std::make_unique<GroupWindowHome>(); }
-    void cleanup() { m_fx.reset(); }
+    void cleanup()
+    {
+        // A test that stopped half-way leaves no window of its own over the next test's.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        QVERIFY(QTest::qWaitFor([] {
+            const QWidgetList all = QApplication::topLevelWidgets();
+            return std::none_of(all.begin(), all.end(), [](QWidget *w) { return w->isVisible(); });
+        }, 10000));
+        m_fx.reset();
+    }
 
     void staysWhereItWas_data()
     {
@@ -282,19 +326,23 @@ private slots:
         }
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QRect normalStored = stored(s);
+        // What the user sees is the frame the window manager drew: the toolkit's idea of a
+        // maximised window's frame may keep the normal window's borders on a busy machine.
+        Pointer x(g_display->display());
+        QVERIFY(x.ok());
         for (int use = 1; use <= 3; ++use) {
             QWidget *w = showWindow(QStringLiteral("web"));
             QVERIFY(w);
             QTRY_VERIFY_WITH_TIMEOUT(w->isMaximized(), 10000);
-            QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(w->frameGeometry()), qPrintable(text(w->frameGeometry())), 10000);
-            const QRect frame = settledFrame(w);
+            QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(x.managerFrame(w)), qPrintable(text(x.managerFrame(w))), 10000);
+            const QRect frame = settledFrame(w, &x);
             const QString where = QStringLiteral("use %1: %2 on %3").arg(use).arg(text(frame), text(screen));
             QVERIFY2(screen.contains(frame), qPrintable(where));
             if (use == 3) {
                 // Made normal by the user, it takes its stored normal place, wholly on the screen.
                 w->showNormal();
                 QTRY_VERIFY_WITH_TIMEOUT(!w->isMaximized(), 10000);
-                const QRect normal = settledFrame(w);
+                const QRect normal = settledFrame(w, &x);
                 QVERIFY2(screen.contains(normal) && normal.size() != screen.size(), qPrintable(text(normal)));
                 QVERIFY2((normal.topLeft() - normalStored.topLeft()).manhattanLength() <= 16,
                          qPrintable(text(normal) + " stored " + text(normalStored)));
@@ -344,13 +392,26 @@ private slots:
 
         pointer.moveTo(at);
         pointer.press(true);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::mouseButtons() & Qt::LeftButton, 10000);
         for (int step = 1; step <= 10; ++step)
             pointer.moveTo(at + QPoint(8 * step, 5 * step));
+        // The hand holds the button until the window manager has taken the move over and the
+        // window has followed: on a busy machine its answer may come after the last step, and
+        // it moves the window with the pointer's next motion.
+        const QPoint end = at + QPoint(80, 50);
+        const int lag = QGuiApplication::styleHints()->startDragDistance() + 13;
+        const auto followed = [&] {
+            const QPoint by = pointer.managerFrame(w).topLeft() - before.topLeft();
+            return by.x() <= 80 && by.y() <= 50 && (QPoint(80, 50) - by).manhattanLength() <= lag;
+        };
+        for (int nudge = 0; nudge < 200 && !followed(); ++nudge) {
+            pointer.moveTo(end + QPoint(0, 1));
+            pointer.moveTo(end);
+        }
         pointer.press(false);
         // The window follows the pointer from where the move began, past the drag distance.
         const QRect moved = settledFrame(w);
         const QPoint by = moved.topLeft() - before.topLeft();
-        const int lag = QGuiApplication::styleHints()->startDragDistance() + 13;
         QVERIFY2(by.x() <= 80 && by.y() <= 50 && (QPoint(80, 50) - by).manhattanLength() <= lag,
                  qPrintable(text(moved) + " was " + text(before)));
         QVERIFY(closeWindow(w));
