@@ -94,6 +94,8 @@ public:
     QPoint toStore() const;
     // The size to store: the frame's (a maximised window's normal one).
     QSize outerSize() const;
+    // Shown a moment ago: the window system's own moves are not the user's yet.
+    bool settling() const { return m_settling; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -97,8 +97,12 @@ private slots:
         for (int use = 0; use < 3; ++use) {
             QPointer<TFrmDariqOnece> w = new TFrmDariqOnece;
             w->show();
+            // As the window system does it, while the window is still settling from its showing
+            // (no event has run since, so however busy the machine, it is still settling).
+            const WindowPlace *place = w->findChild<WindowPlace *>();
+            QVERIFY(place && place->settling());
+            w->move(w->pos() - QPoint(0, 20));
             QVERIFY(QTest::qWaitForWindowExposed(w));
-            w->move(w->pos() - QPoint(0, 20)); // as the window system does it
             QTest::qWait(20);
             w->close();
             QTRY_VERIFY(w.isNull());
@@ -108,7 +112,9 @@ private slots:
         QPointer<TFrmDariqOnece> w = new TFrmDariqOnece;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::qWait(700);
+        const WindowPlace *place = w->findChild<WindowPlace *>();
+        QVERIFY(place);
+        QTRY_VERIFY(!place->settling());
         w->move(300, 150);
         QTest::qWait(20);
         w->close();
