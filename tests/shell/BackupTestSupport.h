@@ -141,6 +141,21 @@ struct BackupFixture
         return r.ok ? r.archive : QString();
     }
     // The restore window as the user drives it: Yes to the question, the archive in the file box.
+    // What a user runs in the named window: "backup" 자료 백업, "auto" the automatic backup's
+    // timer, anything else 자료 복구 of archive.
+    void runWindow(const QString &window, const QString &archive)
+    {
+        if (window == "backup") {
+            TFrmBackup w;
+            w.btnBackupDoClick();
+        } else if (window == "auto") {
+            TFrmAutoBackup w;
+            w.TimerTimer();
+        } else {
+            restoreThroughWindow(archive);
+        }
+    }
+
     QString restoreThroughWindow(const QString &archive, const QStringList &passwords = {},
                                  const std::function<void(TFrmRestore &)> &prepare = {})
     {

@@ -201,15 +201,7 @@ private slots:
         QString said;
         {
             const FreeSpace full(qint64(10) << 20);
-            if (window == "backup") {
-                TFrmBackup w;
-                w.btnBackupDoClick();
-            } else if (window == "auto") {
-                TFrmAutoBackup w;
-                w.TimerTimer();
-            } else {
-                x.restoreThroughWindow(earlier);
-            }
+            x.runWindow(window, earlier);
             said = x.f.dialogs.lastText();
         }
         QString expected = QStringLiteral("디스크 공간이 부족하여 사본을 만들 수 없습니다.\r\r"

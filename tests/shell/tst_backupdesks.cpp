@@ -381,15 +381,7 @@ private slots:
                 other = std::make_unique<TestSupport::OtherProgramLock>(x.dbFile(), QStringLiteral("exclusive"));
             return qint64(1) << 40;
         });
-        if (window == "backup") {
-            TFrmBackup w;
-            w.btnBackupDoClick();
-        } else if (window == "auto") {
-            TFrmAutoBackup w;
-            w.TimerTimer();
-        } else {
-            x.restoreThroughWindow(earlier);
-        }
+        x.runWindow(window, earlier);
         DiskSpace::setProbe({});
         QVERIFY(other && other->holding());
         other->release();
